@@ -1,0 +1,136 @@
+#include "platform/core/NumFormat.h"
+#include "platform/core/Locale.h"
+#include <QRegularExpression>
+#include <cmath>
+#include <vector>
+
+namespace {
+struct Token {
+    enum Kind { Zero, Hash, Point, Literal } kind;
+    QChar ch;
+};
+
+QStringList SplitSections(const QString &pattern)
+{
+    QStringList sections;
+    QString cur;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('\\') && i + 1 < pattern.size()) {
+            cur += c;
+            cur += pattern[++i];
+        } else if (c == QLatin1Char(';')) {
+            sections << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    sections << cur;
+    return sections;
+}
+
+std::vector<Token> Tokenize(const QString &section)
+{
+    std::vector<Token> t;
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('\\') && i + 1 < section.size())
+            t.push_back({Token::Literal, section[++i]});
+        else if (c == QLatin1Char('0'))
+            t.push_back({Token::Zero, c});
+        else if (c == QLatin1Char('#'))
+            t.push_back({Token::Hash, c});
+        else if (c == QLatin1Char('.'))
+            t.push_back({Token::Point, c});
+        else if (c != QLatin1Char('"'))
+            t.push_back({Token::Literal, c});
+    }
+    return t;
+}
+
+// Formats |value| with one section; sign is prefixed by the caller when wanted.
+QString FormatSection(double value, const QString &section)
+{
+    const std::vector<Token> tokens = Tokenize(section);
+    size_t point = tokens.size();
+    for (size_t i = 0; i < tokens.size(); ++i)
+        if (tokens[i].kind == Token::Point) {
+            point = i;
+            break;
+        }
+    int intSlots = 0, intZeros = 0, fracSlots = 0, fracZeros = 0;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const bool digit = tokens[i].kind == Token::Zero || tokens[i].kind == Token::Hash;
+        if (!digit) continue;
+        if (i < point) {
+            ++intSlots;
+            if (tokens[i].kind == Token::Zero) ++intZeros;
+        } else {
+            ++fracSlots;
+            if (tokens[i].kind == Token::Zero) ++fracZeros;
+        }
+    }
+    if (intSlots == 0 && fracSlots == 0) return QString(section).remove(QLatin1Char('\\'));
+
+    // Round half away from zero at the last fractional placeholder.
+    const double scale = std::pow(10.0, fracSlots);
+    const double rounded = std::floor(std::fabs(value) * scale + 0.5);
+    const QString all = QString::number(rounded, 'f', 0);
+    QString intDigits = all.size() > fracSlots ? all.left(all.size() - fracSlots) : QString();
+    QString fracDigits = all.right(std::min<qsizetype>(fracSlots, all.size())).rightJustified(fracSlots, QLatin1Char('0'));
+    if (intDigits == QLatin1String("0") || intDigits.isEmpty()) intDigits.clear();
+    while (intDigits.size() < intZeros) intDigits.prepend(QLatin1Char('0'));
+    // Optional fractional digits drop their trailing zeros.
+    while (fracDigits.size() > fracZeros && fracDigits.endsWith(QLatin1Char('0'))) fracDigits.chop(1);
+
+    QString out;
+    // Integer placeholders take digits from the right; surplus digits go to the first placeholder.
+    int remaining = intDigits.size();
+    int slotsLeft = intSlots;
+    for (size_t i = 0; i < point && i < tokens.size(); ++i) {
+        const Token &tk = tokens[i];
+        if (tk.kind == Token::Literal) {
+            out += tk.ch;
+            continue;
+        }
+        const bool first = slotsLeft == intSlots;
+        int take = 0;
+        if (first && remaining > slotsLeft) take = remaining - slotsLeft + 1;
+        else if (remaining >= slotsLeft) take = 1;
+        if (take > 0) {
+            out += intDigits.mid(intDigits.size() - remaining, take);
+            remaining -= take;
+        }
+        --slotsLeft;
+    }
+    if (point < tokens.size()) {
+        if (!fracDigits.isEmpty() || fracZeros > 0) out += DecSep;
+        int f = 0;
+        for (size_t i = point + 1; i < tokens.size(); ++i) {
+            const Token &tk = tokens[i];
+            if (tk.kind == Token::Literal) out += tk.ch;
+            else if (tk.kind != Token::Point && f < fracDigits.size()) out += fracDigits[f++];
+        }
+    }
+    return out;
+}
+} // namespace
+
+QString FormatNum(double value, const QString &pattern)
+{
+    if (!std::isfinite(value)) return QString();
+    const QStringList sections = SplitSections(pattern);
+    if (value < 0 && sections.size() >= 2) {
+        if (sections[1].isEmpty()) return QStringLiteral(" ");
+        return FormatSection(value, sections[1]);
+    }
+    if (value == 0 && sections.size() >= 3) {
+        if (sections[2].isEmpty()) return QStringLiteral(" ");
+        return FormatSection(value, sections[2]);
+    }
+    const QString s = FormatSection(value, sections[0]);
+    // A value that rounds to zero shows without a sign.
+    if (value < 0 && s.contains(QRegularExpression(QStringLiteral("[1-9]")))) return QLatin1Char('-') + s;
+    return s;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The seam between the headless code (data/, engine/) and the user: message boxes, beep, status refresh,
+// progress and yielding. The program installs the Qt implementation at start-up; tests install a scripted one.
+#include <QString>
+#include <optional>
+
+enum class MsgIcon { None, Critical, Exclamation, Information, Question };
+
+// Button sets and answers keep the numbering of the original message box so that stored answers compare alike.
+enum class MsgButtons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class MsgAnswer { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+class Services {
+public:
+    virtual ~Services() = default;
+    // Text keeps its CR LF and trailing blanks; an empty title means the program title.
+    virtual MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
+                              const QString &title = QString()) = 0;
+    virtual void beep() = 0;
+    // Repaints the error panel of the status bar.
+    virtual void refreshStatus() = 0;
+    // Long work reports a step (0..100, -1 hides the indicator) and lets pending events run.
+    virtual void progress(int step) = 0;
+    virtual void yield() = 0;
+    // An input box; nothing when the user cancelled.
+    virtual std::optional<QString> askText(const QString &prompt, const QString &title, const QString &initial) = 0;
+};
+
+// Installed once at start-up (or by a test). Without an installation a silent default answers OK to everything.
+Services &Svc();
+void InstallServices(Services *services);
+
+extern const QString ProgramTitle;

@@ -1,0 +1,43 @@
+#include "platform/core/NumFormat.h"
+#include "support/TestUtil.h"
+
+namespace {
+struct Case {
+    double value;
+    const char *pattern;
+    const char *dot;    // with "." as decimal separator
+    const char *comma;  // with ","
+};
+
+const Case kCases[] = {
+    {12.345, "####0.00;\\ ", "12.35", "12,35"},
+    {-1, "####0.00;\\ ", " ", " "},          // the empty marker shows blank
+    {0, "####0.00;\\ ", "0.00", "0,00"},
+    {0.5, "##0.000;\\ ;\\ ", "0.500", "0,500"},
+    {0, "##0.000;\\ ;\\ ", " ", " "},        // three sections: zero shows blank too
+    {783, "#0\\.00", "7.83", "7.83"},         // escaped point is a literal, not the decimal separator
+    {410, "#0\\.00", "4.10", "4.10"},
+    {310, "#0\\.00", "3.10", "3.10"},
+    {5, "#0\\.00", "0.05", "0.05"},
+    {123456.7, "0.0", "123456.7", "123456,7"},
+    {-2.5, "0.00", "-2.50", "-2,50"},         // one section: the sign is shown
+    {-2.5, "0.00;(0.00)", "(2.50)", "(2,50)"},
+    {1.25, "0.##", "1.25", "1,25"},
+    {1.2, "0.##", "1.2", "1,2"},
+    {2.675, "0.00", "2.68", "2,68"},
+    {-1, "0.00;", " ", " "},                  // an empty negative section shows blank
+    {7, "000", "007", "007"},
+};
+} // namespace
+
+TEST(NumFormat, PatternsUnderBothSeparators)
+{
+    for (const char *dec : kDecSeps) {
+        LocaleScope loc(QString::fromLatin1(dec));
+        for (const Case &c : kCases) {
+            const QString want = QString::fromLatin1(dec[0] == '.' ? c.dot : c.comma);
+            EXPECT_EQ(FormatNum(c.value, QString::fromLatin1(c.pattern)), want)
+                << c.value << " with " << c.pattern << " under '" << dec << "'";
+        }
+    }
+}
