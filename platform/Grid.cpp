@@ -1,0 +1,851 @@
+#include "platform/Grid.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int DefaultColTwips = 960;
+
+Qt::Alignment QtAlign(int code, const QString &text)
+{
+    if (code == Grid::General) {
+        bool num = false;
+        QString t = text.trimmed();
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        t.toDouble(&num);
+        return (num ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    }
+    if (code < 0 || code > 8) code = Grid::LeftCenter;
+    static const Qt::Alignment h[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    static const Qt::Alignment v[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return h[code / 3] | v[code % 3];
+}
+
+int KeyCodeOf(const QKeyEvent *e)
+{
+    const int k = e->key();
+    switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Grid::KeyReturn;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return Grid::KeyTab;
+    case Qt::Key_Backspace: return Grid::KeyBack;
+    case Qt::Key_Delete: return Grid::KeyDelete;
+    case Qt::Key_Escape: return Grid::KeyEscape;
+    case Qt::Key_Left: return Grid::KeyLeft;
+    case Qt::Key_Right: return Grid::KeyRight;
+    case Qt::Key_Up: return Grid::KeyUp;
+    case Qt::Key_Down: return Grid::KeyDown;
+    case Qt::Key_Home: return Grid::KeyHome;
+    case Qt::Key_End: return Grid::KeyEnd;
+    case Qt::Key_PageUp: return Grid::KeyPageUp;
+    case Qt::Key_PageDown: return Grid::KeyPageDown;
+    case Qt::Key_Insert: return Grid::KeyInsert;
+    default: break;
+    }
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 112 + (k - Qt::Key_F1);
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Space) return k;
+    return 0;
+}
+
+int ShiftOf(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? Grid::ShiftMask : 0) | (m & Qt::ControlModifier ? Grid::CtrlMask : 0) |
+           (m & Qt::AltModifier ? Grid::AltMask : 0);
+}
+
+int ButtonOf(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return Grid::LeftButton;
+    case Qt::RightButton: return Grid::RightButton;
+    case Qt::MiddleButton: return Grid::MiddleButton;
+    default: return 0;
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------- model and painting
+
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(Grid *g) : QAbstractTableModel(g), g_(g) {}
+    int rowCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : g_->rows_; }
+    int columnCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : g_->cols_; }
+    QVariant data(const QModelIndex &ix, int role) const override
+    {
+        const int r = ix.row(), c = ix.column();
+        if (!g_->valid(r, c)) return {};
+        const auto &cell = g_->cell(r, c);
+        const bool fixed = r < g_->fixedRows_ || c < g_->fixedCols_;
+        switch (role) {
+        case Qt::DisplayRole: return cell.text;
+        case Qt::TextAlignmentRole: {
+            int a = cell.align;
+            if (a < 0 && fixed && g_->fixedAlign_[static_cast<size_t>(c)] >= 0) a = g_->fixedAlign_[static_cast<size_t>(c)];
+            if (a < 0) a = g_->colAlign_[static_cast<size_t>(c)];
+            return QVariant::fromValue(QtAlign(a, cell.text));
+        }
+        case Qt::BackgroundRole:
+            if (cell.back.isValid()) return cell.back;
+            if (fixed) return g_->palette().color(QPalette::Button);
+            if (highlighted(r, c)) return g_->palette().color(QPalette::Highlight);
+            return {};
+        case Qt::ForegroundRole:
+            if (cell.fore.isValid()) return cell.fore;
+            if (!fixed && highlighted(r, c)) return g_->palette().color(QPalette::HighlightedText);
+            return {};
+        default: return {};
+        }
+    }
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    void changedAll()
+    {
+        if (g_->rows_ > 0 && g_->cols_ > 0) emit dataChanged(index(0, 0), index(g_->rows_ - 1, g_->cols_ - 1));
+    }
+
+private:
+    // The current cell of a range keeps the normal colours; a single selected cell is not highlighted.
+    bool highlighted(int r, int c) const
+    {
+        if (g_->highlight_ == Grid::HighlightNever) return false;
+        if (g_->highlight_ == Grid::HighlightWithFocus && !g_->focused_) return false;
+        if (g_->row_ == g_->rowSel_ && g_->col_ == g_->colSel_) return false;
+        if (r == g_->row_ && c == g_->col_) return false;
+        return g_->isSelected(r, c);
+    }
+    Grid *g_;
+};
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(Grid *g) : QStyledItemDelegate(g), g_(g) {}
+    void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &ix) const override
+    {
+        QStyleOptionViewItem o(opt);
+        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QStyledItemDelegate::paint(p, o, ix);
+        if (ix.row() == g_->row_ && ix.column() == g_->col_ && g_->focused_) {
+            QPen pen(opt.palette.color(QPalette::Text));
+            pen.setStyle(Qt::DotLine);
+            p->save();
+            p->setPen(pen);
+            p->drawRect(opt.rect.adjusted(1, 1, -2, -2));
+            p->restore();
+        }
+    }
+
+private:
+    Grid *g_;
+};
+
+// ---------------------------------------------------------------- construction
+
+Grid::Grid(QWidget *parent) : QTableView(parent)
+{
+    model_ = new GridModel(this);
+    setModel(model_);
+    auto *delegate = new GridDelegate(this);
+    setItemDelegate(delegate);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFocusPolicy(Qt::StrongFocus);
+    setWordWrap(false);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+
+    for (QTableView **v : {&top_, &left_, &corner_}) {
+        auto *o = new QTableView(this);
+        o->setModel(model_);
+        o->setItemDelegate(delegate);
+        o->horizontalHeader()->hide();
+        o->verticalHeader()->hide();
+        o->horizontalHeader()->setMinimumSectionSize(0);
+        o->verticalHeader()->setMinimumSectionSize(0);
+        o->setFrameShape(QFrame::NoFrame);
+        o->setFocusPolicy(Qt::NoFocus);
+        o->setSelectionMode(QAbstractItemView::NoSelection);
+        o->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        o->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        o->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        o->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        o->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        o->setWordWrap(false);
+        // The pointer always reaches the main view; cells are found from the grid's own geometry.
+        o->setAttribute(Qt::WA_TransparentForMouseEvents);
+        *v = o;
+    }
+
+    // Row height in the platform's habit: the font's line plus a small margin, in twips.
+    const int fontPx = fontMetrics().height() + 4;
+    rowHeight_.assign(static_cast<size_t>(rows_), static_cast<int>(std::lround(fontPx * twipsPerPixelY())));
+    colWidth_.assign(static_cast<size_t>(cols_), DefaultColTwips);
+    colAlign_.assign(static_cast<size_t>(cols_), General);
+    fixedAlign_.assign(static_cast<size_t>(cols_), -1);
+    mergeRow_.assign(static_cast<size_t>(rows_), 0);
+    mergeCol_.assign(static_cast<size_t>(cols_), 0);
+    cells_.assign(static_cast<size_t>(rows_ * cols_), Cell{});
+    setScrollBars(ScrollBoth);
+    scheduleRepaint();
+}
+
+Grid::~Grid() = default;
+
+double Grid::twipsPerPixelX()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+double Grid::twipsPerPixelY()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchY() : 96.0;
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+// ---------------------------------------------------------------- size
+
+void Grid::resizeCells(int rows, int cols)
+{
+    rows = std::max(rows, 0);
+    cols = std::max(cols, 0);
+    if (rows == rows_ && cols == cols_) return;
+    std::vector<Cell> next(static_cast<size_t>(rows * cols));
+    for (int r = 0; r < std::min(rows, rows_); ++r)
+        for (int c = 0; c < std::min(cols, cols_); ++c) next[static_cast<size_t>(r) * cols + c] = std::move(cell(r, c));
+    cells_ = std::move(next);
+    const int rowTwips = rowHeight_.empty() ? 240 : rowHeight_.front();
+    rowHeight_.resize(static_cast<size_t>(rows), rowTwips);
+    mergeRow_.resize(static_cast<size_t>(rows), 0);
+    colWidth_.resize(static_cast<size_t>(cols), DefaultColTwips);
+    colAlign_.resize(static_cast<size_t>(cols), General);
+    fixedAlign_.resize(static_cast<size_t>(cols), -1);
+    mergeCol_.resize(static_cast<size_t>(cols), 0);
+    rows_ = rows;
+    cols_ = cols;
+    fixedRows_ = std::min(fixedRows_, std::max(rows_ - 1, 0));
+    fixedCols_ = std::min(fixedCols_, std::max(cols_ - 1, 0));
+    // The current cell stays inside the grid and out of the fixed cells while there are others.
+    auto clampR = [&](int r) { return std::clamp(r, std::min(fixedRows_, rows_ - 1), std::max(rows_ - 1, 0)); };
+    auto clampC = [&](int c) { return std::clamp(c, std::min(fixedCols_, cols_ - 1), std::max(cols_ - 1, 0)); };
+    row_ = clampR(row_);
+    rowSel_ = clampR(rowSel_);
+    col_ = clampC(col_);
+    colSel_ = clampC(colSel_);
+    layoutDirty_ = true;
+    scheduleRepaint();
+}
+
+void Grid::setRows(int n) { resizeCells(n, cols_); }
+void Grid::setCols(int n) { resizeCells(rows_, n); }
+
+void Grid::setFixedRows(int n)
+{
+    fixedRows_ = std::clamp(n, 0, std::max(rows_ - 1, 0));
+    if (row_ < fixedRows_) row_ = rowSel_ = std::min(fixedRows_, rows_ - 1);
+    layoutDirty_ = true;
+    scheduleRepaint();
+}
+
+void Grid::setFixedCols(int n)
+{
+    fixedCols_ = std::clamp(n, 0, std::max(cols_ - 1, 0));
+    if (col_ < fixedCols_) col_ = colSel_ = std::min(fixedCols_, cols_ - 1);
+    layoutDirty_ = true;
+    scheduleRepaint();
+}
+
+// ---------------------------------------------------------------- text
+
+QString Grid::TextMatrix(int row, int col) const { return valid(row, col) ? cell(row, col).text : QString(); }
+
+void Grid::writeCell(int r, int c, const QString &text)
+{
+    Cell &x = cell(r, c);
+    if (x.text == text) return;
+    x.text = text;
+    x.hasValue = false;
+    scheduleRepaint();
+}
+
+void Grid::setTextMatrix(int row, int col, const QString &text)
+{
+    if (valid(row, col)) writeCell(row, col, text);
+}
+
+void Grid::setTextMatrixValue(int row, int col, const QString &text, double value)
+{
+    if (!valid(row, col)) return;
+    writeCell(row, col, text);
+    Cell &x = cell(row, col);
+    x.value = value;
+    x.hasValue = true;
+}
+
+bool Grid::CellValue(int row, int col, double &value) const
+{
+    if (!valid(row, col) || !cell(row, col).hasValue) return false;
+    value = cell(row, col).value;
+    return true;
+}
+
+void Grid::setText(const QString &text)
+{
+    if (fillStyle_ == FillSingle) {
+        setTextMatrix(row_, col_, text);
+        return;
+    }
+    const int r0 = std::min(row_, rowSel_), r1 = std::max(row_, rowSel_);
+    const int c0 = std::min(col_, colSel_), c1 = std::max(col_, colSel_);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) setTextMatrix(r, c, text);
+}
+
+// ---------------------------------------------------------------- current cell and selection
+
+void Grid::setCurrentCell(int r, int c)
+{
+    if (rows_ == 0 || cols_ == 0) return;
+    r = std::clamp(r, 0, rows_ - 1);
+    c = std::clamp(c, 0, cols_ - 1);
+    const bool moves = r != row_ || c != col_;
+    if (moves) emit leaveCell();
+    const bool selChanged = moves || rowSel_ != r || colSel_ != c;
+    row_ = rowSel_ = r;
+    col_ = colSel_ = c;
+    if (moves) emit enterCell();
+    if (selChanged) {
+        emit selChange();
+        scheduleRepaint();
+    }
+    if (moves && isVisible()) ensureVisible(r, c);
+}
+
+void Grid::setRow(int r) { setCurrentCell(r, col_); }
+void Grid::setCol(int c) { setCurrentCell(row_, c); }
+
+void Grid::setRowSel(int r)
+{
+    if (rows_ == 0) return;
+    r = std::clamp(r, 0, rows_ - 1);
+    if (r == rowSel_) return;
+    rowSel_ = r;
+    emit selChange();
+    scheduleRepaint();
+}
+
+void Grid::setColSel(int c)
+{
+    if (cols_ == 0) return;
+    c = std::clamp(c, 0, cols_ - 1);
+    if (c == colSel_) return;
+    colSel_ = c;
+    emit selChange();
+    scheduleRepaint();
+}
+
+bool Grid::isSelected(int r, int c) const
+{
+    return r >= std::min(row_, rowSel_) && r <= std::max(row_, rowSel_) && c >= std::min(col_, colSel_) &&
+           c <= std::max(col_, colSel_);
+}
+
+QString Grid::Clip() const
+{
+    const int r0 = std::min(row_, rowSel_), r1 = std::max(row_, rowSel_);
+    const int c0 = std::min(col_, colSel_), c1 = std::max(col_, colSel_);
+    QString out;
+    for (int r = r0; r <= r1; ++r) {
+        if (r > r0) out += QLatin1Char('\r');
+        for (int c = c0; c <= c1; ++c) {
+            if (c > c0) out += QLatin1Char('\t');
+            out += TextMatrix(r, c);
+        }
+    }
+    return out;
+}
+
+void Grid::setClip(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    const QStringList lines = t.split(QLatin1Char('\r'));
+    const int r0 = std::min(row_, rowSel_), r1 = std::max(row_, rowSel_);
+    const int c0 = std::min(col_, colSel_), c1 = std::max(col_, colSel_);
+    for (int r = r0; r <= r1 && r - r0 < lines.size(); ++r) {
+        const QStringList fields = lines[r - r0].split(QLatin1Char('\t'));
+        for (int c = c0; c <= c1 && c - c0 < fields.size(); ++c) setTextMatrix(r, c, fields[c - c0]);
+    }
+}
+
+// ---------------------------------------------------------------- layout
+
+int Grid::ColWidth(int col) const { return col >= 0 && col < cols_ ? colWidth_[static_cast<size_t>(col)] : 0; }
+int Grid::RowHeight(int row) const { return row >= 0 && row < rows_ ? rowHeight_[static_cast<size_t>(row)] : 0; }
+
+void Grid::setColWidth(int col, int twips)
+{
+    if (col < 0 || col >= cols_) return;
+    colWidth_[static_cast<size_t>(col)] = std::max(twips, 0);
+    layoutDirty_ = true;
+    scheduleRepaint();
+}
+
+void Grid::setRowHeight(int row, int twips)
+{
+    if (row < 0 || row >= rows_) return;
+    rowHeight_[static_cast<size_t>(row)] = std::max(twips, 0);
+    layoutDirty_ = true;
+    scheduleRepaint();
+}
+
+int Grid::ColAlignment(int col) const { return col >= 0 && col < cols_ ? colAlign_[static_cast<size_t>(col)] : General; }
+void Grid::setColAlignment(int col, int align)
+{
+    if (col < 0 || col >= cols_) return;
+    colAlign_[static_cast<size_t>(col)] = align;
+    scheduleRepaint();
+}
+
+int Grid::FixedAlignment(int col) const { return col >= 0 && col < cols_ ? fixedAlign_[static_cast<size_t>(col)] : -1; }
+void Grid::setFixedAlignment(int col, int align)
+{
+    if (col < 0 || col >= cols_) return;
+    fixedAlign_[static_cast<size_t>(col)] = align;
+    scheduleRepaint();
+}
+
+void Grid::setCellAlignment(int row, int col, int align)
+{
+    if (!valid(row, col)) return;
+    cell(row, col).align = align;
+    scheduleRepaint();
+}
+int Grid::CellAlignment(int row, int col) const { return valid(row, col) ? cell(row, col).align : -1; }
+
+void Grid::setCellBackColor(int row, int col, const QColor &color)
+{
+    if (!valid(row, col)) return;
+    cell(row, col).back = color;
+    scheduleRepaint();
+}
+
+void Grid::setCellForeColor(int row, int col, const QColor &color)
+{
+    if (!valid(row, col)) return;
+    cell(row, col).fore = color;
+    scheduleRepaint();
+}
+
+QColor Grid::CellBackColor(int row, int col) const { return valid(row, col) ? cell(row, col).back : QColor(); }
+QColor Grid::CellForeColor(int row, int col) const { return valid(row, col) ? cell(row, col).fore : QColor(); }
+
+void Grid::setMergeCells(bool on)
+{
+    mergeCells_ = on;
+    layoutDirty_ = true;
+    scheduleRepaint();
+}
+void Grid::setMergeRow(int row, bool on)
+{
+    if (row < 0 || row >= rows_) return;
+    mergeRow_[static_cast<size_t>(row)] = on;
+    layoutDirty_ = true;
+    scheduleRepaint();
+}
+void Grid::setMergeCol(int col, bool on)
+{
+    if (col < 0 || col >= cols_) return;
+    mergeCol_[static_cast<size_t>(col)] = on;
+    layoutDirty_ = true;
+    scheduleRepaint();
+}
+bool Grid::MergeRow(int row) const { return row >= 0 && row < rows_ && mergeRow_[static_cast<size_t>(row)]; }
+bool Grid::MergeCol(int col) const { return col >= 0 && col < cols_ && mergeCol_[static_cast<size_t>(col)]; }
+
+void Grid::setHighLight(Highlight h)
+{
+    highlight_ = h;
+    scheduleRepaint();
+}
+
+void Grid::setScrollBars(ScrollBarsMode m)
+{
+    scrollBars_ = m;
+    setHorizontalScrollBarPolicy(m & ScrollHorizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(m & ScrollVertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+// ---------------------------------------------------------------- geometry
+
+void Grid::setMouseCell(int row, int col)
+{
+    mouseRow_ = row;
+    mouseCol_ = col;
+}
+
+QRect Grid::cellRect(int row, int col) const
+{
+    if (!valid(row, col)) return {};
+    const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+    int x = 0, y = 0;
+    for (int c = 0; c < col; ++c) x += static_cast<int>(std::lround(colWidth_[static_cast<size_t>(c)] / tx));
+    for (int r = 0; r < row; ++r) y += static_cast<int>(std::lround(rowHeight_[static_cast<size_t>(r)] / ty));
+    if (col >= fixedCols_) x -= horizontalOffset();
+    if (row >= fixedRows_) y -= verticalOffset();
+    const QPoint vp = viewport()->pos();
+    return {vp.x() + x, vp.y() + y, static_cast<int>(std::lround(colWidth_[static_cast<size_t>(col)] / tx)),
+            static_cast<int>(std::lround(rowHeight_[static_cast<size_t>(row)] / ty))};
+}
+
+// Finds the cell under a point of the main viewport: fixed cells stay in place, the others scroll.
+void Grid::cellAt(QPoint pos, int &r, int &c) const
+{
+    const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+    auto find = [](const std::vector<int> &sizes, double tpp, int fixed, int p, int offset) {
+        int fixedEnd = 0;
+        for (int i = 0; i < fixed; ++i) {
+            const int s = static_cast<int>(std::lround(sizes[static_cast<size_t>(i)] / tpp));
+            if (p < fixedEnd + s) return i;
+            fixedEnd += s;
+        }
+        int at = fixedEnd - offset;
+        for (int i = fixed; i < static_cast<int>(sizes.size()); ++i) {
+            const int s = static_cast<int>(std::lround(sizes[static_cast<size_t>(i)] / tpp));
+            if (p >= at && p < at + s) return i;
+            at += s;
+        }
+        return -1;
+    };
+    r = pos.y() < 0 ? -1 : find(rowHeight_, ty, fixedRows_, pos.y(), verticalOffset());
+    c = pos.x() < 0 ? -1 : find(colWidth_, tx, fixedCols_, pos.x(), horizontalOffset());
+}
+
+QPoint Grid::twipsOf(QPoint gridPos) const
+{
+    return {static_cast<int>(std::lround(gridPos.x() * twipsPerPixelX())),
+            static_cast<int>(std::lround(gridPos.y() * twipsPerPixelY()))};
+}
+
+QPoint Grid::pointerTwips(int row, int col) const
+{
+    const QPoint px = hasPointer_ ? pointerPx_ : cellRect(std::max(row, 0), std::max(col, 0)).topLeft();
+    return twipsOf(px);
+}
+
+void Grid::ensureVisible(int r, int c)
+{
+    if (layoutDirty_) applyLayout();
+    const QRect cr = cellRect(r, c);
+    const QRect vp = viewport()->geometry();
+    const int fixedW = fixedCols_ > 0 ? cellRect(0, fixedCols_ - 1).right() + 1 - vp.x() : 0;
+    const int fixedH = fixedRows_ > 0 ? cellRect(fixedRows_ - 1, 0).bottom() + 1 - vp.y() : 0;
+    if (c >= fixedCols_) {
+        QScrollBar *h = horizontalScrollBar();
+        if (cr.left() < vp.x() + fixedW) h->setValue(h->value() - (vp.x() + fixedW - cr.left()));
+        else if (cr.right() > vp.right()) h->setValue(h->value() + std::min(cr.right() - vp.right(), cr.left() - vp.x() - fixedW));
+    }
+    if (r >= fixedRows_) {
+        QScrollBar *v = verticalScrollBar();
+        if (cr.top() < vp.y() + fixedH) v->setValue(v->value() - (vp.y() + fixedH - cr.top()));
+        else if (cr.bottom() > vp.bottom()) v->setValue(v->value() + std::min(cr.bottom() - vp.bottom(), cr.top() - vp.y() - fixedH));
+    }
+}
+
+// ---------------------------------------------------------------- painting (deferred, so that filling a grid
+// cell by cell costs one repaint)
+
+void Grid::scheduleRepaint()
+{
+    if (repaintPending_) return;
+    repaintPending_ = true;
+    QMetaObject::invokeMethod(this, &Grid::flushRepaint, Qt::QueuedConnection);
+}
+
+void Grid::flushRepaint()
+{
+    repaintPending_ = false;
+    if (model_->rowCount() != rows_ || layoutDirty_) {
+        model_->reset();
+        applyLayout();
+    } else {
+        model_->changedAll();
+    }
+    viewport()->update();
+    for (QTableView *o : {top_, left_, corner_}) o->viewport()->update();
+}
+
+void Grid::applyLayout()
+{
+    layoutDirty_ = false;
+    const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+    for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_}) {
+        if (v->model()->columnCount() != cols_ || v->model()->rowCount() != rows_) continue;
+        for (int c = 0; c < cols_; ++c)
+            v->horizontalHeader()->resizeSection(c, static_cast<int>(std::lround(colWidth_[static_cast<size_t>(c)] / tx)));
+        for (int r = 0; r < rows_; ++r)
+            v->verticalHeader()->resizeSection(r, static_cast<int>(std::lround(rowHeight_[static_cast<size_t>(r)] / ty)));
+    }
+    updateSpans();
+    updateOverlays();
+}
+
+void Grid::updateSpans()
+{
+    for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_}) v->clearSpans();
+    if (!mergeCells_) return;
+    auto span = [&](int r, int c, int rs, int cs) {
+        for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_}) v->setSpan(r, c, rs, cs);
+    };
+    for (int r = 0; r < rows_; ++r) {
+        if (!mergeRow_[static_cast<size_t>(r)]) continue;
+        for (int c = 0; c < cols_;) {
+            int e = c + 1;
+            while (e < cols_ && !cell(r, c).text.isEmpty() && cell(r, e).text == cell(r, c).text) ++e;
+            if (e - c > 1) span(r, c, 1, e - c);
+            c = e;
+        }
+    }
+    for (int c = 0; c < cols_; ++c) {
+        if (!mergeCol_[static_cast<size_t>(c)]) continue;
+        for (int r = 0; r < rows_;) {
+            int e = r + 1;
+            while (e < rows_ && !cell(r, c).text.isEmpty() && cell(e, c).text == cell(r, c).text) ++e;
+            if (e - r > 1) span(r, c, e - r, 1);
+            r = e;
+        }
+    }
+}
+
+void Grid::updateOverlays()
+{
+    const QRect vp = viewport()->geometry();
+    const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
+    int fixedW = 0, fixedH = 0;
+    for (int c = 0; c < fixedCols_; ++c) fixedW += static_cast<int>(std::lround(colWidth_[static_cast<size_t>(c)] / tx));
+    for (int r = 0; r < fixedRows_; ++r) fixedH += static_cast<int>(std::lround(rowHeight_[static_cast<size_t>(r)] / ty));
+    fixedW = std::min(fixedW, vp.width());
+    fixedH = std::min(fixedH, vp.height());
+    top_->setGeometry(vp.x(), vp.y(), vp.width(), fixedH);
+    left_->setGeometry(vp.x(), vp.y(), fixedW, vp.height());
+    corner_->setGeometry(vp.x(), vp.y(), fixedW, fixedH);
+    top_->setVisible(fixedH > 0);
+    left_->setVisible(fixedW > 0);
+    corner_->setVisible(fixedH > 0 && fixedW > 0);
+    top_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    left_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    corner_->raise();
+}
+
+void Grid::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    updateOverlays();
+}
+
+void Grid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    top_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    left_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+// ---------------------------------------------------------------- input
+
+bool Grid::focusNextPrevChild(bool) { return false; }
+
+void Grid::navigate(int keyCode, int shift)
+{
+    const bool extend = shift & ShiftMask;
+    int r = extend ? rowSel_ : row_, c = extend ? colSel_ : col_;
+    const int firstR = std::min(fixedRows_, rows_ - 1), firstC = std::min(fixedCols_, cols_ - 1);
+    const int page = std::max(1, (viewport()->height() > 0 ? viewport()->height() : 160) /
+                                      std::max(1, static_cast<int>(std::lround(RowHeight(firstR) / twipsPerPixelY()))) - 1);
+    switch (keyCode) {
+    case KeyLeft: c = std::max(firstC, c - 1); break;
+    case KeyRight: c = std::min(cols_ - 1, c + 1); break;
+    case KeyUp: r = std::max(firstR, r - 1); break;
+    case KeyDown: r = std::min(rows_ - 1, r + 1); break;
+    case KeyHome: c = firstC; break;
+    case KeyEnd: c = cols_ - 1; break;
+    case KeyPageUp: r = std::max(firstR, r - page); break;
+    case KeyPageDown: r = std::min(rows_ - 1, r + page); break;
+    default: return;
+    }
+    moveTo(r, c, extend);
+}
+
+void Grid::moveTo(int r, int c, bool extend)
+{
+    if (!extend) {
+        setCurrentCell(r, c);
+        return;
+    }
+    setRowSel(r);
+    setColSel(c);
+    if (isVisible()) ensureVisible(r, c);
+}
+
+void Grid::keyDownInput(int keyCode, int shift)
+{
+    const int original = keyCode;
+    emit keyDown(keyCode, shift);
+    if (keyCode == original) navigate(keyCode, shift);
+}
+
+void Grid::keyPressInput(int keyAscii) { emit keyPress(keyAscii); }
+
+void Grid::mouseDownInput(int button, int shift, int row, int col)
+{
+    setMouseCell(row, col);
+    if (button == LeftButton && row >= 0 && col >= 0 && rows_ > fixedRows_ && cols_ > fixedCols_) {
+        const bool headerRow = row < fixedRows_, headerCol = col < fixedCols_;
+        if (headerRow && headerCol) {
+            // the corner cell selects nothing
+        } else if (shift & ShiftMask) {
+            if (!headerRow) setRowSel(row);
+            if (!headerCol) setColSel(col);
+        } else if (headerRow) {  // a column header selects the whole column
+            setCurrentCell(fixedRows_, col);
+            setRowSel(rows_ - 1);
+        } else if (headerCol) {  // a row header selects the whole row
+            setCurrentCell(row, fixedCols_);
+            setColSel(cols_ - 1);
+        } else {
+            setCurrentCell(row, col);
+        }
+        selecting_ = !headerRow && !headerCol;
+    }
+    const QPoint tw = pointerTwips(row, col);
+    emit mouseDown(button, shift, tw.x(), tw.y());
+}
+
+void Grid::mouseUpInput(int button, int shift, int row, int col)
+{
+    setMouseCell(row, col);
+    selecting_ = false;
+    const QPoint tw = pointerTwips(row, col);
+    if (dragging_) {
+        dragging_ = false;
+        unsetCursor();
+        if (row >= 0 && col >= 0) emit dragDrop(this, tw.x(), tw.y());
+    }
+    emit mouseUp(button, shift, tw.x(), tw.y());
+    if (button == LeftButton) emit click();
+}
+
+void Grid::dblClickInput(int row, int col)
+{
+    setMouseCell(row, col);
+    emit dblClick();
+}
+
+void Grid::focusInput(bool in)
+{
+    if (focused_ == in) return;
+    focused_ = in;
+    scheduleRepaint();
+    if (in) emit gotFocus();
+    else emit lostFocus();
+}
+
+void Grid::beginDrag()
+{
+    dragging_ = true;
+    setCursor(Qt::DragMoveCursor);
+}
+
+void Grid::keyPressEvent(QKeyEvent *e)
+{
+    const int code = KeyCodeOf(e);
+    if (code) keyDownInput(code, ShiftOf(e->modifiers()));
+    int ascii = 0;
+    if (code == KeyReturn || code == KeyTab || code == KeyBack) ascii = code;
+    else if (!e->text().isEmpty() && e->text().at(0).unicode() >= 32 && e->text().at(0).unicode() != 127)
+        ascii = e->text().at(0).unicode();
+    if (ascii) keyPressInput(ascii);
+    e->accept();
+}
+
+void Grid::mousePressEvent(QMouseEvent *e)
+{
+    int r, c;
+    cellAt(e->position().toPoint(), r, c);
+    pointerPx_ = e->position().toPoint() + viewport()->pos();
+    hasPointer_ = true;
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    mouseDownInput(ButtonOf(e->button()), ShiftOf(e->modifiers()), r, c);
+    hasPointer_ = false;
+    e->accept();
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent *e)
+{
+    int r, c;
+    cellAt(e->position().toPoint(), r, c);
+    pointerPx_ = e->position().toPoint() + viewport()->pos();
+    hasPointer_ = true;
+    mouseUpInput(ButtonOf(e->button()), ShiftOf(e->modifiers()), r, c);
+    hasPointer_ = false;
+    e->accept();
+}
+
+void Grid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    int r, c;
+    cellAt(e->position().toPoint(), r, c);
+    pointerPx_ = e->position().toPoint() + viewport()->pos();
+    hasPointer_ = true;
+    if (e->button() == Qt::LeftButton) dblClickInput(r, c);
+    hasPointer_ = false;
+    e->accept();
+}
+
+void Grid::mouseMoveEvent(QMouseEvent *e)
+{
+    int r, c;
+    cellAt(e->position().toPoint(), r, c);
+    pointerPx_ = e->position().toPoint() + viewport()->pos();
+    hasPointer_ = true;
+    hasPointer_ = false;
+    setMouseCell(r, c);
+    if (selecting_ && (e->buttons() & Qt::LeftButton) && r >= fixedRows_ && c >= fixedCols_) {
+        setRowSel(r);
+        setColSel(c);
+    }
+    e->accept();
+}
+
+void Grid::focusInEvent(QFocusEvent *e)
+{
+    QTableView::focusInEvent(e);
+    focusInput(true);
+}
+
+void Grid::focusOutEvent(QFocusEvent *e)
+{
+    QTableView::focusOutEvent(e);
+    focusInput(false);
+}

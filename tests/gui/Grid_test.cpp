@@ -1,0 +1,191 @@
+#include "platform/Grid.h"
+#include "support/GuiTestEnv.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+// A 6 x 5 grid with one fixed row and column, and a log of the events in the order they arrive.
+struct GridFixture : ::testing::Test {
+    Grid g;
+    QStringList log;
+    GridFixture()
+    {
+        g.setRows(6);
+        g.setCols(5);
+        g.setFixedRows(1);
+        g.setFixedCols(1);
+        QObject::connect(&g, &Grid::leaveCell, [this] { log << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); });
+        QObject::connect(&g, &Grid::enterCell, [this] { log << QStringLiteral("enter %1,%2").arg(g.Row()).arg(g.Col()); });
+        QObject::connect(&g, &Grid::mouseDown, [this](int b, int, int, int) {
+            log << QStringLiteral("down %1 at %2,%3").arg(b).arg(g.Row()).arg(g.Col());
+        });
+        QObject::connect(&g, &Grid::click, [this] { log << QStringLiteral("click"); });
+        QObject::connect(&g, &Grid::dblClick, [this] { log << QStringLiteral("dbl %1,%2").arg(g.MouseRow()).arg(g.MouseCol()); });
+        QObject::connect(&g, &Grid::keyDown, [this](int &k, int) { log << QStringLiteral("keydown %1").arg(k); });
+        QObject::connect(&g, &Grid::keyPress, [this](int &k) { log << QStringLiteral("keypress %1").arg(k); });
+        QObject::connect(&g, &Grid::gotFocus, [this] { log << QStringLiteral("gotfocus"); });
+        QObject::connect(&g, &Grid::lostFocus, [this] { log << QStringLiteral("lostfocus"); });
+    }
+    static void SetUpTestSuite() { GuiApp(); }
+};
+
+TEST_F(GridFixture, LeftClickLeavesTheOldCellBeforeMovingAndRightClickDoesNotMove)
+{
+    g.mouseDownInput(Grid::LeftButton, 0, 3, 2);
+    g.mouseUpInput(Grid::LeftButton, 0, 3, 2);
+    EXPECT_EQ(log, QStringList({"leave 1,1", "enter 3,2", "down 1 at 3,2", "click"}));
+    log.clear();
+    g.mouseDownInput(Grid::RightButton, 0, 5, 4);
+    EXPECT_EQ(log, QStringList({"down 2 at 3,2"}));
+    EXPECT_EQ(g.MouseRow(), 5);
+    EXPECT_EQ(g.MouseCol(), 4);
+    log.clear();
+    g.dblClickInput(4, 1);
+    EXPECT_EQ(log, QStringList({"dbl 4,1"}));
+}
+
+TEST_F(GridFixture, HeaderClicksSelectWholeColumnsAndRows)
+{
+    g.mouseDownInput(Grid::LeftButton, 0, 0, 3);  // column header
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.Col(), 3);
+    EXPECT_EQ(g.RowSel(), 5);
+    EXPECT_EQ(g.ColSel(), 3);
+    g.mouseDownInput(Grid::LeftButton, 0, 4, 0);  // row header
+    EXPECT_EQ(g.Row(), 4);
+    EXPECT_EQ(g.Col(), 1);
+    EXPECT_EQ(g.RowSel(), 4);
+    EXPECT_EQ(g.ColSel(), 4);
+    g.mouseDownInput(Grid::LeftButton, Grid::ShiftMask, 2, 2);  // shift extends, the anchor stays
+    EXPECT_EQ(g.Row(), 4);
+    EXPECT_EQ(g.RowSel(), 2);
+    EXPECT_EQ(g.ColSel(), 2);
+}
+
+TEST_F(GridFixture, ClipReadsAndFillsTheSelectedRange)
+{
+    for (int r = 1; r < 6; ++r)
+        for (int c = 1; c < 5; ++c) g.setTextMatrix(r, c, QStringLiteral("%1%2").arg(r).arg(c));
+    g.setCurrentCell(2, 2);
+    g.setRowSel(3);
+    g.setColSel(3);
+    EXPECT_EQ(g.Clip(), QStringLiteral("22\t23\r32\t33"));
+    // Text beyond the range is not used; a short text leaves the rest as it was.
+    g.setClip(QStringLiteral("a\tb\tignored\rc"));
+    EXPECT_EQ(g.TextMatrix(2, 2), "a");
+    EXPECT_EQ(g.TextMatrix(2, 3), "b");
+    EXPECT_EQ(g.TextMatrix(2, 4), "24");
+    EXPECT_EQ(g.TextMatrix(3, 2), "c");
+    EXPECT_EQ(g.TextMatrix(3, 3), "33");
+    // A selection made backwards reads the same range.
+    g.setCurrentCell(3, 3);
+    g.setRowSel(2);
+    g.setColSel(2);
+    EXPECT_EQ(g.Clip(), QStringLiteral("a\tb\rc\t33"));
+    // Repeat fill writes every selected cell.
+    g.setFillStyle(Grid::FillRepeat);
+    g.setText(QString());
+    g.setFillStyle(Grid::FillSingle);
+    EXPECT_EQ(g.Clip(), QStringLiteral("\t\r\t"));
+    EXPECT_EQ(g.TextMatrix(1, 1), "11");
+}
+
+TEST_F(GridFixture, KeysArriveAsKeyDownThenKeyPressAndReplacedCodesAreNotActedOn)
+{
+    g.show();
+    g.setFocus();
+    QApplication::processEvents();
+    log.clear();
+    QTest::keyClick(&g, Qt::Key_Right);
+    EXPECT_EQ(g.Col(), 2);  // an untouched arrow moves the cell
+    QTest::keyClick(&g, Qt::Key_5);
+    EXPECT_TRUE(log.contains("keydown 53"));
+    EXPECT_TRUE(log.contains("keypress 53"));
+    EXPECT_LT(log.indexOf("keydown 53"), log.indexOf("keypress 53"));
+    // A handler that moves the cell itself and hands back another code: exactly one move.
+    auto c = QObject::connect(&g, &Grid::keyDown, [this](int &k, int) {
+        if (k == Grid::KeyReturn) {
+            g.setCol(g.Col() + 1);
+            k = Grid::KeyRight;
+        }
+    });
+    QTest::keyClick(&g, Qt::Key_Return);
+    EXPECT_EQ(g.Col(), 3);
+    QObject::disconnect(c);
+    // Tab reaches the handlers instead of leaving the grid.
+    log.clear();
+    QTest::keyClick(&g, Qt::Key_Tab);
+    EXPECT_TRUE(log.contains("keydown 9"));
+    EXPECT_TRUE(g.hasFocus());
+}
+
+TEST_F(GridFixture, StoredValuesSurviveUntilTheTextChanges)
+{
+    g.setTextMatrixValue(1, 1, QStringLiteral("12.35"), 12.345678);
+    double v = 0;
+    ASSERT_TRUE(g.CellValue(1, 1, v));
+    EXPECT_DOUBLE_EQ(v, 12.345678);
+    g.setTextMatrix(1, 1, QStringLiteral("12.35"));  // the same text: still the stored number
+    EXPECT_TRUE(g.CellValue(1, 1, v));
+    g.setTextMatrix(1, 1, QStringLiteral("12.3"));
+    EXPECT_FALSE(g.CellValue(1, 1, v));
+}
+
+TEST_F(GridFixture, SizesAlignmentColoursAndShrinkingKeepTheCurrentCellInside)
+{
+    g.setColWidth(2, 1500);
+    EXPECT_EQ(g.ColWidth(2), 1500);
+    EXPECT_NEAR(g.cellRect(1, 2).width(), 1500 / Grid::twipsPerPixelX(), 1.0);
+    g.setColAlignment(2, Grid::RightCenter);
+    g.setFixedAlignment(2, Grid::CenterCenter);
+    EXPECT_EQ(g.ColAlignment(2), Grid::RightCenter);
+    EXPECT_EQ(g.FixedAlignment(2), Grid::CenterCenter);
+    g.setCellBackColor(2, 2, Qt::red);
+    EXPECT_EQ(g.CellBackColor(2, 2), QColor(Qt::red));
+    g.setTextMatrix(2, 2, QStringLiteral("keep"));
+    g.setCurrentCell(5, 4);
+    g.setRows(3);
+    g.setCols(3);
+    EXPECT_EQ(g.Row(), 2);
+    EXPECT_EQ(g.Col(), 2);
+    EXPECT_EQ(g.TextMatrix(2, 2), "keep");
+    EXPECT_EQ(g.TextMatrix(5, 4), QString());  // outside the grid: nothing, no fault
+    g.setTextMatrix(9, 9, QStringLiteral("x"));
+}
+
+TEST_F(GridFixture, FixedCellsStayInPlaceWhileScrolling)
+{
+    g.setRows(41);
+    g.setCols(30);
+    g.resize(300, 200);
+    g.show();
+    QApplication::processEvents();
+    g.horizontalScrollBar()->setValue(400);
+    g.verticalScrollBar()->setValue(150);
+    QApplication::processEvents();
+    EXPECT_EQ(g.cellRect(0, 0).topLeft(), g.viewport()->pos());  // corner does not move
+    EXPECT_EQ(g.cellRect(0, 5).top(), g.viewport()->pos().y());  // header row stays on top
+    EXPECT_EQ(g.cellRect(7, 0).left(), g.viewport()->pos().x()); // row header stays at the left
+    // The pointer over the header row finds the header row whatever the scroll position.
+    QTest::mouseClick(g.viewport(), Qt::RightButton, {}, QPoint(g.cellRect(0, 0).width() + 5, 3));
+    EXPECT_EQ(g.MouseRow(), 0);
+    EXPECT_GT(g.MouseCol(), 1);
+}
+
+TEST_F(GridFixture, RightButtonDragDropsOnTheRowUnderThePointer)
+{
+    int dropRow = -1;
+    QObject::connect(&g, &Grid::mouseDown, [this](int b, int, int, int) {
+        if (b == Grid::RightButton && g.MouseCol() == 0) g.beginDrag();
+    });
+    QObject::connect(&g, &Grid::dragDrop, [&](Grid *src, int, int) { dropRow = src == &g ? g.MouseRow() : -2; });
+    g.mouseDownInput(Grid::RightButton, 0, 2, 0);
+    EXPECT_TRUE(g.isDragging());
+    g.mouseUpInput(Grid::RightButton, 0, 4, 0);
+    EXPECT_EQ(dropRow, 4);
+    EXPECT_FALSE(g.isDragging());
+}
+} // namespace
