@@ -166,6 +166,7 @@ struct DataSet {
     int16_t EditKind = 0;
     bool MenuBusy = false;
     bool PopupNoEdit = false;
+    int16_t PopupContext = 0;  // where a result pop-up opened: 1 column header, 2 row header, 3 a cell
     int16_t LineListRow = 0;
     bool PsumOn = false;
     bool IniParams = false;  // the "Ini" preference "Parameters"

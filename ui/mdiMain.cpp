@@ -9,6 +9,7 @@
 #include "ui/Artwork.h"
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
+#include "ui/GridWindows.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -111,6 +112,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     DataHooks().endPrint = [] {
         if (theMain && theMain->hooks.endPrint) theMain->hooks.endPrint();
     };
+    InstallGridWindows(this);
 }
 
 mdiMain::~mdiMain()

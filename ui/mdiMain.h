@@ -82,6 +82,7 @@ public:
     void UpdateErrorStatus();
     void EditTitle(const QString &prompt);
     void ShowFileName();  // status panel 2 shows DataFileName
+    void ShowEditPanel(bool editing);  // status panel 3 during a cell edit (defined with the grid windows)
     void PanelClick(int panel);
     void PanelDblClick(int panel);
     QString PanelText(int panel) const;

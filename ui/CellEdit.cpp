@@ -1,0 +1,289 @@
+#include "ui/CellEdit.h"
+
+#include "data/DataSet.h"
+#include "data/Lists.h"
+#include "data/SystemProc.h"
+#include "platform/core/Locale.h"
+#include "platform/core/Services.h"
+#include "ui/GridForm.h"
+#include "ui/GridFramework.h"
+
+#include <QMdiSubWindow>
+#include <cmath>
+
+namespace {
+void PushUndo(int16_t action, GridForm *w)
+{
+    if (FrameHooks().pushUndo) FrameHooks().pushUndo(action, w);
+}
+
+bool IsDecimalMark(QChar ch) { return ch == QLatin1Char('.') || ch == QLatin1Char(',') || QString(ch) == DecSep; }
+} // namespace
+
+QString GeneralNum(double value, int digits)
+{
+    QString s = QString::number(value, 'g', digits);
+    s.replace(QLatin1Char('.'), DecSep);
+    return s;
+}
+
+void ClearGrid(GridForm *w, bool saveUndo)
+{
+    Grid *g = w->grdEntry;
+    if (g->Rows() <= g->FixedRows() || g->Cols() <= g->FixedCols()) return;
+    g->setCurrentCell(g->FixedRows(), g->FixedCols());
+    g->setRowSel(g->Rows() - 1);
+    g->setColSel(g->Cols() - 1);
+    if (saveUndo) PushUndo(UndoClearTable, w);
+    g->setFillStyle(Grid::FillRepeat);
+    g->setText(QString());
+    g->setFillStyle(Grid::FillSingle);
+    g->setRowSel(g->Row());
+    g->setColSel(g->Col());
+}
+
+void GridKeyDown(GridForm *w, int &keyCode, int, int direction)
+{
+    Grid *g = w->grdEntry;
+    DataSet &d = DS();
+    switch (keyCode) {
+    case Grid::KeyDelete:
+        if (w->WindowId != IdSimul) PushUndo(UndoDeleteCell, w);
+        g->setText(QString());
+        d.Modified = true;
+        return;
+    case Grid::KeyBack: {
+        const QString t = g->Text();
+        if (!t.isEmpty()) g->setText(t.left(t.size() - 1));
+        d.Modified = true;
+        return;
+    }
+    case Grid::KeyReturn:
+    case Grid::KeyTab: break;
+    default: return;
+    }
+    const int lastRow = g->Rows() - 1, lastCol = g->Cols() - 1;
+    if (direction == 1) {
+        if (g->Col() != lastCol) {
+            g->setCol(g->Col() + 1);
+            keyCode = Grid::KeyRight;
+        } else {
+            g->setCurrentCell(g->Row() != lastRow ? g->Row() + 1 : g->Row(), 1);
+            keyCode = Grid::KeySpace;
+        }
+    } else if (direction == 2) {
+        if (g->Row() != lastRow) {
+            g->setRow(g->Row() + 1);
+            keyCode = Grid::KeyDown;
+        } else {
+            const int first = g->FixedRows() == 0 ? 0 : 1;
+            g->setCurrentCell(first, g->Col() != lastCol ? g->Col() + 1 : g->Col());
+            keyCode = Grid::KeySpace;
+        }
+    }
+}
+
+QString FilterKey(int &keyAscii, bool numeric)
+{
+    if (keyAscii == 13 || keyAscii == 8 || keyAscii == 9) return {};
+    const QChar ch(keyAscii);
+    if (!numeric) {
+        DS().Modified = true;
+        return QString(ch);
+    }
+    if (QStringLiteral("*+-/0123456789Ee").contains(ch)) {
+        DS().Modified = true;
+        return QString(ch);
+    }
+    if (IsDecimalMark(ch)) {
+        DS().Modified = true;
+        return DecSep;
+    }
+    Svc().beep();
+    keyAscii = 0;
+    return {};
+}
+
+void MatClassKey(int &keyAscii, const QString &current, QString &result)
+{
+    const QString list = ResStr(1205);
+    switch (keyAscii) {
+    case ' ': result = NextListItem(current, list); break;
+    case 'E':
+    case 'e': result = QStringLiteral("Element"); break;
+    case 'I':
+    case 'i': result = QStringLiteral("Inorganic"); break;
+    case 'P':
+    case 'p': result = QStringLiteral("Polymer"); break;
+    default: Svc().beep(); break;
+    }
+}
+
+QString EvalCellText(const QString &text, bool &errFlag)
+{
+    errFlag = false;
+    auto fail = [&] {
+        Svc().beep();
+        errFlag = true;
+        return text;
+    };
+    const QString t = text.trimmed();
+    QString first, second;
+    QChar op;
+    bool atStart = true, mantissa = false, inExp = false, expSign = false, expDigit = false, decimal = false;
+    auto take = [&](QChar ch) {
+        (op.isNull() ? first : second) += ch;
+        atStart = false;
+    };
+    auto reset = [&] {
+        atStart = true;
+        mantissa = inExp = expSign = expDigit = decimal = false;
+    };
+    // Returns false when the operator is malformed.
+    auto takeOperator = [&](QChar ch) {
+        if (inExp && !expDigit) return false;
+        if (!mantissa) return false;
+        if (!op.isNull()) return false;
+        op = ch;
+        reset();
+        return true;
+    };
+    for (const QChar ch : t) {
+        if (ch.isDigit() && ch.unicode() < 128) {
+            if (inExp) {
+                expDigit = true;
+                inExp = false;
+            } else {
+                mantissa = true;
+            }
+            take(ch);
+        } else if (ch == QLatin1Char('e') || ch == QLatin1Char('E')) {
+            if (inExp) return fail();
+            take(ch);
+            inExp = true;
+        } else if (IsDecimalMark(ch)) {
+            // Either mark is taken as the decimal one, as the number parser does.
+            if (inExp || expDigit || decimal) return fail();
+            take(QLatin1Char('.'));
+            decimal = true;
+        } else if (ch == QLatin1Char('+') || ch == QLatin1Char('-')) {
+            if (atStart) {
+                take(ch);
+            } else if (expSign && inExp) {
+                return fail();
+            } else if (inExp) {
+                take(ch);
+                expSign = true;
+            } else if (!takeOperator(ch)) {
+                return fail();
+            }
+        } else if (ch == QLatin1Char('*') || ch == QLatin1Char('/')) {
+            if (!takeOperator(ch)) return fail();
+        } else if (ch.isSpace()) {
+            continue;
+        } else {
+            return fail();  // a stray character is refused, not skipped
+        }
+    }
+    if (inExp) return fail();
+    if (first.isEmpty()) return second.isEmpty() ? text : fail();
+    bool ok = false;
+    const double a = first.toDouble(&ok);
+    if (!ok || !std::isfinite(a)) return fail();
+    if (second.isEmpty()) return op.isNull() ? text : fail();
+    if (!mantissa) return fail();
+    const double b = second.toDouble(&ok);
+    if (!ok || !std::isfinite(b)) return fail();
+    double v = 0;
+    switch (op.unicode()) {
+    case '+': v = a + b; break;
+    case '-': v = a - b; break;
+    case '*': v = a * b; break;
+    default:
+        if (b == 0) return fail();
+        v = a / b;
+        break;
+    }
+    if (!std::isfinite(v)) return fail();
+    return GeneralNum(v, 15);
+}
+
+void GridCellFromMouse(GridForm *w)
+{
+    Grid *g = w->grdEntry;
+    const int r = std::max(g->MouseRow(), g->FixedRows());
+    const int c = std::max(g->MouseCol(), g->FixedCols());
+    g->setCurrentCell(r, c);
+}
+
+void BeginCellEdit(GridForm *w, int kind)
+{
+    DataSet &d = DS();
+    if (d.EditRow != 0 || d.EditCol != 0) return;
+    Grid *g = w->grdEntry;
+    if (g->MouseRow() < 0 || g->MouseCol() < 0) return;
+    d.EditKind = static_cast<int16_t>(kind);
+    d.EditRow = static_cast<int16_t>(g->MouseRow());
+    d.EditCol = static_cast<int16_t>(g->MouseCol());
+    const QRect cell = g->cellRect(g->Row(), g->Col());
+    w->txtEdit->setGeometry(cell.translated(g->pos()));
+    w->txtEdit->setText(g->TextMatrix(d.EditRow, d.EditCol));
+    w->txtEdit->show();
+    w->txtEdit->raise();
+    w->txtEdit->setFocus();
+    if (FrameHooks().editStatus) FrameHooks().editStatus(true);
+}
+
+void EndCellEdit(GridForm *w)
+{
+    DataSet &d = DS();
+    Grid *g = w->grdEntry;
+    QString text = w->txtEdit->text();
+    const bool changed = text.trimmed() != g->TextMatrix(d.EditRow, d.EditCol).trimmed();
+    if (changed) {
+        bool valid = true;
+        if (d.EditKind == 2) {
+            bool bad = false;
+            text = EvalCellText(text, bad);
+            const float v = ValSng(text, bad);
+            valid = !bad;
+            if (valid) text = GeneralNum(v, 7);
+        }
+        if (d.MenuBusy || ActiveChild() != w) {
+            Svc().beep();  // the edit ended while a command ran or another window was active: dropped
+        } else if (!valid) {
+            w->txtEdit->setFocus();
+            Svc().beep();
+            return;
+        } else {
+            g->setCurrentCell(d.EditRow, d.EditCol);
+            PushUndo(UndoEditCell, w);
+            g->setText(text);
+            d.Modified = true;
+        }
+    }
+    w->txtEdit->hide();
+    ClearEditStatus();
+}
+
+void ClearEditStatus()
+{
+    DataSet &d = DS();
+    d.EditRow = d.EditCol = d.EditKind = 0;
+    if (FrameHooks().editStatus) FrameHooks().editStatus(false);
+    Svc().refreshStatus();
+}
+
+void CommitCellCalc(GridForm *w, const std::array<int, 5> &range)
+{
+    Grid *g = w->grdEntry;
+    const int c = g->Col(), r = g->Row();
+    if (c < range[1] || c > range[2] || r < range[3] || r > range[4]) return;
+    bool err = false;
+    const QString before = g->Text();
+    const QString after = EvalCellText(before, err);
+    if (after != before) {
+        PushUndo(UndoCalculation, w);
+        g->setText(after);
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Filling the experiment tables into their grids (label columns, row numbers and omit marks, element
+// columns, formatted blocks of numbers), reading cells back, and the two experiment row counts.
+#include "data/Tables.h"
+#include <QString>
+#include <cstdint>
+
+class GridForm;
+class Grid;
+
+void SetupLabelCols(GridForm *w);
+void PutLabelCols(GridForm *w, int firstRow, int count);
+void PutRowNumbers(GridForm *w, int offset);
+void MarkOmitted(GridForm *w, int offset);
+void SetupResultCols(GridForm *w, int nCols);
+template <int R, int C>
+void PutMatrix(GridForm *w, const Mat<float, R, C> &values, int nCols, int nRows, int colOffset, int rowOffset,
+               const QString &pattern);
+template <int N>
+void PutVector(GridForm *w, const Vec<float, N> &values, int count, int col, int rowOffset, const QString &pattern);
+void PutListCol(GridForm *w, const Vec<int16_t, 40> &codes, int count, int col, int rowOffset, int listId);
+void PutDepthCol(GridForm *w);
+int16_t CountIntRows();
+int16_t CountExpRows(bool withLabels);
+
+// One number into a cell: the formatted text, with the number kept behind it for the read-back.
+void PutNumber(Grid *g, int row, int col, double value, const QString &pattern);
+// A numeric cell read back: the stored number while the cell shows what was written with it, the empty
+// marker for a blank cell, else the typed text as a number (text that is no number gives 0).
+float ReadSng(const Grid *g, int row, int col, float emptyMarker);
+int16_t ReadInt(const Grid *g, int row, int col, int16_t emptyMarker);
+
+// Toggles the omit mark of the experiment shown in a grid row of a result window.
+void ToggleExpOmit(int gridRow, GridForm *w);
+
+// ---- template definitions
+void PutMatrixCell(GridForm *w, int row, int col, float value, const QString &pattern);
+
+template <int R, int C>
+void PutMatrix(GridForm *w, const Mat<float, R, C> &values, int nCols, int nRows, int colOffset, int rowOffset,
+               const QString &pattern)
+{
+    for (int x = 1; x <= nRows; ++x)
+        for (int e = 1; e <= nCols; ++e) PutMatrixCell(w, rowOffset + x - 1, colOffset + e - 1, values(x, e), pattern);
+}
+
+template <int N>
+void PutVector(GridForm *w, const Vec<float, N> &values, int count, int col, int rowOffset, const QString &pattern)
+{
+    for (int i = 1; i <= count; ++i) PutMatrixCell(w, rowOffset + i - 1, col, values(i), pattern);
+}

@@ -1,0 +1,107 @@
+#include "ui/GridForm.h"
+
+#include "data/DataSet.h"
+#include "ui/CellEdit.h"
+#include "ui/GridFramework.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+
+GridForm::GridForm(int windowId, const QString &caption) : WindowId(windowId)
+{
+    setWindowTitle(caption);
+    setProperty("kvlWindowId", windowId);
+    grdEntry = new Grid(this);
+    txtEdit = new QLineEdit(this);
+    txtEdit->hide();
+    txtEdit->installEventFilter(this);
+
+    connect(grdEntry, &Grid::gotFocus, this, [this] { grid_GotFocus(); });
+    connect(grdEntry, &Grid::lostFocus, this, [this] { grid_LostFocus(); });
+    connect(grdEntry, &Grid::keyDown, this, [this](int &k, int s) { grid_KeyDown(k, s); });
+    connect(grdEntry, &Grid::keyPress, this, [this](int &k) { grid_KeyPress(k); });
+    connect(grdEntry, &Grid::leaveCell, this, [this] { grid_LeaveCell(); });
+    connect(grdEntry, &Grid::click, this, [this] { grid_Click(); });
+    connect(grdEntry, &Grid::dblClick, this, [this] { grid_DblClick(); });
+    connect(grdEntry, &Grid::mouseDown, this, [this](int b, int s, int x, int y) { grid_MouseDown(b, s, x, y); });
+    connect(grdEntry, &Grid::dragDrop, this, [this](Grid *src, int x, int y) { grid_DragDrop(src, x, y); });
+}
+
+GridForm::~GridForm() = default;
+
+QMdiSubWindow *GridForm::subWindow() const { return qobject_cast<QMdiSubWindow *>(parentWidget()); }
+
+bool GridForm::minimized() const
+{
+    const QMdiSubWindow *sw = subWindow();
+    return sw ? sw->isMinimized() : isMinimized();
+}
+
+void GridForm::fillClientArea(int topOffsetPx)
+{
+    grdEntry->setGeometry(0, topOffsetPx, width(), std::max(0, height() - topOffsetPx));
+    grdEntry->setScrollBars(Grid::ScrollBoth);
+}
+
+void GridForm::grid_GotFocus() { GridCellFromMouse(this); }
+
+void GridForm::txtEdit_KeyPress(int &keyAscii) { FilterKey(keyAscii, DS().EditKind == 2); }
+
+void GridForm::txtEdit_LostFocus() { EndCellEdit(this); }
+
+bool GridForm::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == txtEdit) {
+        if (e->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                grdEntry->setFocus();  // ends the edit through the editor's focus loss
+                return true;
+            }
+            if (!k->text().isEmpty() && k->text().at(0).unicode() >= 32) {
+                int ascii = k->text().at(0).unicode();
+                txtEdit_KeyPress(ascii);
+                if (ascii == 0) return true;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent *>(e)->reason();
+            // Opening a menu or switching to another program is no end of the edit.
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && txtEdit->isVisible() &&
+                DS().EditKind != 0)
+                txtEdit_LostFocus();
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+bool GridForm::UnloadByCode()
+{
+    closingByCode_ = true;
+    QWidget *target = subWindow() ? static_cast<QWidget *>(subWindow()) : this;
+    const bool closed = target->close();
+    closingByCode_ = false;
+    return closed;
+}
+
+void GridForm::closeEvent(QCloseEvent *e)
+{
+    if (unloaded_) {
+        e->accept();
+        return;
+    }
+    if (!Form_QueryUnload(closingByCode_ ? 0 : 1)) {
+        e->ignore();
+        return;
+    }
+    unloaded_ = true;
+    Form_Unload();
+    setProperty("kvlWindowId", QVariant());  // gone from the open windows before its frame is deleted
+    e->accept();
+}
+
+void GridForm::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    Form_Resize();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// What every data table window shares: one grid grdEntry, the floating one-line cell editor txtEdit, the
+// editable range for typed expressions, the row-drag state, and the window events (load, activate, resize,
+// close with its query) dispatched to the window's own handlers.
+#include "platform/Grid.h"
+#include <QLineEdit>
+#include <QWidget>
+#include <array>
+
+class QMdiSubWindow;
+
+class GridForm : public QWidget {
+    Q_OBJECT
+public:
+    GridForm(int windowId, const QString &caption);
+    ~GridForm() override;
+
+    const int WindowId;
+    Grid *grdEntry = nullptr;
+    QLineEdit *txtEdit = nullptr;
+    // First and last editable column, first and last editable row (indices 1 to 4; 0 unused).
+    std::array<int, 5> EntryRange{};
+    int DragRow = 0;
+    int DropRow = 0;
+    bool JustLoaded = false;
+
+    QMdiSubWindow *subWindow() const;
+    bool minimized() const;
+    // The window's client area for the grid below a bar of topOffset twips.
+    void fillClientArea(int topOffsetPx);
+
+    // ---- Window events, run by the framework
+    virtual void Form_Load() = 0;
+    virtual void Form_Activate() {}
+    // mode 1 the user closes the window, 0 code closes it; false keeps it open.
+    virtual bool Form_QueryUnload(int mode) { return true; }
+    virtual void Form_Unload() {}
+    virtual void Form_Resize() {}
+    // RefreshWindows reloads the window from the data set; StoreActiveGrid stores its grid.
+    virtual void RefreshFromData(bool rebuild) {}
+    virtual void StoreGrid() {}
+
+    // Closes the window as code does (unload mode 0); false when its query kept it open.
+    bool UnloadByCode();
+
+protected:
+    // ---- Grid and editor events; the defaults follow the common pattern of the data windows
+    virtual void grid_GotFocus();
+    virtual void grid_LostFocus() {}
+    virtual void grid_KeyDown(int &keyCode, int shift) {}
+    virtual void grid_KeyPress(int &keyAscii) {}
+    virtual void grid_LeaveCell() {}
+    virtual void grid_Click() {}
+    virtual void grid_DblClick() {}
+    virtual void grid_MouseDown(int button, int shift, int x, int y) {}
+    virtual void grid_DragDrop(Grid *source, int x, int y) {}
+    virtual void txtEdit_KeyPress(int &keyAscii);
+    virtual void txtEdit_LostFocus();
+
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    bool closingByCode_ = false;
+    bool unloaded_ = false;
+};

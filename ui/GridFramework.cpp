@@ -1,0 +1,293 @@
+#include "ui/GridFramework.h"
+
+#include "data/DataSet.h"
+#include "ui/GridForm.h"
+#include "ui/frmElements.h"
+#include "ui/frmIMFPs.h"
+#include "ui/frmIntensity.h"
+#include "ui/frmResults.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <cmath>
+
+std::array<bool, 25> FormOpen{};
+
+FrameworkFlags &Frame()
+{
+    static FrameworkFlags flags;
+    return flags;
+}
+
+FrameworkHooks &FrameHooks()
+{
+    static FrameworkHooks hooks;
+    return hooks;
+}
+
+namespace {
+QPointer<QMdiArea> theArea;
+QPointer<QWidget> lastActivated;  // the window whose Activate ran last
+
+int IdOf(const QWidget *w)
+{
+    if (!w) return -1;
+    const QVariant v = w->property("kvlWindowId");
+    return v.isValid() ? v.toInt() : -1;
+}
+
+// Activate runs when another child window becomes the active one, not when the program regains the focus.
+void OnActivated(QMdiSubWindow *sw)
+{
+    if (!sw || !sw->widget() || sw->widget() == lastActivated) return;
+    lastActivated = sw->widget();
+    if (auto *f = qobject_cast<GridForm *>(sw->widget())) f->Form_Activate();
+}
+
+double Tpx() { return Grid::twipsPerPixelX(); }
+double Tpy() { return Grid::twipsPerPixelY(); }
+int ToPxX(double twips) { return static_cast<int>(std::lround(twips / Tpx())); }
+int ToPxY(double twips) { return static_cast<int>(std::lround(twips / Tpy())); }
+
+// Frame and caption of a child window: outer size less the client area.
+QSize FrameExtra(QMdiSubWindow *sw)
+{
+    const QMargins m = sw->contentsMargins();
+    if (m.left() + m.right() > 0 || m.top() + m.bottom() > 0) return {m.left() + m.right(), m.top() + m.bottom()};
+    const int frame = sw->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sw);
+    const int title = sw->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sw);
+    return {2 * frame, title + frame};
+}
+} // namespace
+
+QMdiArea *ChildArea() { return theArea; }
+
+void SetChildArea(QMdiArea *area)
+{
+    if (theArea) QObject::disconnect(theArea, &QMdiArea::subWindowActivated, nullptr, nullptr);
+    theArea = area;
+    lastActivated = nullptr;
+    if (area) QObject::connect(area, &QMdiArea::subWindowActivated, area, &OnActivated);
+}
+
+bool IsGridWindowId(int id) { return id == IdElements || id == IdIntensity || id == IdIMFPs || id == IdResults; }
+
+QWidget *FindWindow(int id)
+{
+    if (theArea)
+        for (QMdiSubWindow *sw : theArea->subWindowList())
+            if (sw->widget() && IdOf(sw->widget()) == id) return sw->widget();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (IdOf(w) == id && w->isVisible()) return w;
+    return nullptr;
+}
+
+GridForm *FindGridForm(int id) { return qobject_cast<GridForm *>(FindWindow(id)); }
+
+QWidget *ActiveChild()
+{
+    if (!theArea) return nullptr;
+    QMdiSubWindow *sw = theArea->currentSubWindow();
+    return sw ? sw->widget() : nullptr;
+}
+
+int ActiveChildId() { return IdOf(ActiveChild()); }
+
+bool ShowGridWindow(int id, bool open)
+{
+    if (!theArea || !IsGridWindowId(id)) return false;
+    GridForm *existing = FindGridForm(id);
+    if (!open) {
+        if (existing) existing->UnloadByCode();
+        return FindGridForm(id) != nullptr && !FindGridForm(id)->isHidden();
+    }
+    if (existing) {
+        theArea->setActiveSubWindow(existing->subWindow());
+        return true;
+    }
+    int x = -1, y = -1;
+    NextWindowPos(x, y);
+    GridForm *f = nullptr;
+    switch (id) {
+    case IdElements: f = new frmElements; break;
+    case IdIntensity: f = new frmIntensity; break;
+    case IdIMFPs: f = new frmIMFPs; break;
+    default: f = new frmResults; break;
+    }
+    QMdiSubWindow *sw = theArea->addSubWindow(f);
+    sw->setAttribute(Qt::WA_DeleteOnClose);
+    sw->setWindowIcon(QApplication::windowIcon());
+    f->Form_Load();
+    if (x >= 0 && y >= 0) sw->move(ToPxX(x), ToPxY(y));
+    sw->show();
+    theArea->setActiveSubWindow(sw);
+    return true;
+}
+
+void RefreshWindows(bool rebuild, bool keepFocus)
+{
+    DataSet &d = DS();
+    if (d.NumElem == 0)
+        for (int id : {IdResults, IdIntensity, IdIMFPs, IdModel})
+            if (QWidget *w = FindWindow(id)) {
+                if (auto *f = qobject_cast<GridForm *>(w)) f->UnloadByCode();
+                else if (w->parentWidget()) w->parentWidget()->close();
+            }
+    QPointer<QWidget> active = ActiveChild();
+    if (theArea)
+        for (QMdiSubWindow *sw : theArea->subWindowList(QMdiArea::CreationOrder)) {
+            QWidget *w = sw->widget();
+            if (!w || sw->isMinimized()) continue;
+            const int id = IdOf(w);
+            if (auto *f = qobject_cast<GridForm *>(w)) {
+                f->RefreshFromData(rebuild);
+            } else if (id == IdChart) {
+                if (FrameHooks().chartRedraw) FrameHooks().chartRedraw();
+            } else if (id == IdModelDraw) {
+                if (FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+            } else if (id == IdModelRes || id == IdModel || id == IdModIMFPs) {
+                if (FrameHooks().refreshOther) FrameHooks().refreshOther(id, rebuild);
+            }
+        }
+    if (keepFocus && active && theArea)
+        if (auto *sw = qobject_cast<QMdiSubWindow *>(active->parentWidget())) {
+            theArea->setActiveSubWindow(sw);
+            if (auto *f = qobject_cast<GridForm *>(active.data())) f->grdEntry->setFocus();
+        }
+}
+
+void StoreActiveGrid()
+{
+    QWidget *w = ActiveChild();
+    if (auto *f = qobject_cast<GridForm *>(w)) f->StoreGrid();
+    else if (IdOf(w) == IdModIMFPs || IdOf(w) == IdModel)
+        if (FrameHooks().storeOther) FrameHooks().storeOther(IdOf(w));
+}
+
+void UnloadChildren()
+{
+    if (!theArea) return;
+    // The Model window goes first: its close runs the model checks.
+    if (QWidget *m = FindWindow(IdModel))
+        if (m->parentWidget()) m->parentWidget()->close();
+    for (QMdiSubWindow *sw : theArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto *f = qobject_cast<GridForm *>(sw->widget())) f->UnloadByCode();
+        else sw->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void DiscardChildren()
+{
+    QScopedValueRollback discard(Frame().Discarding, true);
+    QScopedValueRollback noValidate(DS().NoValidate, true);
+    UnloadChildren();
+}
+
+int SnapToPixels(double value, int axis)
+{
+    const double p = axis == 1 ? Tpx() : Tpy();
+    return static_cast<int>(std::nearbyint(value / p) * p);  // the default rounding mode: halves to even
+}
+
+void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset)
+{
+    Grid *g = w->grdEntry;
+    QMdiSubWindow *sw = w->subWindow();
+    const int topPx = ToPxY(topOffset);
+    if (sw && (sw->isMaximized() || sw->isMinimized())) {
+        w->fillClientArea(topPx);
+        return;
+    }
+    g->setScrollBars(Grid::ScrollNone);
+    if (maxCols <= 0 || maxCols >= g->Cols()) maxCols = g->Cols();
+    int32_t width = 0;
+    for (int c = 0; c < maxCols; ++c) width += g->ColWidth(c);
+    width += static_cast<int32_t>(7 * Tpx());
+    if (maxRows <= 0 || maxRows >= g->Rows()) maxRows = g->Rows();
+    int32_t height = 0;
+    for (int r = 0; r < maxRows; ++r) height += g->RowHeight(r);
+    height += static_cast<int32_t>(6 * Tpy());
+    const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    int bars = Grid::ScrollNone;
+    if (maxCols < g->Cols()) {
+        height += static_cast<int32_t>(bar * Tpy());
+        bars |= Grid::ScrollHorizontal;
+    }
+    if (maxRows < g->Rows()) {
+        width += static_cast<int32_t>(bar * Tpx());
+        bars |= Grid::ScrollVertical;
+    }
+    g->setScrollBars(static_cast<Grid::ScrollBarsMode>(bars));
+    const int wPx = ToPxX(width), hPx = ToPxY(height);
+    g->setGeometry(0, topPx, wPx, hPx);
+    QScopedValueRollback skip(Frame().SkipResize, true);
+    w->resize(wPx, hPx + topPx);
+    if (sw) {
+        const QSize extra = FrameExtra(sw);
+        sw->resize(wPx + extra.width(), hPx + topPx + extra.height());
+    }
+}
+
+void VisibleGridCols(GridForm *w, int &count)
+{
+    const Grid *g = w->grdEntry;
+    const QWidget *main = theArea ? theArea->window() : nullptr;
+    const double limit = 0.95 * (main ? main->frameGeometry().width() * Tpx() : 1e9);
+    double sum = 0;
+    for (int i = 0; i < g->Cols(); ++i) {
+        sum += g->ColWidth(i);
+        if (sum > limit) {
+            count = i;
+            return;
+        }
+    }
+    count = g->Cols();
+}
+
+void ChildGeometry(QWidget *w, int &left, int &top, int &width, int &height)
+{
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? w->parentWidget() : w;
+    QRect r = frame->geometry();
+    if (frame->isMaximized() || frame->isMinimized()) r = frame->normalGeometry().isValid() ? frame->normalGeometry() : r;
+    left = static_cast<int>(std::lround(r.x() * Tpx()));
+    top = static_cast<int>(std::lround(r.y() * Tpy()));
+    width = static_cast<int>(std::lround(r.width() * Tpx()));
+    height = static_cast<int>(std::lround(r.height() * Tpy()));
+}
+
+void SetChildGeometry(QWidget *w, int left, int top, int width, int height)
+{
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? w->parentWidget() : w;
+    frame->setGeometry(ToPxX(left), ToPxY(top), ToPxX(width), ToPxY(height));
+}
+
+void NextWindowPos(int &x, int &y)
+{
+    if (!theArea) return;
+    int count = 0, lastTop = 0, lastH = 0, lastW = 0;
+    for (QMdiSubWindow *sw : theArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sw->widget() || IdOf(sw->widget()) == IdPsum) continue;
+        ++count;
+        int l;
+        ChildGeometry(sw->widget(), l, lastTop, lastW, lastH);
+    }
+    if (count == 1) {
+        x = 0;
+        y = lastH;
+    } else if (count == 2) {
+        x = lastW;
+        y = lastTop;
+    }
+}
+
+void DockRight(QWidget *w)
+{
+    if (!theArea) return;
+    QWidget *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? w->parentWidget() : w;
+    frame->move(theArea->viewport()->width() - frame->width(), 0);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The grid window framework: window ids, the table of open windows, reloading every open data window from
+// the data set, storing the active grid into it, closing the child windows, and the sizing and placing of
+// child windows. Geometry is in twips (1/1440 inch) at this interface.
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QMdiArea;
+class QWidget;
+class GridForm;
+
+enum WindowIdCode : int {
+    IdMain = 0, IdElements = 1, IdIntensity = 2, IdIMFPs = 3, IdModIMFPs = 4, IdResults = 5, IdModelRes = 6,
+    IdChart = 7, IdModel = 8, IdModelDraw = 9, IdNotes = 10, IdPsum = 11, IdWizard = 12, IdParam = 13, IdSimul = 14,
+    IdAbout = 15, IdCalculation = 16, IdModTest = 17, IdPrinting = 18, IdPrintOpt = 19, IdPHedit = 20,
+    IdApplCorr = 21, IdTrans = 22, IdSplit = 23
+};
+
+// Loaded flags by window id (0..24; 24 unused): each window sets its own in Load and clears it in Unload.
+extern std::array<bool, 25> FormOpen;
+
+// Process-wide flags of the framework.
+struct FrameworkFlags {
+    bool SkipResize = false;      // a window is sized by code: its next Resize keeps the grid as fitted
+    bool ElemRowInserted = false; // Insert Row added an element row in the Elements window
+    bool ExpRowInserted = false;  // Insert Row added an experiment row in the Intensity window
+    bool Discarding = false;      // windows close for a new data set: no read-back, no checks, no questions
+};
+FrameworkFlags &Frame();
+
+// What the framework needs of windows and modules built elsewhere; each stays empty until its owner sets it.
+struct FrameworkHooks {
+    std::function<void()> chartRedraw;            // the chart window's Redraw
+    std::function<void()> drawingRedraw;          // the model drawing's MakeDraw on screen
+    std::function<void(int id, bool rebuild)> refreshOther;  // other data windows (Model, Layer Thickness ...)
+    std::function<void(int id)> storeOther;       // StoreActiveGrid for the model windows
+    std::function<void(int16_t action, GridForm *w)> pushUndo;  // the grid undo stack
+    std::function<void(GridForm *w)> showGridPopup;  // the main window's grid pop-up mnuPopUp
+    std::function<void(int from, int to)> moveElemRow;  // row drags of the Elements and Intensity windows
+    std::function<void(int from, int to)> moveExpRow;
+    std::function<void(bool editing)> editStatus;     // status panel 3 "Edit"
+    std::function<bool()> wizardChecked;          // Tools / Data Wizard carries its check mark
+    std::function<void(int viewIndex, bool on)> viewChecked;
+};
+FrameworkHooks &FrameHooks();
+
+// The main window's client area for the child windows; tests may set their own.
+QMdiArea *ChildArea();
+void SetChildArea(QMdiArea *area);
+
+// Loads and shows a grid window of this framework (ids 1, 2, 3, 5), or closes it; true when open afterwards.
+bool ShowGridWindow(int id, bool open);
+bool IsGridWindowId(int id);
+// The loaded child window with this id (any kind of window carrying the id), nullptr when none.
+QWidget *FindWindow(int id);
+GridForm *FindGridForm(int id);
+// The main window's active child window and its id (-1 none).
+QWidget *ActiveChild();
+int ActiveChildId();
+
+void RefreshWindows(bool rebuild, bool keepFocus);
+void StoreActiveGrid();
+void UnloadChildren();
+// The closing of every child window that a new data set (InitData) asks for.
+void DiscardChildren();
+
+int SnapToPixels(double value, int axis);
+void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset);
+void VisibleGridCols(GridForm *w, int &count);
+void NextWindowPos(int &x, int &y);
+void DockRight(QWidget *w);
+// Geometry of a child window in twips (its normal geometry within the main window's client area).
+void ChildGeometry(QWidget *w, int &left, int &top, int &width, int &height);
+void SetChildGeometry(QWidget *w, int left, int top, int width, int height);

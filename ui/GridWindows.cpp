@@ -1,0 +1,67 @@
+#include "ui/GridWindows.h"
+
+#include "data/DataSet.h"
+#include "ui/GridFramework.h"
+#include "ui/Workspace.h"
+#include "ui/frmElements.h"
+#include "ui/frmResults.h"
+#include "ui/mdiMain.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QScopedValueRollback>
+
+void InstallGridWindows(mdiMain *main)
+{
+    SetChildArea(main->mdiArea());
+
+    // The windows built elsewhere keep answering through the hooks that were set before.
+    auto exists = main->hooks.windowExists;
+    main->hooks.windowExists = [exists](int id) { return IsGridWindowId(id) || (exists && exists(id)); };
+    auto show = main->hooks.showWindow;
+    main->hooks.showWindow = [show](int id, bool open) {
+        if (IsGridWindowId(id)) return ShowGridWindow(id, open);
+        return show ? show(id, open) : false;
+    };
+    main->hooks.storeActiveGrid = &StoreActiveGrid;
+    main->hooks.saveWorkspace = &SaveWorkspace;
+    main->hooks.loadWorkspace = &LoadWorkspace;
+    main->hooks.workspaceHasFile = &WorkspaceHasFile;
+
+    FrameHooks().viewChecked = [main](int index, bool on) {
+        if (QAction *a = main->viewItem(index)) a->setChecked(on);
+        main->UpdateMenus();
+    };
+    FrameHooks().wizardChecked = [main] { return main->toolsItem(7)->isChecked(); };
+    FrameHooks().showGridPopup = [main](GridForm *) {
+        if (QMenu *m = main->menu(QStringLiteral("PopUp"))) m->exec(QCursor::pos());
+    };
+    FrameHooks().editStatus = [main](bool editing) { main->ShowEditPanel(editing); };
+
+    QObject::connect(main->toolsItem(0), &QAction::triggered, main, [] {
+        QScopedValueRollback busy(DS().MenuBusy, true);
+        LibraryLookup();
+    });
+    for (int i : {0, 1, 3})
+        QObject::connect(main->resultItem(i), &QAction::triggered, main, [i] {
+            if (auto *w = qobject_cast<frmResults *>(FindGridForm(IdResults))) ResPopupCmd(w, i);
+        });
+
+    // Windows closed for a new data set give nothing back to it and ask nothing.
+    DataHooks().unloadChildren = &DiscardChildren;
+    main->UpdateMenus();
+}
+
+// Status panel 3 while a cell edit is open: no picture, the text "Edit".
+void mdiMain::ShowEditPanel(bool editing)
+{
+    if (!editing) {
+        UpdateErrorStatus();
+        return;
+    }
+    panel[3]->setPixmap(QPixmap());
+    panel[3]->setToolTip(QStringLiteral("Cell edit mode"));
+    panel[3]->setText(QStringLiteral("Edit"));
+}

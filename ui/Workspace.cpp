@@ -1,0 +1,449 @@
+#include "ui/Workspace.h"
+
+#include "data/DataSet.h"
+#include "data/ElemCheck.h"
+#include "data/SystemProc.h"
+#include "platform/core/Services.h"
+#include "platform/core/Win1252.h"
+#include "ui/GridForm.h"
+#include "ui/GridFramework.h"
+#include "ui/MainState.h"
+#include "ui/mdiMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <cmath>
+#include <vector>
+
+namespace {
+const QString Header = QStringLiteral("XPS Kavrel Workspace");
+// Every "Pos ", "Win " and "Top " line ends in a multiple of this number; 99 times it stays below 32768.
+constexpr int CheckMultiplier = 317;
+constexpr int MaxFields = 42;
+
+QString CheckNumber() { return QString::number(QRandomGenerator::global()->bounded(100) * CheckMultiplier); }
+
+// The shortest text that reads back as the same single-precision number, with "." whatever the locale.
+QString FloatText(float v)
+{
+    for (int p = 1; p <= 9; ++p) {
+        const QString s = QString::number(static_cast<double>(v), 'g', p);
+        if (s.toFloat() == v) return s.toUpper();
+    }
+    return QString::number(static_cast<double>(v), 'g', 9).toUpper();
+}
+
+QString Flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+
+int StateOf(const QWidget *frame)
+{
+    if (frame->isMinimized()) return 1;
+    if (frame->isMaximized()) return 2;
+    return 0;
+}
+
+QWidget *FrameOf(QWidget *w)
+{
+    return qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? w->parentWidget() : w;
+}
+
+int IdOf(const QWidget *w)
+{
+    const QVariant v = w ? w->property("kvlWindowId") : QVariant();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+// The loaded windows in the order they were loaded: the main window first, then the child windows, then
+// the top-level windows of their own (notes, wizard).
+std::vector<QWidget *> LoadedWindows()
+{
+    std::vector<QWidget *> list;
+    if (mdiMain::Main()) list.push_back(mdiMain::Main());
+    if (QMdiArea *area = ChildArea())
+        for (QMdiSubWindow *sw : area->subWindowList(QMdiArea::CreationOrder))
+            if (IdOf(sw->widget()) > 0) list.push_back(sw->widget());
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (IdOf(w) > 0 && w->isVisible() && w != mdiMain::Main()) list.push_back(w);
+    return list;
+}
+
+// Reading numbers: the numeric value of the text with "." as decimal separator, rounded to the target.
+bool NumField(const QStringList &f, int i, double &v)
+{
+    if (i < 1 || i > f.size()) return false;
+    bool ok = false;
+    v = f[i - 1].trimmed().toDouble(&ok);
+    return ok && std::isfinite(v);
+}
+
+bool IntField(const QStringList &f, int i, int32_t &v, double lo = -2147483648.0, double hi = 2147483647.0)
+{
+    double d = 0;
+    if (!NumField(f, i, d)) return false;
+    d = std::nearbyint(d);
+    if (d < lo || d > hi) return false;
+    v = static_cast<int32_t>(d);
+    return true;
+}
+
+bool Int16Field(const QStringList &f, int i, int16_t &v)
+{
+    int32_t x = 0;
+    if (!IntField(f, i, x, -32768, 32767)) return false;
+    v = static_cast<int16_t>(x);
+    return true;
+}
+
+bool CheckPasses(const QStringList &f, int i)
+{
+    int16_t v = 0;
+    return Int16Field(f, i, v) && v % CheckMultiplier == 0;
+}
+
+bool PlaceWindow(int id, int left, int top, int width, int height, int state)
+{
+    mdiMain *main = mdiMain::Main();
+    if (!main || !main->hooks.showWindow) return false;
+    main->hooks.showWindow(id, true);
+    QWidget *w = FindWindow(id);
+    if (!w) return false;
+    SetChildGeometry(w, left, top, width, height);
+    QWidget *frame = FrameOf(w);
+    if (state == 1) frame->showMinimized();
+    else if (state == 2) frame->showMaximized();
+    else frame->showNormal();
+    return true;
+}
+
+// One line of the file without its line end; false at the end of the file.
+bool NextLine(QFile &file, QString &text)
+{
+    if (file.atEnd()) return false;
+    text = FromWin1252(file.readLine());
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+    return true;
+}
+
+bool NextFields(QFile &file, QStringList &fields)
+{
+    QString text;
+    if (!NextLine(file, text)) return false;
+    fields = SplitFields(text, QStringLiteral(" ,"));
+    return fields.size() <= MaxFields;
+}
+
+bool Stop()
+{
+    Svc().beep();
+    return false;
+}
+
+// Reads one window group after its "Win " line; false stops the reading.
+bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t state)
+{
+    DataSet &d = DS();
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    if (!IntField(f, 5, left) || !IntField(f, 6, top) || !IntField(f, 7, width) || !IntField(f, 8, height))
+        return false;
+    QStringList g;
+    auto follow = [&](const char *tag, int num) {
+        if (!NextFields(file, g) || g.isEmpty() || g[0] != QLatin1String(tag)) return false;
+        int16_t n = 0;
+        return Int16Field(g, 2, n) && n == num;
+    };
+    auto flags = [&](Vec<bool, MaxExp> &out) {
+        for (int j = 1; j <= d.NumExper; ++j) {
+            double v = 0;
+            if (!NumField(g, j + 2, v)) return false;
+            out(j) = v != 0;
+        }
+        return true;
+    };
+    switch (id) {
+    case IdResults: {
+        if (!follow("Par", 5)) return false;
+        double scale = 0, merge = 0, manual = 0;
+        int16_t depth = 0;
+        if (!Int16Field(g, 3, d.ResType) || !Int16Field(g, 4, d.BaseElem) || !NumField(g, 5, scale) ||
+            !NumField(g, 6, merge) || !Int16Field(g, 7, depth) || !NumField(g, 8, manual))
+            return false;
+        d.ResScale = static_cast<float>(scale);
+        d.MergeStates = merge != 0;
+        d.DepthColOn = depth != 0;
+        d.OmitManual = manual != 0;
+        if (!follow("Exp", 5) || !flags(d.ExpOmit)) return false;
+        if (!follow("Elm", 5)) return false;
+        for (int k = 1; k <= d.NumElem; ++k) {
+            int16_t v = 0;
+            if (!Int16Field(g, k + 2, v)) return false;
+            d.OmitElem(k) = v / 2 != 0;
+            d.ChartShow(k) = v % 2 != 0;
+        }
+        PlaceWindow(id, left, top, width, height, state);
+        return true;
+    }
+    case IdModelRes:
+        if (!follow("Exp", 6) || !flags(d.ExpOmit)) return false;
+        PlaceWindow(id, left, top, width, height, state);
+        return true;
+    case IdChart: {
+        if (!follow("Par", 7) || !Int16Field(g, 3, d.ChartAxis)) return false;
+        int32_t mode = 0;
+        if (!IntField(g, 4, mode)) return false;
+        PlaceWindow(id, left, top, width, height, state);
+        if (WsHooks().setChartColourMode) WsHooks().setChartColourMode(mode);
+        return true;
+    }
+    case IdModelDraw: {
+        double colours = 0, legend = 0;
+        if (!follow("Par", 9) || !NumField(g, 3, colours) || !NumField(g, 4, legend) || !Int16Field(g, 5, d.SelExp))
+            return false;
+        PlaceWindow(id, left, top, width, height, state);
+        if (WsHooks().setDrawSwitches) WsHooks().setDrawSwitches(colours != 0, legend != 0);
+        if (FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+        return true;
+    }
+    case IdPsum: {
+        mdiMain *main = mdiMain::Main();
+        if (main && main->hooks.showWindow) main->hooks.showWindow(id, true);
+        if (QWidget *w = FindWindow(id)) {
+            QWidget *frame = FrameOf(w);
+            SetChildGeometry(w, left, top, std::lround(frame->width() * Grid::twipsPerPixelX()),
+                             std::lround(frame->height() * Grid::twipsPerPixelY()));
+        }
+        return true;
+    }
+    case IdElements:
+    case IdIntensity:
+    case IdIMFPs:
+    case IdModIMFPs:
+    case IdModel:
+    case IdNotes: PlaceWindow(id, left, top, width, height, state); return true;
+    default: return true;
+    }
+}
+} // namespace
+
+WorkspaceHooks &WsHooks()
+{
+    static WorkspaceHooks hooks;
+    return hooks;
+}
+
+QString WorkspacePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/KVL.kvw");
+}
+
+void SaveWorkspace()
+{
+    const DataSet &d = DS();
+    const MainState &s = Shell();
+    QDir().mkpath(QFileInfo(WorkspacePath()).absolutePath());
+    QFile file(WorkspacePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    auto line = [&file](const QString &text) { file.write(ToWin1252(text + QStringLiteral("\r\n"))); };
+    line(Header);
+    if (d.DataFileName.trimmed().isEmpty()) return;
+    line(d.DataFileName);
+
+    const std::vector<QWidget *> windows = LoadedWindows();
+    int position[25] = {};
+    QWidget *active = ActiveChild();
+    if (active && ChildArea()) {
+        // Down the stacking order from the active window: the active one 1, the next lower 2, ...
+        const auto stack = ChildArea()->subWindowList(QMdiArea::StackingOrder);
+        int start = -1;
+        for (int i = static_cast<int>(stack.size()) - 1; i >= 0; --i)
+            if (stack[i]->widget() == active) start = i;
+        int step = 0;
+        for (int i = start; i >= 0 && step < 12; --i) {
+            const int id = IdOf(stack[i]->widget());
+            if (id > 0 && id < 25 && id != IdWizard && id != IdNotes) position[id] = ++step;
+        }
+        const bool anyPlaced = s.CalcWinTop != -1 || s.SimulWinTop != -1 || s.ApplWinTop != -1 ||
+                               s.PrintDlgTop != -1 || s.SplitWinTop != -1;
+        if (anyPlaced) {
+            QString t = QStringLiteral("Pos ");
+            for (const auto &[top, left] : {std::pair{s.CalcWinTop, s.CalcWinLeft}, std::pair{s.SimulWinTop, s.SimulWinLeft},
+                                            std::pair{s.ApplWinTop, s.ApplWinLeft}, std::pair{s.PrintDlgTop, s.PrintDlgLeft},
+                                            std::pair{s.SplitWinTop, s.SplitWinLeft}})
+                t += top == -1 ? QStringLiteral(",,") : QStringLiteral("%1,%2,").arg(top).arg(left);
+            line(t + CheckNumber());
+        }
+    }
+    auto exps = [&](int id) {
+        QString t = QStringLiteral("Exp %1,").arg(id);
+        for (int x = 1; x <= d.NumExper; ++x) t += (x > 1 ? QStringLiteral(",") : QString()) + Flag(d.ExpOmit(x));
+        line(t);
+    };
+    for (QWidget *w : windows) {
+        const int id = w == mdiMain::Main() ? IdMain : IdOf(w);
+        int left = 0, top = 0, width = 0, height = 0;
+        if (id == IdMain) {
+            const QRect r = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
+            line(QStringLiteral("Top %1,%2,%3,%4,")
+                     .arg(std::lround(r.x() * Grid::twipsPerPixelX()))
+                     .arg(std::lround(r.y() * Grid::twipsPerPixelY()))
+                     .arg(std::lround(r.width() * Grid::twipsPerPixelX()))
+                     .arg(std::lround(r.height() * Grid::twipsPerPixelY())) +
+                 CheckNumber());
+            continue;
+        }
+        if (id == IdWizard || id < 0 || id > 24) continue;
+        ChildGeometry(w, left, top, width, height);
+        line(QStringLiteral("Win %1,%2,%3,%4,%5,%6,%7,")
+                 .arg(id)
+                 .arg(StateOf(FrameOf(w)))
+                 .arg(position[id])
+                 .arg(left)
+                 .arg(top)
+                 .arg(width)
+                 .arg(height) +
+             CheckNumber());
+        if (id == IdChart) {
+            line(QStringLiteral("Par 7,%1,%2").arg(d.ChartAxis).arg(WsHooks().chartColourMode ? WsHooks().chartColourMode() : 0));
+        } else if (id == IdModelDraw) {
+            line(QStringLiteral("Par 9,%1,%2,%3")
+                     .arg(Flag(WsHooks().drawColours && WsHooks().drawColours()))
+                     .arg(Flag(WsHooks().drawLegend && WsHooks().drawLegend()))
+                     .arg(d.SelExp));
+        } else if (id == IdResults) {
+            line(QStringLiteral("Par 5,%1,%2,%3,%4,%5,%6")
+                     .arg(d.ResType)
+                     .arg(d.BaseElem)
+                     .arg(FloatText(d.ResScale))
+                     .arg(Flag(d.MergeStates))
+                     .arg(d.DepthColOn ? 1 : 0)
+                     .arg(Flag(d.OmitManual)));
+            exps(5);
+            QString t = QStringLiteral("Elm 5,");
+            for (int k = 1; k <= d.NumElem; ++k)
+                t += (k > 1 ? QStringLiteral(",") : QString()) + QString::number((d.OmitElem(k) ? 2 : 0) + (d.ChartShow(k) ? 1 : 0));
+            line(t);
+        } else if (id == IdModelRes) {
+            exps(6);
+        }
+    }
+}
+
+void LoadWorkspace()
+{
+    DataSet &d = DS();
+    QFile file(WorkspacePath());
+    QString text;
+    if (!file.open(QIODevice::ReadOnly) || !NextLine(file, text) || text != Header) {
+        Stop();
+        return;
+    }
+    if (!NextLine(file, text) || text.trimmed().isEmpty()) {
+        Stop();
+        return;
+    }
+    d.DataFileName = text;
+    bool ok = false;
+    if (WsHooks().loadDataFile) WsHooks().loadDataFile(d.DataFileName, ok);
+    d.LoadOK = ok;
+    if (!ok) {
+        Stop();
+        return;
+    }
+    if (d.Settings(1) != 0) {
+        int16_t btn = -1;
+        CheckElements(d.ElemOK, 0, btn);
+    }
+    QString fileTitle;
+    SplitPath(d.DataFileName, d.DataFolder, fileTitle);
+    if (mdiMain *main = mdiMain::Main()) {
+        main->SetTitle();
+        main->ShowFileName();
+    }
+
+    int slot[10] = {};
+    bool slotSet[10] = {};
+    int winLines = 0, maximize = 0;
+    QStringList f;
+    while (!file.atEnd()) {
+        if (!NextFields(file, f) || f.isEmpty()) {
+            Stop();
+            return;
+        }
+        const QString &tag = f[0];
+        if (tag == QLatin1String("Win")) {
+            int16_t id = 0, state = 0;
+            int32_t pos = 0;
+            if (!CheckPasses(f, 9) || !Int16Field(f, 2, id) || !Int16Field(f, 3, state) || !IntField(f, 4, pos) ||
+                pos < 0 || pos > 9) {
+                Stop();
+                return;
+            }
+            if (state == 2 && id != IdNotes) {
+                maximize = id;
+                state = 0;
+            }
+            ++winLines;
+            slot[pos] = id;
+            slotSet[pos] = true;
+            if (!ReadWindowGroup(file, f, id, state)) {
+                Stop();
+                return;
+            }
+        } else if (tag == QLatin1String("Pos")) {
+            MainState &s = Shell();
+            // The pairs are taken before the check number is tested.
+            auto pair = [&](int i, int32_t &top, int32_t &left) {
+                if (i > f.size() || f[i - 1].isEmpty()) return true;
+                return IntField(f, i, top) && IntField(f, i + 1, left);
+            };
+            if (!pair(2, s.CalcWinTop, s.CalcWinLeft) || !pair(4, s.SimulWinTop, s.SimulWinLeft) ||
+                !pair(6, s.ApplWinTop, s.ApplWinLeft) || !pair(8, s.PrintDlgTop, s.PrintDlgLeft) ||
+                !pair(10, s.SplitWinTop, s.SplitWinLeft) || !CheckPasses(f, 12)) {
+                Stop();
+                return;
+            }
+        } else if (tag == QLatin1String("Top")) {
+            int32_t l = 0, t = 0, w = 0, h = 0;
+            if (!IntField(f, 2, l) || !IntField(f, 3, t) || !IntField(f, 4, w) || !IntField(f, 5, h) ||
+                !CheckPasses(f, 6)) {
+                Stop();
+                return;
+            }
+            if (mdiMain *main = mdiMain::Main())
+                main->setGeometry(std::lround(l / Grid::twipsPerPixelX()), std::lround(t / Grid::twipsPerPixelY()),
+                                  std::lround(w / Grid::twipsPerPixelX()), std::lround(h / Grid::twipsPerPixelY()));
+        } else {
+            Stop();
+            return;
+        }
+    }
+    if (GridForm *results = FindGridForm(IdResults)) results->grdEntry->setFocus();
+    // Sending positions 2, 3, ... to the back one after the other rebuilds the saved order below position 1.
+    for (int p = 2; p <= std::min(winLines, 9); ++p)
+        if (slotSet[p])
+            if (QWidget *w = FindWindow(slot[p])) FrameOf(w)->lower();
+    if (slotSet[1] && ChildArea())
+        if (QWidget *w = FindWindow(slot[1]))
+            if (auto *sw = qobject_cast<QMdiSubWindow *>(w->parentWidget())) ChildArea()->setActiveSubWindow(sw);
+    if (maximize)
+        if (QWidget *w = FindWindow(maximize)) FrameOf(w)->showMaximized();
+}
+
+bool WorkspaceHasFile()
+{
+    QFile file(WorkspacePath());
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QString header = FromWin1252(file.readLine());
+    while (header.endsWith(QLatin1Char('\n')) || header.endsWith(QLatin1Char('\r'))) header.chop(1);
+    if (header != Header) return false;
+    QString path = FromWin1252(file.readLine());
+    while (path.endsWith(QLatin1Char('\n')) || path.endsWith(QLatin1Char('\r'))) path.chop(1);
+    while (path.endsWith(QLatin1Char(' '))) path.chop(1);
+    const QFileInfo fi(path);
+    return fi.isAbsolute() && path.endsWith(QLatin1String(".kvd"), Qt::CaseInsensitive) && fi.isFile();
+}

@@ -1,0 +1,303 @@
+#include "ui/frmElements.h"
+
+#include "data/DataSet.h"
+#include "data/ElemCheck.h"
+#include "data/Library.h"
+#include "data/Lists.h"
+#include "data/SystemProc.h"
+#include "platform/core/NumFormat.h"
+#include "platform/core/Services.h"
+#include "ui/CellEdit.h"
+#include "ui/GridFill.h"
+#include "ui/GridFramework.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+int16_t OldNumElem = 0;
+
+enum Col : int { ColSym = 1, ColLine, ColState, ColBE, ColCS, ColAsym, ColAtW, ColVal, ColOx };
+const char *const Headers[] = {"", "Symbol", "Line", "State", "B. E.", "Cross s.", "Asymm.", "Atomic w.", "Valence", "Oxygens"};
+const int Widths[] = {400, 600, 600, 1100, 900, 900, 900, 900, 900, 900};
+const QString PatBE = QStringLiteral("###0.0;\\ ;\\ ");
+const QString PatCS = QStringLiteral("#0.000;\\ ;\\ ");
+const QString PatAsym = QStringLiteral("#0.000");
+const QString PatAtW = QStringLiteral("##0.00;\\ ;\\ ");
+const QString PatInt = QStringLiteral("#0;\\ ");
+const QString PatKE = QStringLiteral("###0.0");
+
+frmElements *Window() { return static_cast<frmElements *>(FindGridForm(IdElements)); }
+} // namespace
+
+frmElements::frmElements() : GridForm(IdElements, QStringLiteral("Elements")) {}
+
+void frmElements::Form_Load()
+{
+    DataSet &d = DS();
+    FormOpen[IdElements] = true;
+    if (FrameHooks().viewChecked) FrameHooks().viewChecked(0, true);
+    Grid *g = grdEntry;
+    g->setRows(MaxElem + 1);
+    g->setCols(10);
+    g->setFixedRows(1);
+    for (int c = 1; c <= 9; ++c) {
+        g->setTextMatrix(0, c, QString::fromLatin1(Headers[c]));
+        g->setColWidth(c, Widths[c]);
+        g->setColAlignment(c, c <= ColState ? Grid::LeftCenter : Grid::RightCenter);
+    }
+    PutRowNumbers(this, 1);
+    for (int c = 0; c <= 9; ++c) g->setFixedAlignment(c, Grid::CenterCenter);
+    FitFormToGrid(this, 11, 0, 0);
+    Frame().SkipResize = true;
+    d.NeedCalc = true;
+    keView_ = false;
+    g->setCurrentCell(1, 1);
+    EntryRange = {0, ColBE, ColOx, 1, MaxElem};
+    LoadElementsTable();
+    JustLoaded = true;
+}
+
+void frmElements::Form_Activate()
+{
+    if (JustLoaded) {
+        JustLoaded = false;
+        return;
+    }
+    if (!minimized()) LoadElementsTable();
+}
+
+bool frmElements::Form_QueryUnload(int mode)
+{
+    DataSet &d = DS();
+    ShowKE(false);
+    if (d.NoValidate || Frame().Discarding) return true;
+    ReadElementsTable();
+    int16_t btn = 0;
+    CheckElements(d.ElemOK, static_cast<int16_t>(mode), btn);
+    return btn != 1;
+}
+
+void frmElements::Form_Unload()
+{
+    if (FrameHooks().viewChecked) FrameHooks().viewChecked(0, false);
+    if (DS().EditKind != 0) ClearEditStatus();
+    FormOpen[IdElements] = false;
+}
+
+void frmElements::Form_Resize()
+{
+    if (minimized()) return;
+    if (!Frame().SkipResize) fillClientArea(0);
+    Frame().SkipResize = false;
+}
+
+void frmElements::RefreshFromData(bool) { LoadElementsTable(); }
+void frmElements::StoreGrid() { ReadElementsTable(); }
+
+void frmElements::grid_LostFocus()
+{
+    if (FrameHooks().wizardChecked && FrameHooks().wizardChecked()) return;
+    ShowKE(false);
+    CommitCellCalc(this, EntryRange);
+    ReadElementsTable();
+    if (Frame().ElemRowInserted) {
+        RefreshWindows(true, DS().RefreshFlag);
+        Frame().ElemRowInserted = false;
+    }
+}
+
+void frmElements::grid_KeyDown(int &keyCode, int shift)
+{
+    ShowKE(false);
+    GridKeyDown(this, keyCode, shift, 1);
+}
+
+void frmElements::grid_KeyPress(int &keyAscii)
+{
+    const QString add = FilterKey(keyAscii, grdEntry->Col() >= ColBE);
+    if (!add.isEmpty()) grdEntry->setText(grdEntry->Text() + add);
+}
+
+void frmElements::grid_LeaveCell()
+{
+    ShowKE(false);
+    CommitCellCalc(this, EntryRange);
+    if (grdEntry->Col() == ColSym) DS().LineListRow = 0;
+}
+
+void frmElements::grid_DblClick()
+{
+    DataSet &d = DS();
+    Grid *g = grdEntry;
+    if (g->MouseRow() == 0) {
+        if (g->Col() == ColBE) ShowKE(!keView_);
+        return;
+    }
+    switch (g->Col()) {
+    case ColSym: BeginCellEdit(this, 1); break;
+    case ColLine:
+        if (d.LineListRow != g->Row() || lineList_.isEmpty()) {
+            lineList_ = LibLineList(g->TextMatrix(g->Row(), ColSym));
+            d.LineListRow = static_cast<int16_t>(g->Row());
+        }
+        if (!lineList_.isEmpty()) {
+            g->setText(NextListItem(g->Text(), lineList_));
+            d.Modified = true;
+        } else {
+            Svc().beep();
+        }
+        break;
+    case ColState:
+        if (d.Settings(1) == ModOxide) {
+            g->setText(NextListItem(g->Text(), ResStr(1206)));
+            d.Modified = true;
+        } else {
+            BeginCellEdit(this, 1);
+        }
+        break;
+    case ColBE:
+        ShowKE(false);
+        BeginCellEdit(this, 2);
+        break;
+    case 0: break;
+    default: BeginCellEdit(this, 2); break;
+    }
+}
+
+void frmElements::grid_MouseDown(int button, int, int, int)
+{
+    if (button != Grid::RightButton || ActiveChild() != this) return;
+    Grid *g = grdEntry;
+    if (g->MouseCol() == 0 && g->MouseRow() >= 1) {
+        g->setCurrentCell(g->MouseRow(), 0);
+        DragRow = g->MouseRow();
+        g->beginDrag();
+    } else if (g->MouseRow() >= 1 && g->MouseCol() >= 1) {
+        DS().PopupNoEdit = false;
+        if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
+    }
+}
+
+void frmElements::grid_DragDrop(Grid *source, int, int)
+{
+    if (source != grdEntry) return;
+    DropRow = grdEntry->MouseRow();
+    if (FrameHooks().moveElemRow) FrameHooks().moveElemRow(DragRow, DropRow);
+    grdEntry->setCol(1);
+}
+
+// Column 4 shows kinetic energies (photon energy less binding energy) or binding energies. The view is for the
+// eye only: each cell keeps the binding energy it was loaded with, so the read-back never stores kinetic ones.
+void frmElements::ShowKE(bool on)
+{
+    DataSet &d = DS();
+    if (!on && !keView_) return;
+    if (d.ExcEnergy <= 0) return;
+    Grid *g = grdEntry;
+    g->setTextMatrix(0, ColBE, on ? QStringLiteral("K. E.") : QStringLiteral("B. E."));
+    keView_ = on;
+    const double exc = d.ExcEnergy;
+    for (int r = 1; r <= d.NumElem; ++r) {
+        double v = 0;
+        if (!g->CellValue(r, ColBE, v)) v = ValSng(g->TextMatrix(r, ColBE));
+        if (v >= exc) Svc().beep();
+        PutNumber(g, r, ColBE, exc - v, PatKE);
+    }
+    g->setRow(1);
+}
+
+void LoadElementsTable()
+{
+    frmElements *w = Window();
+    if (!w) return;
+    DataSet &d = DS();
+    Grid *g = w->grdEntry;
+    ClearGrid(w, false);
+    if (d.NumElem < 1) return;
+    const double exc = d.ExcEnergy;
+    for (int e = 1; e <= d.NumElem; ++e) {
+        g->setTextMatrix(e, ColSym, d.ElemSym(e).trimmed());
+        g->setTextMatrix(e, ColLine, d.LineName(e).trimmed());
+        g->setTextMatrix(e, ColState, d.ChemState(e).trimmed());
+        if (w->keView() && exc > 0) PutNumber(g, e, ColBE, exc - d.BE(e), PatKE);  // stays in the chosen view
+        else PutNumber(g, e, ColBE, d.BE(e), PatBE);
+        PutNumber(g, e, ColCS, d.CrossSec(e), PatCS);
+        if (d.Asym(e) < -1) g->setTextMatrixValue(e, ColAsym, QString(), d.Asym(e));
+        else PutNumber(g, e, ColAsym, d.Asym(e), PatAsym);
+        PutNumber(g, e, ColAtW, d.AtWeight(e), PatAtW);
+        PutNumber(g, e, ColVal, d.Valence(e), PatInt);
+        PutNumber(g, e, ColOx, d.OxNum(e), PatInt);
+    }
+}
+
+void ReadElementRows()
+{
+    frmElements *w = Window();
+    if (!w) return;
+    DataSet &d = DS();
+    Grid *g = w->grdEntry;
+    OldNumElem = d.NumElem;
+    int blanks = 0, r = 1;
+    for (; r <= MaxElem; ++r) {
+        d.ElemSym(r) = NormSymbol(g->TextMatrix(r, ColSym));
+        d.LineName(r) = NormLine(g->TextMatrix(r, ColLine));
+        g->setTextMatrix(r, ColSym, d.ElemSym(r).str());
+        g->setTextMatrix(r, ColLine, d.LineName(r).str());
+        if (d.ElemSym(r).isBlank() && d.LineName(r).isBlank()) ++blanks;
+        else blanks = 0;
+        if (blanks == 2) break;
+    }
+    if (r > MaxElem) r = MaxElem;
+    d.NumElem = static_cast<int16_t>(r - blanks);
+}
+
+void ReadElementsTable()
+{
+    frmElements *w = Window();
+    if (!w) return;
+    DataSet &d = DS();
+    Grid *g = w->grdEntry;
+    ReadElementRows();
+    for (int e = 1; e <= d.NumElem; ++e) {
+        d.ChemState(e) = g->TextMatrix(e, ColState).trimmed();
+        double stored = 0;
+        if (w->keView() && !g->CellValue(e, ColBE, stored)) {
+            // A value typed into the kinetic-energy view is a kinetic energy.
+            const QString t = g->TextMatrix(e, ColBE);
+            d.BE(e) = t.trimmed().isEmpty() ? -1.0f : static_cast<float>(d.ExcEnergy - ValSng(t));
+        } else if (w->keView()) {
+            d.BE(e) = static_cast<float>(d.ExcEnergy - stored);
+        } else {
+            d.BE(e) = ReadSng(g, e, ColBE, -1);
+        }
+        d.CrossSec(e) = ReadSng(g, e, ColCS, -1);
+        d.Asym(e) = ReadSng(g, e, ColAsym, -2);
+        d.AtWeight(e) = ReadSng(g, e, ColAtW, -1);
+        d.Valence(e) = ReadInt(g, e, ColVal, 0);
+        d.OxNum(e) = ReadInt(g, e, ColOx, 0);
+    }
+    d.NeedCalc = true;
+    if (d.NumElem != OldNumElem && d.NumElem > 0) RefreshWindows(true, d.RefreshFlag);
+}
+
+void LibraryLookup()
+{
+    DataSet &d = DS();
+    frmElements *w = Window();
+    if (!w || ActiveChild() != w) return;
+    if (d.LibOpt(1) == 0) {
+        Svc().message(QStringLiteral("Library disabled.     "), MsgIcon::Exclamation);
+        return;
+    }
+    ReadElementsTable();
+    const Grid *g = w->grdEntry;
+    int first = 1, last = d.NumElem;
+    if (std::abs(g->ColSel() - g->Col()) == g->Cols() - 2 && g->RowSel() <= d.NumElem && g->Row() >= 1) {
+        first = std::min(g->Row(), g->RowSel());
+        last = std::max(g->Row(), g->RowSel());
+    }
+    if (last >= first && first >= 1) FillFromLibrary(first, last);
+    LoadElementsTable();
+    RefreshWindows(true, d.RefreshFlag);
+    d.Modified = true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The Elements table: one row per photoelectron line with symbol, line, chemical state, binding energy,
+// cross section, asymmetry parameter, atomic weight, valence and oxygen count.
+#include "ui/GridForm.h"
+
+class frmElements : public GridForm {
+    Q_OBJECT
+public:
+    frmElements();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    bool Form_QueryUnload(int mode) override;
+    void Form_Unload() override;
+    void Form_Resize() override;
+    void RefreshFromData(bool rebuild) override;
+    void StoreGrid() override;
+
+    bool keView() const { return keView_; }
+
+protected:
+    void grid_LostFocus() override;
+    void grid_KeyDown(int &keyCode, int shift) override;
+    void grid_KeyPress(int &keyAscii) override;
+    void grid_LeaveCell() override;
+    void grid_DblClick() override;
+    void grid_MouseDown(int button, int shift, int x, int y) override;
+    void grid_DragDrop(Grid *source, int x, int y) override;
+
+private:
+    void ShowKE(bool on);
+    bool keView_ = false;
+    QString lineList_;  // library lines of the element in row LineListRow
+};
+
+// The element table and the Elements grid (the window that is open, if any).
+void LoadElementsTable();
+void ReadElementRows();
+void ReadElementsTable();
+// The Tools / Library Lookup command.
+void LibraryLookup();

@@ -1,0 +1,247 @@
+#include "ui/frmIMFPs.h"
+
+#include "data/ColHeaders.h"
+#include "data/DataSet.h"
+#include "data/Lists.h"
+#include "engine/IMFPcalc.h"
+#include "platform/core/Services.h"
+#include "ui/CellEdit.h"
+#include "ui/GridFill.h"
+#include "ui/GridFramework.h"
+
+namespace {
+const QString PatMaterial = QStringLiteral("###0.00;\\ ;\\ ");
+const QString PatIMFP = QStringLiteral("####0.00;\\ ;\\ ");
+const QString PatContam = QStringLiteral("##0.00;\\ ");
+constexpr int DataColTwips = 800;
+
+frmIMFPs *Window() { return static_cast<frmIMFPs *>(FindGridForm(IdIMFPs)); }
+} // namespace
+
+bool MaterialIMFPMethod()
+{
+    const int16_t m = GetIMFPMethod(1);
+    return m == ImfpSeahDench || m == ImfpJablonski || m == ImfpGries;
+}
+
+frmIMFPs::frmIMFPs() : GridForm(IdIMFPs, QStringLiteral("IMFP & Contamination")) {}
+
+void frmIMFPs::Form_Load()
+{
+    FormOpen[IdIMFPs] = true;
+    if (FrameHooks().viewChecked) FrameHooks().viewChecked(2, true);
+    DS().ColsStale = true;
+    LoadTable(true);
+    SetEditRange();
+    userSized_ = false;
+    Frame().SkipResize = true;
+}
+
+void frmIMFPs::Form_Activate()
+{
+    if (minimized()) return;
+    LoadTable(true);  // every activation reloads, the first one after Load included
+    GridCellFromMouse(this);
+    DS().ColsStale = false;
+}
+
+bool frmIMFPs::Form_QueryUnload(int mode)
+{
+    DataSet &d = DS();
+    if (d.NoValidate || Frame().Discarding) return true;
+    ReadIMFPTable();
+    bool ok = false;
+    int16_t btn = 0;
+    CheckIMFP(GetIMFPMethod(1), ok, static_cast<int16_t>(mode), btn);
+    return btn != 1;
+}
+
+void frmIMFPs::Form_Unload()
+{
+    if (FrameHooks().viewChecked) FrameHooks().viewChecked(2, false);
+    if (DS().EditKind != 0) ClearEditStatus();
+    FormOpen[IdIMFPs] = false;
+}
+
+void frmIMFPs::Form_Resize()
+{
+    if (wasMinimized_) {
+        wasMinimized_ = false;
+        Frame().SkipResize = true;
+    }
+    if (minimized()) {
+        wasMinimized_ = true;
+        return;
+    }
+    if (userSized_ || !Frame().SkipResize) {
+        fillClientArea(0);
+        userSized_ = true;
+    }
+    Frame().SkipResize = false;
+    SetEditRange();
+}
+
+void frmIMFPs::LoadTable(bool rebuild)
+{
+    if (rebuild) {
+        SetupIMFPCols();
+        if (!userSized_) {
+            int n = 0;
+            VisibleGridCols(this, n);
+            FitFormToGrid(this, 11, n, 0);
+        }
+    }
+    LoadIMFPTable();
+    SetEditRange();
+}
+
+void frmIMFPs::SetupIMFPCols()
+{
+    DataSet &d = DS();
+    Grid *g = grdEntry;
+    material_ = MaterialIMFPMethod();
+    SetupLabelCols(this);
+    const int L = d.NumLabelCols;
+    g->setRows(MaxExp + 1);
+    int contam = 0;
+    if (material_) {
+        g->setCols(L + 5);
+        const char *const heads[] = {"Class", "At. weight", "Density"};
+        for (int i = 0; i < 3; ++i) {
+            g->setTextMatrix(0, L + 1 + i, QString::fromLatin1(heads[i]));
+            g->setColAlignment(L + 1 + i, i == 0 ? Grid::LeftCenter : Grid::RightCenter);
+        }
+        contam = L + 4;
+    } else {
+        SetColLabels(2);
+        g->setCols(L + d.NumElem + 2);
+        for (int e = 1; e <= d.NumElem; ++e) {
+            g->setTextMatrix(0, L + e, d.ElemHeader(e));
+            g->setColAlignment(L + e, Grid::RightCenter);
+        }
+        contam = L + d.NumElem + 1;
+    }
+    g->setTextMatrix(0, contam, QStringLiteral("Contam."));
+    g->setColAlignment(contam, Grid::RightCenter);
+    for (int c = L + 1; c <= contam; ++c) {
+        g->setColWidth(c, DataColTwips);
+        g->setFixedAlignment(c, Grid::CenterCenter);
+    }
+    PutRowNumbers(this, 1);
+}
+
+void frmIMFPs::SetEditRange()
+{
+    const DataSet &d = DS();
+    const int L = d.NumLabelCols;
+    if (material_) EntryRange = {0, L + 2, L + 4, 1, MaxExp};
+    else EntryRange = {0, L + 1, L + d.NumElem + 1, 1, MaxExp};
+}
+
+void frmIMFPs::StoreGrid() { ReadIMFPTable(); }
+
+void frmIMFPs::grid_LostFocus()
+{
+    CommitCellCalc(this, EntryRange);
+    ReadIMFPTable();
+}
+
+void frmIMFPs::grid_KeyDown(int &keyCode, int shift) { GridKeyDown(this, keyCode, shift, 1); }
+
+void frmIMFPs::grid_KeyPress(int &keyAscii)
+{
+    DataSet &d = DS();
+    Grid *g = grdEntry;
+    const int L = d.NumLabelCols, c = g->Col();
+    if (c >= 1 && c <= L) {
+        Svc().beep();
+        keyAscii = 0;
+        return;
+    }
+    if (material_ && c == L + 1) {
+        if (keyAscii == 13 || keyAscii == 8 || keyAscii == 9) {
+            d.Modified = true;
+            return;
+        }
+        QString result;
+        MatClassKey(keyAscii, g->Text(), result);
+        if (!result.isEmpty()) g->setText(result);
+    } else {
+        const QString add = FilterKey(keyAscii, true);
+        if (!add.isEmpty()) g->setText(g->Text() + add);
+        if (keyAscii == 0) return;
+    }
+    d.Modified = true;
+}
+
+void frmIMFPs::grid_LeaveCell() { CommitCellCalc(this, EntryRange); }
+
+void frmIMFPs::grid_DblClick()
+{
+    DataSet &d = DS();
+    Grid *g = grdEntry;
+    const int L = d.NumLabelCols, r = g->MouseRow(), c = g->MouseCol();
+    if (c >= 1 && c <= L) {
+        Svc().beep();
+    } else if (r >= 1 && r <= d.NumExper && c > L + (material_ ? 1 : 0)) {
+        BeginCellEdit(this, 2);
+    } else if (material_ && c == L + 1 && r >= 1) {
+        g->setText(NextListItem(g->Text(), ResStr(1205)));
+        d.Modified = true;
+    }
+}
+
+void frmIMFPs::grid_MouseDown(int button, int, int, int)
+{
+    if (button != Grid::RightButton || ActiveChild() != this) return;
+    const Grid *g = grdEntry;
+    if (g->MouseRow() < 1 || g->MouseCol() < 1) return;
+    const int limit = DS().NumLabelCols + (material_ ? 1 : 0);
+    DS().PopupNoEdit = g->Col() <= limit || g->ColSel() <= limit;
+    if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
+}
+
+void LoadIMFPTable()
+{
+    frmIMFPs *w = Window();
+    if (!w) return;
+    const DataSet &d = DS();
+    const int L = d.NumLabelCols;
+    ClearGrid(w, false);
+    PutLabelCols(w, 1, d.NumExpRows);
+    int contam = L + d.NumElem + 1;
+    if (w->materialMode()) {
+        PutListCol(w, d.ExpClass, d.NumExpRows, L + 1, 1, 1205);
+        PutVector(w, d.ExpAtW, d.NumExpRows, L + 2, 1, PatMaterial);
+        PutVector(w, d.ExpDens, d.NumExpRows, L + 3, 1, PatMaterial);
+        contam = L + 4;
+    } else {
+        PutMatrix(w, d.ExpIMFP, d.NumElem, d.NumExpRows, L + 1, 1, PatIMFP);
+    }
+    PutVector(w, d.ContamF, d.NumExpRows, contam, 1, PatContam);
+}
+
+void ReadIMFPTable()
+{
+    frmIMFPs *w = Window();
+    if (!w) return;
+    DataSet &d = DS();
+    const Grid *g = w->grdEntry;
+    const int L = d.NumLabelCols;
+    const QString classes = ResStr(1205);
+    int contam = L + d.NumElem + 1;
+    if (w->materialMode()) contam = L + 4;
+    for (int x = 1; x <= MaxExp; ++x) {
+        if (w->materialMode()) {
+            d.ExpClass(x) = ListItemIndex(g->TextMatrix(x, L + 1).trimmed(), classes);
+            d.ExpAtW(x) = ReadSng(g, x, L + 2, -1);
+            d.ExpDens(x) = ReadSng(g, x, L + 3, -1);
+        } else {
+            for (int e = 1; e <= d.NumElem; ++e) d.ExpIMFP(x, e) = ReadSng(g, x, L + e, -1);
+        }
+        d.ContamF(x) = ReadSng(g, x, contam, -1);
+    }
+    d.NumExper = CountIntRows();
+    d.NumExpRows = CountExpRows(true);
+    d.NeedCalc = true;
+}

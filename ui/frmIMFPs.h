@@ -1,0 +1,41 @@
+#pragma once
+// The IMFP & Contamination table of the homogeneous model: per experiment either the material data
+// (class, mean atomic weight, density) or one IMFP per element line, and the contamination factor.
+#include "ui/GridForm.h"
+
+class frmIMFPs : public GridForm {
+    Q_OBJECT
+public:
+    frmIMFPs();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    bool Form_QueryUnload(int mode) override;
+    void Form_Unload() override;
+    void Form_Resize() override;
+    void RefreshFromData(bool rebuild) override { LoadTable(rebuild); }
+    void StoreGrid() override;
+
+    void LoadTable(bool rebuild = false);
+    void SetupIMFPCols();
+    void SetEditRange();
+    bool materialMode() const { return material_; }
+
+protected:
+    void grid_LostFocus() override;
+    void grid_KeyDown(int &keyCode, int shift) override;
+    void grid_KeyPress(int &keyAscii) override;
+    void grid_LeaveCell() override;
+    void grid_DblClick() override;
+    void grid_MouseDown(int button, int shift, int x, int y) override;
+
+private:
+    bool material_ = false;  // the layout of the method in use at the last build
+    bool userSized_ = false;
+    bool wasMinimized_ = false;
+};
+
+void LoadIMFPTable();
+void ReadIMFPTable();
+// True when the homogeneous IMFP method works from material data (Seah-Dench, Jablonski, Gries).
+bool MaterialIMFPMethod();

@@ -1,0 +1,175 @@
+#include "ui/frmIntensity.h"
+
+#include "data/DataSet.h"
+#include "ui/CellEdit.h"
+#include "ui/GridFill.h"
+#include "ui/GridFramework.h"
+
+namespace {
+const QString PatInt = QStringLiteral("########0;\\ ");
+
+frmIntensity *Window() { return static_cast<frmIntensity *>(FindGridForm(IdIntensity)); }
+} // namespace
+
+frmIntensity::frmIntensity() : GridForm(IdIntensity, QStringLiteral("Intensity")) {}
+
+void frmIntensity::Form_Load()
+{
+    DataSet &d = DS();
+    FormOpen[IdIntensity] = true;
+    if (FrameHooks().viewChecked) FrameHooks().viewChecked(1, true);
+    d.ColsStale = true;
+    LoadTable(true);
+    JustLoaded = true;
+    userSized_ = false;
+    Frame().SkipResize = true;
+    txtEdit->hide();
+    EntryRange = {0, d.NumLabelCols + 1, d.NumLabelCols + d.NumElem, 1, MaxExp};
+}
+
+void frmIntensity::Form_Activate()
+{
+    if (JustLoaded) {
+        JustLoaded = false;
+        return;
+    }
+    if (minimized()) return;
+    LoadTable(true);
+    DS().ColsStale = false;
+}
+
+void frmIntensity::Form_Unload()
+{
+    if (FrameHooks().viewChecked) FrameHooks().viewChecked(1, false);
+    // Read back also while NoValidate is set, but never into the data set of a new file.
+    if (!Frame().Discarding) ReadIntensityTable();
+    userSized_ = false;
+    if (DS().EditKind != 0) ClearEditStatus();
+    FormOpen[IdIntensity] = false;
+}
+
+void frmIntensity::Form_Resize()
+{
+    DataSet &d = DS();
+    if (wasMinimized_) {
+        wasMinimized_ = false;
+        Frame().SkipResize = true;
+    }
+    if (minimized()) {
+        wasMinimized_ = true;
+        return;
+    }
+    if (userSized_ || !Frame().SkipResize) {
+        fillClientArea(0);
+        userSized_ = true;
+    }
+    Frame().SkipResize = false;
+    EntryRange[1] = d.NumLabelCols + 1;
+    EntryRange[2] = d.NumLabelCols + d.NumElem;
+}
+
+void frmIntensity::LoadTable(bool rebuild)
+{
+    if (rebuild) {
+        SetupResultCols(this, DS().NumElem);
+        if (!userSized_) {
+            int n = 0;
+            VisibleGridCols(this, n);
+            FitFormToGrid(this, 11, n, 0);
+        }
+    }
+    LoadIntensityTable();
+    EntryRange[1] = DS().NumLabelCols + 1;
+    EntryRange[2] = DS().NumLabelCols + DS().NumElem;
+}
+
+void frmIntensity::StoreGrid() { ReadIntensityTable(); }
+
+void frmIntensity::grid_LostFocus()
+{
+    CommitCellCalc(this, EntryRange);
+    ReadIntensityTable();
+    if (Frame().ExpRowInserted) {
+        RefreshWindows(true, DS().RefreshFlag);
+        Frame().ExpRowInserted = false;
+    }
+}
+
+void frmIntensity::grid_KeyDown(int &keyCode, int shift) { GridKeyDown(this, keyCode, shift, 1); }
+
+void frmIntensity::grid_KeyPress(int &keyAscii)
+{
+    const DataSet &d = DS();
+    const int c = grdEntry->Col();
+    const bool numeric = c > d.NumLabelCols || (c >= 1 && d.LabelNum(c));
+    const QString add = FilterKey(keyAscii, numeric);
+    if (!add.isEmpty()) grdEntry->setText(grdEntry->Text() + add);
+}
+
+void frmIntensity::grid_LeaveCell() { CommitCellCalc(this, EntryRange); }
+
+void frmIntensity::grid_DblClick()
+{
+    const DataSet &d = DS();
+    const int r = grdEntry->MouseRow(), c = grdEntry->MouseCol();
+    if (r < 1 || c < 1) return;
+    if (c > d.NumLabelCols) BeginCellEdit(this, 2);
+    else BeginCellEdit(this, d.LabelNum(c) ? 2 : 1);
+}
+
+void frmIntensity::grid_MouseDown(int button, int, int, int)
+{
+    if (button != Grid::RightButton || ActiveChild() != this) return;
+    Grid *g = grdEntry;
+    if (g->MouseCol() == 0 && g->MouseRow() >= 1) {
+        g->setCurrentCell(g->MouseRow(), 0);
+        DragRow = g->MouseRow();
+        g->beginDrag();
+    } else if (g->MouseRow() >= 1 && g->MouseCol() >= 1) {
+        DS().PopupNoEdit = false;
+        if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
+    }
+}
+
+void frmIntensity::grid_DragDrop(Grid *source, int, int)
+{
+    if (source != grdEntry) return;
+    DropRow = grdEntry->MouseRow();
+    if (FrameHooks().moveExpRow) FrameHooks().moveExpRow(DragRow, DropRow);
+    grdEntry->setCol(1);
+}
+
+void LoadIntensityTable()
+{
+    frmIntensity *w = Window();
+    if (!w) return;
+    const DataSet &d = DS();
+    ClearGrid(w, false);
+    if (d.NumExper == 0 && d.NumExpRows == 0) return;
+    PutLabelCols(w, 1, d.NumExpRows);
+    PutMatrix(w, d.Intensity, d.NumElem, d.NumExpRows, d.NumLabelCols + 1, 1, PatInt);
+}
+
+void ReadIntensityTable()
+{
+    frmIntensity *w = Window();
+    if (!w) return;
+    DataSet &d = DS();
+    const Grid *g = w->grdEntry;
+    for (int x = 1; x <= MaxExp; ++x) {
+        int k = 1;
+        for (int m = 1; m <= MaxLabels; ++m) {
+            if (d.LabelVis(m) != 1) continue;
+            d.ExpLabel(x, m) = g->TextMatrix(x, k);
+            ++k;
+        }
+        for (int e = 1; e <= d.NumElem; ++e) {
+            float v = ReadSng(g, x, d.NumLabelCols + e, -1);
+            if (v < 0) v = -1;
+            d.Intensity(x, e) = v;
+        }
+    }
+    d.NumExper = CountIntRows();
+    d.NumExpRows = CountExpRows(true);
+    d.NeedCalc = true;
+}

@@ -1,0 +1,361 @@
+#include "ui/frmResults.h"
+
+#include "data/DataSet.h"
+#include "data/Lists.h"
+#include "data/SystemProc.h"
+#include "engine/HomogenMod.h"
+#include "platform/ListFill.h"
+#include "ui/GridFill.h"
+#include "ui/GridFramework.h"
+#include "ui/mdiMain.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <QStyle>
+#include <cmath>
+#include <functional>
+
+namespace {
+constexpr int BarTwips = 405;  // the grid starts below the bar
+constexpr int MinWidthTwips = 5400, MinHeightTwips = 1600;
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / Grid::twipsPerPixelX())); }
+int Py(double twips) { return static_cast<int>(std::lround(twips / Grid::twipsPerPixelY())); }
+double Tx(int px) { return px * Grid::twipsPerPixelX(); }
+
+// The up-down control paired with the number box: each step rewrites the box's text, 0 to 100000.
+class UpDown : public QAbstractSpinBox {
+public:
+    explicit UpDown(QWidget *parent, std::function<void(int)> step) : QAbstractSpinBox(parent), step_(std::move(step))
+    {
+        setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    void stepBy(int steps) override { step_(steps); }
+
+protected:
+    StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
+
+private:
+    std::function<void(int)> step_;
+};
+
+// A number with a leading sign position, as the number box shows it.
+QString SignedText(float v)
+{
+    const QString s = QString::number(static_cast<double>(v), 'g', 7);
+    return v < 0 ? s : QLatin1Char(' ') + s;
+}
+} // namespace
+
+frmResults::frmResults() : GridForm(IdResults, QStringLiteral("Composition"))
+{
+    chkRes = new QCheckBox(QStringLiteral("Merge chemical states"), this);
+    chkRes->setGeometry(Px(45), Py(60), Px(1995), Py(315));
+    lblResNum = new QLabel(QStringLiteral("Number"), this);
+    lblResNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblResNum->setGeometry(Px(2370), Py(105), Px(705), Py(240));
+    txtResNum = new QLineEdit(QStringLiteral("1"), this);
+    txtResNum->setGeometry(Px(3180), Py(45), Px(795), Py(315));
+    updResNum = new UpDown(this, [this](int steps) {
+        const float v = std::clamp(std::round(ValSng(txtResNum->text())) + static_cast<float>(steps), 0.0f, 100000.0f);
+        txtResNum->setText(QString::number(static_cast<double>(v)));
+    });
+    updResNum->setGeometry(Px(3720), Py(45), Px(225), Py(315));
+    cboResType = new QComboBox(this);
+    cboResType->setGeometry(Px(4125), Py(45), Px(1620), Py(315));
+    grdEntry->move(0, Py(BarTwips));
+
+    connect(cboResType, &QComboBox::activated, this, [this] { cboResType_Click(); });
+    connect(chkRes, &QCheckBox::toggled, this, [this] { chkRes_Click(); });
+    connect(txtResNum, &QLineEdit::textChanged, this, [this] { txtResNum_Change(); });
+}
+
+void frmResults::Form_Load()
+{
+    DataSet &d = DS();
+    FormOpen[IdResults] = true;
+    if (FrameHooks().viewChecked) FrameHooks().viewChecked(3, true);
+    FillFromList(cboResType, ResStr(1202), QStringLiteral("#nil#"));
+    Frame().SkipResize = true;
+    skipActivate_ = true;
+    {
+        const QSignalBlocker block(cboResType);
+        cboResType->setCurrentIndex(d.ResType);
+    }
+    cboResType_Click();
+    chkRes->setChecked(d.MergeStates);
+    txtResNum->setText(SignedText(d.ResScale));
+    Frame().SkipResize = true;
+    userSized_ = inResize_ = false;
+}
+
+void frmResults::Form_Activate()
+{
+    if (skipActivate_) {
+        skipActivate_ = false;
+        return;
+    }
+    if (!minimized()) LoadTable();
+}
+
+void frmResults::Form_Unload()
+{
+    DataSet &d = DS();
+    if (FrameHooks().viewChecked) FrameHooks().viewChecked(3, false);
+    if (QWidget *chart = FindWindow(IdChart))
+        if (chart->parentWidget()) chart->parentWidget()->close();
+    d.NeedCalc = true;
+    userSized_ = false;
+    d.OmitManual = false;
+    FormOpen[IdResults] = false;
+}
+
+void frmResults::Form_Resize()
+{
+    QMdiSubWindow *sw = subWindow();
+    if (wasMinimized_) {
+        wasMinimized_ = false;
+        Frame().SkipResize = true;
+    }
+    if (minimized()) {
+        wasMinimized_ = true;
+        return;
+    }
+    if (inResize_) {
+        inResize_ = false;
+        return;
+    }
+    const int outerW = sw ? sw->width() : width(), outerH = sw ? sw->height() : height();
+    if (sw && !sw->isMaximized() && (outerW < Px(MinWidthTwips) || outerH < Py(MinHeightTwips))) {
+        QScopedValueRollback guard(inResize_, true);
+        sw->resize(std::max(outerW, Px(MinWidthTwips)), std::max(outerH, Py(MinHeightTwips)));
+        fillClientArea(Py(BarTwips));
+    }
+    // The bar is laid out from the right edge; the merge switch keeps its place at the left.
+    const int w = width();
+    cboResType->move(w - cboResType->width() - Px(135) + (outerW - w), cboResType->y());
+    txtResNum->move(cboResType->x() - txtResNum->width() - Px(75), txtResNum->y());
+    lblResNum->move(txtResNum->x() - lblResNum->width() - Px(75), lblResNum->y());
+    updResNum->move(txtResNum->x() + txtResNum->width() - updResNum->width() - Px(30), txtResNum->y());
+    if (userSized_ || !Frame().SkipResize) {
+        fillClientArea(Py(BarTwips));
+        userSized_ = true;
+    }
+    Frame().SkipResize = false;
+}
+
+void frmResults::RefreshFromData(bool)
+{
+    DS().NeedCalc = true;
+    LoadTable();
+}
+
+void frmResults::LoadTable(bool)
+{
+    LoadResultsTable();
+    if (!userSized_) {
+        int n = 0;
+        VisibleGridCols(this, n);
+        FitFormToGrid(this, 11, n, 400);
+    }
+    FitResultCols();
+}
+
+void frmResults::LoadResultsTable()
+{
+    DataSet &d = DS();
+    if (d.ResScale <= 0) d.ResScale = 1;
+    if (d.BaseElem == 0 || d.BaseElem > d.NumElem) d.BaseElem = 1;
+    for (int e = 1; e <= d.NumElem; ++e) d.IsOxygen(e) = false;
+    const QString pattern = IsPercentType() ? QStringLiteral("####0.0;\\ ") : QStringLiteral("####0.00;\\ ");
+    if (d.NumExper < 1) {
+        SetupResultCols(this, d.NumElem);
+        return;
+    }
+    CalcResults(d.ResType);
+    if (d.NumElemCalc < 1) {
+        SetupResultCols(this, d.NumElem);
+        return;
+    }
+    SetupResultCols(this, d.NumElemCalc);
+    PutLabelCols(this, 1, d.NumExper);
+    PutMatrix(this, d.Result, d.NumElemCalc, d.NumExper, d.NumLabelCols + 1, 1, pattern);
+    if (IsOxideType())
+        PutVector(this, d.OBalance, d.NumExper, d.NumLabelCols + d.NumElemCalc + 1, 1, QStringLiteral("###0.00;\\ "));
+    if (d.DepthColOn) PutDepthCol(this);
+    if (FormOpen[IdChart] && FrameHooks().chartRedraw) FrameHooks().chartRedraw();
+}
+
+void frmResults::FitResultCols()
+{
+    Grid *g = grdEntry;
+    int32_t sum = 0;
+    for (int c = 0; c < g->Cols(); ++c) sum += g->ColWidth(c);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const auto needed = static_cast<int32_t>(std::lround(Tx(bar) + Tx(7) + sum));
+    const auto spare = static_cast<int32_t>(std::lround(Tx(g->width()))) - needed;
+    if (spare <= 0 || g->Cols() < 2) return;
+    const int p = static_cast<int>(std::nearbyint(static_cast<double>(spare) / (g->Cols() - 1)));
+    const int last = g->Cols() - 1;
+    const bool cap = g->ColWidth(last) + p > 1500;
+    for (int c = 1; c <= last; ++c) g->setColWidth(c, cap ? 1500 : g->ColWidth(c) + p - 1);
+}
+
+void frmResults::cboResType_Click()
+{
+    DataSet &d = DS();
+    d.ResType = static_cast<int16_t>(std::max(cboResType->currentIndex(), 0));
+    if (IsOxideType()) {
+        chkRes->hide();
+        chkRes->setChecked(false);
+    } else {
+        chkRes->show();
+    }
+    LoadTable();
+    RedrawChart();
+}
+
+void frmResults::chkRes_Click()
+{
+    DS().MergeStates = chkRes->isChecked();
+    if (!IsOxideType()) LoadTable();
+}
+
+void frmResults::txtResNum_Change()
+{
+    DS().ResScale = ValSng(txtResNum->text());
+    if (!IsRatioType()) return;
+    LoadTable();
+    RedrawChart();
+}
+
+void frmResults::RedrawChart()
+{
+    if (FormOpen[IdChart] && FrameHooks().chartRedraw) FrameHooks().chartRedraw();
+}
+
+void frmResults::grid_Click()
+{
+    DataSet &d = DS();
+    Grid *g = grdEntry;
+    if (!FormOpen[IdModelDraw]) return;
+    g->setHighLight(Grid::HighlightNever);
+    if (g->Row() == g->RowSel() && g->Row() >= 1 && g->Row() <= d.NumExper && g->MouseCol() == 0) {
+        d.SelExp = static_cast<int16_t>(g->Row());
+        if (FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+    }
+}
+
+void frmResults::grid_DblClick()
+{
+    DataSet &d = DS();
+    Grid *g = grdEntry;
+    const int c = g->MouseCol(), r = g->MouseRow(), L = d.NumLabelCols;
+    g->setHighLight(Grid::HighlightNever);
+    if (r == 0 && c > L && c <= L + d.NumElemCalc && !d.MergeStates) {
+        const int k = c - L;
+        if (IsPercentType()) {
+            d.OmitElem(k) = !d.OmitElem(k);
+            if (k == d.CarbonIdx) d.OmitManual = !d.OmitManual;
+        } else {
+            d.BaseElem = static_cast<int16_t>(k);
+        }
+        LoadResultsTable();
+        FitResultCols();
+    } else if (r == 0 && c >= 1 && c <= L) {
+        int count = 0;
+        for (int m = 1; m <= MaxLabels; ++m)
+            if (d.LabelVis(m) == 1 && ++count == c) {
+                d.ChartAxis = static_cast<int16_t>(m);
+                break;
+            }
+    } else if (c == 0 && r >= 1 && r <= d.NumExper) {
+        ToggleExpOmit(r, this);
+    }
+    RedrawChart();
+}
+
+void frmResults::grid_MouseDown(int button, int, int, int)
+{
+    DataSet &d = DS();
+    Grid *g = grdEntry;
+    mdiMain *main = mdiMain::Main();
+    if (button != Grid::RightButton || ActiveChild() != this) {
+        d.PopupContext = 0;
+        if (g->Col() > g->FixedCols() && g->Row() > g->FixedRows()) g->setHighLight(Grid::HighlightWithFocus);
+        return;
+    }
+    const int c = g->MouseCol(), r = g->MouseRow(), L = d.NumLabelCols;
+    QMenu *popup = main ? main->menu(QStringLiteral("PopUpResult")) : nullptr;
+    if (c >= 1 && r >= 1) {
+        d.PopupContext = 3;
+        if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
+        g->setHighLight(Grid::HighlightNever);
+    } else if (r == 0 && c > L && c <= L + d.NumElemCalc) {
+        const int k = c - L;
+        d.PopupContext = 1;
+        if (main) {
+            main->resultItem(0)->setEnabled(!IsRatioType() && !d.MergeStates);
+            main->resultItem(0)->setCheckable(true);
+            main->resultItem(0)->setChecked(d.OmitElem(k));
+            main->resultItem(1)->setCheckable(true);
+            main->resultItem(1)->setChecked(d.ChartShow(k));
+        }
+        g->setCol(c);
+        if (popup) popup->exec(QCursor::pos());
+    } else if (c == 0 && r >= 1 && r <= MaxExp) {
+        d.PopupContext = 2;
+        if (main) {
+            main->resultItem(0)->setEnabled(false);
+            main->resultItem(1)->setEnabled(true);
+            main->resultItem(1)->setCheckable(true);
+            main->resultItem(1)->setChecked(!d.ExpOmit(r));
+        }
+        g->setRow(r);
+        if (popup) popup->exec(QCursor::pos());
+    }
+}
+
+void ResPopupCmd(frmResults *w, int command)
+{
+    DataSet &d = DS();
+    QScopedValueRollback busy(d.MenuBusy, true);
+    const int k = std::max(w->grdEntry->Col() - d.NumLabelCols, 1);
+    switch (command) {
+    case 0:
+        if (k > MaxElem) break;
+        d.OmitElem(k) = !d.OmitElem(k);
+        if (k == d.CarbonIdx) d.OmitManual = !d.OmitManual;
+        w->LoadTable();
+        break;
+    case 1:
+        if (d.PopupContext == 1) {
+            if (k <= MaxElem) d.ChartShow(k) = !d.ChartShow(k);
+        } else {
+            ToggleExpOmit(w->grdEntry->Row(), w);
+        }
+        break;
+    case 3:
+        if (d.PopupContext == 1) {
+            for (int e = 1; e <= d.NumElem; ++e) {
+                d.OmitElem(e) = false;
+                d.ChartShow(e) = true;
+            }
+            d.OmitManual = false;
+        } else {
+            for (int x = 1; x <= MaxExp; ++x) d.ExpOmit(x) = false;
+        }
+        w->LoadTable(true);
+        break;
+    default: return;
+    }
+    if (FormOpen[IdChart] && FrameHooks().chartRedraw) FrameHooks().chartRedraw();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The Composition window: the result of the homogeneous quantification in the chosen result type, one row
+// per experiment. Read-only; mouse actions omit elements or experiments, choose the base element of ratio
+// results and the chart's X axis.
+#include "ui/GridForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QAbstractSpinBox;
+
+class frmResults : public GridForm {
+    Q_OBJECT
+public:
+    frmResults();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload() override;
+    void Form_Resize() override;
+    void RefreshFromData(bool) override;
+
+    void LoadTable(bool ignored = false);
+    void LoadResultsTable();
+    void FitResultCols();
+
+    QComboBox *cboResType = nullptr;
+    QCheckBox *chkRes = nullptr;
+    QLabel *lblResNum = nullptr;
+    QLineEdit *txtResNum = nullptr;
+    QAbstractSpinBox *updResNum = nullptr;
+
+protected:
+    void grid_Click() override;
+    void grid_DblClick() override;
+    void grid_MouseDown(int button, int shift, int x, int y) override;
+
+private:
+    void cboResType_Click();
+    void chkRes_Click();
+    void txtResNum_Change();
+    void RedrawChart();
+    bool userSized_ = false;
+    bool inResize_ = false;
+    bool wasMinimized_ = false;
+    bool skipActivate_ = false;
+};
+
+// The Omit (0), Visible (1) and Reset All (3) commands of the result pop-up on the Composition window.
+void ResPopupCmd(frmResults *w, int command);
