@@ -1,6 +1,7 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/TransFile.h"
+#include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include <QDir>
