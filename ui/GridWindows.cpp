@@ -1,9 +1,12 @@
 #include "ui/GridWindows.h"
 
 #include "data/DataSet.h"
+#include "data/FileIO.h"
 #include "ui/GridFramework.h"
 #include "ui/Workspace.h"
 #include "ui/frmElements.h"
+#include "ui/frmIMFPs.h"
+#include "ui/frmIntensity.h"
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
@@ -48,6 +51,15 @@ void InstallGridWindows(mdiMain *main)
         QObject::connect(main->resultItem(i), &QAction::triggered, main, [i] {
             if (auto *w = qobject_cast<frmResults *>(FindGridForm(IdResults))) ResPopupCmd(w, i);
         });
+
+    // Saving stores the open grids first.
+    FileHooks().storeGrids = [] {
+        ReadElementsTable();
+        ReadIntensityTable();
+        ReadIMFPTable();
+        for (int id : {IdModIMFPs, IdModel})
+            if (FindWindow(id) && FrameHooks().storeOther) FrameHooks().storeOther(id);
+    };
 
     // Windows closed for a new data set give nothing back to it and ask nothing.
     DataHooks().unloadChildren = &DiscardChildren;

@@ -2,6 +2,7 @@
 
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
+#include "data/FileIO.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
 #include "platform/core/Win1252.h"
@@ -348,7 +349,7 @@ void LoadWorkspace()
     }
     d.DataFileName = text;
     bool ok = false;
-    if (WsHooks().loadDataFile) WsHooks().loadDataFile(d.DataFileName, ok);
+    LoadDataFile(d.DataFileName, ok);
     d.LoadOK = ok;
     if (!ok) {
         Stop();

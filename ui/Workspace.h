@@ -16,6 +16,5 @@ struct WorkspaceHooks {
     std::function<bool()> drawColours;
     std::function<bool()> drawLegend;
     std::function<void(bool colours, bool legend)> setDrawSwitches;
-    std::function<void(QString &fileName, bool &ok)> loadDataFile;  // the data file reader
 };
 WorkspaceHooks &WsHooks();
