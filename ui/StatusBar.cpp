@@ -1,8 +1,8 @@
 #include "ui/StatusBar.h"
 #include "data/DataSet.h"
+#include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
 #include "platform/core/Locale.h"
-#include "platform/core/NumFormat.h"
 #include "ui/Artwork.h"
 #include "ui/mdiMain.h"
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QTimer>
+#include <cstdlib>
 
 QString ErrorStatusText(bool elemErrors, bool imfpErrors, bool transErrors, bool printJob)
 {
@@ -33,10 +34,20 @@ QString ErrorStatusText(bool elemErrors, bool imfpErrors, bool transErrors, bool
     return s;
 }
 
+namespace {
+// A whole number in the pattern "###,##0": digits grouped by three with the locale's thousands separator.
+QString Grouped(int32_t n)
+{
+    QString digits = QString::number(std::abs(static_cast<int64_t>(n)));
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, ThouSep);
+    return n < 0 ? QLatin1Char('-') + digits : digits;
+}
+} // namespace
+
 QString TooLongMsg(const QString &what, int32_t n, const QString &sep)
 {
     return what + QStringLiteral(" is too long.") + sep + QStringLiteral("Remove at least ") +
-           FormatNum(n, QStringLiteral("###,##0")) + QStringLiteral(" character") +
+           Grouped(n) + QStringLiteral(" character") +
            (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(".");
 }
 
@@ -68,6 +79,7 @@ void mdiMain::BuildStatusBar()
         panel[i]->setToolTip(QString::fromLatin1(tips[i]));
         panel[i]->setObjectName(QStringLiteral("sbrPanel%1").arg(i));
         panel[i]->installEventFilter(this);
+        panel[i]->setWhatsThis(Help::PopupText(2070 + i));
         layout->addWidget(panel[i]);
     }
     panel[2]->setMinimumWidth(20);

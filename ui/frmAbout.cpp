@@ -1,5 +1,6 @@
 #include "ui/frmAbout.h"
 #include "data/DataSet.h"
+#include "data/FileIO.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
 #include "ui/Artwork.h"
@@ -10,10 +11,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int ProgVersionNo = 783;    // shown as 7.83
-constexpr int ProgRevision = 0;       // the revision of the program's version information
-constexpr int LibVersionNo = 410;     // element library file format, 4.10
-constexpr int DataVersionNo = 310;    // data file format, 3.10
+constexpr int ProgRevision = 0;    // the revision of the program's version information
+constexpr int LibVersionNo = 410;  // element library file format, 4.10
 const QString VersionPattern = QStringLiteral("#0\\.00");
 } // namespace
 
@@ -21,7 +20,7 @@ QString NoticeLine() { return QStringLiteral("Copyright \u00A9 XPS Kavrel develo
 
 QString frmAbout::ProgramVersion()
 {
-    return FormatNum(ProgVersionNo, VersionPattern) + QLatin1Char('.') + QString::number(ProgRevision);
+    return FormatNum(ProgVersion, VersionPattern) + QLatin1Char('.') + QString::number(ProgRevision);
 }
 
 frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
@@ -83,7 +82,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     lblAbout[2]->setText(NoticeLine());
     lblAbout[7]->setText(ProgramVersion());
     lblAbout[8]->setText(FormatNum(LibVersionNo, VersionPattern));
-    lblAbout[9]->setText(FormatNum(DataVersionNo, VersionPattern));
+    lblAbout[9]->setText(FormatNum(DataFileVersion, VersionPattern));
     frame = 0;
     tmrAnimate = new QTimer(this);
     tmrAnimate->setInterval(150);

@@ -19,9 +19,9 @@ public:
     int ShownFrame() const { return shown; }  // the logo frame on show, 1..14
     QString VersionText(int i) const;         // 0 program, 1 library, 2 data file
     static QString ProgramVersion();          // "7.83.<revision>"
+    void Tick();                              // the animation timer's event
 
 private:
-    void Tick();
     void Unload();
     QLabel *imgAbout = nullptr;
     std::array<QLabel *, 10> lblAbout{};

@@ -289,12 +289,15 @@ void LibraryLookup()
         Svc().message(QStringLiteral("Library disabled.     "), MsgIcon::Exclamation);
         return;
     }
-    ReadElementsTable();
+    // The selection as the user made it: storing the grid may reload it when the element count changed.
     const Grid *g = w->grdEntry;
+    const int row = g->Row(), rowSel = g->RowSel();
+    const bool wholeRows = std::abs(g->ColSel() - g->Col()) == g->Cols() - 2;
+    ReadElementsTable();
     int first = 1, last = d.NumElem;
-    if (std::abs(g->ColSel() - g->Col()) == g->Cols() - 2 && g->RowSel() <= d.NumElem && g->Row() >= 1) {
-        first = std::min(g->Row(), g->RowSel());
-        last = std::max(g->Row(), g->RowSel());
+    if (wholeRows && rowSel <= d.NumElem && row >= 1) {
+        first = std::min(row, rowSel);
+        last = std::max(row, rowSel);
     }
     if (last >= first && first >= 1) FillFromLibrary(first, last);
     LoadElementsTable();

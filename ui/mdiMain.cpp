@@ -1,9 +1,11 @@
 #include "ui/mdiMain.h"
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
+#include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "data/SystemProc.h"
 #include "platform/HelpViewer.h"
+#include "platform/QtServices.h"
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
 #include "ui/Artwork.h"
@@ -112,6 +114,12 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     DataHooks().endPrint = [] {
         if (theMain && theMain->hooks.endPrint) theMain->hooks.endPrint();
     };
+    FileHooks().editTitle = [](const QString &prompt) {
+        if (theMain) theMain->EditTitle(prompt);
+    };
+    if (auto *qt = dynamic_cast<QtServices *>(&Svc())) qt->statusHook = [] {
+            if (theMain) theMain->UpdateErrorStatus();
+        };
     InstallGridWindows(this);
 }
 
@@ -121,6 +129,8 @@ mdiMain::~mdiMain()
     if (!closed) WriteIni();
     DataHooks().unloadChildren = nullptr;
     DataHooks().endPrint = nullptr;
+    FileHooks().editTitle = nullptr;
+    if (auto *qt = dynamic_cast<QtServices *>(&Svc())) qt->statusHook = nullptr;
     if (theMain == this) theMain = nullptr;
 }
 

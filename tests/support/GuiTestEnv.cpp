@@ -7,7 +7,8 @@ QApplication &GuiApp()
     static int argc = 1;
     static char name[] = "kvl_gui_test";
     static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
+    static QApplication *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app) app = new QApplication(argc, argv);
     return *app;
 }
 
