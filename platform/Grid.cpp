@@ -847,5 +847,8 @@ void Grid::focusInEvent(QFocusEvent *e)
 void Grid::focusOutEvent(QFocusEvent *e)
 {
     QTableView::focusOutEvent(e);
+    // A menu opening or another program taking over is no focus loss of the grid: nothing is read back,
+    // and coming back does not move the current cell.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
     focusInput(false);
 }

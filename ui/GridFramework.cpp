@@ -205,13 +205,15 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset)
     }
     g->setScrollBars(Grid::ScrollNone);
     if (maxCols <= 0 || maxCols >= g->Cols()) maxCols = g->Cols();
+    // The margin around whole columns and rows is the grid's own frame (the platform's border sizes).
+    const int frame = 2 * g->frameWidth();
     int32_t width = 0;
     for (int c = 0; c < maxCols; ++c) width += g->ColWidth(c);
-    width += static_cast<int32_t>(7 * Tpx());
+    width += static_cast<int32_t>(frame * Tpx());
     if (maxRows <= 0 || maxRows >= g->Rows()) maxRows = g->Rows();
     int32_t height = 0;
     for (int r = 0; r < maxRows; ++r) height += g->RowHeight(r);
-    height += static_cast<int32_t>(6 * Tpy());
+    height += static_cast<int32_t>(frame * Tpy());
     const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     int bars = Grid::ScrollNone;
     if (maxCols < g->Cols()) {

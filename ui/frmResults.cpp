@@ -58,7 +58,7 @@ QString SignedText(float v)
 frmResults::frmResults() : GridForm(IdResults, QStringLiteral("Composition"))
 {
     chkRes = new QCheckBox(QStringLiteral("Merge chemical states"), this);
-    chkRes->setGeometry(Px(45), Py(60), Px(1995), Py(315));
+    chkRes->setGeometry(Px(45), Py(60), std::max(Px(1995), chkRes->sizeHint().width()), Py(315));
     lblResNum = new QLabel(QStringLiteral("Number"), this);
     lblResNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblResNum->setGeometry(Px(2370), Py(105), Px(705), Py(240));
@@ -200,7 +200,7 @@ void frmResults::FitResultCols()
     int32_t sum = 0;
     for (int c = 0; c < g->Cols(); ++c) sum += g->ColWidth(c);
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const auto needed = static_cast<int32_t>(std::lround(Tx(bar) + Tx(7) + sum));
+    const auto needed = static_cast<int32_t>(std::lround(Tx(bar) + Tx(2 * g->frameWidth()) + sum));
     const auto spare = static_cast<int32_t>(std::lround(Tx(g->width()))) - needed;
     if (spare <= 0 || g->Cols() < 2) return;
     const int p = static_cast<int>(std::nearbyint(static_cast<double>(spare) / (g->Cols() - 1)));
