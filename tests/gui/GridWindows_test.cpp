@@ -228,6 +228,13 @@ TEST_F(WindowsFixture, FloatingEditorWritesANumberOrStaysOpenOnABadOne)
     EXPECT_EQ(d.EditKind, 0);
     EXPECT_TRUE(d.Modified);
 
+    // Enter in the editor ends the edit as a focus change does.
+    g->dblClickInput(2, 5);
+    el->txtEdit->setText(QStringLiteral("2.5*2"));
+    QTest::keyClick(el->txtEdit, Qt::Key_Return);
+    EXPECT_FALSE(el->txtEdit->isVisible());
+    EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("5"));
+
     g->dblClickInput(2, 5);
     el->txtEdit->setText(QStringLiteral("3+"));
     g->setFocus();
