@@ -170,6 +170,11 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFocusPolicy(Qt::StrongFocus);
     setWordWrap(false);
+    // The column widths of the tables were chosen for a small 8-point face; a cell too narrow clips its text.
+    QFont small = font();
+    small.setPointSizeF(std::min(small.pointSizeF() > 0 ? small.pointSizeF() : 8.0, 8.0));
+    setFont(small);
+    setTextElideMode(Qt::ElideNone);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
 
@@ -190,6 +195,8 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
         o->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         o->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         o->setWordWrap(false);
+        o->setFont(font());
+        o->setTextElideMode(Qt::ElideNone);
         // The pointer always reaches the main view; cells are found from the grid's own geometry.
         o->setAttribute(Qt::WA_TransparentForMouseEvents);
         *v = o;
