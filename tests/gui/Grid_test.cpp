@@ -189,3 +189,21 @@ TEST_F(GridFixture, RightButtonDragDropsOnTheRowUnderThePointer)
     EXPECT_FALSE(g.isDragging());
 }
 } // namespace
+
+namespace {
+TEST_F(GridFixture, MergeRowsJoinEqualNeighboursOnlyWhileMergingIsOn)
+{
+    g.setTextMatrix(0, 1, QStringLiteral("Layer 1"));
+    g.setTextMatrix(0, 2, QStringLiteral("Layer 1"));
+    g.setTextMatrix(0, 3, QStringLiteral("Layer 2"));
+    g.setMergeRow(0, true);
+    QApplication::processEvents();
+    EXPECT_EQ(g.columnSpan(0, 1), 1);  // merging is off
+    g.setMergeCells(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(g.MergeRow(0));
+    EXPECT_EQ(g.columnSpan(0, 1), 2);
+    EXPECT_EQ(g.columnSpan(0, 3), 1);
+    EXPECT_EQ(g.columnSpan(1, 1), 1);  // row 1 is no merge row
+}
+} // namespace
