@@ -6,5 +6,5 @@ void LoadDefaults();
 bool SaveDefaults();
 void SetUnits();
 void CheckIndexMax();
-// Photon energy in eV of the X-ray source code (list 1002); the user energy for Other.
-float PhotonEnergy(int source);
+// Photon energy in eV of an X-ray source code (list 1002; SetSingles(7) for Other; 0 for an unknown code).
+float ExcitationEnergy(int source);

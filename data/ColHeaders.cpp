@@ -1,0 +1,69 @@
+#include "data/ColHeaders.h"
+#include "data/DataSet.h"
+#include <cmath>
+
+namespace {
+enum Style : int16_t { SymbolOnly = 1, SymbolState = 2, SymbolLineState = 3, OxideFormula = 4 };
+
+QString OxideTitle(int i)
+{
+    const DataSet &d = DS();
+    const int o = d.CalcOxNum(i);
+    const int v = d.CalcValence(i);
+    const QString sym = d.CalcSym(i).trimmed();
+    if (o == 0) {
+        if (sym == QLatin1String("O")) return (sym + QLatin1Char(' ') + d.CalcChemState(i).trimmed()).trimmed();
+        return sym;
+    }
+    int m = 1;
+    if (v != 0) {
+        m = static_cast<int>(std::nearbyint(2.0 * o / v));  // halves to even
+        if (m == 0) m = 1;
+    }
+    QString t = sym;
+    if (m > 1) t += QString::number(m);
+    t += QLatin1Char('O');
+    if (o > 1) t += QString::number(o);
+    return t;
+}
+} // namespace
+
+void SetColLabels(int16_t kind)
+{
+    const DataSet &d = DS();
+    if (kind < 1 || kind > 3) return;
+    int16_t style = d.MultiLineMode ? SymbolLineState : SymbolState;
+    if (kind == 3) {
+        const bool oxideType = d.ResType == 2 || d.ResType == 3 || d.ResType == 6 || d.ResType == 7;
+        if (oxideType && d.OxideOK)
+            style = OxideFormula;
+        else if (d.MergeStates)
+            style = SymbolOnly;
+        else if (d.Settings(9) != 0)
+            style = SymbolState;
+    }
+    MakeColLabels(kind, style);
+}
+
+void MakeColLabels(int16_t kind, int16_t style)
+{
+    DataSet &d = DS();
+    if (kind == 1 || kind == 2) {
+        for (int i = 1; i <= d.NumElem; ++i) {
+            QString t = d.ElemSym(i).trimmed();
+            if (style == SymbolLineState) t += d.LineName(i).trimmed();
+            d.ElemHeader(i) = (t + QLatin1Char(' ') + d.ChemState(i).trimmed()).trimmed();
+        }
+    } else if (kind == 3) {
+        for (int i = 1; i <= d.NumElemCalc; ++i) {
+            QString t = d.CalcSym(i).trimmed();
+            if (style == OxideFormula) {
+                t = OxideTitle(i);
+            } else if (style == SymbolLineState || style == SymbolState) {
+                if (style == SymbolLineState) t += d.LineName(i).trimmed();
+                t = (t + QLatin1Char(' ') + d.CalcChemState(i).trimmed()).trimmed();
+            }
+            d.ElemHeader(i) = t;
+        }
+    }
+}

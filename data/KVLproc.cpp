@@ -1,0 +1,251 @@
+#include "data/KVLproc.h"
+#include "data/DataSet.h"
+#include "data/Lists.h"
+#include "data/SystemProc.h"
+#include "platform/core/Services.h"
+#include "platform/core/SettingsStore.h"
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+const QString Defaults = QStringLiteral("Defaults");
+
+QString Key(const char *word, int index) { return QString::fromLatin1(word) + QString::number(index); }
+
+// A whole number as stored in the settings; nothing when the text is no number.
+std::optional<int> StoredInt(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    if (!re.match(text).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < -32768 || v > 32767) return std::nullopt;
+    return v;
+}
+
+// Reads an integer key: absent or no number gives the default; the value is clamped into lo..hi.
+int16_t ReadInt(const QString &key, int fallback, int lo, int hi)
+{
+    const auto v = StoredInt(SettingsStore::Get(Defaults, key, QString::number(fallback)));
+    const int value = v.value_or(fallback);
+    return static_cast<int16_t>(std::clamp(value, lo, hi));
+}
+
+// Numbers are stored with "." whatever the locale and read back the same way.
+float ReadNum(const QString &key, float fallback)
+{
+    QString text = SettingsStore::Get(Defaults, key, QString());
+    if (text.trimmed().isEmpty()) return fallback;
+    bool bad = false;
+    const float v = ValSng(text, bad);
+    return bad ? fallback : v;
+}
+
+QString NumText(float v)
+{
+    // A leading blank for values >= 0, as the stored keys have always been written.
+    const QString s = QString::number(static_cast<double>(v), 'g', 7);
+    return v >= 0 ? QLatin1Char(' ') + s : s;
+}
+
+bool ReadFlag(const QString &key, bool fallback)
+{
+    const QString text = SettingsStore::Get(Defaults, key, QString()).trimmed();
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+    return fallback;
+}
+
+int SettingMax(int k) { return ValInt(ListItem(k, ResStr(1250))); }
+} // namespace
+
+float ExcitationEnergy(int source)
+{
+    switch (source) {
+    case 0:
+    case 1: return static_cast<float>(ListItem(source + 1, ResStr(1002)).toFloat()) / 100.0f;
+    case 2: return DS().SetSingles(7);
+    default: return 0.0f;
+    }
+}
+
+void SetUnits()
+{
+    DataSet &d = DS();
+    d.UnitLabel(1) = ListItem(d.UnitIdx(1) + 1, ResStr(1301));
+    d.UnitLabel(2) = ListItem(d.UnitIdx(2) + 1, ResStr(1302));
+    d.UnitLabel(3) = ListItem(d.UnitIdx(3) + 1, ResStr(1303));
+    d.UnitLabel(4) = ListItem(d.Settings(15) + 1, ResStr(1304));
+}
+
+void CheckIndexMax()
+{
+    DataSet &d = DS();
+    bool replaced = false;
+    for (int k = 1; k <= 15; ++k) {
+        const int16_t clamped = static_cast<int16_t>(std::clamp<int>(d.Settings(k), 0, SettingMax(k)));
+        if (clamped != d.Settings(k)) {
+            d.Settings(k) = clamped;
+            replaced = true;
+        }
+    }
+    if (replaced) Svc().message(QStringLiteral("Some index parameters are larger than expected.    "), MsgIcon::Exclamation);
+}
+
+void LoadDefaults()
+{
+    DataSet &d = DS();
+    d.Titles(2) = SettingsStore::Get(Defaults, Key("Text", 2), QString());
+    for (int k = 1; k <= 7; ++k) d.SetSingles(k) = ReadNum(Key("Number", k), 0.0f);
+    for (int k = 1; k <= 15; ++k) d.Settings(k) = ReadInt(Key("Index", k), 0, 0, SettingMax(k));
+    static const int libMax[] = {0, 1, 2, 2, 0x1FFF};  // option codes; 4 is the example layout word
+    for (int k = 1; k <= 4; ++k) d.LibOpt(k) = ReadInt(Key("Library", k), 0, 0, libMax[k]);
+    for (int k = 1; k <= 8; ++k) d.LabelVis(k) = ReadInt(Key("Select", k), 0, 0, 2);
+    for (int k = 7; k <= 8; ++k) d.LabelName(k) = SettingsStore::Get(Defaults, Key("Label", k), d.LabelName(k).str());
+    static const int unitMax[] = {0, 3, 1, 2};
+    for (int k = 1; k <= 3; ++k) d.UnitIdx(k) = ReadInt(Key("LabInd", k), 1, 0, unitMax[k]);
+    const int16_t axis = ReadInt(QStringLiteral("Axis"), 1, -32768, 32767);
+    d.ChartAxis = (axis >= 1 && axis <= 8) ? axis : 1;
+    for (int k = 0; k <= 14; ++k) d.PrintWhat(k) = ReadInt(Key("PrintWhat", k), 0, 0, 1);
+    d.PrnFontName = SettingsStore::Get(Defaults, QStringLiteral("FontName"), QStringLiteral("Times New Roman"));
+    d.PrnFontSize = ReadInt(QStringLiteral("FontSize"), 10, 1, 32767);
+    d.PrnMargin = ReadNum(QStringLiteral("Margin"), 1.5f);
+    const int16_t orient = ReadInt(QStringLiteral("Orientation"), 1, -32768, 32767);
+    d.PrnOrient = (orient == 1 || orient == 2) ? orient : 2;
+    d.AutoCover = ReadFlag(QStringLiteral("AutoCov"), false);
+    d.AngleDep = ReadFlag(QStringLiteral("ARXPS"), false);
+}
+
+bool SaveDefaults()
+{
+    const DataSet &d = DS();
+    bool ok = SettingsStore::Set(Defaults, Key("Text", 2), d.Titles(2));
+    auto put = [&ok](const QString &key, const QString &value) { ok = SettingsStore::Set(Defaults, key, value) && ok; };
+    for (int k = 1; k <= 7; ++k) put(Key("Number", k), NumText(d.SetSingles(k)));
+    for (int k = 1; k <= 15; ++k) put(Key("Index", k), QString::number(d.Settings(k)));
+    for (int k = 1; k <= 4; ++k) put(Key("Library", k), QString::number(d.LibOpt(k)));
+    for (int k = 1; k <= 8; ++k) put(Key("Select", k), QString::number(d.LabelVis(k)));
+    for (int k = 7; k <= 8; ++k) put(Key("Label", k), d.LabelName(k).str());
+    for (int k = 1; k <= 3; ++k) put(Key("LabInd", k), QString::number(d.UnitIdx(k)));
+    put(QStringLiteral("Axis"), QString::number(d.ChartAxis));
+    for (int k = 0; k <= 14; ++k) put(Key("PrintWhat", k), QString::number(d.PrintWhat(k)));
+    put(QStringLiteral("FontName"), d.PrnFontName);
+    put(QStringLiteral("FontSize"), QString::number(d.PrnFontSize));
+    put(QStringLiteral("Margin"), NumText(d.PrnMargin));
+    put(QStringLiteral("Orientation"), QString::number(d.PrnOrient));
+    put(QStringLiteral("AutoCov"), d.AutoCover ? QStringLiteral("True") : QStringLiteral("False"));
+    put(QStringLiteral("ARXPS"), d.AngleDep ? QStringLiteral("True") : QStringLiteral("False"));
+    return ok;
+}
+
+void InitData()
+{
+    DataSet &d = DS();
+    if (DataHooks().unloadChildren) DataHooks().unloadChildren();
+
+    LoadDefaults();
+    d.ChartAxis = 1;
+    d.LabelVis(1) = 2;
+    d.LabelName(7) = QStringLiteral("TextLabel");
+    d.LabelName(8) = QStringLiteral("NumLabel");
+    SetUnits();
+
+    for (int x = 1; x <= MaxExp; ++x) {
+        for (int e = 1; e <= MaxElem; ++e) {
+            d.Intensity(x, e) = -1;
+            d.ExpIMFP(x, e) = -1;  // column 21 is a print buffer and keeps its contents
+        }
+        for (int m = 1; m <= MaxLabels; ++m) d.ExpLabel(x, m).clear();
+        for (int j = 1; j <= MaxLayers; ++j) d.ThickRes(x, j) = -1;
+        d.ContamF(x) = -1;
+        d.ExpAtW(x) = -1;
+        d.ExpDens(x) = -1;
+        d.CoverRes(x) = -1;
+        d.ExpClass(x) = 0;
+        d.ExpOmit(x) = false;
+    }
+    for (int e = 1; e <= MaxElem; ++e) {
+        d.ElemZ(e) = 0;
+        d.ElemSym(e).clear();
+        d.LineName(e).clear();
+        d.ChemState(e).clear();
+        d.BE(e) = 0;
+        d.CrossSec(e) = 0;
+        d.Asym(e) = -2;
+        d.AtWeight(e) = 0;
+        d.ElemDens(e) = 0;
+        d.OxNum(e) = 0;
+        d.Valence(e) = 0;
+        d.ValElec(e) = 0;
+        d.IsOxygen(e) = false;
+        d.OmitElem(e) = false;
+        d.ChartShow(e) = true;
+        d.FitOmit(e) = 0;
+    }
+    d.NumElem = d.NumExper = d.NumLabelCols = 0;
+    d.OmitManual = false;
+    d.CarbonIdx = 0;
+    d.MergeStates = false;
+    d.NumElemCalc = 0;
+    d.PrevNumCompd = -1;
+    d.Notes.clear();
+    d.NotesLen = 0;
+    d.SelExp = 1;
+    d.BaseElem = 1;
+    d.ModelRadius = 0;
+    d.TubeInnerR = 0;
+    d.NumLayers = 0;
+
+    for (int j = 0; j <= MaxLayers; ++j) {
+        d.LayerName(j).clear();
+        d.LayerMolW(j) = 0;
+        d.LayerDens(j) = 0;
+        d.LayerBandgap(j) = -1;
+        d.LayerClass(j) = 0;
+        d.LayerValElec(j) = 0;
+        d.LayerLink(j) = 0;
+        d.LayerType(j) = 0;
+        for (int k = 0; k <= MaxElem; ++k) d.LayerComp(j, k) = 0;
+        for (int k = 1; k <= MaxElem; ++k) d.LayerIMFP(j, k) = 0;
+    }
+    d.PolyFactor.fill(0);
+    d.MLRepeat = 1;
+    d.ModelDefined = false;
+    // A new data set keeps nothing of the previous model's variant or weights; a model load refills them.
+    d.IslandMode = 0;
+    d.GeomWeight.fill(0);
+
+    d.Titles(1).clear();
+    d.ExcEnergy = ExcitationEnergy(d.Settings(2));
+
+    if (d.PrintJobOpen && DataHooks().endPrint) DataHooks().endPrint();
+
+    d.NeedCalc = true;
+    d.DepthColOn = d.Modified = d.PrintJobOpen = d.FitReady = d.FitCover = false;
+    d.DataFileName.clear();
+    d.ExLayout = 0;
+    d.SimulOpen = false;
+    d.RefreshFlag = true;
+    d.LoadedFromExchange = d.IsTemplate = false;
+    if (DataHooks().clearUndo) DataHooks().clearUndo();
+    d.NoValidate = d.ModelIMFPSaved = d.TransWarned = false;
+    d.EditRow = d.EditCol = 0;
+    d.MenuBusy = d.PopupNoEdit = false;
+    d.LineListRow = 0;
+    d.ElemErrors = d.TransErrors = d.IMFPErrors = false;
+    d.NumMultiLine = 0;
+    d.MultiLineMode = false;
+    d.PsumOn = d.IniParams;
+    d.NumExpRows = 0;
+    d.ResScale = 1.0f;
+    d.ResType = 0;
+    d.SplitExp = 0;
+    d.SplitPair.fill(0);
+    d.SplitStep = 0;
+    d.ExampleOpen = false;
+    d.EditKind = 0;
+
+    Svc().refreshStatus();
+}

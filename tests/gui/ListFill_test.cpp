@@ -1,0 +1,36 @@
+#include "data/Lists.h"
+#include "platform/ListFill.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+namespace {
+QApplication &App()
+{
+    static int argc = 1;
+    static char name[] = "ListFill_test";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+} // namespace
+
+TEST(FillFromList, AppendsItemsWithTheirData)
+{
+    App();
+    QComboBox box;
+    box.addItem(QStringLiteral("kept"));
+    FillFromList(&box, ResStr(1101), ResStr(1102));
+    ASSERT_EQ(box.count(), 7);
+    EXPECT_EQ(box.itemText(0), QStringLiteral("kept"));
+    EXPECT_EQ(box.itemText(6), QStringLiteral("Explicit"));
+    EXPECT_EQ(box.itemData(5).toInt(), 3);  // Nefedov: experimental sensitivity factors
+    EXPECT_EQ(box.itemData(6).toInt(), 4);
+
+    QListWidget list;
+    FillFromList(&list, ResStr(1001), QStringLiteral("#nil#"));
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.item(2)->text(), QStringLiteral("Other"));
+    EXPECT_FALSE(list.item(2)->data(Qt::UserRole).isValid());
+}
