@@ -30,3 +30,14 @@ inline int16_t NonFiniteNumber(double v)
     if (std::isinf(v)) return 6;
     return 0;
 }
+
+// Library code elsewhere in the process (seen with Qt loaded) can return with the upper halves of the AVX
+// registers still in use. The plain SSE code of the model then pays a false dependency on every instruction and
+// runs about ten times slower, so the hot entry points clear that state first (a no-op on CPUs without AVX).
+inline void CleanSimdState()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx) asm volatile("vzeroupper");
+#endif
+}

@@ -1,6 +1,12 @@
 #include "engine/StructMod.h"
 #include "data/SystemProc.h"
+#include "data/ElemCheck.h"
+#include "engine/Asymmetry.h"
+#include "engine/Excitation.h"
+#include "engine/FpCheck.h"
 #include "engine/FpFault.h"
+#include "engine/HomogenMod.h"
+#include "engine/TransCalc.h"
 #include <algorithm>
 #include <cmath>
 
@@ -150,6 +156,41 @@ void PrepareStack()
         FillStackPosition(0, 0);
         for (int p = 1; p <= m.NStack; ++p) FillStackPosition(p, ((p - 1) % N) + 1);
     }
+}
+
+CalcError PrepareModel(int16_t Exper)
+{
+    DataSet &d = DS();
+    ClearCalcHistory();
+    d.FitReady = false;
+    try {
+        if (d.NeedCalc) {
+            d.NeedCalc = false;
+            // The checks report in their own way; the preparation goes on regardless.
+            bool ok = false;
+            int16_t btn = -1;
+            CheckElements(ok, 0, btn);
+            CheckExcitation(ok);
+            CalcSigma();
+            QString errText;
+            CalcTransmission(d.NumElem, d.Settings(8), d.SetSingles(6), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
+                             DSSpan(d.Transm), false, d.TransWarned, errText);
+            // The damping of Reilman-Ebel needs a composition that a layer model does not have.
+            CalcAsymmetry(d.Settings(7) == 2 ? int16_t(1) : d.Settings(7));
+        }
+        // Level 1 only: the layer model itself accounts for the attenuation. The percentages are derived every
+        // time because the homogeneous results share Result and CorrInten.
+        CorrectIntensities(1);
+        d.NumElemCalc = d.NumElem;
+        NormalizeResults(-1, 1.0f);
+    } catch (const CalcFault &fault) {
+        d.NeedCalc = true;
+        return fault.error();
+    }
+    FixBaseElem(Exper);
+    ReadEmissionCosines(Exper);
+    PrepareStack();
+    return {};
 }
 
 CalcError StoreCalcHistory()

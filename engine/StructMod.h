@@ -56,7 +56,10 @@ ModelState &MS();
 // Records a trapped run-time error unless an inner routine already did: the innermost position is reported.
 void RecordCalcError(int16_t pos, int16_t num);
 
-void PrepareModel(int16_t Exper);
+// Brings the corrections up to date, derives the measured line percentages, fixes the reference line, reads
+// the emission angles and expands the layer stack for experiment row Exper. A floating-point fault of the
+// correction chain ends it and is returned for the caller to report (NeedCalc is set again).
+CalcError PrepareModel(int16_t Exper);
 bool IsCurvedModel();
 int16_t IIfOdd(int16_t A, int16_t B, int16_t C);
 

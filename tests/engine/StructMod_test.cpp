@@ -217,3 +217,54 @@ TEST_F(OxideTest, EqualDensitiesAndIntensitiesGiveLambdaLn2)
     OxideLayerThick();
     EXPECT_NEAR(DS().Result(1, 1), 2.5 * std::log(2.0), 1e-6);
 }
+
+TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
+{
+    SetupElements({{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}}, 2);
+    SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1, 0, 0}, {3, 3, 3}}, {"SiO2", 60.0f, 2.2f, {1, 2, 0}, {3, 3, 3}}});
+    DataSet &d = DS();
+    d.Settings(2) = 1;  // Al K
+    d.ExcEnergy = 1486.6f;
+    d.Settings(3) = d.CSExplicit;
+    d.Settings(7) = 0;
+    d.Settings(8) = 0;
+    const float sigma[] = {0.8f, 2.9f, 1.0f};
+    const float be[] = {99, 531, 285};
+    for (int k = 1; k <= 3; ++k) {
+        d.CrossSec(k) = sigma[k - 1];
+        d.BE(k) = be[k - 1];
+        d.Asym(k) = 1;  // no angular correction selected: the value does not matter
+        d.AtWeight(k) = 20;
+    }
+    const float inten[2][3] = {{0, 290, 100}, {80, 145, -1}};
+    for (int x = 1; x <= 2; ++x)
+        for (int k = 1; k <= 3; ++k) d.Intensity(x, k) = inten[x - 1][k - 1];
+    d.NeedCalc = true;
+    d.BaseElem = 1;
+    d.ExpLabel(1, 4) = QStringLiteral("60");
+    MS().HistQ(1) = 5;
+    d.FitReady = true;
+
+    EXPECT_FALSE(PrepareModel(1));
+    for (const auto &m : svc.messages) ADD_FAILURE() << m.text.toStdString();
+    EXPECT_FALSE(d.NeedCalc);
+    EXPECT_FALSE(d.FitReady);
+    EXPECT_EQ(MS().HistQ(1), 0.0);
+    // Percent of the cross-section corrected intensities over all lines: 0, 100 and 100 of 200.
+    EXPECT_FLOAT_EQ(d.Result(1, 1), 0.0f);
+    EXPECT_FLOAT_EQ(d.Result(1, 2), 50.0f);
+    EXPECT_FLOAT_EQ(d.Result(1, 3), 50.0f);
+    EXPECT_FLOAT_EQ(d.Result(2, 1), 66.666664f);
+    EXPECT_FLOAT_EQ(d.Result(2, 3), -1.0f);
+    EXPECT_EQ(d.NumElemCalc, 3);
+    EXPECT_EQ(d.BaseElem, 2);  // line 1 has no signal in experiment 1
+    EXPECT_NEAR(MS().ExpCos(1), 0.5, 1e-7);
+    EXPECT_EQ(MS().NStack, 1);
+
+    // A homogeneous calculation in between overwrites Result; the next preparation derives it again.
+    d.Result(1, 2) = 7;
+    d.NumElemCalc = 1;
+    EXPECT_FALSE(PrepareModel(1));
+    EXPECT_FLOAT_EQ(d.Result(1, 2), 50.0f);
+    EXPECT_EQ(d.NumElemCalc, 3);
+}
