@@ -42,9 +42,12 @@ void Simulate(const Truth &truth)
 
 void ExpectRecovered(const Truth &truth)
 {
-    for (size_t j = 0; j < truth.thick.size(); ++j)
+    for (size_t j = 0; j < truth.thick.size(); ++j) {
         EXPECT_NEAR_REL(MS().LayerThick(static_cast<int>(j) + 1), truth.thick[j], 1e-3) << "layer " << j + 1;
-    if (CoverageIsFitted()) EXPECT_NEAR_REL(MS().Coverage, truth.cover, 1e-3);
+    }
+    if (CoverageIsFitted()) {
+        EXPECT_NEAR_REL(MS().Coverage, truth.cover, 1e-3);
+    }
 }
 
 void StartFrom(const std::vector<double> &start, double cover)
