@@ -254,6 +254,7 @@ bool AutofitTube()
     ModelState &ms = MS();
     bool wrote = false;
     bool exhausted = true;
+    int32_t evals = 0;
     for (int r = 1; r <= 150; ++r) {
         const double t0 = ms.LayerThick(1);
         bool err = false;
@@ -265,12 +266,14 @@ bool AutofitTube()
         ShowIterProgress(static_cast<int16_t>(static_cast<float>(r) / 21.428572f + 1));  // 150 / 7: values 1..7
         bool flag = false;
         if (Autofit(flag, false)) wrote = true;
+        evals += ms.FitEvals;
         // Converged when the first thickness changed by less than 0.1 % (never for a thickness <= 0).
         if (flag || ms.CalcState == CalcStopRequested || 0.001 * ms.LayerThick(1) > std::fabs(ms.LayerThick(1) - t0)) {
             exhausted = false;
             break;
         }
     }
+    ms.FitEvals = evals;
     if (exhausted) Message(QStringLiteral("Maximum number of iterations reached.    "), MsgIcon::Exclamation);
     ShowIterProgress(0);
     if (wrote) {

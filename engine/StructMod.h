@@ -42,7 +42,7 @@ struct ModelState {
     int16_t CalcErrPos = 0;             // where a run-time error was trapped (CalcErrWhere)
     int16_t CalcErrNum = 0;             // its number
     int16_t CalcState = CalcIdle;       // Autofit run state (CalcRunState)
-    int32_t FitEvals = 0;               // residual evaluations of the last Autofit
+    int32_t FitEvals = 0;               // residual evaluations of the last Autofit (or AutofitTube)
     // Trial history, column 1 the newest.
     Mat<double, 3, MaxElem> HistRatio;
     Mat<double, 3, MaxLayers> HistThick;
