@@ -25,8 +25,16 @@ std::vector<MaterialSpec> TenLineMaterials(int layers)
 
 void SetupTenLines(int16_t geom, int layers)
 {
-    SetupElements({{"A", "1s"}, {"B", "1s"}, {"C", "1s"}, {"D", "1s"}, {"E", "1s"}, {"F", "1s"}, {"G", "1s"},
-                   {"H", "1s"}, {"I", "1s"}, {"J", "1s"}});
+    SetupElements({{"A", "1s"},
+                   {"B", "1s"},
+                   {"C", "1s"},
+                   {"D", "1s"},
+                   {"E", "1s"},
+                   {"F", "1s"},
+                   {"G", "1s"},
+                   {"H", "1s"},
+                   {"I", "1s"},
+                   {"J", "1s"}});
     SetupModel(geom, TenLineMaterials(layers));
     SetWeights({0.06f, 0.08f, 0.1f, 0.12f, 0.13f, 0.14f, 0.14f, 0.12f, 0.11f});
     DS().ModelRadius = geom == ModNanotube ? 6.0f : 10.0f;
@@ -40,7 +48,8 @@ void RunFit(benchmark::State &state, int16_t geom, std::vector<double> truth)
     TempSettings settings;
     SetupTenLines(geom, static_cast<int>(truth.size()));
     ModelState &m = MS();
-    for (size_t j = 0; j < truth.size(); ++j) m.LayerThick(static_cast<int>(j) + 1) = truth[j];
+    for (size_t j = 0; j < truth.size(); ++j)
+        m.LayerThick(static_cast<int>(j) + 1) = truth[j];
     bool err = false;
     TubeCoreRadius(m.StackRadius, err);
     ThickList th = m.LayerThick;
@@ -54,7 +63,8 @@ void RunFit(benchmark::State &state, int16_t geom, std::vector<double> truth)
     }
     bool ok = true;
     for (auto _ : state) {
-        for (size_t j = 0; j < truth.size(); ++j) m.LayerThick(static_cast<int>(j) + 1) = truth[j] * 1.3;
+        for (size_t j = 0; j < truth.size(); ++j)
+            m.LayerThick(static_cast<int>(j) + 1) = truth[j] * 1.3;
         m.CalcState = CalcRunning;
         bool flag = false;
         ok = geom == ModNanotube ? AutofitTube() : Autofit(flag, true);
@@ -66,9 +76,18 @@ void RunFit(benchmark::State &state, int16_t geom, std::vector<double> truth)
     state.counters["evaluations"] = m.FitEvals;
 }
 
-void BM_AutofitPlane3x10(benchmark::State &s) { RunFit(s, ModPlane, {0.6, 1.1, 0.8}); }
-void BM_AutofitSphere2(benchmark::State &s) { RunFit(s, ModSphere, {0.7, 1.3}); }
-void BM_AutofitTube2(benchmark::State &s) { RunFit(s, ModNanotube, {0.4, 0.7}); }
+void BM_AutofitPlane3x10(benchmark::State &s)
+{
+    RunFit(s, ModPlane, {0.6, 1.1, 0.8});
+}
+void BM_AutofitSphere2(benchmark::State &s)
+{
+    RunFit(s, ModSphere, {0.7, 1.3});
+}
+void BM_AutofitTube2(benchmark::State &s)
+{
+    RunFit(s, ModNanotube, {0.4, 0.7});
+}
 
 } // namespace
 

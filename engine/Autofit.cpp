@@ -16,7 +16,10 @@ int yieldEvery = 51;
 
 const QString CrLf = QStringLiteral("\r\n");
 
-void Message(const QString &text, MsgIcon icon) { Svc().message(text, icon); }
+void Message(const QString &text, MsgIcon icon)
+{
+    Svc().message(text, icon);
+}
 
 // Trial thicknesses of every layer: fixed ones as entered, free and linked ones from the parameters.
 ThickList TrialThicknesses(const double *x)
@@ -24,7 +27,8 @@ ThickList TrialThicknesses(const double *x)
     const DataSet &d = DS();
     const ModelState &m = MS();
     ThickList th;
-    for (int j = 1; j <= d.NumLayers; ++j) th(j) = m.ParIdx(j) > 0 ? x[m.ParIdx(j) - 1] : m.LayerThick(j);
+    for (int j = 1; j <= d.NumLayers; ++j)
+        th(j) = m.ParIdx(j) > 0 ? x[m.ParIdx(j) - 1] : m.LayerThick(j);
     return th;
 }
 
@@ -45,7 +49,7 @@ int BuildParameters(std::array<double, MaxFitPar> &x)
         const int t = d.LayerLink(j);
         if (t > 0 && t <= d.NumLayers && t != j) m.ParIdx(j) = m.ParIdx(t);
     }
-    if (CoverageIsFitted()) x[static_cast<size_t>(n++)] = m.Coverage * 15;  // scaled to the size of a thickness
+    if (CoverageIsFitted()) x[static_cast<size_t>(n++)] = m.Coverage * 15; // scaled to the size of a thickness
     return n;
 }
 
@@ -62,7 +66,8 @@ int ActiveLines()
 // they stay representable (the range check reports them).
 double ToSingle(double v)
 {
-    while (std::fabs(v) >= 1e13) v /= 10;
+    while (std::fabs(v) >= 1e13)
+        v /= 10;
     return static_cast<double>(static_cast<float>(v));
 }
 
@@ -70,16 +75,22 @@ void ReportEnd(int info, bool &Flag)
 {
     Flag = true;
     switch (info) {
-    case 0: ServiceMessage(QStringLiteral("Improper Autofit input parameters")); break;
+    case 0:
+        ServiceMessage(QStringLiteral("Improper Autofit input parameters"));
+        break;
     case 1:
     case 2:
-    case 3: Flag = false; break;
+    case 3:
+        Flag = false;
+        break;
     case 4:
         Message(QStringLiteral("The cosine of the angle between the function values") + CrLf +
                     QStringLiteral("and the columns of the Jacobian matrix is at tolerance.    "),
                 MsgIcon::Exclamation);
         break;
-    case 5: Message(QStringLiteral("Maximum number of iterations reached.    "), MsgIcon::Exclamation); break;
+    case 5:
+        Message(QStringLiteral("Maximum number of iterations reached.    "), MsgIcon::Exclamation);
+        break;
     case 6:
         Message(QStringLiteral("The tolerance limit is reached.") + CrLf +
                     QStringLiteral("No further reduction in the sum of squares is possible.    "),
@@ -128,8 +139,8 @@ bool RunStages(int m, int n, double *x, FitWork &w, double &ftol, double &xtol, 
             int nfev = 0;
             ClearFpFaults();
             info = fn(&FitResiduals, nullptr, m, n, x, w.fvec.data(), ftol, xtol, 0.0, 500 * (n + 1), 0.0,
-                      w.diag.data(), 1, factor, 0, &nfev, w.fjac.data(), m, w.ipvt.data(), w.qtf.data(),
-                      w.wa1.data(), w.wa2.data(), w.wa3.data(), w.wa4.data());
+                      w.diag.data(), 1, factor, 0, &nfev, w.fjac.data(), m, w.ipvt.data(), w.qtf.data(), w.wa1.data(),
+                      w.wa2.data(), w.wa3.data(), w.wa4.data());
             // A fault of the minimiser's own arithmetic after its last evaluation.
             if (ms.CalcErrPos == 0)
                 if (const int16_t num = FpFaultNumber()) RecordCalcError(ErrPosLmdif, num);
@@ -176,7 +187,10 @@ bool ReferenceMeasured()
 
 } // namespace
 
-void SetMinimiser(LmdifFn fn) { minimiser = fn; }
+void SetMinimiser(LmdifFn fn)
+{
+    minimiser = fn;
+}
 
 bool CoverageIsFitted()
 {
@@ -210,7 +224,7 @@ bool Autofit(bool &Flag, bool ShowProgress)
     ms.CalcErrPos = 0;
     ms.CalcErrNum = 0;
     ms.FitEvals = 0;
-    yieldEvery = 51 * (n + 1);  // about as often as lmdif's own outer iterations would yield
+    yieldEvery = 51 * (n + 1); // about as often as lmdif's own outer iterations would yield
     FitWork work(m, n);
     double ftol = 1e-4, xtol = 1e-3, factor = 100;
     int stage = 1, info = 0;
@@ -263,7 +277,7 @@ bool AutofitTube()
             exhausted = false;
             break;
         }
-        ShowIterProgress(static_cast<int16_t>(static_cast<float>(r) / 21.428572f + 1));  // 150 / 7: values 1..7
+        ShowIterProgress(static_cast<int16_t>(static_cast<float>(r) / 21.428572f + 1)); // 150 / 7: values 1..7
         bool flag = false;
         if (Autofit(flag, false)) wrote = true;
         evals += ms.FitEvals;
@@ -296,7 +310,8 @@ int FitResiduals(void *, int m, int n, const double *x, double *fvec, int)
     ModelState &ms = MS();
     // Faults of the minimiser since the last evaluation, and trial values that no model can take.
     int16_t num = FpFaultNumber();
-    for (int i = 0; num == 0 && i < n; ++i) num = NonFiniteNumber(x[i]);
+    for (int i = 0; num == 0 && i < n; ++i)
+        num = NonFiniteNumber(x[i]);
     if (num != 0) {
         RecordCalcError(ErrPosLmdif, num);
         return -1;
@@ -323,7 +338,7 @@ int FitResiduals(void *, int m, int n, const double *x, double *fvec, int)
                 const float measured = d.Result(row, k) / d.Result(refRow, ref);
                 fvec[i - 1] = measured - model;
             } else {
-                fvec[i - 1] = -model;  // no measured intensity: a measured ratio of 0
+                fvec[i - 1] = -model; // no measured intensity: a measured ratio of 0
             }
         }
     }
@@ -334,7 +349,8 @@ int FitResiduals(void *, int m, int n, const double *x, double *fvec, int)
         return -1;
     }
     num = FpFaultNumber();
-    for (int r = 0; num == 0 && r < m; ++r) num = NonFiniteNumber(fvec[r]);
+    for (int r = 0; num == 0 && r < m; ++r)
+        num = NonFiniteNumber(fvec[r]);
     if (num != 0) {
         RecordCalcError(ErrPosResiduals, num);
         return -1;
@@ -350,7 +366,7 @@ void ShowIterProgress(int16_t Value)
     // The services take a percentage; the fit runs seven stages.
     Svc().progress(Value == 0 ? -1 : static_cast<int>(std::lround(Value * 100.0 / 7)));
     Svc().yield();
-    ClearFpFaults();  // whatever the event loop did is no fault of the fit
+    ClearFpFaults(); // whatever the event loop did is no fault of the fit
 }
 
 void ShowCalcError(int16_t Kind)
@@ -362,11 +378,20 @@ void ShowCalcError(int16_t Kind)
     }
     QString text;
     switch (ms.CalcErrNum) {
-    case ErrInvalidCall: text = QStringLiteral("Invalid procedure call (e.g., square root of negative number)"); break;
-    case ErrOverflow: text = QStringLiteral("Overflow"); break;
-    case ErrSubscript: text = QStringLiteral("Subscript out of range"); break;
-    case ErrDivZero: text = QStringLiteral("Division by zero"); break;
-    default: text = QStringLiteral("Error ") + QString::number(ms.CalcErrNum);
+    case ErrInvalidCall:
+        text = QStringLiteral("Invalid procedure call (e.g., square root of negative number)");
+        break;
+    case ErrOverflow:
+        text = QStringLiteral("Overflow");
+        break;
+    case ErrSubscript:
+        text = QStringLiteral("Subscript out of range");
+        break;
+    case ErrDivZero:
+        text = QStringLiteral("Division by zero");
+        break;
+    default:
+        text = QStringLiteral("Error ") + QString::number(ms.CalcErrNum);
     }
     text += QStringLiteral(" occurred at ");
     if (Kind == 1)

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 // The minimiser's signature; cminpack's lmdif unless a test substitutes another (nullptr restores lmdif).
-using LmdifFn = int (*)(cminpack_func_mn fcn, void *p, int m, int n, double *x, double *fvec, double ftol,
-                        double xtol, double gtol, int maxfev, double epsfcn, double *diag, int mode, double factor,
-                        int nprint, int *nfev, double *fjac, int ldfjac, int *ipvt, double *qtf, double *wa1,
-                        double *wa2, double *wa3, double *wa4);
+using LmdifFn = int (*)(cminpack_func_mn fcn, void *p, int m, int n, double *x, double *fvec, double ftol, double xtol,
+                        double gtol, int maxfev, double epsfcn, double *diag, int mode, double factor, int nprint,
+                        int *nfev, double *fjac, int ldfjac, int *ipvt, double *qtf, double *wa1, double *wa2,
+                        double *wa3, double *wa4);
 void SetMinimiser(LmdifFn fn);
 
 // The coverage is a fit parameter: islands, the model system allows it and the user wants it.

@@ -9,7 +9,10 @@
 
 constexpr int kFpFaultFlags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
 
-inline void ClearFpFaults() { std::feclearexcept(kFpFaultFlags); }
+inline void ClearFpFaults()
+{
+    std::feclearexcept(kFpFaultFlags);
+}
 
 // The error number of a pending fault, 0 when none. Overflow wins: an infinity it produced may later turn
 // into an invalid operation, and the first cause is the one worth reporting.

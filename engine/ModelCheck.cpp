@@ -13,7 +13,10 @@ void AddLine(int16_t &Flags, QString &Msg, const QString &line, int bit)
     Flags = SetBit(Flags, bit);
 }
 
-QString StatePrefix(int k) { return DS().ChemState(k).trimmed().left(2).toLower(); }
+QString StatePrefix(int k)
+{
+    return DS().ChemState(k).trimmed().left(2).toLower();
+}
 
 // Finds the metal and oxide lines; false (with its message) when the marking does not allow a calculation.
 bool MarkOxideLines(int16_t &Flags, QString &Msg)
@@ -44,7 +47,7 @@ bool MarkOxideLines(int16_t &Flags, QString &Msg)
 bool AnyOutOfRange()
 {
     const DataSet &d = DS();
-    const float imfpLimit = d.Settings(15) == 0 ? 100.0f : 1000.0f;  // nm or Angstrom
+    const float imfpLimit = d.Settings(15) == 0 ? 100.0f : 1000.0f; // nm or Angstrom
     for (int j = 0; j <= d.NumLayers; ++j) {
         if (d.LayerMolW(j) <= 0) return true;
         // Compared in single precision so that the stored 22.59 itself is accepted.
@@ -73,7 +76,8 @@ void CheckCompositions(int16_t &Flags, QString &Msg, bool oxide)
         } else {
             const QString name = d.LayerName(j).trimmed();
             const QString who = name.isEmpty() ? QString::number(j) : QLatin1Char('"') + name + QLatin1Char('"');
-            AddLine(Flags, Msg, QStringLiteral("- The composition of layer ") + who + QStringLiteral(" not specified.   "),
+            AddLine(Flags, Msg,
+                    QStringLiteral("- The composition of layer ") + who + QStringLiteral(" not specified.   "),
                     BitModelErr);
         }
     }

@@ -14,17 +14,20 @@ constexpr double kDegToRad = 0.017453292519943278;
 bool TrapFaults(int16_t pos, const PosList &LI, int first, int last)
 {
     int16_t num = FpFaultNumber();
-    for (int q = first; num == 0 && q <= last; ++q) num = NonFiniteNumber(LI(q));
+    for (int q = first; num == 0 && q <= last; ++q)
+        num = NonFiniteNumber(LI(q));
     if (num == 0) return false;
     RecordCalcError(pos, num);
     return true;
 }
 
-bool IsAngularModel(int geom) { return geom == ModSphere || geom == ModCylinder || geom == ModPolyhedron; }
+bool IsAngularModel(int geom)
+{
+    return geom == ModSphere || geom == ModCylinder || geom == ModPolyhedron;
+}
 
 // One pass over the stack for line k with the given position thicknesses; false when a fault was trapped.
-bool StackContributions(int k, int nPos, const PosList &posThick, const ThickList &layerThick, double cosE,
-                        PosList &LI)
+bool StackContributions(int k, int nPos, const PosList &posThick, const ThickList &layerThick, double cosE, PosList &LI)
 {
     const DataSet &d = DS();
     const ModelState &m = MS();
@@ -41,7 +44,8 @@ bool StackContributions(int k, int nPos, const PosList &posThick, const ThickLis
 double SumPositions(const PosList &LI, int last)
 {
     double s = 0;
-    for (int q = 0; q <= last; ++q) s += LI(q);
+    for (int q = 0; q <= last; ++q)
+        s += LI(q);
     return s;
 }
 
@@ -57,19 +61,22 @@ void CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxModelInt>
     const int nl = d.NumLayers;
     const int ne = d.NumElem;
     const int nStack = m.NStack;
-    if (nStack < 0 || nStack > (tube ? MaxTubeStack : MaxStack) || nl < 0 || nl > MaxLayers || ne < 0 ||
-        ne > MaxElem || m.NExpFit > MaxExp || (tube && m.NPeriod * m.NWalls != nStack)) {
+    if (nStack < 0 || nStack > (tube ? MaxTubeStack : MaxStack) || nl < 0 || nl > MaxLayers || ne < 0 || ne > MaxElem ||
+        m.NExpFit > MaxExp || (tube && m.NPeriod * m.NWalls != nStack)) {
         RecordCalcError(ErrPosModel, ErrSubscript);
         return;
     }
 
     PosList ST, TL, LI;
     if (!tube && nl > 0)
-        for (int p = 1; p <= nStack; ++p) ST(p) = Thick(((p - 1) % nl) + 1);
+        for (int p = 1; p <= nStack; ++p)
+            ST(p) = Thick(((p - 1) % nl) + 1);
     ThickList islandThick;
     if (islands) {
-        for (int j = 1; j <= nl; ++j) islandThick(j) = d.LayerType(j) == 2 ? 0.0 : Thick(j);
-        for (int j = 1; j <= nl; ++j) TL(j) = islandThick(j);
+        for (int j = 1; j <= nl; ++j)
+            islandThick(j) = d.LayerType(j) == 2 ? 0.0 : Thick(j);
+        for (int j = 1; j <= nl; ++j)
+            TL(j) = islandThick(j);
     }
 
     for (int e = 1; e <= m.NExpFit; ++e) {
@@ -93,7 +100,8 @@ void CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxModelInt>
         }
         if (d.AngleDep) {
             double s = 0;
-            for (int k = 1; k <= ne; ++k) s += Inten((e - 1) * ne + k);
+            for (int k = 1; k <= ne; ++k)
+                s += Inten((e - 1) * ne + k);
             const double scale = s == 0 ? 0.0 : 100.0 / s;
             for (int k = 1; k <= ne; ++k) {
                 double &v = Inten((e - 1) * ne + k);
@@ -140,14 +148,15 @@ void LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, con
     const DataSet &d = DS();
     const bool polyhedron = d.Settings(1) == ModPolyhedron;
     const double R = d.ModelRadius;
-    for (int j = 0; j <= N; ++j) LI(j) = 0.0;
+    for (int j = 0; j <= N; ++j)
+        LI(j) = 0.0;
     for (int s = 1; s <= 9; ++s) {
         const double w = d.GeomWeight(s);
-        if (w == 0) continue;  // a direction without weight adds nothing
+        if (w == 0) continue; // a direction without weight adds nothing
         const double deg = (s - 1) * 10 + (polyhedron ? 0 : 5);
         const double c = std::cos(deg * kDegToRad);
         double P = 1.0;
-        double depth = 0;  // from the particle surface to the inner face of position j
+        double depth = 0; // from the particle surface to the inner face of position j
         for (int j = 1; j <= N; ++j) {
             double L;
             if (R == 0) {
@@ -172,7 +181,8 @@ void LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, con
         LI(0) += w * P;
     }
     // No cosine factor: the direction weights carry the geometry.
-    for (int j = 0; j <= N; ++j) LI(j) = Conc(K, j) * LI(j) * IMFP(K, j);
+    for (int j = 0; j <= N; ++j)
+        LI(j) = Conc(K, j) * LI(j) * IMFP(K, j);
     TrapFaults(ErrPosAngular, LI, 0, N);
 }
 
@@ -184,13 +194,15 @@ void TubePaths(float R0, const ThickList &Thick, TubePathTable &Paths)
     // Outer radius of layer j; layer N lies on the wall, layer 1 is outermost.
     std::array<double, MaxLayers + 2> r{};
     r[static_cast<size_t>(N + 1)] = R0;
-    for (int j = N; j >= 1; --j) r[static_cast<size_t>(j)] = r[static_cast<size_t>(j + 1)] + Thick(j);
+    for (int j = N; j >= 1; --j)
+        r[static_cast<size_t>(j)] = r[static_cast<size_t>(j + 1)] + Thick(j);
     const double rout = r[1];
     for (int s = 1; s <= 9; ++s) {
         // Impact parameters at the midpoints of nine equal strips across the tube radius.
         const double b = (2 * s - 1) * rout / 18.0;
         auto h = [b](double radius) { return radius > b ? std::sqrt(radius * radius - b * b) : 0.0; };
-        for (int j = 1; j <= N; ++j) Paths(j, s) = h(r[static_cast<size_t>(j)]) - h(r[static_cast<size_t>(j + 1)]);
+        for (int j = 1; j <= N; ++j)
+            Paths(j, s) = h(r[static_cast<size_t>(j)]) - h(r[static_cast<size_t>(j + 1)]);
         // Both sides of the wall; a path that misses the hole crosses the full wall chord.
         Paths(0, s) = 2.0 * (h(static_cast<double>(R0)) - h(rin));
     }
@@ -207,7 +219,8 @@ void LayerIntTube(int K, int N, int NW, const ThickList &Thick, const StackTable
         RecordCalcError(ErrPosTube, ErrSubscript);
         return;
     }
-    for (int q = 1; q <= total; ++q) LI(q) = 0.0;
+    for (int q = 1; q <= total; ++q)
+        LI(q) = 0.0;
     TubePathTable paths;
     TubePaths(m.StackRadius, Thick, paths);
 
@@ -251,7 +264,8 @@ void TubeCoreRadius(float &R0, bool &Err)
     }
     // The modified layers replace the outer part of the wall.
     float sum = 0;
-    for (int j = 1; j <= d.NumLayers; ++j) sum += static_cast<float>(MS().LayerThick(j));
+    for (int j = 1; j <= d.NumLayers; ++j)
+        sum += static_cast<float>(MS().LayerThick(j));
     if (sum < 0) sum = 0;
     R0 = d.ModelRadius - sum;
     if (R0 <= d.TubeInnerR) {

@@ -3,11 +3,11 @@
 // chord paths for sphere, cylinder and polyhedron, and pairs of chords through coated walls for the nanotube.
 #include "engine/StructMod.h"
 
-using ThickList = Vec<double, MaxLayers>;       // thickness of model layer j, 1..NumLayers
-using StackTable = Mat<double, MaxElem, MaxStack>;  // (line k, stack position p)
+using ThickList = Vec<double, MaxLayers>;          // thickness of model layer j, 1..NumLayers
+using StackTable = Mat<double, MaxElem, MaxStack>; // (line k, stack position p)
 constexpr int MaxTubeStack = MaxPeriod * MaxWalls;
-using PosList = Vec<double, MaxTubeStack>;      // contribution of each position, 0 = bulk
-using TubePathTable = Mat<double, MaxLayers, 9>;  // (layer j or 0 the wall, impact parameter s)
+using PosList = Vec<double, MaxTubeStack>;       // contribution of each position, 0 = bulk
+using TubePathTable = Mat<double, MaxLayers, 9>; // (layer j or 0 the wall, impact parameter s)
 
 // Fills Inten((e - 1) x NumElem + k) for every line and experiment of the jointly calculated set. On a trapped
 // fault CalcErrPos/CalcErrNum are set and the values are incomplete.

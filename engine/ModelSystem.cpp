@@ -43,7 +43,8 @@ void BuildIncidence(Incidence &L, bool omitPass)
     if (d.AngleDep)
         for (int e = 1; e <= d.NumExper - 1; ++e)
             for (int j = 0; j <= d.NumLayers; ++j)
-                for (int k = 1; k <= ne; ++k) L(j, ne * e + k) = L(j, k);
+                for (int k = 1; k <= ne; ++k)
+                    L(j, ne * e + k) = L(j, k);
 }
 
 bool Complete(const Assignment &assign)
@@ -118,7 +119,7 @@ void CheckCoverage(QString &Msg, int16_t &Flags, const Assignment &assign, const
     d.FitCover = true;
     for (int j = 1; j <= d.NumLayers; ++j) {
         if (d.LayerType(j) != 2 || d.LayerLink(j) > 0) continue;
-        if (d.LayerLink(j) == -1) return;  // a fixed island layer needs no spare line
+        if (d.LayerLink(j) == -1) return; // a fixed island layer needs no spare line
         for (int r = 1; r <= MS().NRes; ++r) {
             if (inc(j, r) != 1) continue;
             bool owned = false;
@@ -176,8 +177,9 @@ void CheckModelSystem(QString &Msg, int16_t &Flags)
     Incidence inc;
     if (!AssignPass(false, assign, inc)) {
         SystemError(Flags, Msg,
-                    QStringLiteral("- The model system is ill-defined.   ") + CrLf + QStringLiteral("  Specify at least ") +
-                        QString::number(d.NumLayers + 1) + QStringLiteral(" independent elements.   ") + CrLf);
+                    QStringLiteral("- The model system is ill-defined.   ") + CrLf +
+                        QStringLiteral("  Specify at least ") + QString::number(d.NumLayers + 1) +
+                        QStringLiteral(" independent elements.   ") + CrLf);
         return;
     }
     if (!AssignPass(true, assign, inc)) {

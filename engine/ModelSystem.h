@@ -8,7 +8,7 @@
 // Incidence of the residual columns in the bulk (row 0) and the layers: 1 when the column's line has a
 // positive coefficient in that material.
 using Incidence = Mat<int16_t, MaxLayers, MaxModelInt>;
-using Assignment = Vec<int16_t, MaxLayers>;  // column assigned to each material, 0 = none
+using Assignment = Vec<int16_t, MaxLayers>; // column assigned to each material, 0 = none
 
 void CheckModelSystem(QString &Msg, int16_t &Flags);
 void AssignIndependent(Assignment &Assign, int16_t OmitPass, int16_t Start, Incidence &Inc);

@@ -1,6 +1,6 @@
 #include "engine/StructMod.h"
-#include "data/SystemProc.h"
 #include "data/ElemCheck.h"
+#include "data/SystemProc.h"
 #include "engine/Asymmetry.h"
 #include "engine/Excitation.h"
 #include "engine/FpCheck.h"
@@ -35,7 +35,10 @@ bool IsCurvedModel()
     return geom == ModSphere || geom == ModCylinder || geom == ModNanotube;
 }
 
-int16_t IIfOdd(int16_t A, int16_t B, int16_t C) { return (A % 2 != 0) ? B : C; }
+int16_t IIfOdd(int16_t A, int16_t B, int16_t C)
+{
+    return (A % 2 != 0) ? B : C;
+}
 
 int16_t ModelRepeats()
 {
@@ -80,7 +83,8 @@ void ReadEmissionCosines(int16_t Exper)
         return d.UnitIdx(2) == 0 ? v * kDegToRad : v;
     };
     if (d.AngleDep) {
-        for (int x = 1; x <= d.NumExper; ++x) m.ExpCos(x) = std::cos(angle(x));
+        for (int x = 1; x <= d.NumExper; ++x)
+            m.ExpCos(x) = std::cos(angle(x));
     } else {
         m.ExpCos(1) = std::cos(angle(Exper));
     }
@@ -100,18 +104,19 @@ void PrepareTubePeriod()
     }
     m.StackSeq(N + 1) = 0;
     float M = 0;
-    for (int k = 1; k <= d.NumElem; ++k) M = std::max(M, d.LayerIMFP(0, k));
+    for (int k = 1; k <= d.NumElem; ++k)
+        M = std::max(M, d.LayerIMFP(0, k));
     float x = d.ModelRadius - d.TubeInnerR;
     if (M > 0) {
         if (x <= 0) x = M / 3;
-        const double v = std::pow(static_cast<double>(x / M), static_cast<double>(-0.4f)) * static_cast<double>(3.4f) +
-                         0.75;
+        const double v =
+            std::pow(static_cast<double>(x / M), static_cast<double>(-0.4f)) * static_cast<double>(3.4f) + 0.75;
         // A wall far thinner than the IMFP gives a huge count; it is clamped like any other.
         m.NWalls = (!std::isfinite(v) || v >= 7) ? int16_t(6) : static_cast<int16_t>(std::floor(v));
     }
     m.NWalls = std::clamp<int16_t>(m.NWalls, 1, MaxWalls);
     m.StackRadius = d.ModelRadius;
-    ClearFpFaults();  // a pow of a vanishing ratio leaves a flag that is no error of the model
+    ClearFpFaults(); // a pow of a vanishing ratio leaves a flag that is no error of the model
 }
 
 void FillStackPosition(int p, int row)
@@ -139,7 +144,8 @@ void PrepareStack()
 
     float largest = 0;
     for (int j = 0; j <= N; ++j)
-        for (int k = 1; k <= d.NumElem; ++k) largest = std::max(largest, d.LayerIMFP(j, k));
+        for (int k = 1; k <= d.NumElem; ++k)
+            largest = std::max(largest, d.LayerIMFP(j, k));
     m.MaxThick = 5.0 * largest;
 
     if (tube) {
@@ -154,7 +160,8 @@ void PrepareStack()
         d.MLRepeat = ModelRepeats();
         m.NStack = static_cast<int16_t>(d.MLRepeat * N);
         FillStackPosition(0, 0);
-        for (int p = 1; p <= m.NStack; ++p) FillStackPosition(p, ((p - 1) % N) + 1);
+        for (int p = 1; p <= m.NStack; ++p)
+            FillStackPosition(p, ((p - 1) % N) + 1);
     }
 }
 
@@ -207,7 +214,7 @@ CalcError StoreCalcHistory()
     for (int k = 1; k <= ne; ++k) {
         m.HistRatio(3, k) = m.HistRatio(2, k);
         m.HistRatio(2, k) = m.HistRatio(1, k);
-        double ratio = base == 0 ? 0.0 : m.ModelInt(b + k) / base;  // an all-zero model stores empty ratios
+        double ratio = base == 0 ? 0.0 : m.ModelInt(b + k) / base; // an all-zero model stores empty ratios
         if (!std::isfinite(ratio)) {
             if (!err) err = CalcError{ErrOverflow, ErrorDescription(ErrOverflow)};
             ratio = 0;
@@ -237,8 +244,9 @@ CalcError OxideLayerThick()
     const int ox = m.OxIdx;
     CalcError err;
     d.NumElemCalc = d.NumElem;
-    for (int x = 1; x <= d.NumExper; ++x) d.Result(x, 1) = -1;
-    if (me < 1 || me > MaxElem || ox < 1 || ox > MaxElem) return err;  // lines not marked: nothing computable
+    for (int x = 1; x <= d.NumExper; ++x)
+        d.Result(x, 1) = -1;
+    if (me < 1 || me > MaxElem || ox < 1 || ox > MaxElem) return err; // lines not marked: nothing computable
 
     ClearFpFaults();
     // Number density times IMFP of the metal line in the metal over the oxide line in the oxide.
@@ -253,7 +261,7 @@ CalcError OxideLayerThick()
         double cosE = 1.0;
         if (d.LabelVis(4) != 0) {
             const double deg = TiltDegrees(static_cast<int16_t>(x));
-            if (!(deg >= 0 && deg < 90)) continue;  // no emission path: the model check reports it
+            if (!(deg >= 0 && deg < 90)) continue; // no emission path: the model check reports it
             const float v = ValSng(d.ExpLabel(x, 4).trimmed());
             const float rad = d.UnitIdx(2) == 0 ? v * 0.017453292f : v;
             cosE = std::cos(static_cast<double>(rad));

@@ -25,7 +25,8 @@ void ExpectSystemReady()
 ThickList ToList(const std::vector<double> &v)
 {
     ThickList t;
-    for (size_t j = 0; j < v.size(); ++j) t(static_cast<int>(j) + 1) = v[j];
+    for (size_t j = 0; j < v.size(); ++j)
+        t(static_cast<int>(j) + 1) = v[j];
     return t;
 }
 
@@ -65,9 +66,15 @@ std::vector<MaterialSpec> SiliconStack()
             {"SiO2", 60.08f, 2.2f, {1, 2, 0, -1}, {3.5f, 2.8f, 3.2f, 3.0f}}};
 }
 
-void SiliconLines(int numExper = 1) { SetupElements({{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}, {"N", "1s"}}, numExper); }
+void SiliconLines(int numExper = 1)
+{
+    SetupElements({{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}, {"N", "1s"}}, numExper);
+}
 
-void NineWeights() { SetWeights({0.06f, 0.08f, 0.1f, 0.12f, 0.13f, 0.14f, 0.14f, 0.12f, 0.11f}); }
+void NineWeights()
+{
+    SetWeights({0.06f, 0.08f, 0.1f, 0.12f, 0.13f, 0.14f, 0.14f, 0.12f, 0.11f});
+}
 
 // A stand-in for lmdif: the test decides what a call does.
 std::function<int(int m, int n, double *x, double factor, cminpack_func_mn fcn)> fakeCall;
@@ -81,7 +88,7 @@ int FakeLmdif(cminpack_func_mn fcn, void *, int m, int n, double *x, double *, d
 }
 
 class AutofitTest : public ModelTest {
-protected:
+  protected:
     void TearDown() override
     {
         SetMinimiser(nullptr);
@@ -118,7 +125,7 @@ TEST_F(AutofitTest, PlaneTwoLayers)
     StartFrom({0.5, 1.0}, 0);
     bool flag = true;
     ASSERT_TRUE(Autofit(flag, true));
-    EXPECT_FALSE(flag);  // converged without a message
+    EXPECT_FALSE(flag); // converged without a message
     ExpectRecovered(truth);
     EXPECT_GT(MS().FitEvals, 0);
     // Seven stages shown, then hidden.
@@ -128,15 +135,16 @@ TEST_F(AutofitTest, PlaneTwoLayers)
     // The model is left at the fitted thicknesses.
     Vec<double, MaxModelInt> inten;
     CalcModelInt(MS().LayerThick, 0, inten);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(MS().ModelInt(k), inten(k));
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(MS().ModelInt(k), inten(k));
 }
 
 TEST_F(AutofitTest, LinkedAndFixedLayers)
 {
     SiliconLines();
     std::vector<MaterialSpec> mats = SiliconStack();
-    mats.push_back({"C2", 12.0f, 2.0f, {-1, -1, 1, -1}, {3.6f, 2.9f, 3.3f, 3.1f}, 1, 1});  // as thick as layer 1
-    mats[2].link = -1;                                                                      // oxide fixed
+    mats.push_back({"C2", 12.0f, 2.0f, {-1, -1, 1, -1}, {3.6f, 2.9f, 3.3f, 3.1f}, 1, 1}); // as thick as layer 1
+    mats[2].link = -1;                                                                    // oxide fixed
     SetupModel(ModPlane, mats);
     PrepareDirect();
     const Truth truth{{0.7, 1.1, 0.7}};
@@ -145,7 +153,7 @@ TEST_F(AutofitTest, LinkedAndFixedLayers)
     StartFrom({0.4, 1.1, 0.4}, 0);
     bool flag = true;
     ASSERT_TRUE(Autofit(flag, false));
-    EXPECT_FALSE(flag);  // converged without a message
+    EXPECT_FALSE(flag); // converged without a message
     ExpectRecovered(truth);
     EXPECT_EQ(MS().LayerThick(3), MS().LayerThick(1));
     EXPECT_EQ(MS().LayerThick(2), 1.1);
@@ -172,7 +180,7 @@ TEST_F(AutofitTest, IslandsWithCoverage)
     StartFrom({0.8, 1.2}, 0.6);
     bool flag = true;
     ASSERT_TRUE(Autofit(flag, true));
-    EXPECT_FALSE(flag);  // converged without a message
+    EXPECT_FALSE(flag); // converged without a message
     ExpectRecovered(truth);
 }
 
@@ -190,7 +198,7 @@ TEST_F(AutofitTest, CurvedParticles)
         StartFrom({0.9, 1.0}, 0);
         bool flag = true;
         ASSERT_TRUE(Autofit(flag, true)) << geom;
-        EXPECT_FALSE(flag);  // converged without a message
+        EXPECT_FALSE(flag); // converged without a message
         ExpectRecovered(truth);
     }
 }
@@ -211,7 +219,7 @@ TEST_F(AutofitTest, NanotubeWithModifiedTubeLayer)
     StartFrom({0.7, 0.6}, 0);
     ASSERT_TRUE(AutofitTube());
     ExpectRecovered(truth);
-    EXPECT_NEAR(MS().StackRadius, 6.0 - 1.3, 1e-3);  // the stack starts inside the wall
+    EXPECT_NEAR(MS().StackRadius, 6.0 - 1.3, 1e-3); // the stack starts inside the wall
     EXPECT_EQ(svc.progressSteps.back(), -1);
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
 }
@@ -233,7 +241,7 @@ TEST_F(AutofitTest, AngleDependentPlane)
     StartFrom({0.5, 1.9}, 0);
     bool flag = true;
     ASSERT_TRUE(Autofit(flag, false));
-    EXPECT_FALSE(flag);  // converged without a message
+    EXPECT_FALSE(flag); // converged without a message
     ExpectRecovered(truth);
 }
 
@@ -251,8 +259,9 @@ TEST_F(AutofitTest, Refusals)
 
     // Two lines, one omitted, two free layers: one residual for two parameters.
     SetupElements({{"Si", "2p"}, {"O", "1s"}});
-    SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1, 0}, {3, 3}}, {"A", 10.0f, 1.0f, {0, 1}, {3, 3}},
-                          {"B", 10.0f, 1.0f, {1, 1}, {3, 3}}});
+    SetupModel(
+        ModPlane,
+        {{"Si", 28.0f, 2.3f, {1, 0}, {3, 3}}, {"A", 10.0f, 1.0f, {0, 1}, {3, 3}}, {"B", 10.0f, 1.0f, {1, 1}, {3, 3}}});
     DS().FitOmit(2) = 1;
     MS().NExpFit = 1;
     MS().LayerThick(1) = 1;
@@ -268,7 +277,7 @@ TEST_F(AutofitTest, ReferenceLineWithoutIntensity)
     ReadyPlane();
     UseFake([](int, int, double *, double, cminpack_func_mn) { return 1; });
     MS().FitRef = 3;
-    DS().Intensity(1, 3) = 0;  // the carbon line was not measured: the base line serves
+    DS().Intensity(1, 3) = 0; // the carbon line was not measured: the base line serves
     DS().BaseElem = 2;
     bool flag = true;
     EXPECT_TRUE(Autofit(flag, false));
@@ -301,18 +310,22 @@ TEST_F(AutofitTest, EndMessagesByInfo)
         {2, QString(), MsgIcon::None, false},
         {3, QString(), MsgIcon::None, false},
         {0, QStringLiteral("Improper Autofit input parameters"), MsgIcon::Critical, true},
-        {4, QStringLiteral("The cosine of the angle between the function values\r\nand the columns of the Jacobian "
-                           "matrix is at tolerance.    "),
+        {4,
+         QStringLiteral("The cosine of the angle between the function values\r\nand the columns of the Jacobian "
+                        "matrix is at tolerance.    "),
          MsgIcon::Exclamation, true},
         {5, QStringLiteral("Maximum number of iterations reached.    "), MsgIcon::Exclamation, true},
-        {6, QStringLiteral("The tolerance limit is reached.\r\nNo further reduction in the sum of squares is "
-                           "possible.    "),
+        {6,
+         QStringLiteral("The tolerance limit is reached.\r\nNo further reduction in the sum of squares is "
+                        "possible.    "),
          MsgIcon::Exclamation, true},
-        {7, QStringLiteral("The tolerance limit is reached.\r\nNo further improvement in the approximate solution is "
-                           "possible.    "),
+        {7,
+         QStringLiteral("The tolerance limit is reached.\r\nNo further improvement in the approximate solution is "
+                        "possible.    "),
          MsgIcon::Exclamation, true},
-        {8, QStringLiteral("The solution is orthogonal to the columns of\r\nthe Jacobian matrix to machine "
-                           "precision.    "),
+        {8,
+         QStringLiteral("The solution is orthogonal to the columns of\r\nthe Jacobian matrix to machine "
+                        "precision.    "),
          MsgIcon::Critical, true},
         {9, QStringLiteral("Unexpected Autofit return flag (9)"), MsgIcon::Critical, true},
     };
@@ -333,7 +346,7 @@ TEST_F(AutofitTest, EndMessagesByInfo)
             EXPECT_TRUE(svc.lastText().contains(c.text)) << c.info << svc.lastText().toStdString();
             EXPECT_EQ(svc.messages.back().icon, c.icon) << c.info;
         }
-        EXPECT_NEAR(MS().LayerThick(1), 0.81, 1e-7);  // written back in every case
+        EXPECT_NEAR(MS().LayerThick(1), 0.81, 1e-7); // written back in every case
     }
     // Stages: seven calls when each converges; ten per stage while the evaluation limit is hit; one call
     // only when a tolerance is too small.
@@ -410,10 +423,10 @@ TEST_F(AutofitTest, StopRequestTakesEffectBetweenCalls)
 {
     ReadyPlane();
     UseFake([](int, int, double *x, double, cminpack_func_mn) {
-        MS().CalcState = CalcStopRequested;  // Cancel clicked while this call runs
+        MS().CalcState = CalcStopRequested; // Cancel clicked while this call runs
         x[0] = 0.7;
         x[1] = 1.4;
-        return 5;  // the evaluation limit: another call would follow
+        return 5; // the evaluation limit: another call would follow
     });
     bool flag = false;
     EXPECT_TRUE(Autofit(flag, true));
@@ -485,13 +498,13 @@ TEST_F(AutofitTest, TubeRepetitions)
     fakeFactors.clear();
     MS().LayerThick(1) = 0.1;
     UseFake([](int, int, double *x, double, cminpack_func_mn) {
-        x[0] *= 1.001;  // seven calls a repetition: 0.7 % per repetition
+        x[0] *= 1.001; // seven calls a repetition: 0.7 % per repetition
         return 1;
     });
     AutofitTube();
     EXPECT_EQ(fakeFactors.size(), 150u * 7);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Maximum number of iterations reached.    "));
-    EXPECT_EQ(svc.progressSteps.front(), 14);  // repetition 1 of 150 shows step 1 of 7
+    EXPECT_EQ(svc.progressSteps.front(), 14); // repetition 1 of 150 shows step 1 of 7
     EXPECT_EQ(svc.progressSteps.back(), -1);
 
     // Layers thicker than the wall: refused before any fit.
@@ -510,13 +523,16 @@ TEST_F(AutofitTest, CalcErrorTexts)
         QString text;
     };
     const std::vector<Case> cases = {
-        {5, 10, 2, QStringLiteral("Invalid procedure call (e.g., square root of negative number) occurred at model "
-                                  "calculation (10).    ")},
-        {6, 10, 1, QStringLiteral("Overflow occurred at fitting of parameters (10).    \r\nCheck model and refine "
-                                  "initial data.")},
+        {5, 10, 2,
+         QStringLiteral("Invalid procedure call (e.g., square root of negative number) occurred at model "
+                        "calculation (10).    ")},
+        {6, 10, 1,
+         QStringLiteral("Overflow occurred at fitting of parameters (10).    \r\nCheck model and refine "
+                        "initial data.")},
         {9, 8, 2, QStringLiteral("Subscript out of range occurred at model calculation (8).    ")},
-        {11, 2, 1, QStringLiteral("Division by zero occurred at fitting of parameters (2).    \r\nCheck model and "
-                                  "refine initial data.")},
+        {11, 2, 1,
+         QStringLiteral("Division by zero occurred at fitting of parameters (2).    \r\nCheck model and "
+                        "refine initial data.")},
         {13, 11, 2, QStringLiteral("Error 13 occurred at model calculation (11).    ")},
     };
     for (const Case &c : cases) {
@@ -529,7 +545,7 @@ TEST_F(AutofitTest, CalcErrorTexts)
         EXPECT_EQ(MS().CalcErrNum, 0);
     }
     svc.clear();
-    MS().CalcErrPos = 2;  // a position without a number is cleared silently
+    MS().CalcErrPos = 2; // a position without a number is cleared silently
     ShowCalcError(1);
     EXPECT_TRUE(svc.messages.empty());
     EXPECT_EQ(MS().CalcErrPos, 0);

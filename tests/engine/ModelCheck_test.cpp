@@ -40,35 +40,58 @@ TEST_F(CheckModelTest, MessagesAndFlags)
         {"no molecular weight", [] { DS().LayerMolW(2) = 0; }, range, 2},
         {"IMFP at the limit", [] { DS().LayerIMFP(1, 1) = 100; }, QString(), 0},
         {"IMFP above", [] { DS().LayerIMFP(1, 1) = 100.5f; }, range, 2},
-        {"IMFP in Angstrom", [] { DS().Settings(15) = 1; DS().LayerIMFP(1, 1) = 999; }, QString(), 0},
+        {"IMFP in Angstrom",
+         [] {
+             DS().Settings(15) = 1;
+             DS().LayerIMFP(1, 1) = 999;
+         },
+         QString(), 0},
         {"negative coefficient", [] { DS().LayerComp(2, 2) = -2; }, range, 2},
-        {"two range faults, one line", [] { DS().LayerComp(2, 2) = -2; DS().LayerDens(0) = 30; }, range, 2},
-        {"named layer without composition", [] {
+        {"two range faults, one line",
+         [] {
+             DS().LayerComp(2, 2) = -2;
+             DS().LayerDens(0) = 30;
+         },
+         range, 2},
+        {"named layer without composition",
+         [] {
              DS().LayerName(2) = QStringLiteral("Al2O3");
              DS().LayerComp(2, 1) = 0;
              DS().LayerComp(2, 2) = 0;
          },
          QStringLiteral("- The composition of layer \"Al2O3\" not specified.   ") + CrLf, 2},
-        {"unnamed layer without composition", [] {
+        {"unnamed layer without composition",
+         [] {
              DS().LayerName(2) = QString();
              DS().LayerComp(2, 1) = -1;
              DS().LayerComp(2, 2) = 0;
          },
          QStringLiteral("- Layer 2 not defined.   ") + CrLf +
-             QStringLiteral("- The composition of layer 2 not specified.   ") + CrLf, 2},
+             QStringLiteral("- The composition of layer 2 not specified.   ") + CrLf,
+         2},
         {"bulk without composition", [] { DS().LayerComp(0, 1) = 0; },
          QStringLiteral("- The composition of bulk not specified.   ") + CrLf, 2},
         {"crossed layer without IMFP", [] { DS().LayerIMFP(1, 2) = 0; },
          QStringLiteral("- Missing IMFP data.   ") + CrLf, 2},
         {"absent and not crossed needs none", [] { DS().LayerIMFP(0, 3) = 0; }, QString(), 0},
         {"polyhedron without factors", [] { DS().Settings(1) = ModPolyhedron; },
-         QStringLiteral("- Geometry correction factors of the Layers-on-Polyhedron model not specified.    ") + CrLf, 4},
-        {"polyhedron with a factor", [] { DS().Settings(1) = ModPolyhedron; DS().PolyFactor(3) = 0.2f; }, QString(), 0},
+         QStringLiteral("- Geometry correction factors of the Layers-on-Polyhedron model not specified.    ") + CrLf,
+         4},
+        {"polyhedron with a factor",
+         [] {
+             DS().Settings(1) = ModPolyhedron;
+             DS().PolyFactor(3) = 0.2f;
+         },
+         QString(), 0},
         {"plane tilt 95", [] { DS().ExpLabel(1, 4) = QStringLiteral("95"); },
          QStringLiteral("- Tilt angles must be at least 0 and below 90 degrees.    ") + CrLf, 2},
         {"plane tilt -5", [] { DS().ExpLabel(1, 4) = QStringLiteral("-5"); },
          QStringLiteral("- Tilt angles must be at least 0 and below 90 degrees.    ") + CrLf, 2},
-        {"sphere ignores the tilt", [] { DS().Settings(1) = ModSphere; DS().ExpLabel(1, 4) = QStringLiteral("95"); },
+        {"sphere ignores the tilt",
+         [] {
+             DS().Settings(1) = ModSphere;
+             DS().ExpLabel(1, 4) = QStringLiteral("95");
+         },
          QString(), 0},
     };
     for (const Case &c : cases) {
@@ -103,17 +126,19 @@ TEST_F(CheckModelTest, OxideLayerMarking)
     const std::vector<Case> cases = {
         {{"metal", "oxide", ""}, "O", 1, QString(), 1, 2},
         {{" Me", "OX", ""}, "O", 1, QString(), 1, 2},       // trimmed, compared in lower case
-        {{"me", "ox", "Oxygen"}, "Si", 1, QString(), 1, 3},  // the last matching line wins
+        {{"me", "ox", "Oxygen"}, "Si", 1, QString(), 1, 3}, // the last matching line wins
         {{"me", "ox", "ox"}, "O", 1, cross, 1, 3},          // the oxide line is an O 1s line
         {{"me", "", ""}, "O", 1, unmarked, 1, 0},
-        {{"me", "ox", ""}, "O", 3, oneLayer, 1, 2},         // reported, layers kept
+        {{"me", "ox", ""}, "O", 3, oneLayer, 1, 2}, // reported, layers kept
     };
     for (const Case &c : cases) {
         SetupElements({{"Si", "2p"}, {"Si", "2p"}, {c.sym3, c.sym3 == QLatin1String("Si") ? "2p" : "1s"}});
-        for (int k = 1; k <= 3; ++k) DS().ChemState(k) = QString::fromLatin1(c.states[k - 1]);
+        for (int k = 1; k <= 3; ++k)
+            DS().ChemState(k) = QString::fromLatin1(c.states[k - 1]);
         std::vector<MaterialSpec> mats = {{"Si", 28.0f, 2.3f, {1, 0, 0}, {3.0f, 3.0f, 3.0f}},
                                           {"SiO2", 60.0f, 2.2f, {0, 1, 1}, {3.5f, 3.5f, 3.5f}}};
-        for (int j = 2; j <= c.layers; ++j) mats.push_back({"X", 10.0f, 1.0f, {0, 0, 1}, {1, 1, 1}});
+        for (int j = 2; j <= c.layers; ++j)
+            mats.push_back({"X", 10.0f, 1.0f, {0, 0, 1}, {1, 1, 1}});
         SetupModel(ModOxide, mats);
         int16_t flags = 0;
         QString msg;
@@ -139,7 +164,7 @@ TEST_F(CheckModelTest, OxideLayerNeedsItsTwoLinesAndIMFPs)
     EXPECT_EQ(msg, QStringLiteral("- The composition of bulk not specified.   \r\n- Missing IMFP data.   \r\n"));
     EXPECT_EQ(flags, 2);
 
-    DS().LabelVis(4) = 1;  // shown tilt labels are checked for the oxide thickness
+    DS().LabelVis(4) = 1; // shown tilt labels are checked for the oxide thickness
     DS().LayerComp(0, 1) = 1;
     DS().LayerIMFP(1, 2) = 3.5f;
     DS().ExpLabel(1, 4) = QStringLiteral("90");
@@ -160,18 +185,15 @@ TEST_F(CheckModelTest, NanotubeGeometry)
     const QString noR = QStringLiteral("- Radius of the nanotube must be specified.    \r\n");
     const QString inner = QStringLiteral("- Inner radius of the nanotube is too large.    \r\n");
     const std::vector<Case> cases = {
-        {2.0f, 1.0f, 0, QString(), 0},
-        {0.2f, 0.15f, 0, smallR + thin, 1},
-        {0.25f, 0.19f, 0, QString(), 0},
-        {2.0f, 1.95f, 1, smallR + thin, 1},  // Angstrom limits 2.5 and 0.6
-        {0.0f, 0.15f, 0, noR + inner, 4},
-        {0.0f, -1.0f, 0, noR, 4},
-        {1.0f, 1.0f, 0, inner, 2 * 0 + 4},
+        {2.0f, 1.0f, 0, QString(), 0},      {0.2f, 0.15f, 0, smallR + thin, 1}, {0.25f, 0.19f, 0, QString(), 0},
+        {2.0f, 1.95f, 1, smallR + thin, 1}, // Angstrom limits 2.5 and 0.6
+        {0.0f, 0.15f, 0, noR + inner, 4},   {0.0f, -1.0f, 0, noR, 4},           {1.0f, 1.0f, 0, inner, 2 * 0 + 4},
     };
     for (const Case &c : cases) {
         SetupElements({{"C", "1s"}, {"Pt", "4f"}});
         DS().Settings(15) = c.unit;
-        SetupModel(ModNanotube, {{"CNT", 12.0f, 2.0f, {1, -1}, {3.0f, 3.0f}}, {"Pt", 195.1f, 21.4f, {0, 1}, {1.0f, 1.0f}}});
+        SetupModel(ModNanotube,
+                   {{"CNT", 12.0f, 2.0f, {1, -1}, {3.0f, 3.0f}}, {"Pt", 195.1f, 21.4f, {0, 1}, {1.0f, 1.0f}}});
         DS().ModelRadius = c.radius;
         DS().TubeInnerR = c.inner;
         int16_t flags = 0;

@@ -59,12 +59,13 @@ TEST_F(CalcModelIntTest, PlaneRepeatsEqualTheWrittenOutStack)
     Vec<double, MaxModelInt> written;
     CalcModelInt(Thicknesses({0.4, 1.1, 0.4, 1.1}), 0, written);
     ASSERT_EQ(MS().CalcErrPos, 0);
-    for (int k = 1; k <= 3; ++k) EXPECT_NEAR_REL(repeated(k), written(k), 1e-12);
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_NEAR_REL(repeated(k), written(k), 1e-12);
 }
 
 TEST_F(CalcModelIntTest, SphereOfRadiusZeroUsesStraightPathsOfNineDirections)
 {
-    OneLayerPlane("45");  // the tilt must not matter
+    OneLayerPlane("45"); // the tilt must not matter
     DS().Settings(1) = ModSphere;
     DS().ModelRadius = 0;
     SetWeights({0.02f, 0.05f, 0.08f, 0.1f, 0.12f, 0.15f, 0.18f, 0.17f, 0.13f});
@@ -100,7 +101,8 @@ TEST_F(CalcModelIntTest, LargeParticlesApproachStraightPaths)
         DS().ModelRadius = 5000;
         CalcModelInt(th, 0, curved);
         ASSERT_EQ(MS().CalcErrPos, 0);
-        for (int k = 1; k <= 3; ++k) EXPECT_NEAR_REL(curved(k), straight(k), 0.01) << "geometry " << geom;
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_NEAR_REL(curved(k), straight(k), 0.01) << "geometry " << geom;
         // A small particle differs clearly: the chords are shorter than the straight paths.
         DS().ModelRadius = 3;
         CalcModelInt(th, 0, curved);
@@ -112,7 +114,7 @@ TEST_F(CalcModelIntTest, PolyhedronNormalFacetSeesTheThicknessWhateverTheRadius)
 {
     OneLayerPlane("");
     DS().Settings(1) = ModPolyhedron;
-    SetWeights({1, 0, 0, 0, 0, 0, 0, 0, 0});  // facets facing the analyser only
+    SetWeights({1, 0, 0, 0, 0, 0, 0, 0, 0}); // facets facing the analyser only
     PrepareDirect();
     Vec<double, MaxModelInt> flat, round;
     DS().ModelRadius = 0;
@@ -153,7 +155,7 @@ TEST_F(CalcModelIntTest, IslandCoverageBlendsFullAndBareStacks)
             EXPECT_NEAR_REL(uncovered(k), bare(k), 1e-12) << geom;
             EXPECT_NEAR_REL(half(k), 0.3 * full(k) + 0.7 * bare(k), 1e-12) << geom;
         }
-        EXPECT_NEAR(uncovered(3), 0.0, 1e-12);  // no gold without islands
+        EXPECT_NEAR(uncovered(3), 0.0, 1e-12); // no gold without islands
     }
 }
 
@@ -168,8 +170,9 @@ TEST_F(CalcModelIntTest, AngleDependentSetsSumToHundredPerExperiment)
     PrepareDirect();
     Vec<double, MaxModelInt> inten;
     CalcModelInt(Thicknesses({1.0}), 0, inten);
-    for (int e = 0; e < 3; ++e) EXPECT_NEAR_REL(inten(2 * e + 1) + inten(2 * e + 2), 100.0, 1e-12);
-    EXPECT_GT(inten(6), inten(2));  // the oxide signal grows at grazing emission
+    for (int e = 0; e < 3; ++e)
+        EXPECT_NEAR_REL(inten(2 * e + 1) + inten(2 * e + 2), 100.0, 1e-12);
+    EXPECT_GT(inten(6), inten(2)); // the oxide signal grows at grazing emission
 
     // An experiment whose values are all 0 stays at 0.
     DS().LayerComp(0, 1) = 0;
@@ -178,7 +181,8 @@ TEST_F(CalcModelIntTest, AngleDependentSetsSumToHundredPerExperiment)
     PrepareDirect();
     CalcModelInt(Thicknesses({1.0}), 0, inten);
     ASSERT_EQ(MS().CalcErrPos, 0);
-    for (int i = 1; i <= 6; ++i) EXPECT_EQ(inten(i), 0.0);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(inten(i), 0.0);
 }
 
 TEST_F(CalcModelIntTest, TubePathTable)
@@ -187,18 +191,19 @@ TEST_F(CalcModelIntTest, TubePathTable)
     SetupModel(ModNanotube, {{"C", 12.0f, 2.0f, {1}, {3.0f}}, {"Pt", 195.1f, 21.4f, {0}, {1.0f}}});
     DS().TubeInnerR = 1.0f;
     TubePathTable paths;
-    TubePaths(2.0f, Thicknesses({1.0}), paths);  // layer from 2 to 3, wall from 1 to 2
+    TubePaths(2.0f, Thicknesses({1.0}), paths); // layer from 2 to 3, wall from 1 to 2
     auto h = [](double r, double b) { return r > b ? std::sqrt(r * r - b * b) : 0.0; };
     struct Row {
         int s;
         double b;
     };
-    for (const Row &row : {Row{1, 3.0 / 18}, Row{4, 7 * 3.0 / 18}, Row{5, 1.5}, Row{7, 13 * 3.0 / 18}, Row{9, 17 * 3.0 / 18}}) {
+    for (const Row &row :
+         {Row{1, 3.0 / 18}, Row{4, 7 * 3.0 / 18}, Row{5, 1.5}, Row{7, 13 * 3.0 / 18}, Row{9, 17 * 3.0 / 18}}) {
         EXPECT_NEAR_REL(paths(1, row.s), h(3, row.b) - h(2, row.b), 1e-12) << row.s;
         EXPECT_NEAR_REL(paths(0, row.s), 2 * (h(2, row.b) - h(1, row.b)), 1e-12) << row.s;
     }
-    EXPECT_NEAR_REL(paths(0, 5), 2 * std::sqrt(4 - 2.25), 1e-12);  // misses the hole: the full wall chord
-    EXPECT_EQ(paths(0, 9), 0.0);                                     // passes outside the wall
+    EXPECT_NEAR_REL(paths(0, 5), 2 * std::sqrt(4 - 2.25), 1e-12); // misses the hole: the full wall chord
+    EXPECT_EQ(paths(0, 9), 0.0);                                  // passes outside the wall
     EXPECT_NEAR_REL(paths(1, 9), std::sqrt(9 - 17.0 * 17 / 36), 1e-12);
 }
 
@@ -206,7 +211,7 @@ TEST_F(CalcModelIntTest, TubeOneWallMatchesHandSum)
 {
     SetupElements({{"C", "1s"}, {"Pt", "4f"}});
     SetupModel(ModNanotube, {{"C", 12.0f, 2.0f, {1, -1}, {3.0f, 2.8f}}, {"Pt", 195.1f, 21.4f, {0, 1}, {1.5f, 1.2f}}});
-    DS().ModelRadius = 50.0f;  // a thick wall: one wall crossed
+    DS().ModelRadius = 50.0f; // a thick wall: one wall crossed
     DS().TubeInnerR = 2.0f;
     PrepareDirect();
     ASSERT_EQ(MS().NWalls, 1);
@@ -224,7 +229,8 @@ TEST_F(CalcModelIntTest, TubeOneWallMatchesHandSum)
         const double aLayerC = std::exp(-paths(1, s) / lCinPt), aWallC = std::exp(-paths(0, s) / lC);
         const double aLayerPt = std::exp(-paths(1, s) / lPt);
         c1 += 9 * (wC * lC * (1 - aWallC) * aLayerC);
-        pt += 9 * (wPt * lPt * (1 - aLayerPt) + wPt * lPt * (1 - aLayerPt) * aLayerPt * std::exp(-paths(0, s) / lPtinC));
+        pt +=
+            9 * (wPt * lPt * (1 - aLayerPt) + wPt * lPt * (1 - aLayerPt) * aLayerPt * std::exp(-paths(0, s) / lPtinC));
     }
     EXPECT_NEAR_REL(inten(1), c1, 1e-12);
     EXPECT_NEAR_REL(inten(2), pt, 1e-12);
@@ -240,12 +246,12 @@ TEST_F(CalcModelIntTest, FaultsAreTrappedWithTheirPosition)
         int16_t pos, num;
     };
     const Case cases[] = {
-        {ModPlane, -5000, 0, "", ErrPosPlane, 6},       // exp of a huge argument
-        {ModPlane, 1, 0, "100", ErrPosPlane, 5},        // emission into the sample
+        {ModPlane, -5000, 0, "", ErrPosPlane, 6}, // exp of a huge argument
+        {ModPlane, 1, 0, "100", ErrPosPlane, 5},  // emission into the sample
         {ModSphere, -5000, 0, "", ErrPosAngular, 6},
-        {ModSphere, 12, 10, "", ErrPosAngular, 5},      // layers thicker than the particle
-        {ModCylinder, 10, 10, "", 0, 0},                // exactly the radius is a full particle
-        {ModNanotube, -5000, 20, "", ErrPosTube, 5},    // a radius below the impact parameter: sqrt < 0
+        {ModSphere, 12, 10, "", ErrPosAngular, 5},   // layers thicker than the particle
+        {ModCylinder, 10, 10, "", 0, 0},             // exactly the radius is a full particle
+        {ModNanotube, -5000, 20, "", ErrPosTube, 5}, // a radius below the impact parameter: sqrt < 0
     };
     for (const Case &c : cases) {
         OneLayerPlane(c.tilt);
@@ -264,14 +270,16 @@ TEST_F(CalcModelIntTest, FaultsAreTrappedWithTheirPosition)
 TEST_F(CalcModelIntTest, TubeCoreRadiusWithModifiedLayer)
 {
     SetupElements({{"C", "1s"}});
-    SetupModel(ModNanotube, {{"C", 12.0f, 2.0f, {1}, {3.0f}}, {"Pt", 195.1f, 21.4f, {0}, {1.0f}}, {"Pd", 106.4f, 12.0f, {0}, {1.0f}}});
+    SetupModel(
+        ModNanotube,
+        {{"C", 12.0f, 2.0f, {1}, {3.0f}}, {"Pt", 195.1f, 21.4f, {0}, {1.0f}}, {"Pd", 106.4f, 12.0f, {0}, {1.0f}}});
     DS().ModelRadius = 5;
     DS().TubeInnerR = 3;
     MS().LayerThick(1) = 0.5;
     MS().LayerThick(2) = 1.0;
     float r0 = 0;
     bool err = true;
-    TubeCoreRadius(r0, err);  // without the modified layer the stack starts at the outer radius
+    TubeCoreRadius(r0, err); // without the modified layer the stack starts at the outer radius
     EXPECT_FALSE(err);
     EXPECT_EQ(r0, 5.0f);
 
@@ -279,12 +287,12 @@ TEST_F(CalcModelIntTest, TubeCoreRadiusWithModifiedLayer)
     TubeCoreRadius(r0, err);
     EXPECT_FALSE(err);
     EXPECT_EQ(r0, 3.5f);
-    MS().LayerThick(1) = -4;  // a negative sum counts as 0
+    MS().LayerThick(1) = -4; // a negative sum counts as 0
     TubeCoreRadius(r0, err);
     EXPECT_EQ(r0, 5.0f);
     EXPECT_TRUE(svc.messages.empty());
 
-    MS().LayerThick(1) = 1.0;  // 2.0 of 2.0 wall: nothing left
+    MS().LayerThick(1) = 1.0; // 2.0 of 2.0 wall: nothing left
     TubeCoreRadius(r0, err);
     EXPECT_TRUE(err);
     ASSERT_EQ(svc.messages.size(), 1u);

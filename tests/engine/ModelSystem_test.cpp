@@ -41,9 +41,9 @@ TEST_F(ModelSystemTest, AssignsOneLinePerMaterial)
     Incidence inc;
     MS().NRes = 3;
     AssignIndependent(assign, 0, 0, inc);
-    EXPECT_EQ(assign(0), 1);  // Si to the bulk
-    EXPECT_EQ(assign(1), 3);  // C to layer 1
-    EXPECT_EQ(assign(2), 2);  // O to layer 2
+    EXPECT_EQ(assign(0), 1); // Si to the bulk
+    EXPECT_EQ(assign(1), 3); // C to layer 1
+    EXPECT_EQ(assign(2), 2); // O to layer 2
 
     const SystemResult r = RunSystem();
     EXPECT_EQ(r.msg, QString());
@@ -52,7 +52,7 @@ TEST_F(ModelSystemTest, AssignsOneLinePerMaterial)
     EXPECT_EQ(MS().FitRef, 1);
     EXPECT_EQ(MS().NRes, 3);
 
-    DS().FitOmit(2) = 1;  // without O the oxide has no line of its own
+    DS().FitOmit(2) = 1; // without O the oxide has no line of its own
     const SystemResult omitted = RunSystem();
     EXPECT_EQ(omitted.msg, Omitted);
     EXPECT_EQ(omitted.flags, 8);
@@ -108,15 +108,15 @@ TEST_F(ModelSystemTest, LinkErrors)
 {
     struct Case {
         int16_t link1, link2, link3;
-        int bad;  // first layer with a link error, 0 none
+        int bad; // first layer with a link error, 0 none
     };
     const Case cases[] = {
-        {0, 1, 0, 0},    // layer 2 as thick as layer 1
-        {-1, 0, 1, 3},   // linked to a fixed layer
-        {2, 1, 0, 1},    // cross-linked
-        {0, 2, 0, 2},    // itself
-        {0, 0, 4, 3},    // no such layer
-        {0, -2, 0, 2},   // no such code
+        {0, 1, 0, 0},  // layer 2 as thick as layer 1
+        {-1, 0, 1, 3}, // linked to a fixed layer
+        {2, 1, 0, 1},  // cross-linked
+        {0, 2, 0, 2},  // itself
+        {0, 0, 4, 3},  // no such layer
+        {0, -2, 0, 2}, // no such code
     };
     for (const Case &c : cases) {
         SetupElements({{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}, {"N", "1s"}});
@@ -139,8 +139,8 @@ TEST_F(ModelSystemTest, LinkErrors)
 TEST_F(ModelSystemTest, AngleDependentSets)
 {
     SetupElements({{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}, {"N", "1s"}}, 3);
-    SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1, 0, 0, 0}, {3, 3, 3, 3}},
-                          {"SiO2", 60.0f, 2.2f, {1, 2, 0, 0}, {3, 3, 3, 3}}});
+    SetupModel(ModPlane,
+               {{"Si", 28.0f, 2.3f, {1, 0, 0, 0}, {3, 3, 3, 3}}, {"SiO2", 60.0f, 2.2f, {1, 2, 0, 0}, {3, 3, 3, 3}}});
     DS().AngleDep = true;
     DS().LabelVis(4) = 1;
     DS().ExpLabel(1, 4) = QStringLiteral("0");
@@ -151,9 +151,10 @@ TEST_F(ModelSystemTest, AngleDependentSets)
     EXPECT_EQ(MS().NExpFit, 3);
     EXPECT_EQ(MS().NRes, 12);
 
-    DS().Settings(1) = ModSphere;  // only the plane uses the tilt
+    DS().Settings(1) = ModSphere; // only the plane uses the tilt
     r = RunSystem();
-    EXPECT_EQ(r.msg, QStringLiteral("- Angle dependent experiment sets are supported by the Plane model only.    \r\n"));
+    EXPECT_EQ(r.msg,
+              QStringLiteral("- Angle dependent experiment sets are supported by the Plane model only.    \r\n"));
     EXPECT_EQ(r.flags, 8);
     EXPECT_FALSE(DS().FitReady);
 }
@@ -174,8 +175,8 @@ TEST_F(ModelSystemTest, AngleSetChecks)
         {"0", "", "30", 0, 1, invalid},
         {"0", "-1", "30", 0, 1, invalid},
         {"0", "abc", "30", 0, 1, invalid},
-        {"0", "0,5", "1,5", 1, 1, QString()},  // radians: 0, 28.6 and 85.9 degrees
-        {"0", "0,5", "1,6", 1, 1, invalid},    // 91.7 degrees
+        {"0", "0,5", "1,5", 1, 1, QString()}, // radians: 0, 28.6 and 85.9 degrees
+        {"0", "0,5", "1,6", 1, 1, invalid},   // 91.7 degrees
         {"0", "45", "60", 0, 0,
          QStringLiteral("- Tilt label set must be selected for angle dependent experiments.    \r\n")},
     };
@@ -197,24 +198,25 @@ TEST_F(ModelSystemTest, AngleSetChecks)
 TEST_F(ModelSystemTest, CoverageFitNeedsASpareIslandLine)
 {
     SetupElements({{"Si", "2p"}, {"O", "1s"}, {"Au", "4f"}, {"Au", "4d"}});
-    SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1, 0, 0, 0}, {3, 3, 3, 3}},
-                          {"Au", 197.0f, 19.3f, {0, 0, 1, 1}, {3, 3, 3, 3}, 2},
-                          {"SiO2", 60.0f, 2.2f, {1, 2, 0, 0}, {3, 3, 3, 3}}},
+    SetupModel(ModPlane,
+               {{"Si", 28.0f, 2.3f, {1, 0, 0, 0}, {3, 3, 3, 3}},
+                {"Au", 197.0f, 19.3f, {0, 0, 1, 1}, {3, 3, 3, 3}, 2},
+                {"SiO2", 60.0f, 2.2f, {1, 2, 0, 0}, {3, 3, 3, 3}}},
                1);
     DS().AutoCover = true;
     SystemResult r = RunSystem();
     EXPECT_EQ(r.flags, 0);
     EXPECT_TRUE(DS().FitCover);
 
-    DS().FitOmit(4) = 1;  // one gold line left: it serves the thickness, none the coverage
+    DS().FitOmit(4) = 1; // one gold line left: it serves the thickness, none the coverage
     r = RunSystem();
     EXPECT_EQ(r.msg, QStringLiteral("- The model system is ill-defined.   \r\n  Supply coverage data from independent "
                                     "measurements   \r\n  or specify one more element in the islands.   \r\n"));
     EXPECT_EQ(r.flags, 8);
     EXPECT_FALSE(DS().FitCover);
-    EXPECT_TRUE(DS().FitReady);  // the thicknesses can still be fitted
+    EXPECT_TRUE(DS().FitReady); // the thicknesses can still be fitted
 
-    DS().LayerLink(1) = -1;  // a fixed island layer needs no spare line
+    DS().LayerLink(1) = -1; // a fixed island layer needs no spare line
     r = RunSystem();
     EXPECT_EQ(r.flags, 0);
     EXPECT_TRUE(DS().FitCover);
@@ -231,9 +233,10 @@ TEST_F(ModelSystemTest, StartValues)
     MS().Coverage = 1.2;
     EXPECT_FALSE(CheckStartValues());
     ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(svc.lastText(), QStringLiteral("Layer thickness must be non-negative.\r\nCoverage must be between 0 and 1.    "));
+    EXPECT_EQ(svc.lastText(),
+              QStringLiteral("Layer thickness must be non-negative.\r\nCoverage must be between 0 and 1.    "));
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Exclamation);
-    DS().IslandMode = 0;  // the coverage of a layer model is not looked at
+    DS().IslandMode = 0; // the coverage of a layer model is not looked at
     MS().LayerThick(1) = 0;
     EXPECT_TRUE(CheckStartValues());
 }
@@ -243,13 +246,14 @@ TEST_F(ModelSystemTest, DatasetNeedsAnActiveLineWithIntensity)
     SetupElements({{"Si", "2p"}, {"O", "1s"}, {"N", "1s"}}, 2);
     SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1, 0, 0}, {3, 3, 3}}, {"SiO2", 60.0f, 2.2f, {1, 2, 0}, {3, 3, 3}}});
     DS().Intensity(1, 1) = 50;
-    DS().Intensity(2, 3) = 50;  // N is in no material
+    DS().Intensity(2, 3) = 50; // N is in no material
     EXPECT_TRUE(CheckDataset(1));
     EXPECT_TRUE(svc.messages.empty());
     EXPECT_FALSE(CheckDataset(2));
     DS().FitOmit(1) = 1;
     EXPECT_FALSE(CheckDataset(1));
     ASSERT_EQ(svc.messages.size(), 2u);
-    EXPECT_EQ(svc.lastText(), QStringLiteral("Incorrect dataset.\r\nIntensity values of all active elements are zero.    "));
+    EXPECT_EQ(svc.lastText(),
+              QStringLiteral("Incorrect dataset.\r\nIntensity values of all active elements are zero.    "));
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Exclamation);
 }

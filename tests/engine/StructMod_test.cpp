@@ -27,7 +27,7 @@ TEST_F(PrepareTest, LayerStackRepeatsTheSequence)
     EXPECT_EQ(m.StackConc(2, 1), 0.0);  // -1 crosses, emits nothing
     EXPECT_EQ(m.StackIMFP(2, 1), 1.0);  // a missing IMFP is used as 1
     EXPECT_EQ(m.StackConc(1, 3), 0.0);  // no molecular weight, no weight
-    EXPECT_DOUBLE_EQ(m.MaxThick, 25.0);  // 5 x the largest IMFP
+    EXPECT_DOUBLE_EQ(m.MaxThick, 25.0); // 5 x the largest IMFP
 
     // Repeats are kept within 1..5, and islands never repeat.
     for (auto [stored, expect, islands] : {std::tuple{0, 1, 0}, {9, 5, 0}, {-3, 1, 0}, {4, 1, 1}}) {
@@ -51,9 +51,10 @@ TEST_F(PrepareTest, NanotubePeriodAndWallCount)
     const ModelState &m = MS();
     EXPECT_EQ(m.NPeriod, 5);
     const int seq[] = {0, 1, 2, 0, 2, 1};
-    for (int p = 1; p <= 5; ++p) EXPECT_EQ(m.StackSeq(p), seq[p]);
-    EXPECT_EQ(m.StackConc(2, 2), m.StackConc(2, 4));  // mirrored layers
-    EXPECT_DOUBLE_EQ(m.StackConc(1, 3), 2.0 / 12.0);  // the wall in the middle
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_EQ(m.StackSeq(p), seq[p]);
+    EXPECT_EQ(m.StackConc(2, 2), m.StackConc(2, 4)); // mirrored layers
+    EXPECT_DOUBLE_EQ(m.StackConc(1, 3), 2.0 / 12.0); // the wall in the middle
     EXPECT_EQ(m.StackRadius, 10.0f);
 
     // Wall thickness over the largest wall IMFP (2) -> walls crossed.
@@ -75,7 +76,7 @@ TEST_F(PrepareTest, NanotubePeriodAndWallCount)
     DS().TubeInnerR = 49.5f;
     PrepareStack();
     EXPECT_EQ(m.NWalls, 6);
-    MS().NWalls = 0;  // as after start-up
+    MS().NWalls = 0; // as after start-up
     PrepareStack();
     EXPECT_EQ(m.NWalls, 1);
 }
@@ -86,10 +87,10 @@ TEST_F(PrepareTest, EmissionCosinesFromTiltLabels)
     DS().ExpLabel(2, 4) = QStringLiteral(" 60 ");
     DS().ExpLabel(3, 4) = QStringLiteral("45");
     ReadEmissionCosines(1);
-    EXPECT_EQ(MS().ExpCos(1), 1.0);  // blank label: normal emission
+    EXPECT_EQ(MS().ExpCos(1), 1.0); // blank label: normal emission
     ReadEmissionCosines(2);
     EXPECT_NEAR(MS().ExpCos(1), 0.5, 1e-12);
-    DS().UnitIdx(2) = 1;  // radians
+    DS().UnitIdx(2) = 1; // radians
     DS().ExpLabel(2, 4) = QStringLiteral("1,0471976");
     ReadEmissionCosines(2);
     EXPECT_NEAR(MS().ExpCos(1), 0.5, 1e-7);
@@ -109,7 +110,7 @@ TEST_F(PrepareTest, BaseLineMovesToThePositiveLine)
     DS().BaseElem = 1;
     FixBaseElem(1);
     EXPECT_EQ(DS().BaseElem, 3);
-    DS().Result(1, 3) = 0;  // nothing positive: a full cycle back to the start
+    DS().Result(1, 3) = 0; // nothing positive: a full cycle back to the start
     DS().BaseElem = 2;
     FixBaseElem(1);
     EXPECT_EQ(DS().BaseElem, 2);
@@ -135,17 +136,17 @@ TEST_F(HistoryTest, KeepsTheLastThreeTrials)
         EXPECT_EQ(m.HistThick(c, 1), 5.0 - c);
         EXPECT_DOUBLE_EQ(m.HistCover(c), 0.1 * (5 - c));
     }
-    EXPECT_EQ(m.HistQ(2), 4.0);  // the newest Q is the window's to compute
+    EXPECT_EQ(m.HistQ(2), 4.0); // the newest Q is the window's to compute
     EXPECT_EQ(m.HistQ(3), 3.0);
 
-    m.ModelInt(1) = 0;  // a base line without model intensity: ratios to the next line
+    m.ModelInt(1) = 0; // a base line without model intensity: ratios to the next line
     m.ModelInt(2) = 8;
     StoreCalcHistory();
     EXPECT_EQ(DS().BaseElem, 2);
     EXPECT_EQ(m.HistRatio(1, 1), 0.0);
     EXPECT_EQ(m.HistRatio(1, 2), 1.0);
 
-    m.ModelInt(2) = 0;  // an all-zero model stores empty ratios
+    m.ModelInt(2) = 0; // an all-zero model stores empty ratios
     EXPECT_FALSE(StoreCalcHistory());
     EXPECT_EQ(m.HistRatio(1, 1), 0.0);
     EXPECT_EQ(m.HistRatio(1, 2), 0.0);
@@ -158,9 +159,9 @@ TEST_F(HistoryTest, AngleDependentSetUsesTheSelectedBlock)
     DS().AngleDep = true;
     DS().SelExp = 2;
     ModelState &m = MS();
-    m.ModelInt(1) = 5;  // block of experiment 1
+    m.ModelInt(1) = 5; // block of experiment 1
     m.ModelInt(2) = 5;
-    m.ModelInt(3) = 0;  // block of experiment 2: its base line is empty there
+    m.ModelInt(3) = 0; // block of experiment 2: its base line is empty there
     m.ModelInt(4) = 7;
     StoreCalcHistory();
     EXPECT_EQ(DS().BaseElem, 2);
@@ -186,9 +187,9 @@ TEST_F(OxideTest, ThicknessFromTheIntensityRatio)
     const Row rows[] = {
         {100, 100, "", 2.0 * std::log(1.0 + R)},
         {100, 100, "60", 0.5 * 2.0 * std::log(1.0 + R)},
-        {0, 100, "", -1},   // no metal signal
-        {100, -1, "", -1},  // empty oxide intensity
-        {100, 100, "95", -1},  // no emission path
+        {0, 100, "", -1},     // no metal signal
+        {100, -1, "", -1},    // empty oxide intensity
+        {100, 100, "95", -1}, // no emission path
     };
     DS().LabelVis(4) = 1;
     for (int x = 1; x <= 5; ++x) {
@@ -197,10 +198,11 @@ TEST_F(OxideTest, ThicknessFromTheIntensityRatio)
         DS().ExpLabel(x, 4) = QString::fromLatin1(rows[x - 1].tilt);
     }
     EXPECT_FALSE(OxideLayerThick());
-    for (int x = 1; x <= 5; ++x) EXPECT_NEAR(DS().Result(x, 1), rows[x - 1].expect, 2e-6) << x;
+    for (int x = 1; x <= 5; ++x)
+        EXPECT_NEAR(DS().Result(x, 1), rows[x - 1].expect, 2e-6) << x;
     EXPECT_EQ(DS().NumElemCalc, 2);
 
-    DS().LabelVis(4) = 0;  // hidden tilt labels are ignored
+    DS().LabelVis(4) = 0; // hidden tilt labels are ignored
     OxideLayerThick();
     EXPECT_NEAR(DS().Result(2, 1), 2.0 * std::log(1.0 + R), 2e-6);
     EXPECT_NEAR(DS().Result(5, 1), 2.0 * std::log(1.0 + R), 2e-6);
@@ -223,7 +225,7 @@ TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
     SetupElements({{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}}, 2);
     SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1, 0, 0}, {3, 3, 3}}, {"SiO2", 60.0f, 2.2f, {1, 2, 0}, {3, 3, 3}}});
     DataSet &d = DS();
-    d.Settings(2) = 1;  // Al K
+    d.Settings(2) = 1; // Al K
     d.ExcEnergy = 1486.6f;
     d.Settings(3) = d.CSExplicit;
     d.Settings(7) = 0;
@@ -233,12 +235,13 @@ TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
     for (int k = 1; k <= 3; ++k) {
         d.CrossSec(k) = sigma[k - 1];
         d.BE(k) = be[k - 1];
-        d.Asym(k) = 1;  // no angular correction selected: the value does not matter
+        d.Asym(k) = 1; // no angular correction selected: the value does not matter
         d.AtWeight(k) = 20;
     }
     const float inten[2][3] = {{0, 290, 100}, {80, 145, -1}};
     for (int x = 1; x <= 2; ++x)
-        for (int k = 1; k <= 3; ++k) d.Intensity(x, k) = inten[x - 1][k - 1];
+        for (int k = 1; k <= 3; ++k)
+            d.Intensity(x, k) = inten[x - 1][k - 1];
     d.NeedCalc = true;
     d.BaseElem = 1;
     d.ExpLabel(1, 4) = QStringLiteral("60");
@@ -246,7 +249,8 @@ TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
     d.FitReady = true;
 
     EXPECT_FALSE(PrepareModel(1));
-    for (const auto &m : svc.messages) ADD_FAILURE() << m.text.toStdString();
+    for (const auto &m : svc.messages)
+        ADD_FAILURE() << m.text.toStdString();
     EXPECT_FALSE(d.NeedCalc);
     EXPECT_FALSE(d.FitReady);
     EXPECT_EQ(MS().HistQ(1), 0.0);
@@ -257,7 +261,7 @@ TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
     EXPECT_FLOAT_EQ(d.Result(2, 1), 66.666664f);
     EXPECT_FLOAT_EQ(d.Result(2, 3), -1.0f);
     EXPECT_EQ(d.NumElemCalc, 3);
-    EXPECT_EQ(d.BaseElem, 2);  // line 1 has no signal in experiment 1
+    EXPECT_EQ(d.BaseElem, 2); // line 1 has no signal in experiment 1
     EXPECT_NEAR(MS().ExpCos(1), 0.5, 1e-7);
     EXPECT_EQ(MS().NStack, 1);
 

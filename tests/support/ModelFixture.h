@@ -14,12 +14,12 @@
 
 struct MaterialSpec {
     const char *name;
-    float molW;                // g/mol
-    float dens;                // g/cm3
-    std::vector<float> comp;   // lines 1..NumElem
-    std::vector<float> imfp;   // lines 1..NumElem, length unit
-    int16_t type = 1;          // 1 Layer, 2 Island
-    int16_t link = 0;          // 0 free, n same as layer n, -1 fixed
+    float molW;              // g/mol
+    float dens;              // g/cm3
+    std::vector<float> comp; // lines 1..NumElem
+    std::vector<float> imfp; // lines 1..NumElem, length unit
+    int16_t type = 1;        // 1 Layer, 2 Island
+    int16_t link = 0;        // 0 free, n same as layer n, -1 fixed
 };
 
 // A fresh data set with the given element lines ("Si", "2p") and one experiment per tilt entry (blank = none).
@@ -40,8 +40,8 @@ inline void SetupElements(std::initializer_list<std::pair<const char *, const ch
     d.NeedCalc = false;
     d.AngleDep = false;
     d.AutoCover = false;
-    d.UnitIdx(2) = 0;  // tilt in degrees
-    d.Settings(15) = 0;  // lengths in nm
+    d.UnitIdx(2) = 0;   // tilt in degrees
+    d.Settings(15) = 0; // lengths in nm
     MS() = ModelState{};
 }
 
@@ -60,15 +60,18 @@ inline void SetupModel(int16_t geom, const std::vector<MaterialSpec> &materials,
         d.LayerDens(jj) = m.dens;
         d.LayerType(jj) = m.type;
         d.LayerLink(jj) = m.link;
-        for (size_t k = 0; k < m.comp.size(); ++k) d.LayerComp(jj, static_cast<int>(k) + 1) = m.comp[k];
-        for (size_t k = 0; k < m.imfp.size(); ++k) d.LayerIMFP(jj, static_cast<int>(k) + 1) = m.imfp[k];
+        for (size_t k = 0; k < m.comp.size(); ++k)
+            d.LayerComp(jj, static_cast<int>(k) + 1) = m.comp[k];
+        for (size_t k = 0; k < m.imfp.size(); ++k)
+            d.LayerIMFP(jj, static_cast<int>(k) + 1) = m.imfp[k];
     }
 }
 
 inline void SetWeights(std::initializer_list<float> w)
 {
     int s = 0;
-    for (float v : w) DS().GeomWeight(++s) = v;
+    for (float v : w)
+        DS().GeomWeight(++s) = v;
 }
 
 // The steps of the preparation that need no corrected intensities, for experiment 1 (or the whole set).
@@ -83,7 +86,8 @@ inline ThickList Thicknesses(std::initializer_list<double> t)
 {
     ThickList th;
     int j = 0;
-    for (double v : t) th(++j) = v;
+    for (double v : t)
+        th(++j) = v;
     return th;
 }
 
@@ -98,7 +102,8 @@ inline void SimulateMeasurement(const ThickList &thick, double cover)
     for (int e = 1; e <= m.NExpFit; ++e) {
         const int x = d.AngleDep ? e : d.SelExp;
         double sum = 0;
-        for (int k = 1; k <= d.NumElem; ++k) sum += inten((e - 1) * d.NumElem + k);
+        for (int k = 1; k <= d.NumElem; ++k)
+            sum += inten((e - 1) * d.NumElem + k);
         for (int k = 1; k <= d.NumElem; ++k) {
             const double v = inten((e - 1) * d.NumElem + k);
             d.Result(x, k) = static_cast<float>(100.0 * v / sum);
@@ -109,7 +114,7 @@ inline void SimulateMeasurement(const ThickList &thick, double cover)
 
 // Isolated settings (InitData reads the registry defaults) and recorded messages for every model test.
 class ModelTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
 };
