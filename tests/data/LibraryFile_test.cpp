@@ -15,7 +15,7 @@ namespace {
 const char *const kSources[] = {"Mg K", "Al K"};
 
 class ShippedLibrary : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
 
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ShippedLibrary, ElementsAndLinesAreComplete)
 {
@@ -76,7 +76,8 @@ TEST_F(ShippedLibrary, ElementsAndLinesAreComplete)
         EXPECT_TRUE(e.valence >= 0 && e.valence <= 8) << qPrintable(sym);
         EXPECT_TRUE(e.oxNum >= 0 && e.oxNum <= 8) << qPrintable(sym);
         EXPECT_EQ(e.valence == 0, e.oxNum == 0) << qPrintable(sym) << ": an oxide needs both numbers";
-        EXPECT_TRUE(e.data(1) == -1 || (e.data(1) > 0 && e.data(1) < 23)) << qPrintable(sym) << " density " << e.data(1);
+        EXPECT_TRUE(e.data(1) == -1 || (e.data(1) > 0 && e.data(1) < 23))
+            << qPrintable(sym) << " density " << e.data(1);
         EXPECT_TRUE(e.data(5) == -1 || (e.data(5) >= 1 && e.data(5) <= 12)) << qPrintable(sym);
 
         for (int k = 1; k <= e.numLines; ++k) {
@@ -85,14 +86,17 @@ TEST_F(ShippedLibrary, ElementsAndLinesAreComplete)
             EXPECT_TRUE(l.be > 0 && l.be <= 1486.6f) << qPrintable(sym) << qPrintable(name);
             for (int s = 0; s <= 1; ++s) {
                 const float cs = l.data(s + 1);
-                EXPECT_TRUE(cs == -1 || (cs > 0 && cs <= MaxCrossSection(1, int16_t(s)))) << qPrintable(sym) << qPrintable(name) << " " << cs;
+                EXPECT_TRUE(cs == -1 || (cs > 0 && cs <= MaxCrossSection(1, int16_t(s))))
+                    << qPrintable(sym) << qPrintable(name) << " " << cs;
                 const float beta = LibAsymBeta(e.z, l.line.str(), int16_t(s));
-                EXPECT_TRUE(beta == -2 || (beta >= -1 && beta <= 2)) << qPrintable(sym) << qPrintable(name) << " " << kSources[s] << " " << beta;
+                EXPECT_TRUE(beta == -2 || (beta >= -1 && beta <= 2))
+                    << qPrintable(sym) << qPrintable(name) << " " << kSources[s] << " " << beta;
                 if (name.at(1) == QLatin1Char('s')) {
                     EXPECT_EQ(beta, 2) << qPrintable(sym) << qPrintable(name);
                 }
             }
-            for (int c = 3; c <= 5; ++c) EXPECT_EQ(l.data(c), -1) << "no published experimental table is shipped";
+            for (int c = 3; c <= 5; ++c)
+                EXPECT_EQ(l.data(c), -1) << "no published experimental table is shipped";
             // A sum follows its two components, lower j first, and holds their cross sections.
             if (name.size() == 2 && name.at(1) != QLatin1Char('s')) {
                 ASSERT_GE(k, 3) << qPrintable(sym) << qPrintable(name);
@@ -119,8 +123,8 @@ TEST_F(ShippedLibrary, CrossSectionsMatchScofieldReferenceValues)
         const char *line;
         float ref;
     };
-    const Case cases[] = {{"C", "1s", 1.0f}, {"O", "1s", 2.93f}, {"Si", "2p", 0.817f}, {"Fe", "2p", 16.4f},
-                          {"Ag", "3d5", 10.7f}, {"Au", "4f7", 9.58f}};
+    const Case cases[] = {{"C", "1s", 1.0f},   {"O", "1s", 2.93f},   {"Si", "2p", 0.817f},
+                          {"Fe", "2p", 16.4f}, {"Ag", "3d5", 10.7f}, {"Au", "4f7", 9.58f}};
     ASSERT_TRUE(OpenLibrary());
     for (const Case &c : cases) {
         ASSERT_EQ(LibFindElement(QString::fromLatin1(c.sym)), LibFind::Found);
@@ -139,9 +143,11 @@ TEST_F(ShippedLibrary, AsymmetryPolynomialsFollowTheTable)
         const char *line;
         float beta;
     };
-    const Case cases[] = {{14, "2p", 1.025f}, {26, "2p3", 1.451f}, {29, "2p", 1.426f}, {47, "3d5", 1.209f}, {79, "4f7", 1.031f}};
+    const Case cases[] = {
+        {14, "2p", 1.025f}, {26, "2p3", 1.451f}, {29, "2p", 1.426f}, {47, "3d5", 1.209f}, {79, "4f7", 1.031f}};
     ASSERT_TRUE(OpenLibrary());
-    for (const Case &c : cases) EXPECT_NEAR(LibAsymBeta(c.z, QString::fromLatin1(c.line), 1), c.beta, 0.05) << c.z << c.line;
+    for (const Case &c : cases)
+        EXPECT_NEAR(LibAsymBeta(c.z, QString::fromLatin1(c.line), 1), c.beta, 0.05) << c.z << c.line;
     CloseLibrary();
 }
 
@@ -152,10 +158,13 @@ TEST_F(ShippedLibrary, FillsCommonLines)
         const char *line;
         int16_t z;
         int16_t valence, oxNum;
-        float beLo, beHi;  // the binding energy lies within the usual range of the line in solids
+        float beLo, beHi; // the binding energy lies within the usual range of the line in solids
     };
-    const Case cases[] = {{"Si", "2p", 14, 4, 2, 98, 104}, {"O", "1s", 8, 0, 0, 528, 534}, {"C", "1s", 6, 4, 2, 283, 286},
-                          {"Fe", "2p3", 26, 3, 3, 706, 712}, {"Au", "4f7", 79, 3, 3, 83, 85}};
+    const Case cases[] = {{"Si", "2p", 14, 4, 2, 98, 104},
+                          {"O", "1s", 8, 0, 0, 528, 534},
+                          {"C", "1s", 6, 4, 2, 283, 286},
+                          {"Fe", "2p3", 26, 3, 3, 706, 712},
+                          {"Au", "4f7", 79, 3, 3, 83, 85}};
     DataSet &d = DS();
     for (const Case &c : cases) {
         const int e = ++d.NumElem;
@@ -193,7 +202,8 @@ TEST_F(ShippedLibrary, GeometryWeightsAreAreaShares)
             d.GeomWeight.fill(0);
             LoadModelCoef();
             double sum = 0;
-            for (int s = 1; s <= 9; ++s) sum += d.GeomWeight(s);
+            for (int s = 1; s <= 9; ++s)
+                sum += d.GeomWeight(s);
             EXPECT_NEAR(sum, 1.0, 1e-6);
             // Sphere: sin^2(10) of the area faces the analyser within 10 degrees; cylinder: sin(10).
             const double deg = M_PI / 180;
