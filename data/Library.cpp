@@ -277,13 +277,12 @@ void completeDoublets(int c, int m)
         if (sum != lib.LibLines(k - 2).line.str().left(2) || sum != lib.LibLines(k - 1).line.str().left(2)) continue;
         Vec<float, 8> &lo = lib.LibLines(k - 2).data, &hi = lib.LibLines(k - 1).data;
         const float whole = lib.LibLines(k).data(c);
-        bool done = false;
+        float vLo = -1, vHi = -1;
         if (splitting == 1) {
             const float a = lo(m), b = hi(m), main = lib.LibLines(k).data(m);
             if (a > 0 && b > 0 && isPositive(main)) {
-                lo(c) = whole / main * a;
-                hi(c) = whole / main * b;
-                done = true;
+                vLo = whole / main * a;
+                vHi = whole / main * b;
             }
         } else if (splitting == 2) {
             // Components share the sum in the ratio of their degeneracies l : l + 1.
@@ -291,13 +290,16 @@ void completeDoublets(int c, int m)
             if (l > 0 && sum.size() == 2) {
                 const float x = whole / float(2 * l + 1);
                 if (x > 0) {
-                    lo(c) = float(l) * x;
-                    hi(c) = float(l + 1) * x;
-                    done = true;
+                    vLo = float(l) * x;
+                    vHi = float(l + 1) * x;
                 }
             }
         }
-        if (done) lib.LineAvail(c, k - 2) = lib.LineAvail(c, k - 1) = 2;
+        // A damaged library can hold values whose quotients overflow: those stay missing.
+        if (vLo < 0 || !std::isfinite(vLo) || !std::isfinite(vHi)) continue;
+        lo(c) = vLo;
+        hi(c) = vHi;
+        lib.LineAvail(c, k - 2) = lib.LineAvail(c, k - 1) = 2;
     }
 }
 
@@ -448,7 +450,7 @@ float LibAsymBeta(int16_t z, const QString &line, int16_t source)
             b += ck * zk;
             zk *= z;
         }
-        beta = std::isfinite(b) ? static_cast<float>(b) : unknown;
+        beta = std::isfinite(b) && std::fabs(b) < 1e30 ? static_cast<float>(b) : unknown;
     }
     return beta;
 }
