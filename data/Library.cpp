@@ -36,7 +36,7 @@ OpenFile &file()
 
 // Reads of the open file at 1-based positions; ok turns false (and stays false) on a read past the end.
 class Reader {
-public:
+  public:
     explicit Reader(const QByteArray &b) : b_(b) {}
     bool ok = true;
 
@@ -62,7 +62,7 @@ public:
 
     static float finiteOr(float v, float dflt) { return std::isfinite(v) ? v : dflt; }
 
-private:
+  private:
     const char *take(int n)
     {
         static const char zeros[16] = {};
@@ -83,12 +83,16 @@ qint64 sectionSize(int s)
 {
     switch (s) {
     case 1:
-    case 2: return LibPolyEntries * LibPolySize;
+    case 2:
+        return LibPolyEntries * LibPolySize;
     case 3:
     case 4:
-    case 5: return LibGeomSize;
-    case 8: return LibDirEntries * LibDirEntrySize;
-    default: return 0;
+    case 5:
+        return LibGeomSize;
+    case 8:
+        return LibDirEntries * LibDirEntrySize;
+    default:
+        return 0;
     }
 }
 
@@ -123,7 +127,7 @@ bool openLibrary(bool report)
             err = ErrPathAccess;
         else {
             bytes = f.readAll();
-            if (f.error() != QFileDevice::NoError) err = 57;  // device I/O error
+            if (f.error() != QFileDevice::NoError) err = 57; // device I/O error
         }
     }
     if (err != 0) {
@@ -143,15 +147,18 @@ bool openLibrary(bool report)
     }
     if (version / 10 != LibVersion / 10) {
         if (report)
-            Svc().message(QStringLiteral("Incompatible library.") + CrLf + QStringLiteral("Library version should be  ") +
+            Svc().message(QStringLiteral("Incompatible library.") + CrLf +
+                              QStringLiteral("Library version should be  ") +
                               FormatNum(LibVersion, QStringLiteral("#0\\.00")) + QStringLiteral(".   "),
                           MsgIcon::Critical);
         return false;
     }
     LibraryState &lib = Lib();
     r.seek(14);
-    for (int s = 1; s <= 8; ++s) lib.LibIndex(s) = r.i16();
-    for (int k = 1; k <= 4; ++k) lib.LibFactor(k) = r.f32();
+    for (int s = 1; s <= 8; ++s)
+        lib.LibIndex(s) = r.i16();
+    for (int k = 1; k <= 4; ++k)
+        lib.LibFactor(k) = r.f32();
     // Every section the reader uses must lie inside the file, so later reads cannot run past its end.
     bool sectionsOk = r.ok;
     for (int s : {1, 2, 3, 4, 5, 8})
@@ -197,7 +204,8 @@ bool readElement(int32_t pos)
     e.atWeight = r.value();
     e.valence = r.i16();
     e.oxNum = r.i16();
-    for (int k = 0; k <= 9; ++k) e.data(k) = r.value();
+    for (int k = 0; k <= 9; ++k)
+        e.data(k) = r.value();
     e.numLines = r.i16();
     r.raw(2);
     if (e.numLines < 0 || e.numLines > LibMaxLines) {
@@ -215,7 +223,8 @@ bool readElement(int32_t pos)
         l.line = r.text(3);
         r.raw(1);
         l.be = r.value();
-        for (int c = 0; c <= 8; ++c) l.data(c) = r.value();
+        for (int c = 0; c <= 8; ++c)
+            l.data(c) = r.value();
     }
     if (!r.ok) {
         e.numLines = 0;
@@ -229,15 +238,23 @@ bool readElement(int32_t pos)
 int dataColumn(int16_t set, int16_t source)
 {
     switch (set) {
-    case 1: return source == 0 ? 1 : 2;
-    case 2: return 3;
-    case 3: return 4;
-    case 4: return 5;
-    default: return 1;
+    case 1:
+        return source == 0 ? 1 : 2;
+    case 2:
+        return 3;
+    case 3:
+        return 4;
+    case 4:
+        return 5;
+    default:
+        return 1;
     }
 }
 
-bool isPositive(float v) { return std::isfinite(v) && v > 0; }
+bool isPositive(float v)
+{
+    return std::isfinite(v) && v > 0;
+}
 
 // The Evans sets hold intensities that include the angular distribution at the magic angle; (1 + beta / 4)
 // carries a value from one line to another. An unknown beta (-2) gives no factor.
@@ -260,13 +277,12 @@ void completeDoublets(int c, int m)
         if (sum != lib.LibLines(k - 2).line.str().left(2) || sum != lib.LibLines(k - 1).line.str().left(2)) continue;
         Vec<float, 8> &lo = lib.LibLines(k - 2).data, &hi = lib.LibLines(k - 1).data;
         const float whole = lib.LibLines(k).data(c);
-        bool done = false;
+        float vLo = -1, vHi = -1;
         if (splitting == 1) {
             const float a = lo(m), b = hi(m), main = lib.LibLines(k).data(m);
             if (a > 0 && b > 0 && isPositive(main)) {
-                lo(c) = whole / main * a;
-                hi(c) = whole / main * b;
-                done = true;
+                vLo = whole / main * a;
+                vHi = whole / main * b;
             }
         } else if (splitting == 2) {
             // Components share the sum in the ratio of their degeneracies l : l + 1.
@@ -274,13 +290,16 @@ void completeDoublets(int c, int m)
             if (l > 0 && sum.size() == 2) {
                 const float x = whole / float(2 * l + 1);
                 if (x > 0) {
-                    lo(c) = float(l) * x;
-                    hi(c) = float(l + 1) * x;
-                    done = true;
+                    vLo = float(l) * x;
+                    vHi = float(l + 1) * x;
                 }
             }
         }
-        if (done) lib.LineAvail(c, k - 2) = lib.LineAvail(c, k - 1) = 2;
+        // A damaged library can hold values whose quotients overflow: those stay missing.
+        if (vLo < 0 || !std::isfinite(vLo) || !std::isfinite(vHi)) continue;
+        lo(c) = vLo;
+        hi(c) = vHi;
+        lib.LineAvail(c, k - 2) = lib.LineAvail(c, k - 1) = 2;
     }
 }
 
@@ -333,7 +352,7 @@ void estimateMissing(int c, int m, float f)
     }
 }
 
-}  // namespace
+} // namespace
 
 LibraryState &Lib()
 {
@@ -347,9 +366,15 @@ QString LibraryPath()
     return QDir(ProgramFolder()).filePath(QStringLiteral("KVL.lib"));
 }
 
-void SetLibraryPath(const QString &path) { pathOverride() = path; }
+void SetLibraryPath(const QString &path)
+{
+    pathOverride() = path;
+}
 
-bool OpenLibrary() { return openLibrary(true); }
+bool OpenLibrary()
+{
+    return openLibrary(true);
+}
 
 void CloseLibrary()
 {
@@ -373,17 +398,25 @@ LibFind LibFindElement(const QString &sym)
     lib.LineAvail.fill(0);
     if (!readElement(pos)) return LibFind::Failed;
     for (int k = 1; k <= lib.LibElem.numLines; ++k)
-        for (int c = 1; c <= 5; ++c) lib.LineAvail(c, k) = lib.LibLines(k).data(c) != -1.0f ? 1 : 0;
+        for (int c = 1; c <= 5; ++c)
+            lib.LineAvail(c, k) = lib.LibLines(k).data(c) != -1.0f ? 1 : 0;
 
     const int16_t set = DS().Settings(3), source = DS().Settings(2);
     const int m = source == 0 ? 1 : 2;
     int c = 0;
     float f = -1;
     switch (set) {
-    case 2: c = 3, f = lib.LibFactor(1); break;
-    case 3: c = 4, f = source == 0 ? lib.LibFactor(2) : lib.LibFactor(3); break;
-    case 4: c = 5, f = lib.LibFactor(4); break;
-    default: break;
+    case 2:
+        c = 3, f = lib.LibFactor(1);
+        break;
+    case 3:
+        c = 4, f = source == 0 ? lib.LibFactor(2) : lib.LibFactor(3);
+        break;
+    case 4:
+        c = 5, f = lib.LibFactor(4);
+        break;
+    default:
+        break;
     }
     if (c == 0) return LibFind::Found;
     completeDoublets(c, m);
@@ -393,7 +426,7 @@ LibFind LibFindElement(const QString &sym)
 
 float LibAsymBeta(int16_t z, const QString &line, int16_t source)
 {
-    constexpr float unknown = -2.0f;  // -1 is a valid beta
+    constexpr float unknown = -2.0f; // -1 is a valid beta
     if (line.size() < 2) return unknown;
     if (line.at(1) == QLatin1Char('s')) return 2.0f;
     if (source != 0 && source != 1) return unknown;
@@ -406,7 +439,8 @@ float LibAsymBeta(int16_t z, const QString &line, int16_t source)
         const QString entryKey = r.text(2);
         const int16_t zMin = r.i16(), zMax = r.i16();
         double c[7];
-        for (double &ck : c) ck = r.f32();
+        for (double &ck : c)
+            ck = r.f32();
         if (!r.ok) break;
         if (entryKey != key) continue;
         // A key split into Z ranges is read in order; the first range that misses Z ends the scan.
@@ -416,7 +450,7 @@ float LibAsymBeta(int16_t z, const QString &line, int16_t source)
             b += ck * zk;
             zk *= z;
         }
-        beta = std::isfinite(b) ? static_cast<float>(b) : unknown;
+        beta = std::isfinite(b) && std::fabs(b) < 1e30 ? static_cast<float>(b) : unknown;
     }
     return beta;
 }
@@ -510,12 +544,18 @@ void LoadModelCoef()
     DataSet &d = DS();
     int section = 0;
     switch (d.Settings(1)) {
-    case ModSphere: section = d.Settings(13) == 1 ? 5 : 3; break;
-    case ModCylinder: section = 4; break;
+    case ModSphere:
+        section = d.Settings(13) == 1 ? 5 : 3;
+        break;
+    case ModCylinder:
+        section = 4;
+        break;
     case ModPolyhedron:
-        for (int s = 1; s <= 9; ++s) d.GeomWeight(s) = d.PolyFactor(s);
+        for (int s = 1; s <= 9; ++s)
+            d.GeomWeight(s) = d.PolyFactor(s);
         return;
-    default: return;
+    default:
+        return;
     }
     if (!openLibrary(false)) {
         accessError();
@@ -523,7 +563,7 @@ void LoadModelCoef()
     }
     Reader r(file().bytes);
     r.seek(Lib().LibIndex(section));
-    r.raw(12);  // the set's name
+    r.raw(12); // the set's name
     Vec<float, 9> w;
     bool ok = true;
     for (int s = 1; s <= 9; ++s) {
@@ -545,7 +585,8 @@ QString LibLineList(const QString &sym)
     if (set == 0 || set == d.CSExplicit) return QString();
     if (!OpenLibrary()) return QString();
     const QString wanted = sym.trimmed().toUpper();
-    const int32_t pos = wanted.isEmpty() ? 0 : findInDirectory([&](const QString &s) { return s.trimmed().toUpper() == wanted; });
+    const int32_t pos =
+        wanted.isEmpty() ? 0 : findInDirectory([&](const QString &s) { return s.trimmed().toUpper() == wanted; });
     QString out;
     if (pos != 0 && readElement(pos)) {
         const int col = dataColumn(set, d.Settings(2));

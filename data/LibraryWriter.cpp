@@ -9,7 +9,7 @@
 namespace {
 
 class Image {
-public:
+  public:
     void i16(int16_t v)
     {
         char b[2];
@@ -42,7 +42,7 @@ public:
         t.append(QByteArray(width - t.size(), ' '));
         bytes.append(t);
     }
-    int32_t position() const { return static_cast<int32_t>(bytes.size()) + 1; }  // 1-based, as stored
+    int32_t position() const { return static_cast<int32_t>(bytes.size()) + 1; } // 1-based, as stored
     QByteArray bytes;
 };
 
@@ -55,17 +55,19 @@ void writePolySection(Image &img, const std::vector<LibPolyEntry> &entries)
         img.text(p.key, 2);
         img.i16(p.zMin);
         img.i16(p.zMax);
-        for (float c : p.c) img.f32(c);
+        for (float c : p.c)
+            img.f32(c);
     }
 }
 
 void writeGeom(Image &img, const LibGeomSet &g)
 {
     img.text(g.name, 12);
-    for (float w : g.weight) img.f32(w);
+    for (float w : g.weight)
+        img.f32(w);
 }
 
-}  // namespace
+} // namespace
 
 LibLineRec MakeLibLine(const QString &line, float beEv)
 {
@@ -94,13 +96,16 @@ QByteArray LibraryBytes(const LibContent &c)
                               int16_t(geomPos + 2 * LibGeomSize),
                               // sections 6 and 7 are not read; they are empty and sit where the directory starts
                               int16_t(dirPos), int16_t(dirPos), int16_t(dirPos)};
-    for (int16_t p : index) img.i16(p);
-    for (float f : c.factor) img.f32(f);
+    for (int16_t p : index)
+        img.i16(p);
+    for (float f : c.factor)
+        img.f32(f);
     assert(img.position() == polyPos1);
 
     writePolySection(img, c.poly[0]);
     writePolySection(img, c.poly[1]);
-    for (const LibGeomSet &g : c.geom) writeGeom(img, g);
+    for (const LibGeomSet &g : c.geom)
+        writeGeom(img, g);
 
     int32_t pos = recPos;
     for (int i = 0; i < LibDirEntries; ++i) {
@@ -123,14 +128,16 @@ QByteArray LibraryBytes(const LibContent &c)
         img.f32(e.rec.atWeight);
         img.i16(e.rec.valence);
         img.i16(e.rec.oxNum);
-        for (int k = 0; k <= 9; ++k) img.f32(e.rec.data(k));
+        for (int k = 0; k <= 9; ++k)
+            img.f32(e.rec.data(k));
         img.i16(static_cast<int16_t>(e.lines.size()));
         img.i16(0);
         for (const LibLineRec &l : e.lines) {
             img.text(l.line, 3);
             img.raw(" ", 1);
             img.f32(l.be);
-            for (int k = 0; k <= 8; ++k) img.f32(l.data(k));
+            for (int k = 0; k <= 8; ++k)
+                img.f32(l.data(k));
         }
     }
     return img.bytes;

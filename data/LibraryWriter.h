@@ -8,9 +8,9 @@
 #include <vector>
 
 struct LibPolyEntry {
-    QString key;  // shell digit and orbital letter, e.g. "2p"
+    QString key; // shell digit and orbital letter, e.g. "2p"
     int16_t zMin = 0, zMax = 0;
-    std::array<float, 7> c{};  // beta = c1 + c2 Z + ... + c7 Z^6
+    std::array<float, 7> c{}; // beta = c1 + c2 Z + ... + c7 Z^6
 };
 
 struct LibGeomSet {
@@ -19,7 +19,7 @@ struct LibGeomSet {
 };
 
 struct LibElement {
-    LibElemRec rec;  // numLines is written from lines.size()
+    LibElemRec rec; // numLines is written from lines.size()
     std::vector<LibLineRec> lines;
 };
 
@@ -28,9 +28,9 @@ struct LibContent {
     int16_t version = LibVersion;
     QByteArray author = LibAuthor;
     std::array<float, 4> factor{-1.0f, -1.0f, -1.0f, -1.0f};
-    std::array<std::vector<LibPolyEntry>, 2> poly;  // Mg K, Al K; at most 9 each, the rest written blank
-    std::array<LibGeomSet, 3> geom;                 // sphere, cylinder, single row of spheres
-    std::vector<LibElement> elements;               // directory order; at most 103, the rest written blank
+    std::array<std::vector<LibPolyEntry>, 2> poly; // Mg K, Al K; at most 9 each, the rest written blank
+    std::array<LibGeomSet, 3> geom;                // sphere, cylinder, single row of spheres
+    std::vector<LibElement> elements;              // directory order; at most 103, the rest written blank
 };
 
 // The file image; the content must respect the limits above (the generator and the tests keep to them).

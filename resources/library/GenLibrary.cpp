@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double MaxFitError = 0.05;  // largest |beta fit - table| a polynomial may have
+constexpr double MaxFitError = 0.05; // largest |beta fit - table| a polynomial may have
 
 struct Table {
     QStringList header;
@@ -53,7 +53,9 @@ double number(const Table &t, const QStringList &row, const QString &col)
 {
     bool ok = false;
     const double v = t.cell(row, col).toDouble(&ok);
-    if (!ok || !std::isfinite(v)) fail(t.name + QStringLiteral(": bad number in column ") + col + QStringLiteral(": ") + row.join(QLatin1Char(' ')));
+    if (!ok || !std::isfinite(v))
+        fail(t.name + QStringLiteral(": bad number in column ") + col + QStringLiteral(": ") +
+             row.join(QLatin1Char(' ')));
     return v;
 }
 
@@ -78,30 +80,38 @@ LibGeomSet bandWeights(const QString &name, bool sphere)
     return g;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv)
 {
     if (argc != 3) fail(QStringLiteral("usage: kvl_genlib <table folder> <output file>"));
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    const Table elements = readTable(folder, QStringLiteral("elements.tsv"), {"Z", "sym", "name", "atomic_weight", "density"});
-    const Table chemistry = readTable(folder, QStringLiteral("chemistry.tsv"), {"Z", "sym", "valence", "oxygens", "valence_electrons"});
-    const Table lines = readTable(folder, QStringLiteral("lines.tsv"),
-                                  {"Z", "sym", "line", "be_eV", "scofield_mg", "scofield_al", "evans", "wagner", "nefedov"});
-    const Table beta = readTable(folder, QStringLiteral("beta_poly.tsv"),
-                                 {"source", "key", "z_min", "z_max", "points", "max_err", "c1", "c2", "c3", "c4", "c5", "c6", "c7"});
+    const Table elements =
+        readTable(folder, QStringLiteral("elements.tsv"), {"Z", "sym", "name", "atomic_weight", "density"});
+    const Table chemistry =
+        readTable(folder, QStringLiteral("chemistry.tsv"), {"Z", "sym", "valence", "oxygens", "valence_electrons"});
+    const Table lines =
+        readTable(folder, QStringLiteral("lines.tsv"),
+                  {"Z", "sym", "line", "be_eV", "scofield_mg", "scofield_al", "evans", "wagner", "nefedov"});
+    const Table beta =
+        readTable(folder, QStringLiteral("beta_poly.tsv"),
+                  {"source", "key", "z_min", "z_max", "points", "max_err", "c1", "c2", "c3", "c4", "c5", "c6", "c7"});
 
     LibContent lib;
     if (elements.rows.size() != LibDirEntries || chemistry.rows.size() != LibDirEntries)
-        fail(QStringLiteral("elements.tsv and chemistry.tsv need one row for each of the %1 elements").arg(LibDirEntries));
+        fail(QStringLiteral("elements.tsv and chemistry.tsv need one row for each of the %1 elements")
+                 .arg(LibDirEntries));
     std::map<int, size_t> byZ;
     for (size_t i = 0; i < elements.rows.size(); ++i) {
         const QStringList &row = elements.rows[i], &chem = chemistry.rows[i];
         const int z = integer(elements, row, QStringLiteral("Z"));
-        const QString sym = elements.cell(row, QStringLiteral("sym")), name = elements.cell(row, QStringLiteral("name"));
-        if (z != int(i) + 1 || integer(chemistry, chem, QStringLiteral("Z")) != z || chemistry.cell(chem, QStringLiteral("sym")) != sym)
+        const QString sym = elements.cell(row, QStringLiteral("sym")),
+                      name = elements.cell(row, QStringLiteral("name"));
+        if (z != int(i) + 1 || integer(chemistry, chem, QStringLiteral("Z")) != z ||
+            chemistry.cell(chem, QStringLiteral("sym")) != sym)
             fail(QStringLiteral("elements.tsv and chemistry.tsv must list Z = 1..103 in order; row ") + sym);
-        if (sym.isEmpty() || sym.size() > 2 || name.size() > 12) fail(QStringLiteral("symbol or name too long: ") + name);
+        if (sym.isEmpty() || sym.size() > 2 || name.size() > 12)
+            fail(QStringLiteral("symbol or name too long: ") + name);
         LibElement e;
         e.rec.z = static_cast<int16_t>(z);
         e.rec.sym = sym;
@@ -126,7 +136,8 @@ int main(int argc, char **argv)
         if (name.size() < 2 || name.size() > 3) fail(QStringLiteral("lines.tsv: bad notation ") + name);
         LibLineRec l = MakeLibLine(name, static_cast<float>(number(lines, row, QStringLiteral("be_eV"))));
         const char *cols[] = {"scofield_mg", "scofield_al", "evans", "wagner", "nefedov"};
-        for (int c = 1; c <= 5; ++c) l.data(c) = static_cast<float>(number(lines, row, QString::fromLatin1(cols[c - 1])));
+        for (int c = 1; c <= 5; ++c)
+            l.data(c) = static_cast<float>(number(lines, row, QString::fromLatin1(cols[c - 1])));
         e.lines.push_back(l);
         if (e.lines.size() > LibMaxLines) fail(QStringLiteral("more than 20 lines for ") + e.rec.sym.trimmed());
     }
@@ -138,7 +149,8 @@ int main(int argc, char **argv)
         p.key = beta.cell(row, QStringLiteral("key"));
         p.zMin = integer(beta, row, QStringLiteral("z_min"));
         p.zMax = integer(beta, row, QStringLiteral("z_max"));
-        for (int k = 0; k < 7; ++k) p.c[static_cast<size_t>(k)] = static_cast<float>(number(beta, row, QStringLiteral("c%1").arg(k + 1)));
+        for (int k = 0; k < 7; ++k)
+            p.c[static_cast<size_t>(k)] = static_cast<float>(number(beta, row, QStringLiteral("c%1").arg(k + 1)));
         const double err = number(beta, row, QStringLiteral("max_err"));
         std::printf("beta fit %s %s, Z %d-%d, %d points: largest error %.4f\n", source == 0 ? "Mg K" : "Al K",
                     qPrintable(p.key), p.zMin, p.zMax, integer(beta, row, QStringLiteral("points")), err);
