@@ -78,7 +78,6 @@ void mdiMain::BuildStatusBar()
         panel[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel[i]->setToolTip(QString::fromLatin1(tips[i]));
         panel[i]->setObjectName(QStringLiteral("sbrPanel%1").arg(i));
-        panel[i]->installEventFilter(this);
         panel[i]->setWhatsThis(Help::PopupText(2070 + i));
         layout->addWidget(panel[i]);
     }

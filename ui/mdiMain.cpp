@@ -101,11 +101,11 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setBackground(palette().brush(QPalette::Dark));
-    area->viewport()->installEventFilter(this);
     setCentralWidget(area);
     BuildMenus();
     BuildStatusBar();
-    qApp->installEventFilter(this);  // NumLock state from key events
+    // One application-wide filter: the NumLock state from key events, clicks on the panels and the client area.
+    qApp->installEventFilter(this);
 
     DataHooks().unloadChildren = [] {
         if (theMain) theMain->UnloadChildren();
@@ -483,8 +483,7 @@ void mdiMain::ResetFocus()
 {
     for (int id : {IdResults, IdModelRes, IdIntensity, IdElements, IdModel, IdIMFPs, IdModIMFPs}) {
         for (QMdiSubWindow *sw : area->subWindowList()) {
-            if (!sw->widget() || sw->widget()->property("kvlWindowId").toInt() != id) continue;
-            if (sw->isMinimized()) return;  // the first open one decides
+            if (!sw->widget() || sw->widget()->property("kvlWindowId").toInt() != id || sw->isMinimized()) continue;
             area->setActiveSubWindow(sw);
             sw->widget()->setFocus();
             return;

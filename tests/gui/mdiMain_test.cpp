@@ -221,6 +221,10 @@ TEST_F(MainWindowTest, ResetFocusTakesTheFirstOpenWindowInOrder)
     EXPECT_EQ(m->ActiveWindowId(), 1);
     m->ResetFocus();
     EXPECT_EQ(m->ActiveWindowId(), 2);  // Intensity comes before Elements
+    // A minimized window is passed over.
+    m->mdiArea()->subWindowList().last()->showMinimized();
+    m->ResetFocus();
+    EXPECT_EQ(m->ActiveWindowId(), 1);
 }
 
 TEST_F(MainWindowTest, SaveQuestionAnswers)
