@@ -508,3 +508,58 @@ TEST_F(MainWindowTest, AboutBoxAnimatesAndRestoresItsFlags)
         EXPECT_FALSE(m->WindowOpen(15));
     }
 }
+
+TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
+{
+    SettingsStore::Set(QStringLiteral("Ini"), QStringLiteral("Workspace"), QStringLiteral("True"));
+    int ended = 0, saved = 0, loadedWs = 0;
+    auto m = std::make_unique<mdiMain>();
+    m->hooks.endPrint = [&ended] {
+        ++ended;
+        DS().PrintJobOpen = false;
+    };
+    m->hooks.saveWorkspace = [&saved] { ++saved; };
+    m->hooks.loadWorkspace = [&loadedWs] { ++loadedWs; };
+    m->Load();
+    m->show();
+    EXPECT_EQ(loadedWs, 1);  // no command-line file: the workspace is restored
+    FakeWindows(*m);
+    m->mnuViewItem_Click(0);
+    bool quietClose = false;
+    QObject::connect(m->mdiArea()->subWindowList().first()->widget(), &QObject::destroyed,
+                     [&quietClose] { quietClose = DS().NoValidate; });
+    DS().PrintJobOpen = true;
+    ASSERT_TRUE(m->close());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(quietClose);
+    EXPECT_FALSE(DS().NoValidate);
+    EXPECT_TRUE(m->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, SaveWorkspaceSwitchOffersTheSavedWorkspace)
+{
+    auto m = MakeMain();
+    int loadedWs = 0;
+    m->hooks.workspaceHasFile = [] { return true; };
+    m->hooks.loadWorkspace = [&loadedWs] { ++loadedWs; };
+    MakeData(QStringLiteral("Kept"));
+    DS().Modified = false;
+    svc.answers = {MsgAnswer::No};
+    m->fileItem(7)->trigger();
+    EXPECT_TRUE(m->fileItem(7)->isChecked());
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Do you want to open existing workspace?    "));
+    EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(DS().NumElem, 2);
+    EXPECT_EQ(loadedWs, 0);
+
+    m->fileItem(7)->trigger();  // off: no question
+    EXPECT_FALSE(m->fileItem(7)->isChecked());
+    EXPECT_EQ(svc.messages.size(), 1u);
+
+    svc.answers = {MsgAnswer::Yes};
+    m->fileItem(7)->trigger();
+    EXPECT_EQ(loadedWs, 1);
+    EXPECT_EQ(DS().NumElem, 0);  // File/New ran first
+}
