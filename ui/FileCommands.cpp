@@ -78,9 +78,11 @@ int16_t mdiMain::AskSaveChanges()
         // A save that did not write the file must not let the caller discard the data.
         return MainSaveOK ? SaveYes : SaveCancel;
     case MsgAnswer::No:
-        d.NoValidate = true;  // the windows closed next neither read back nor ask
+        d.NoValidate = true; // the windows closed next neither read back nor ask
         return SaveNo;
-    default: d.NoValidate = false; return SaveCancel;
+    default:
+        d.NoValidate = false;
+        return SaveCancel;
     }
 }
 
@@ -92,23 +94,38 @@ void mdiMain::mnuFileItem_Click(int index)
     DataSet &d = DS();
     QScopedValueRollback busy(d.MenuBusy, true);
     switch (index) {
-    case 0: FileNew(); break;
-    case 1: FileOpen(false); break;
-    case 2: FileOpen(true); break;
-    case 4: FileSave(); break;
-    case 5: FileSaveAs(); break;
+    case 0:
+        FileNew();
+        break;
+    case 1:
+        FileOpen(false);
+        break;
+    case 2:
+        FileOpen(true);
+        break;
+    case 4:
+        FileSave();
+        break;
+    case 5:
+        FileSaveAs();
+        break;
     case 6:
         if (!SaveDefaults()) FileErrorMsg(ErrPermission, CtxAnyFile);
         break;
-    case 7: FileSaveWorkspace(); break;
+    case 7:
+        FileSaveWorkspace();
+        break;
     case 9:
         if (hooks.printDialog) hooks.printDialog();
         break;
     case 10:
         if (ActiveWindowId() >= 0 && hooks.printCurrent) hooks.printCurrent(ActiveWindowId());
         break;
-    case 12: close(); break;
-    default: break;
+    case 12:
+        close();
+        break;
+    default:
+        break;
     }
     UpdateMenus();
 }

@@ -33,20 +33,36 @@ mdiMain *theMain = nullptr;
 
 // Window ids of the windows this file dispatches on.
 enum : int {
-    IdElements = 1, IdIntensity = 2, IdIMFPs = 3, IdModIMFPs = 4, IdResults = 5, IdModelRes = 6, IdChart = 7,
-    IdModel = 8, IdModelDraw = 9, IdNotes = 10, IdWizard = 12, IdParam = 13, IdSimul = 14, IdTrans = 22, IdSplit = 23
+    IdElements = 1,
+    IdIntensity = 2,
+    IdIMFPs = 3,
+    IdModIMFPs = 4,
+    IdResults = 5,
+    IdModelRes = 6,
+    IdChart = 7,
+    IdModel = 8,
+    IdModelDraw = 9,
+    IdNotes = 10,
+    IdWizard = 12,
+    IdParam = 13,
+    IdSimul = 14,
+    IdTrans = 22,
+    IdSplit = 23
 };
 
 // Help context ids of the windows by window id (0: none).
 int HelpContextOf(int id)
 {
-    static const int ids[24] = {0, 3010, 3020, 3030, 3080, 3040, 3090, 3050, 3060, 3110, 200, 700,
-                                3500, 1000, 500, 700, 3100, 3070, 300, 400, 600, 0, 0, 2500};
+    static const int ids[24] = {0,    3010, 3020, 3030, 3080, 3040, 3090, 3050, 3060, 3110, 200, 700,
+                                3500, 1000, 500,  700,  3100, 3070, 300,  400,  600,  0,    0,   2500};
     return id >= 0 && id < 24 ? ids[id] : 0;
 }
 
 // Nearest whole number, a half going to the even neighbour.
-int32_t RoundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+int32_t RoundEven(double v)
+{
+    return static_cast<int32_t>(std::nearbyint(v));
+}
 
 float IniFloat(const QString &key, float fallback)
 {
@@ -74,10 +90,16 @@ bool IniBool(const QString &key, bool fallback)
     return ok ? v != 0 : fallback;
 }
 
-QString BoolWord(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString BoolWord(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 } // namespace
 
-mdiMain *mdiMain::Main() { return theMain; }
+mdiMain *mdiMain::Main()
+{
+    return theMain;
+}
 
 double mdiMain::TwipsPerPixelX()
 {
@@ -116,7 +138,8 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     FileHooks().editTitle = [](const QString &prompt) {
         if (theMain) theMain->EditTitle(prompt);
     };
-    if (auto *qt = dynamic_cast<QtServices *>(&Svc())) qt->statusHook = [] {
+    if (auto *qt = dynamic_cast<QtServices *>(&Svc()))
+        qt->statusHook = [] {
             if (theMain) theMain->UpdateErrorStatus();
         };
 }
@@ -183,7 +206,8 @@ void mdiMain::BuildMenus()
     fill(view, mnuViewItem,
          {"&Elements", "&Intensity", "IM&FP && Contamination", "&Results", "&Chart", "&Model", "Model &Layout", "-",
           "&Parameters...", "&Notes..."});
-    for (int i = 0; i <= 6; ++i) mnuViewItem[i]->setCheckable(true);
+    for (int i = 0; i <= 6; ++i)
+        mnuViewItem[i]->setCheckable(true);
 
     QMenu *tools = makeMenu(QStringLiteral("Tools"), QStringLiteral("&Tools"), 2040, nullptr);
     mnuToolsItem[0] = tools->addAction(QStringLiteral("&Library Lookup"));
@@ -220,7 +244,8 @@ void mdiMain::BuildMenus()
     mnuPopupItem[4]->setEnabled(false);
     mnuModResItem[0]->setEnabled(false);
 
-    for (QMenu *m : {file, edit, view, tools, mnuWindow, help}) menuBar()->addMenu(m);
+    for (QMenu *m : {file, edit, view, tools, mnuWindow, help})
+        menuBar()->addMenu(m);
 
     for (int i = 0; i < static_cast<int>(mnuFileItem.size()); ++i)
         if (mnuFileItem[i])
@@ -230,7 +255,8 @@ void mdiMain::BuildMenus()
                 mnuFileItem_Click(i);
             });
     for (int i = 0; i < static_cast<int>(mnuViewItem.size()); ++i)
-        if (mnuViewItem[i]) connect(mnuViewItem[i], &QAction::triggered, this, [this, i] {
+        if (mnuViewItem[i])
+            connect(mnuViewItem[i], &QAction::triggered, this, [this, i] {
                 // The action toggled its own check mark; the command inverts it from the state before.
                 mnuViewItem[i]->setChecked(!mnuViewItem[i]->isChecked());
                 mnuViewItem_Click(i);
@@ -269,9 +295,10 @@ void mdiMain::UpdateMenus()
 
     // Edit and the grid pop-up act on grid windows: nothing to act on until one can be opened.
     const bool grids = exists(IdElements);
-    for (int i : {0, 1, 5, 6}) mnuEditItem[i]->setEnabled(grids);
+    for (int i : {0, 1, 5, 6})
+        mnuEditItem[i]->setEnabled(grids);
     mnuEditItem[4]->setEnabled(grids);
-    mnuEditItem[2]->setEnabled(false);  // set when the Edit menu opens with rows kept (grid windows)
+    mnuEditItem[2]->setEnabled(false); // set when the Edit menu opens with rows kept (grid windows)
 
     mnuViewItem[0]->setEnabled(exists(IdElements));
     mnuViewItem[1]->setEnabled(d.NumElem > 0 && exists(IdIntensity));
@@ -301,7 +328,7 @@ void mdiMain::Load()
     MainDialogOpen = false;
     if (Shell().AutoWizard && hooks.wizardCode && hooks.showWindow) {
         mnuToolsItem[7]->setChecked(!mnuToolsItem[7]->isChecked());
-        hooks.showWindow(IdWizard, false);  // loaded hidden; shown with the first resize
+        hooks.showWindow(IdWizard, false); // loaded hidden; shown with the first resize
     }
     if (!args.isEmpty() && !args.constFirst().trimmed().isEmpty()) {
         OpenCommandLineFile();
@@ -336,7 +363,7 @@ void mdiMain::ReadIni()
     move(r.topLeft());
     resize(r.size());
 
-    const double w = width, t = top;  // twips, as read
+    const double w = width, t = top; // twips, as read
     s.ChartW = RoundEven(w / 2.2);
     s.ChartH = RoundEven(s.ChartW / 1.4);
     s.DrawW = s.ChartW;
@@ -353,7 +380,7 @@ void mdiMain::ReadIni()
     s.AutoWizard = IniBool(QStringLiteral("Wizard"), true);
     DS().IniParams = IniBool(QStringLiteral("Parameters"), false);
     mnuFileItem[7]->setChecked(IniBool(QStringLiteral("Workspace"), false));
-    DS().CSExplicit = 5;  // item 3 of the maxima list: the explicit cross-section set
+    DS().CSExplicit = 5; // item 3 of the maxima list: the explicit cross-section set
 }
 
 void mdiMain::WriteIni()
@@ -427,11 +454,15 @@ void mdiMain::UnloadChildren()
     // Unloading the Model window first runs its model checks before the others go.
     for (QMdiSubWindow *sw : area->subWindowList())
         if (sw->widget() && sw->widget()->property("kvlWindowId").toInt() == IdModel) sw->close();
-    for (QMdiSubWindow *sw : area->subWindowList()) sw->close();
+    for (QMdiSubWindow *sw : area->subWindowList())
+        sw->close();
     QCoreApplication::processEvents();
 }
 
-void mdiMain::AddFloatingWindow(QWidget *w) { floating.emplace_back(w); }
+void mdiMain::AddFloatingWindow(QWidget *w)
+{
+    floating.emplace_back(w);
+}
 
 void mdiMain::resizeEvent(QResizeEvent *event)
 {
@@ -444,12 +475,16 @@ void mdiMain::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange) return;
     // The wizard and the notes window are top-level windows of their own: they follow the main window.
-    for (const QPointer<QWidget> &w : floating) {
-        if (!w) continue;
-        if (isMinimized())
-            w->hide();
-        else if (w->property("kvlLoaded").toBool())
-            w->show();
+    if (isMinimized()) {
+        for (const QPointer<QWidget> &w : floating)
+            if (w && w->isVisible()) {
+                w->hide();
+                hiddenWithMain.emplace_back(w);
+            }
+    } else {
+        for (const QPointer<QWidget> &w : hiddenWithMain)
+            if (w) w->show();
+        hiddenWithMain.clear();
     }
 }
 
@@ -586,7 +621,9 @@ void mdiMain::mnuViewItem_Click(int index)
         item->setChecked(on);
         const bool structure = d.Settings(1) != 0;
         switch (index) {
-        case 0: item->setChecked(show(IdElements, on)); break;
+        case 0:
+            item->setChecked(show(IdElements, on));
+            break;
         case 1:
         case 2:
             if (on && d.NumElem == 0) {
@@ -602,7 +639,9 @@ void mdiMain::mnuViewItem_Click(int index)
             }
             item->setChecked(show(structure ? IdModelRes : IdResults, on));
             break;
-        case 4: item->setChecked(show(IdChart, on)); break;
+        case 4:
+            item->setChecked(show(IdChart, on));
+            break;
         case 5:
             if (d.NumElem == 0) {
                 refuse("No elements specified.    ");
@@ -610,7 +649,9 @@ void mdiMain::mnuViewItem_Click(int index)
             }
             item->setChecked(show(IdModel, on));
             break;
-        case 6: item->setChecked(show(IdModelDraw, on)); break;
+        case 6:
+            item->setChecked(show(IdModelDraw, on));
+            break;
         }
     } else if (index == 8) {
         show(IdParam, true);
@@ -632,9 +673,11 @@ void mdiMain::mnuToolsItem_Click(int index)
         }
         bool any = false;
         for (int x = 1; x <= MaxExp && !any; ++x)
-            for (int k = 1; k <= MaxElem && !any; ++k) any = d.Intensity(x, k) > 0;
-        if (any && Svc().message(QStringLiteral("Intensity data set is not empty.    \r\nDo you want to overwrite?    "),
-                                 MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
+            for (int k = 1; k <= MaxElem && !any; ++k)
+                any = d.Intensity(x, k) > 0;
+        if (any &&
+            Svc().message(QStringLiteral("Intensity data set is not empty.    \r\nDo you want to overwrite?    "),
+                          MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
             return;
         hooks.showWindow(IdSimul, true);
     } else if (index == 5) {
@@ -656,7 +699,7 @@ void mdiMain::TileWindows(bool horizontal)
     const int n = static_cast<int>(list.size());
     for (int i = 0; i < n; ++i) {
         list[i]->showNormal();
-        if (horizontal)  // bands one above the other
+        if (horizontal) // bands one above the other
             list[i]->setGeometry(0, r.height() * i / n, r.width(), r.height() * (i + 1) / n - r.height() * i / n);
         else
             list[i]->setGeometry(r.width() * i / n, 0, r.width() * (i + 1) / n - r.width() * i / n, r.height());
@@ -667,9 +710,15 @@ void mdiMain::mnuWindowItem_Click(int index)
 {
     QScopedValueRollback busy(DS().MenuBusy, true);
     switch (index) {
-    case 0: area->cascadeSubWindows(); break;
-    case 1: TileWindows(true); break;
-    case 2: TileWindows(false); break;
+    case 0:
+        area->cascadeSubWindows();
+        break;
+    case 1:
+        TileWindows(true);
+        break;
+    case 2:
+        TileWindows(false);
+        break;
     case 3:
         if (QMdiSubWindow *sw = area->activeSubWindow(); sw && !sw->isMinimized() && !sw->isMaximized()) sw->move(0, 0);
         break;
@@ -702,7 +751,9 @@ void mdiMain::mnuHelpItem_Click(int index)
 {
     QScopedValueRollback busy(DS().MenuBusy, true);
     switch (index) {
-    case 0: Help::ShowTopics(); break;
+    case 0:
+        Help::ShowTopics();
+        break;
     case 1: {
         const int id = ActiveWindowId();
         if (id < 0)
@@ -711,7 +762,9 @@ void mdiMain::mnuHelpItem_Click(int index)
             Help::ShowContext(HelpContextOf(id));
         break;
     }
-    case 2: QWhatsThis::enterWhatsThisMode(); break;
+    case 2:
+        QWhatsThis::enterWhatsThisMode();
+        break;
     case 4: {
         frmAbout about(this);
         about.exec();

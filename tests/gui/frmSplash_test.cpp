@@ -15,7 +15,7 @@ TEST(frmSplash, WaitsWithoutBlockingAndSetsTheStartValues)
     clock.start();
     qint64 openedAfter = -1, tickAt = -1;
     QEventLoop loop;
-    QTimer::singleShot(100, [&] { tickAt = clock.elapsed(); });  // runs while the splash waits
+    QTimer::singleShot(100, [&] { tickAt = clock.elapsed(); }); // runs while the splash waits
     splash.Start([&] {
         openedAfter = clock.elapsed();
         loop.quit();
