@@ -328,7 +328,7 @@ void mdiMain::Load()
     MainDialogOpen = false;
     if (Shell().AutoWizard && hooks.wizardCode && hooks.showWindow) {
         mnuToolsItem[7]->setChecked(!mnuToolsItem[7]->isChecked());
-        hooks.showWindow(IdWizard, false); // loaded hidden; shown with the first resize
+        hooks.showWindow(IdWizard, true); // it appears with the main window
     }
     if (!args.isEmpty() && !args.constFirst().trimmed().isEmpty()) {
         OpenCommandLineFile();

@@ -567,3 +567,28 @@ TEST_F(MainWindowTest, SaveWorkspaceSwitchOffersTheSavedWorkspace)
     EXPECT_EQ(loadedWs, 1);
     EXPECT_EQ(DS().NumElem, 0); // File/New ran first
 }
+
+TEST_F(MainWindowTest, WindowCommandsArrangeTheChildren)
+{
+    auto m = MakeMain();
+    FakeWindows(*m);
+    DS().NumElem = 1;
+    m->mnuViewItem_Click(0);
+    m->mnuViewItem_Click(1);
+    const auto subs = m->mdiArea()->subWindowList();
+    ASSERT_EQ(subs.size(), 2);
+    const QRect area = m->mdiArea()->viewport()->rect();
+    m->mnuWindowItem_Click(1); // bands one above the other
+    EXPECT_EQ(subs[0]->width(), area.width());
+    EXPECT_EQ(subs[0]->height() + subs[1]->height(), area.height());
+    m->mnuWindowItem_Click(2); // side by side
+    EXPECT_EQ(subs[0]->height(), area.height());
+    EXPECT_EQ(subs[0]->width() + subs[1]->width(), area.width());
+    m->mdiArea()->setActiveSubWindow(subs[1]);
+    m->mnuWindowItem_Click(3); // Home
+    EXPECT_EQ(subs[1]->pos(), QPoint(0, 0));
+    // The Window menu lists the open windows.
+    QMenu *window = m->menu(QStringLiteral("Window"));
+    emit window->aboutToShow();
+    EXPECT_EQ(window->actions().size(), 4 + 1 + 2);
+}
