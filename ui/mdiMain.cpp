@@ -305,10 +305,20 @@ void mdiMain::UpdateMenus()
     mnuViewItem[2]->setEnabled(d.NumElem > 0 && exists(structure ? IdModIMFPs : IdIMFPs));
     mnuViewItem[6]->setEnabled(d.NumElem > 0 && exists(IdModelDraw));
     mnuViewItem[3]->setEnabled(d.NumElem > 0 && d.NumExper > 0 && exists(structure ? IdModelRes : IdResults));
-    mnuViewItem[4]->setEnabled(mnuViewItem[3]->isChecked() && exists(IdChart));
     mnuViewItem[5]->setEnabled(structure && d.NumElem > 0 && exists(IdModel));
     mnuViewItem[8]->setEnabled(exists(IdParam));
     mnuViewItem[9]->setEnabled(exists(IdNotes));
+    // A check mark shows that the item's window is open, however it was opened or closed.
+    const bool open[7] = {WindowOpen(IdElements),
+                          WindowOpen(IdIntensity),
+                          WindowOpen(IdIMFPs) || WindowOpen(IdModIMFPs),
+                          WindowOpen(IdResults) || WindowOpen(IdModelRes),
+                          WindowOpen(IdChart),
+                          WindowOpen(IdModel),
+                          WindowOpen(IdModelDraw)};
+    for (int i = 0; i <= 6; ++i) mnuViewItem[i]->setChecked(open[i]);
+    if (hooks.wizardCode) mnuToolsItem[7]->setChecked(WindowOpen(IdWizard));
+    mnuViewItem[4]->setEnabled(mnuViewItem[3]->isChecked() && exists(IdChart));
 
     mnuToolsItem[0]->setEnabled(WindowOpen(IdElements));
     mnuToolsItem[2]->setEnabled(d.NumElem > 0 && d.Settings(1) > 0 && exists(IdModel));
@@ -500,8 +510,9 @@ int mdiMain::ActiveWindowId() const
 
 bool mdiMain::WindowOpen(int id) const
 {
+    // A closed child lingers in the list until its deferred deletion: it counts as unloaded.
     for (const QMdiSubWindow *sw : area->subWindowList())
-        if (sw->widget() && sw->widget()->property("kvlWindowId").toInt() == id) return true;
+        if (!sw->isHidden() && sw->widget() && sw->widget()->property("kvlWindowId").toInt() == id) return true;
     for (const QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->property("kvlWindowId").isValid() && w->property("kvlWindowId").toInt() == id)
             return true;
