@@ -4,6 +4,7 @@
 #include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
+#include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/SaveBackup.h"
 #include "ui/mdiMain.h"
@@ -13,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <QStatusBar>
+
+using namespace MainIds;
 
 namespace {
 const QStringList OpenFilters = {
@@ -36,8 +39,6 @@ QString ExchangeExampleNotes()
            CrLf2;
 }
 
-// Window ids used by the File commands.
-enum : int { IdElements = 1, IdIntensity = 2, IdChart = 7, IdModelDraw = 9, IdPsum = 11, IdWizard = 12 };
 } // namespace
 
 void mdiMain::OpenCommandLineFile()

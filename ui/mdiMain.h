@@ -123,6 +123,7 @@ class mdiMain : public QMainWindow {
 
   private:
     void BuildMenus();
+    void ConnectMenus();
     void BuildStatusBar();
     void ReadIni();
     void WriteIni();
