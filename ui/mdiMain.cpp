@@ -151,7 +151,6 @@ void mdiMain::Load()
     }
     setWindowIcon(ProgramIcon());
     // A missing printer never disables printing here: reports can always go to a PDF file.
-    loaded = true;
     UpdateMenus();
 }
 
@@ -379,7 +378,6 @@ void mdiMain::ShowLoadedData()
     if (hooks.showParamSummary) hooks.showParamSummary();
     SetTitle();
     ShowFileName();
-    dialogFolder = d.DataFolder;
     QCoreApplication::processEvents();
     if (WindowOpen(IdWizard) && hooks.wizardCode) hooks.wizardCode(wizStep, true);
     UpdateMenus();

@@ -171,8 +171,6 @@ class mdiMain : public QMainWindow {
     bool titleSprings = false;
     int titleMinTwips = 1000;
     int fileAlign = 0; // 0 left, 1 middle, 2 right
-    bool loaded = false;
     bool closed = false;
     bool measured = false;
-    QString dialogFolder; // initial folder of the next file dialog
 };
