@@ -3,6 +3,7 @@
 #include "data/ElemCheck.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
@@ -192,7 +193,7 @@ void mdiMain::ReadIni()
     s.AutoWizard = IniBool(QStringLiteral("Wizard"), true);
     DS().IniParams = IniBool(QStringLiteral("Parameters"), false);
     mnuFileItem[7]->setChecked(IniBool(QStringLiteral("Workspace"), false));
-    DS().CSExplicit = 5; // item 3 of the maxima list: the explicit cross-section set
+    DS().CSExplicit = ValInt(ListItem(3, ResStr(1250))); // the highest cross-section code: explicit values
 }
 
 void mdiMain::WriteIni()
@@ -247,12 +248,12 @@ bool mdiMain::Closing()
     if (AskSaveChanges() == SaveCancel) return false;
     if (DS().PrintJobOpen && hooks.endPrint) hooks.endPrint();
     if (mnuFileItem[7]->isChecked() && hooks.saveWorkspace) hooks.saveWorkspace();
-    {
-        QScopedValueRollback noValidate(DS().NoValidate, true);
-        UnloadChildren();
-        for (const QPointer<QWidget> &w : floating)
-            if (w) w->close();
-    }
+    // The windows go without reading back, checking or asking.
+    DS().NoValidate = true;
+    UnloadChildren();
+    for (const QPointer<QWidget> &w : floating)
+        if (w) w->close();
+    DS().NoValidate = false;
     // The unload: the "Ini" settings, the help windows, the tip timer.
     WriteIni();
     Help::CloseAll();
@@ -331,7 +332,9 @@ void mdiMain::ResetFocus()
 {
     for (int id : {IdResults, IdModelRes, IdIntensity, IdElements, IdModel, IdIMFPs, IdModIMFPs}) {
         for (QMdiSubWindow *sw : area->subWindowList()) {
-            if (!sw->widget() || sw->widget()->property("kvlWindowId").toInt() != id || sw->isMinimized()) continue;
+            if (sw->isHidden() || sw->isMinimized() || !sw->widget() ||
+                sw->widget()->property("kvlWindowId").toInt() != id)
+                continue;
             area->setActiveSubWindow(sw);
             sw->widget()->setFocus();
             return;
