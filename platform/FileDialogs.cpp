@@ -4,11 +4,11 @@
 
 namespace {
 class QtFileDialogs final : public FileDialogs {
-public:
+  public:
     std::optional<FileDialogChoice> open(const FileDialogSpec &spec) override { return run(spec, false); }
     std::optional<FileDialogChoice> save(const FileDialogSpec &spec) override { return run(spec, true); }
 
-private:
+  private:
     static std::optional<FileDialogChoice> run(const FileDialogSpec &spec, bool saving)
     {
         QFileDialog dlg(QApplication::activeWindow(), spec.title, spec.folder);
@@ -32,5 +32,11 @@ QtFileDialogs qtDialogs;
 FileDialogs *installed = &qtDialogs;
 } // namespace
 
-FileDialogs &FileDlg() { return *installed; }
-void InstallFileDialogs(FileDialogs *dialogs) { installed = dialogs ? dialogs : &qtDialogs; }
+FileDialogs &FileDlg()
+{
+    return *installed;
+}
+void InstallFileDialogs(FileDialogs *dialogs)
+{
+    installed = dialogs ? dialogs : &qtDialogs;
+}

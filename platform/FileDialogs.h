@@ -7,20 +7,20 @@
 
 struct FileDialogSpec {
     QString title;
-    QStringList filters;       // "XPS Kavrel Data Files (*.kvd)" ...
-    int filterIndex = 1;       // 1-based, the filter selected when the dialog opens
-    QString folder;            // initial folder
-    QString defaultSuffix;     // without its point
+    QStringList filters;   // "XPS Kavrel Data Files (*.kvd)" ...
+    int filterIndex = 1;   // 1-based, the filter selected when the dialog opens
+    QString folder;        // initial folder
+    QString defaultSuffix; // without its point
     bool confirmOverwrite = false;
 };
 
 struct FileDialogChoice {
     QString path;
-    int filterIndex = 1;  // 1-based, the filter the user left selected
+    int filterIndex = 1; // 1-based, the filter the user left selected
 };
 
 class FileDialogs {
-public:
+  public:
     virtual ~FileDialogs() = default;
     // Nothing when the user cancelled.
     virtual std::optional<FileDialogChoice> open(const FileDialogSpec &spec) = 0;

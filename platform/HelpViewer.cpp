@@ -1,8 +1,9 @@
 #include "platform/HelpViewer.h"
+#include "platform/core/Services.h"
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -10,13 +11,12 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QWidget>
-#include "platform/core/Services.h"
 
 namespace {
 QString helpFolder;
 
 class HelpWindow final : public QWidget {
-public:
+  public:
     HelpWindow()
     {
         setAttribute(Qt::WA_DeleteOnClose);
@@ -53,7 +53,7 @@ public:
     }
     QString page() const { return QFileInfo(browser->source().toLocalFile()).fileName(); }
 
-private:
+  private:
     QTextBrowser *browser = nullptr;
 };
 
@@ -73,7 +73,8 @@ QStringList ReadLines(const QString &name)
     QTextStream in(&f);
     in.setEncoding(QStringConverter::Utf8);
     QStringList lines;
-    while (!in.atEnd()) lines << in.readLine();
+    while (!in.atEnd())
+        lines << in.readLine();
     return lines;
 }
 } // namespace
@@ -87,9 +88,15 @@ QString Folder()
     return (program.isEmpty() ? QCoreApplication::applicationDirPath() : program) + QStringLiteral("/help");
 }
 
-void SetFolder(const QString &folder) { helpFolder = folder; }
+void SetFolder(const QString &folder)
+{
+    helpFolder = folder;
+}
 
-void ShowTopics() { ShowPage(QStringLiteral("index.html")); }
+void ShowTopics()
+{
+    ShowPage(QStringLiteral("index.html"));
+}
 
 void ShowContext(int contextId)
 {
@@ -108,9 +115,15 @@ void CloseAll()
     if (window) window->close();
 }
 
-bool IsShown() { return window && window->isVisible(); }
+bool IsShown()
+{
+    return window && window->isVisible();
+}
 
-QString CurrentPage() { return window ? window->page() : QString(); }
+QString CurrentPage()
+{
+    return window ? window->page() : QString();
+}
 
 QString PopupText(int topicId)
 {
@@ -124,7 +137,8 @@ QString PopupText(int topicId)
             text << line;
         }
     }
-    while (!text.isEmpty() && text.last().trimmed().isEmpty()) text.removeLast();
+    while (!text.isEmpty() && text.last().trimmed().isEmpty())
+        text.removeLast();
     return text.join(QLatin1Char('\n'));
 }
 } // namespace Help

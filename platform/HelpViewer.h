@@ -9,11 +9,11 @@ namespace Help {
 QString Folder();
 void SetFolder(const QString &folder);
 
-void ShowTopics();                 // the contents page
-void ShowContext(int contextId);   // the page of a context id; the contents page for an unknown id
+void ShowTopics();               // the contents page
+void ShowContext(int contextId); // the page of a context id; the contents page for an unknown id
 void CloseAll();
 bool IsShown();
-QString CurrentPage();             // file name of the page shown, empty when the window is closed
+QString CurrentPage(); // file name of the page shown, empty when the window is closed
 
 // The pop-up text of a topic id; empty when the file or the topic is missing.
 QString PopupText(int topicId);

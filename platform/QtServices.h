@@ -7,8 +7,8 @@
 #include <optional>
 
 class QtServices final : public Services {
-public:
-    QtServices();  // installs itself
+  public:
+    QtServices(); // installs itself
     ~QtServices() override;
 
     MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override;

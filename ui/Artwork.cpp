@@ -96,14 +96,14 @@ QIcon StatusIcon(int id)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    if (id == 108 || id == 110) {  // a page: a print job is open
+    if (id == 108 || id == 110) { // a page: a print job is open
         p.setPen(QColor(60, 60, 60));
         p.setBrush(Qt::white);
         p.drawRect(QRectF(id == 110 ? 6.5 : 3.5, 1.5, 9, 13));
         p.drawLine(QPointF(id == 110 ? 8.5 : 5.5, 5.5), QPointF(id == 110 ? 13.5 : 10.5, 5.5));
         p.drawLine(QPointF(id == 110 ? 8.5 : 5.5, 8.5), QPointF(id == 110 ? 13.5 : 10.5, 8.5));
     }
-    if (id == 109 || id == 110) {  // a red disc with "!": an error flag is set
+    if (id == 109 || id == 110) { // a red disc with "!": an error flag is set
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(210, 30, 30));
         p.drawEllipse(QRectF(0.5, id == 110 ? 5.5 : 2.5, 10, 10));

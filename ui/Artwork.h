@@ -6,7 +6,7 @@
 
 QIcon ProgramIcon();
 constexpr int LogoFrames = 14;
-QPixmap LogoFrame(int frame);  // 1..14, 32 x 32 pixels
+QPixmap LogoFrame(int frame); // 1..14, 32 x 32 pixels
 QPixmap SplashPicture(const QSize &size);
 // Status panel icons: 108 print job open, 109 errors, 110 errors and print job open.
 QIcon StatusIcon(int id);

@@ -4,6 +4,7 @@
 #include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
+#include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/SaveBackup.h"
 #include "ui/mdiMain.h"
@@ -13,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <QStatusBar>
+
+using namespace MainIds;
 
 namespace {
 const QStringList OpenFilters = {
@@ -36,8 +39,6 @@ QString ExchangeExampleNotes()
            CrLf2;
 }
 
-// Window ids used by the File commands.
-enum : int { IdElements = 1, IdIntensity = 2, IdChart = 7, IdModelDraw = 9, IdPsum = 11, IdWizard = 12 };
 } // namespace
 
 void mdiMain::OpenCommandLineFile()
@@ -78,9 +79,11 @@ int16_t mdiMain::AskSaveChanges()
         // A save that did not write the file must not let the caller discard the data.
         return MainSaveOK ? SaveYes : SaveCancel;
     case MsgAnswer::No:
-        d.NoValidate = true;  // the windows closed next neither read back nor ask
+        d.NoValidate = true; // the windows closed next neither read back nor ask
         return SaveNo;
-    default: d.NoValidate = false; return SaveCancel;
+    default:
+        d.NoValidate = false;
+        return SaveCancel;
     }
 }
 
@@ -92,23 +95,38 @@ void mdiMain::mnuFileItem_Click(int index)
     DataSet &d = DS();
     QScopedValueRollback busy(d.MenuBusy, true);
     switch (index) {
-    case 0: FileNew(); break;
-    case 1: FileOpen(false); break;
-    case 2: FileOpen(true); break;
-    case 4: FileSave(); break;
-    case 5: FileSaveAs(); break;
+    case 0:
+        FileNew();
+        break;
+    case 1:
+        FileOpen(false);
+        break;
+    case 2:
+        FileOpen(true);
+        break;
+    case 4:
+        FileSave();
+        break;
+    case 5:
+        FileSaveAs();
+        break;
     case 6:
         if (!SaveDefaults()) FileErrorMsg(ErrPermission, CtxAnyFile);
         break;
-    case 7: FileSaveWorkspace(); break;
+    case 7:
+        FileSaveWorkspace();
+        break;
     case 9:
         if (hooks.printDialog) hooks.printDialog();
         break;
     case 10:
         if (ActiveWindowId() >= 0 && hooks.printCurrent) hooks.printCurrent(ActiveWindowId());
         break;
-    case 12: close(); break;
-    default: break;
+    case 12:
+        close();
+        break;
+    default:
+        break;
     }
     UpdateMenus();
 }

@@ -11,16 +11,16 @@ struct MainState {
     int32_t NotesTop = 0;
     int32_t NotesLeft = 200;
     QString NotesFont = QStringLiteral("Courier New");
-    int16_t NotesSize = 10;  // points
+    int16_t NotesSize = 10; // points
     int16_t NotesWrap = 1;
-    bool AutoWizard = true;  // "Ini" key Wizard
+    bool AutoWizard = true; // "Ini" key Wizard
 
-    int32_t ChartW = 0;  // default chart window size
+    int32_t ChartW = 0; // default chart window size
     int32_t ChartH = 0;
-    int32_t DrawW = 0;   // default model drawing window size
+    int32_t DrawW = 0; // default model drawing window size
     int32_t DrawH = 0;
-    int16_t BorderW = 0;   // frame width of the main window
-    int16_t CaptionH = 0;  // caption and menu height of the main window
+    int16_t BorderW = 0;  // frame width of the main window
+    int16_t CaptionH = 0; // caption and menu height of the main window
 
     // Saved positions of the Layer Calculation, Simulation, applied-corrections, Print and Split windows;
     // -1 means not placed yet. Kept in the workspace.

@@ -40,7 +40,9 @@ int16_t SaveWithBackup(const QString &path, const std::function<int16_t()> &writ
     }
     const int16_t result = writer();
     switch (result) {
-    case 0: QFile::remove(bak); break;
+    case 0:
+        QFile::remove(bak);
+        break;
     case 1:
         // The partly written file stays under the data file name; the last good copy gets the ".save" name.
         Svc().beep();

@@ -39,16 +39,16 @@ namespace {
 QString Grouped(int32_t n)
 {
     QString digits = QString::number(std::abs(static_cast<int64_t>(n)));
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, ThouSep);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, ThouSep);
     return n < 0 ? QLatin1Char('-') + digits : digits;
 }
 } // namespace
 
 QString TooLongMsg(const QString &what, int32_t n, const QString &sep)
 {
-    return what + QStringLiteral(" is too long.") + sep + QStringLiteral("Remove at least ") +
-           Grouped(n) + QStringLiteral(" character") +
-           (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(".");
+    return what + QStringLiteral(" is too long.") + sep + QStringLiteral("Remove at least ") + Grouped(n) +
+           QStringLiteral(" character") + (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(".");
 }
 
 QString SepName(const QString &c)
@@ -62,7 +62,7 @@ QString SepName(const QString &c)
 }
 
 namespace {
-constexpr int TitleMax = 80;  // characters of Titles(1)
+constexpr int TitleMax = 80; // characters of Titles(1)
 }
 
 void mdiMain::BuildStatusBar()
@@ -78,7 +78,6 @@ void mdiMain::BuildStatusBar()
         panel[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel[i]->setToolTip(QString::fromLatin1(tips[i]));
         panel[i]->setObjectName(QStringLiteral("sbrPanel%1").arg(i));
-        panel[i]->installEventFilter(this);
         panel[i]->setWhatsThis(Help::PopupText(2070 + i));
         layout->addWidget(panel[i]);
     }
@@ -98,10 +97,22 @@ void mdiMain::BuildStatusBar()
     SetTitle();
 }
 
-QString mdiMain::PanelText(int i) const { return panel.at(i)->text(); }
-QString mdiMain::PanelToolTip(int i) const { return panel.at(i)->toolTip(); }
-QString mdiMain::StatusToolTip() const { return statusBar()->toolTip(); }
-bool mdiMain::TipTimerActive() const { return tmrTipOff->isActive(); }
+QString mdiMain::PanelText(int i) const
+{
+    return panel.at(i)->text();
+}
+QString mdiMain::PanelToolTip(int i) const
+{
+    return panel.at(i)->toolTip();
+}
+QString mdiMain::StatusToolTip() const
+{
+    return statusBar()->toolTip();
+}
+bool mdiMain::TipTimerActive() const
+{
+    return tmrTipOff->isActive();
+}
 
 Qt::Alignment mdiMain::FileAlignment() const
 {
@@ -113,7 +124,7 @@ void mdiMain::SetTitle()
 {
     const QString title = DS().Titles(1);
     panel[1]->setText(title + QStringLiteral("  "));
-    const double w = width() * TwipsPerPixelX();  // twips
+    const double w = width() * TwipsPerPixelX(); // twips
     titleSprings = title.size() > w / 200;
     titleMinTwips = w <= 8000 ? 1000 : 2000;
     auto *layout = static_cast<QHBoxLayout *>(panelBox->layout());
@@ -121,7 +132,10 @@ void mdiMain::SetTitle()
     panel[1]->setMinimumWidth(static_cast<int>(titleMinTwips / TwipsPerPixelX() + 0.5));
 }
 
-void mdiMain::ShowFileName() { panel[2]->setText(DS().DataFileName); }
+void mdiMain::ShowFileName()
+{
+    panel[2]->setText(DS().DataFileName);
+}
 
 void mdiMain::UpdateErrorStatus()
 {
@@ -148,8 +162,8 @@ void mdiMain::EditTitle(const QString &prompt)
         // Near the title panel: 20 pixels right of the window's left, 115 pixels above its bottom.
         if (auto *qt = dynamic_cast<QtServices *>(&Svc())) qt->nextInputPos = pos() + QPoint(20, height() - 115);
         answer = Svc().askText(prompt + extra, ProgramTitle, answer).value_or(QString());
-        extra = QStringLiteral("\r\n\r\n") + TooLongMsg(QStringLiteral("Title"), answer.size() - TitleMax,
-                                                         QStringLiteral(" "));
+        extra = QStringLiteral("\r\n\r\n") +
+                TooLongMsg(QStringLiteral("Title"), answer.size() - TitleMax, QStringLiteral(" "));
     } while (answer.size() > TitleMax);
     if (!answer.trimmed().isEmpty()) {
         DS().Titles(1) = answer.trimmed();
@@ -186,7 +200,8 @@ void mdiMain::PanelDblClick(int i)
         QCoreApplication::processEvents();
         tmrTipOff->start(8000);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -11,12 +11,15 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int ProgRevision = 0;    // the revision of the program's version information
-constexpr int LibVersionNo = 410;  // element library file format, 4.10
+constexpr int ProgRevision = 0;   // the revision of the program's version information
+constexpr int LibVersionNo = 410; // element library file format, 4.10
 const QString VersionPattern = QStringLiteral("#0\\.00");
 } // namespace
 
-QString NoticeLine() { return QStringLiteral("Copyright \u00A9 XPS Kavrel developers. All rights reserved."); }
+QString NoticeLine()
+{
+    return QStringLiteral("Copyright \u00A9 XPS Kavrel developers. All rights reserved.");
+}
 
 QString frmAbout::ProgramVersion()
 {
@@ -92,9 +95,15 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     connect(this, &QDialog::finished, this, &frmAbout::Unload);
 }
 
-frmAbout::~frmAbout() { Unload(); }
+frmAbout::~frmAbout()
+{
+    Unload();
+}
 
-QString frmAbout::VersionText(int i) const { return lblAbout.at(7 + i)->text(); }
+QString frmAbout::VersionText(int i) const
+{
+    return lblAbout.at(7 + i)->text();
+}
 
 void frmAbout::Tick()
 {

@@ -12,16 +12,16 @@ QString NoticeLine();
 
 class frmAbout final : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit frmAbout(QWidget *parent = nullptr);
     ~frmAbout() override;
-    int Frame() const { return frame; }       // frame counter 0..14
-    int ShownFrame() const { return shown; }  // the logo frame on show, 1..14
-    QString VersionText(int i) const;         // 0 program, 1 library, 2 data file
-    static QString ProgramVersion();          // "7.83.<revision>"
-    void Tick();                              // the animation timer's event
+    int Frame() const { return frame; }      // frame counter 0..14
+    int ShownFrame() const { return shown; } // the logo frame on show, 1..14
+    QString VersionText(int i) const;        // 0 program, 1 library, 2 data file
+    static QString ProgramVersion();         // "7.83.<revision>"
+    void Tick();                             // the animation timer's event
 
-private:
+  private:
     void Unload();
     QLabel *imgAbout = nullptr;
     std::array<QLabel *, 10> lblAbout{};

@@ -22,14 +22,15 @@ void SetStartValues()
     d.AtWeight(0) = 1.008f;
     d.ValElec(0) = 1;
     const char *titles[] = {"Sequence number", "Name", "Time", "Tilt", "Temperature", "Treatment"};
-    for (int i = 1; i <= 6; ++i) d.LabelName(i) = titles[i - 1];
+    for (int i = 1; i <= 6; ++i)
+        d.LabelName(i) = titles[i - 1];
     InitLocaleSeps();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
 frmSplash::frmSplash()
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus)
+    : QWidget(nullptr,
+              Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     const QSize size(480, 300);
@@ -39,22 +40,25 @@ frmSplash::frmSplash()
     imgSplash->setPixmap(SplashPicture(size));
     lblCprght = new QLabel(this);
     lblVersion = new QLabel(this);
-    for (QLabel *l : {lblCprght, lblVersion}) l->setStyleSheet(QStringLiteral("color: white;"));
+    for (QLabel *l : {lblCprght, lblVersion})
+        l->setStyleSheet(QStringLiteral("color: white;"));
     lblCprght->setGeometry(30, size.height() - 40, size.width() - 130, 24);
     lblVersion->setGeometry(size.width() - 100, size.height() - 40, 70, 24);
     lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblCprght->setText(NoticeLine());
     lblVersion->setText(FormatNum(ProgVersion, QStringLiteral("#0\\.00")));
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    if (const QScreen *s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
 }
 
-QString frmSplash::VersionText() const { return lblVersion->text(); }
+QString frmSplash::VersionText() const
+{
+    return lblVersion->text();
+}
 
 void frmSplash::Start(std::function<void()> openMain)
 {
     show();
-    shown.start();  // a monotonic clock: a start just before midnight still waits 1.5 s
+    shown.start(); // a monotonic clock: a start just before midnight still waits 1.5 s
     SetStartValues();
     QCoreApplication::processEvents();
     setCursor(Qt::WaitCursor);

@@ -10,7 +10,7 @@ class QLabel;
 
 class frmSplash final : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int MinShowMs = 1500;
     frmSplash();
     // Shows the splash, sets the start values and calls openMain once the splash has been shown long enough;
@@ -18,7 +18,7 @@ public:
     void Start(std::function<void()> openMain);
     QString VersionText() const;
 
-private:
+  private:
     QLabel *imgSplash = nullptr;
     QLabel *lblCprght = nullptr;
     QLabel *lblVersion = nullptr;

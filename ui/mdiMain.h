@@ -20,8 +20,8 @@ class QTimer;
 // What the main window needs of the windows and services that are built elsewhere. Each hook is empty until
 // its window exists; the items that need it stay disabled meanwhile.
 struct MainHooks {
-    std::function<bool(int id)> windowExists;             // a window of this id can be opened
-    std::function<bool(int id, bool open)> showWindow;    // load and show, or unload; true when open afterwards
+    std::function<bool(int id)> windowExists;          // a window of this id can be opened
+    std::function<bool(int id, bool open)> showWindow; // load and show, or unload; true when open afterwards
     std::function<void()> storeActiveGrid;
     std::function<void()> showParamSummary;
     std::function<void()> saveWorkspace;
@@ -31,7 +31,7 @@ struct MainHooks {
     std::function<void()> printDialog;
     std::function<void(int id)> printCurrent;
     std::function<void(int16_t step, bool skipChecks)> wizardCode;
-    std::function<bool()> notesChanged;  // the open notes window's text differs from Notes
+    std::function<bool()> notesChanged; // the open notes window's text differs from Notes
 };
 
 // Answers of AskSaveChanges.
@@ -39,11 +39,11 @@ enum SaveAnswer : int16_t { SaveNothing = 0, SaveCancel = 1, SaveNo = 2, SaveYes
 
 class mdiMain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // args: the program's arguments after its name; the first is a data file to open.
     explicit mdiMain(const QStringList &args = {}, QWidget *parent = nullptr);
     ~mdiMain() override;
-    static mdiMain *Main();  // the one main window, nullptr before and after it lives
+    static mdiMain *Main(); // the one main window, nullptr before and after it lives
 
     // Runs the load sequence (settings, InitData, command-line file or workspace). Called once, before show.
     void Load();
@@ -60,8 +60,8 @@ public:
     QAction *helpItem(int i) const { return mnuHelpItem.at(i); }
     QAction *resultItem(int i) const { return mnuResultItem.at(i); }
     QAction *modResItem(int i) const { return mnuModResItem.at(i); }
-    QMenu *menu(const QString &name) const;  // "File", "Edit", "View", "Tools", "Model", "Window", "Help",
-                                             // "PopUp", "PopUpResult", "PopUpModRes"
+    QMenu *menu(const QString &name) const; // "File", "Edit", "View", "Tools", "Model", "Window", "Help",
+                                            // "PopUp", "PopUpResult", "PopUpModRes"
     QMdiArea *mdiArea() const { return area; }
     // Enables and checks every item from the state of the data set and the open windows.
     void UpdateMenus();
@@ -81,21 +81,21 @@ public:
     void SetTitle();
     void UpdateErrorStatus();
     void EditTitle(const QString &prompt);
-    void ShowFileName();  // status panel 2 shows DataFileName
-    void ShowEditPanel(bool editing);  // status panel 3 during a cell edit (defined with the grid windows)
+    void ShowFileName(); // status panel 2 shows DataFileName
+    void ShowEditPanel(bool editing); // status panel 3 during a cell edit (defined with the grid windows)
     void PanelClick(int panel);
     void PanelDblClick(int panel);
     QString PanelText(int panel) const;
     QString PanelToolTip(int panel) const;
     QString StatusToolTip() const;
-    int ErrorIcon() const { return errorIcon; }  // 0 none, 108, 109, 110
+    int ErrorIcon() const { return errorIcon; } // 0 none, 108, 109, 110
     bool TitleSprings() const { return titleSprings; }
     int TitleMinTwips() const { return titleMinTwips; }
     Qt::Alignment FileAlignment() const;
     bool TipTimerActive() const;
 
     // ---- Windows
-    int ActiveWindowId() const;  // id of the active child window, -1 when none
+    int ActiveWindowId() const; // id of the active child window, -1 when none
     bool WindowOpen(int id) const;
     void UnloadChildren();
     // Registers a top-level window (wizard, notes) that hides with the minimized main window.
@@ -106,14 +106,14 @@ public:
     // Form state
     bool MainDialogOpen = false;
     bool MainSaveCancelled = false;
-    bool MainSaveOK = false;  // the last Save or Save As wrote the file
+    bool MainSaveOK = false; // the last Save or Save As wrote the file
     QString MainFileTitle;
 
     // Twips of the screen: 1440 per logical inch.
     static double TwipsPerPixelX();
     static double TwipsPerPixelY();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -122,8 +122,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+  private:
     void BuildMenus();
+    void ConnectMenus();
     void BuildStatusBar();
     void ReadIni();
     void WriteIni();
@@ -162,16 +163,15 @@ private:
     QMenu *mnuWindow = nullptr;
     std::vector<QAction *> windowListActions;
     std::vector<QPointer<QWidget>> floating;
+    std::vector<QPointer<QWidget>> hiddenWithMain; // floating windows hidden while the main window is minimized
 
-    std::array<QLabel *, 5> panel{};  // 1..4
+    std::array<QLabel *, 5> panel{}; // 1..4
     QWidget *panelBox = nullptr;
     QTimer *tmrTipOff = nullptr;
     int errorIcon = 0;
     bool titleSprings = false;
     int titleMinTwips = 1000;
-    int fileAlign = 0;  // 0 left, 1 middle, 2 right
-    bool loaded = false;
+    int fileAlign = 0; // 0 left, 1 middle, 2 right
     bool closed = false;
     bool measured = false;
-    QString dialogFolder;  // initial folder of the next file dialog
 };

@@ -12,12 +12,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <deque>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 // Readable failure output.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 inline QApplication &App()
 {
@@ -31,7 +34,7 @@ inline QApplication &App()
 
 // Answers the file dialogs from a script; a dialog without a scripted answer is cancelled.
 class ScriptedFileDialogs final : public FileDialogs {
-public:
+  public:
     ScriptedFileDialogs() { InstallFileDialogs(this); }
     ~ScriptedFileDialogs() override { InstallFileDialogs(nullptr); }
     std::optional<FileDialogChoice> open(const FileDialogSpec &spec) override { return answer(spec); }
@@ -42,7 +45,7 @@ public:
     std::deque<std::optional<FileDialogChoice>> choices;
     std::vector<FileDialogSpec> shown;
 
-private:
+  private:
     std::optional<FileDialogChoice> answer(const FileDialogSpec &spec)
     {
         shown.push_back(spec);
@@ -55,7 +58,7 @@ private:
 };
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         App();

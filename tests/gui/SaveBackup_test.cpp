@@ -8,7 +8,7 @@
 
 namespace {
 class SaveBackupTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Write(path, "good"); }
     static void Write(const QString &p, const QByteArray &bytes)
     {
@@ -51,7 +51,7 @@ TEST_F(SaveBackupTest, SuccessDeletesTheBackup)
 TEST_F(SaveBackupTest, FailedWriteKeepsThePreviousFileAsSave)
 {
     EXPECT_EQ(SaveWithBackup(path, Writer("par", 1)), 1);
-    EXPECT_EQ(Read(path), QByteArray("par"));  // the partly written file
+    EXPECT_EQ(Read(path), QByteArray("par")); // the partly written file
     EXPECT_EQ(Read(path + QStringLiteral(".save")), QByteArray("good"));
     EXPECT_FALSE(Exists(".bak"));
     EXPECT_EQ(svc.beeps, 1);

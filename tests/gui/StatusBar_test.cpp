@@ -95,7 +95,7 @@ TEST_F(MainWindowTest, ErrorPanelShowsFlagsAndPrintJob)
 {
     auto m = MakeMain();
     EXPECT_EQ(m->ErrorIcon(), 0);
-    EXPECT_EQ(m->PanelToolTip(3), QStringLiteral("No pending page or error"));  // until the first refresh
+    EXPECT_EQ(m->PanelToolTip(3), QStringLiteral("No pending page or error")); // until the first refresh
     DataSet &d = DS();
     d.ElemErrors = d.IMFPErrors = d.TransErrors = true;
     d.PrintJobOpen = true;

@@ -4,17 +4,20 @@
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
 #include <QAction>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
-#include <QDropEvent>
 #include <QScreen>
 #include <QUrl>
 
 namespace {
-QString Ini(const char *key) { return SettingsStore::Get(QStringLiteral("Ini"), QString::fromLatin1(key), QString()); }
+QString Ini(const char *key)
+{
+    return SettingsStore::Get(QStringLiteral("Ini"), QString::fromLatin1(key), QString());
+}
 
 // Stand-in windows: a child window with its id, so that the View commands and ResetFocus have something to open.
 void FakeWindows(mdiMain &m, std::vector<int> *opened = nullptr)
@@ -50,8 +53,8 @@ TEST_F(MainWindowTest, StartsAndClosesWithEmptySettings)
     EXPECT_NEAR(m->width() * tx, 9000, tx);
     EXPECT_NEAR(m->pos().x() * tx, 1500, tx);
     const MainState &s = Shell();
-    EXPECT_EQ(s.ChartW, 4091);  // 9000 / 2.2 = 4090.9
-    EXPECT_EQ(s.ChartH, 2922);  // 4091 / 1.4 = 2922.1
+    EXPECT_EQ(s.ChartW, 4091); // 9000 / 2.2 = 4090.9
+    EXPECT_EQ(s.ChartH, 2922); // 4091 / 1.4 = 2922.1
     EXPECT_EQ(s.NotesW, 4500);
     EXPECT_EQ(s.NotesH, 3214);
     EXPECT_EQ(s.NotesTop, 1500);
@@ -100,7 +103,7 @@ TEST_F(MainWindowTest, CloseAsksAndCancelKeepsRunning)
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("Do you want to save your changes?    "));
     EXPECT_EQ(svc.messages[0].icon, MsgIcon::Exclamation);
     EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNoCancel);
-    EXPECT_TRUE(Ini("Wizard").isEmpty());  // nothing written: the program goes on
+    EXPECT_TRUE(Ini("Wizard").isEmpty()); // nothing written: the program goes on
 
     svc.answers = {MsgAnswer::No};
     EXPECT_TRUE(m->close());
@@ -136,7 +139,8 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
     auto m = MakeMain();
     // Without data and without the windows of later pieces: the File commands work, Elements can be opened
     // (the grid windows exist), the other window items wait.
-    for (int i : {0, 1, 2, 4, 5, 6, 7, 12}) EXPECT_TRUE(m->fileItem(i)->isEnabled()) << i;
+    for (int i : {0, 1, 2, 4, 5, 6, 7, 12})
+        EXPECT_TRUE(m->fileItem(i)->isEnabled()) << i;
     EXPECT_FALSE(m->fileItem(9)->isEnabled());
     for (int i = 0; i <= 9; ++i)
         if (m->viewItem(i)) {
@@ -155,8 +159,8 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
         {0, 0, 0, false, false, false, false, false},
         {1, 0, 0, true, false, false, false, false},
         {2, 3, 0, true, true, false, false, true},
-        {1, 3, 0, true, true, false, false, false},  // split needs two lines
-        {2, 1, 1, true, true, true, false, true},    // Oxide-Layer: no simulation
+        {1, 3, 0, true, true, false, false, false}, // split needs two lines
+        {2, 1, 1, true, true, true, false, true},   // Oxide-Layer: no simulation
         {2, 1, 2, true, true, true, true, true},
     };
     for (const Case &c : cases) {
@@ -216,12 +220,16 @@ TEST_F(MainWindowTest, ResetFocusTakesTheFirstOpenWindowInOrder)
     FakeWindows(*m);
     DS().NumElem = 2;
     DS().NumExper = 1;
-    m->mnuViewItem_Click(0);  // Elements
-    m->mnuViewItem_Click(1);  // Intensity, active now
+    m->mnuViewItem_Click(0); // Elements
+    m->mnuViewItem_Click(1); // Intensity, active now
     m->mdiArea()->setActiveSubWindow(m->mdiArea()->subWindowList().first());
     EXPECT_EQ(m->ActiveWindowId(), 1);
     m->ResetFocus();
-    EXPECT_EQ(m->ActiveWindowId(), 2);  // Intensity comes before Elements
+    EXPECT_EQ(m->ActiveWindowId(), 2); // Intensity comes before Elements
+    // A minimized window is passed over.
+    m->mdiArea()->subWindowList().last()->showMinimized();
+    m->ResetFocus();
+    EXPECT_EQ(m->ActiveWindowId(), 1);
 }
 
 TEST_F(MainWindowTest, SaveQuestionAnswers)
@@ -250,7 +258,7 @@ TEST_F(MainWindowTest, SaveQuestionAnswers)
     svc.answers = {MsgAnswer::Yes};
     dialogs.choose(Path(QStringLiteral("missing/answers.kvd")));
     EXPECT_EQ(m->AskSaveChanges(), SaveCancel);
-    EXPECT_TRUE(DS().DataFileName.isEmpty());  // the failed Save As kept the old (empty) name
+    EXPECT_TRUE(DS().DataFileName.isEmpty()); // the failed Save As kept the old (empty) name
     EXPECT_TRUE(DS().Modified);
 
     // Yes and a save that writes.
@@ -268,7 +276,7 @@ TEST_F(MainWindowTest, FailedSaveAfterYesKeepsTheDataOnNew)
     MakeData(QStringLiteral("Keep me"));
     svc.answers = {MsgAnswer::Yes};
     dialogs.choose(Path(QStringLiteral("missing/keep.kvd")));
-    m->fileItem(0)->trigger();  // File/New
+    m->fileItem(0)->trigger(); // File/New
     EXPECT_EQ(DS().Titles(1), QStringLiteral("Keep me"));
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_FALSE(DS().MenuBusy);
@@ -305,13 +313,13 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
     EXPECT_EQ(DS().DataFileName, data);
     EXPECT_FALSE(DS().IsTemplate);
 
-    m->fileItem(0)->trigger();  // New
+    m->fileItem(0)->trigger(); // New
     EXPECT_EQ(DS().NumElem, 0);
     EXPECT_TRUE(DS().DataFileName.isEmpty());
     EXPECT_EQ(m->PanelText(1), QStringLiteral("  "));
 
     dialogs.choose(data);
-    m->fileItem(1)->trigger();  // Open
+    m->fileItem(1)->trigger(); // Open
     EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Open Data"));
     EXPECT_EQ(dialogs.shown.back().filters.size(), 5);
     EXPECT_EQ(DS().DataFileName, data);
@@ -359,7 +367,7 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing)
     auto m = MakeMain();
     MakeData(QStringLiteral("Stay"));
     DS().Modified = false;
-    m->fileItem(1)->trigger();  // the dialog is cancelled
+    m->fileItem(1)->trigger(); // the dialog is cancelled
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_TRUE(m->MainSaveCancelled);
     EXPECT_FALSE(m->MainDialogOpen);
@@ -412,7 +420,7 @@ TEST_F(MainWindowTest, DropOpensLocalFilesOnly)
         QDropEvent ev(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         m->dropEvent(&ev);
     };
-    drop({QUrl::fromLocalFile(dir.path())});  // a folder
+    drop({QUrl::fromLocalFile(dir.path())}); // a folder
     drop({QUrl(QStringLiteral("https://example.org/x.kvd"))});
     EXPECT_EQ(DS().NumElem, 0);
 
@@ -467,7 +475,7 @@ TEST_F(MainWindowTest, CommandLineFileIsOpenedAbsolute)
 TEST_F(MainWindowTest, HelpCommands)
 {
     auto m = MakeMain();
-    m->mnuHelpItem_Click(1);  // no child window: the contents page
+    m->mnuHelpItem_Click(1); // no child window: the contents page
     EXPECT_TRUE(Help::IsShown());
     EXPECT_EQ(Help::CurrentPage(), QStringLiteral("index.html"));
     Help::ShowContext(700);
@@ -485,7 +493,7 @@ TEST_F(MainWindowTest, AboutBoxAnimatesAndRestoresItsFlags)
     for (int round = 0; round < 2; ++round) {
         frmAbout about(m.get());
         about.show();
-        EXPECT_EQ(about.ShownFrame(), 1);  // every opening starts at frame 1
+        EXPECT_EQ(about.ShownFrame(), 1); // every opening starts at frame 1
         EXPECT_FALSE(DS().RefreshFlag);
         EXPECT_TRUE(m->WindowOpen(15));
         EXPECT_EQ(about.VersionText(0), QStringLiteral("7.83.0"));
@@ -505,4 +513,84 @@ TEST_F(MainWindowTest, AboutBoxAnimatesAndRestoresItsFlags)
         EXPECT_TRUE(DS().RefreshFlag);
         EXPECT_FALSE(m->WindowOpen(15));
     }
+}
+
+TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
+{
+    SettingsStore::Set(QStringLiteral("Ini"), QStringLiteral("Workspace"), QStringLiteral("True"));
+    int ended = 0, saved = 0, loadedWs = 0;
+    auto m = std::make_unique<mdiMain>();
+    m->hooks.endPrint = [&ended] {
+        ++ended;
+        DS().PrintJobOpen = false;
+    };
+    m->hooks.saveWorkspace = [&saved] { ++saved; };
+    m->hooks.loadWorkspace = [&loadedWs] { ++loadedWs; };
+    m->Load();
+    m->show();
+    EXPECT_EQ(loadedWs, 1); // no command-line file: the workspace is restored
+    FakeWindows(*m);
+    m->mnuViewItem_Click(0);
+    bool quietClose = false;
+    QObject::connect(m->mdiArea()->subWindowList().first()->widget(), &QObject::destroyed,
+                     [&quietClose] { quietClose = DS().NoValidate; });
+    DS().PrintJobOpen = true;
+    ASSERT_TRUE(m->close());
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(quietClose);
+    EXPECT_FALSE(DS().NoValidate);
+    EXPECT_TRUE(m->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(MainWindowTest, SaveWorkspaceSwitchOffersTheSavedWorkspace)
+{
+    auto m = MakeMain();
+    int loadedWs = 0;
+    m->hooks.workspaceHasFile = [] { return true; };
+    m->hooks.loadWorkspace = [&loadedWs] { ++loadedWs; };
+    MakeData(QStringLiteral("Kept"));
+    DS().Modified = false;
+    svc.answers = {MsgAnswer::No};
+    m->fileItem(7)->trigger();
+    EXPECT_TRUE(m->fileItem(7)->isChecked());
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Do you want to open existing workspace?    "));
+    EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(DS().NumElem, 2);
+    EXPECT_EQ(loadedWs, 0);
+
+    m->fileItem(7)->trigger(); // off: no question
+    EXPECT_FALSE(m->fileItem(7)->isChecked());
+    EXPECT_EQ(svc.messages.size(), 1u);
+
+    svc.answers = {MsgAnswer::Yes};
+    m->fileItem(7)->trigger();
+    EXPECT_EQ(loadedWs, 1);
+    EXPECT_EQ(DS().NumElem, 0); // File/New ran first
+}
+
+TEST_F(MainWindowTest, WindowCommandsArrangeTheChildren)
+{
+    auto m = MakeMain();
+    FakeWindows(*m);
+    DS().NumElem = 1;
+    m->mnuViewItem_Click(0);
+    m->mnuViewItem_Click(1);
+    const auto subs = m->mdiArea()->subWindowList();
+    ASSERT_EQ(subs.size(), 2);
+    const QRect area = m->mdiArea()->viewport()->rect();
+    m->mnuWindowItem_Click(1); // bands one above the other
+    EXPECT_EQ(subs[0]->width(), area.width());
+    EXPECT_EQ(subs[0]->height() + subs[1]->height(), area.height());
+    m->mnuWindowItem_Click(2); // side by side
+    EXPECT_EQ(subs[0]->height(), area.height());
+    EXPECT_EQ(subs[0]->width() + subs[1]->width(), area.width());
+    m->mdiArea()->setActiveSubWindow(subs[1]);
+    m->mnuWindowItem_Click(3); // Home
+    EXPECT_EQ(subs[1]->pos(), QPoint(0, 0));
+    // The Window menu lists the open windows.
+    QMenu *window = m->menu(QStringLiteral("Window"));
+    emit window->aboutToShow();
+    EXPECT_EQ(window->actions().size(), 4 + 1 + 2);
 }
