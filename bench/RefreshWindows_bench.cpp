@@ -19,11 +19,11 @@ void FullDataSet()
 {
     DataSet &d = DS();
     d.LibOpt(1) = 1;
-    d.Settings(2) = 1;  // Al K
-    d.Settings(3) = 1;  // Scofield cross sections
-    d.Settings(4) = 1 | (1 << 8);  // explicit IMFPs
+    d.Settings(2) = 1;            // Al K
+    d.Settings(3) = 1;            // Scofield cross sections
+    d.Settings(4) = 1 | (1 << 8); // explicit IMFPs
     d.ExcEnergy = ExcitationEnergy(1);
-    const char *const symbols[] = {"C", "N", "O", "F", "Na", "Mg", "Al", "Si", "P", "S",
+    const char *const symbols[] = {"C",  "N", "O",  "F",  "Na", "Mg", "Al", "Si", "P",  "S",
                                    "Cl", "K", "Ca", "Ti", "Cr", "Fe", "Ni", "Cu", "Zn", "Ag"};
     int e = 0;
     for (const char *s : symbols) {
@@ -60,15 +60,17 @@ void BM_RefreshWindows(benchmark::State &state)
     main->show();
     InitData();
     FullDataSet();
-    for (int i : {0, 1, 2, 3}) main->mnuViewItem_Click(i);
+    for (int i : {0, 1, 2, 3})
+        main->mnuViewItem_Click(i);
     QApplication::processEvents();
     if (DS().NumElem != MaxElem) state.SkipWithError("the library gave fewer than 20 lines");
     int open = 0;
-    for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults}) open += FindGridForm(id) != nullptr;
+    for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})
+        open += FindGridForm(id) != nullptr;
     if (open != 4) state.SkipWithError("not every window opened");
     for (auto _ : state) {
         RefreshWindows(true, true);
-        QApplication::processEvents();  // the grids repaint once per reload
+        QApplication::processEvents(); // the grids repaint once per reload
     }
     state.counters["elements"] = DS().NumElem;
     state.counters["experiments"] = DS().NumExper;

@@ -35,22 +35,37 @@ int KeyCodeOf(const QKeyEvent *e)
     const int k = e->key();
     switch (k) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return Grid::KeyReturn;
+    case Qt::Key_Enter:
+        return Grid::KeyReturn;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return Grid::KeyTab;
-    case Qt::Key_Backspace: return Grid::KeyBack;
-    case Qt::Key_Delete: return Grid::KeyDelete;
-    case Qt::Key_Escape: return Grid::KeyEscape;
-    case Qt::Key_Left: return Grid::KeyLeft;
-    case Qt::Key_Right: return Grid::KeyRight;
-    case Qt::Key_Up: return Grid::KeyUp;
-    case Qt::Key_Down: return Grid::KeyDown;
-    case Qt::Key_Home: return Grid::KeyHome;
-    case Qt::Key_End: return Grid::KeyEnd;
-    case Qt::Key_PageUp: return Grid::KeyPageUp;
-    case Qt::Key_PageDown: return Grid::KeyPageDown;
-    case Qt::Key_Insert: return Grid::KeyInsert;
-    default: break;
+    case Qt::Key_Backtab:
+        return Grid::KeyTab;
+    case Qt::Key_Backspace:
+        return Grid::KeyBack;
+    case Qt::Key_Delete:
+        return Grid::KeyDelete;
+    case Qt::Key_Escape:
+        return Grid::KeyEscape;
+    case Qt::Key_Left:
+        return Grid::KeyLeft;
+    case Qt::Key_Right:
+        return Grid::KeyRight;
+    case Qt::Key_Up:
+        return Grid::KeyUp;
+    case Qt::Key_Down:
+        return Grid::KeyDown;
+    case Qt::Key_Home:
+        return Grid::KeyHome;
+    case Qt::Key_End:
+        return Grid::KeyEnd;
+    case Qt::Key_PageUp:
+        return Grid::KeyPageUp;
+    case Qt::Key_PageDown:
+        return Grid::KeyPageDown;
+    case Qt::Key_Insert:
+        return Grid::KeyInsert;
+    default:
+        break;
     }
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 112 + (k - Qt::Key_F1);
     if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Space) return k;
@@ -66,10 +81,14 @@ int ShiftOf(Qt::KeyboardModifiers m)
 int ButtonOf(Qt::MouseButton b)
 {
     switch (b) {
-    case Qt::LeftButton: return Grid::LeftButton;
-    case Qt::RightButton: return Grid::RightButton;
-    case Qt::MiddleButton: return Grid::MiddleButton;
-    default: return 0;
+    case Qt::LeftButton:
+        return Grid::LeftButton;
+    case Qt::RightButton:
+        return Grid::RightButton;
+    case Qt::MiddleButton:
+        return Grid::MiddleButton;
+    default:
+        return 0;
     }
 }
 } // namespace
@@ -77,7 +96,7 @@ int ButtonOf(Qt::MouseButton b)
 // ---------------------------------------------------------------- model and painting
 
 class GridModel : public QAbstractTableModel {
-public:
+  public:
     explicit GridModel(Grid *g) : QAbstractTableModel(g), g_(g) {}
     int rowCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : g_->rows_; }
     int columnCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : g_->cols_; }
@@ -88,10 +107,12 @@ public:
         const auto &cell = g_->cell(r, c);
         const bool fixed = r < g_->fixedRows_ || c < g_->fixedCols_;
         switch (role) {
-        case Qt::DisplayRole: return cell.text;
+        case Qt::DisplayRole:
+            return cell.text;
         case Qt::TextAlignmentRole: {
             int a = cell.align;
-            if (a < 0 && fixed && g_->fixedAlign_[static_cast<size_t>(c)] >= 0) a = g_->fixedAlign_[static_cast<size_t>(c)];
+            if (a < 0 && fixed && g_->fixedAlign_[static_cast<size_t>(c)] >= 0)
+                a = g_->fixedAlign_[static_cast<size_t>(c)];
             if (a < 0) a = g_->colAlign_[static_cast<size_t>(c)];
             return QVariant::fromValue(QtAlign(a, cell.text));
         }
@@ -104,7 +125,8 @@ public:
             if (cell.fore.isValid()) return cell.fore;
             if (!fixed && highlighted(r, c)) return g_->palette().color(QPalette::HighlightedText);
             return {};
-        default: return {};
+        default:
+            return {};
         }
     }
     void reset()
@@ -117,7 +139,7 @@ public:
         if (g_->rows_ > 0 && g_->cols_ > 0) emit dataChanged(index(0, 0), index(g_->rows_ - 1, g_->cols_ - 1));
     }
 
-private:
+  private:
     // The current cell of a range keeps the normal colours; a single selected cell is not highlighted.
     bool highlighted(int r, int c) const
     {
@@ -131,7 +153,7 @@ private:
 };
 
 class GridDelegate : public QStyledItemDelegate {
-public:
+  public:
     explicit GridDelegate(Grid *g) : QStyledItemDelegate(g), g_(g) {}
     void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &ix) const override
     {
@@ -148,7 +170,7 @@ public:
         }
     }
 
-private:
+  private:
     Grid *g_;
 };
 
@@ -240,7 +262,8 @@ void Grid::resizeCells(int rows, int cols)
     if (rows == rows_ && cols == cols_) return;
     std::vector<Cell> next(static_cast<size_t>(rows * cols));
     for (int r = 0; r < std::min(rows, rows_); ++r)
-        for (int c = 0; c < std::min(cols, cols_); ++c) next[static_cast<size_t>(r) * cols + c] = std::move(cell(r, c));
+        for (int c = 0; c < std::min(cols, cols_); ++c)
+            next[static_cast<size_t>(r) * cols + c] = std::move(cell(r, c));
     cells_ = std::move(next);
     const int rowTwips = rowHeight_.empty() ? 240 : rowHeight_.front();
     rowHeight_.resize(static_cast<size_t>(rows), rowTwips);
@@ -264,8 +287,14 @@ void Grid::resizeCells(int rows, int cols)
     scheduleRepaint();
 }
 
-void Grid::setRows(int n) { resizeCells(n, cols_); }
-void Grid::setCols(int n) { resizeCells(rows_, n); }
+void Grid::setRows(int n)
+{
+    resizeCells(n, cols_);
+}
+void Grid::setCols(int n)
+{
+    resizeCells(rows_, n);
+}
 
 void Grid::setFixedRows(int n)
 {
@@ -285,7 +314,10 @@ void Grid::setFixedCols(int n)
 
 // ---------------------------------------------------------------- text
 
-QString Grid::TextMatrix(int row, int col) const { return valid(row, col) ? cell(row, col).text : QString(); }
+QString Grid::TextMatrix(int row, int col) const
+{
+    return valid(row, col) ? cell(row, col).text : QString();
+}
 
 void Grid::writeCell(int r, int c, const QString &text)
 {
@@ -326,7 +358,8 @@ void Grid::setText(const QString &text)
     const int r0 = std::min(row_, rowSel_), r1 = std::max(row_, rowSel_);
     const int c0 = std::min(col_, colSel_), c1 = std::max(col_, colSel_);
     for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) setTextMatrix(r, c, text);
+        for (int c = c0; c <= c1; ++c)
+            setTextMatrix(r, c, text);
 }
 
 // ---------------------------------------------------------------- current cell and selection
@@ -349,8 +382,14 @@ void Grid::setCurrentCell(int r, int c)
     if (moves && isVisible()) ensureVisible(r, c);
 }
 
-void Grid::setRow(int r) { setCurrentCell(r, col_); }
-void Grid::setCol(int c) { setCurrentCell(row_, c); }
+void Grid::setRow(int r)
+{
+    setCurrentCell(r, col_);
+}
+void Grid::setCol(int c)
+{
+    setCurrentCell(row_, c);
+}
 
 void Grid::setRowSel(int r)
 {
@@ -403,14 +442,21 @@ void Grid::setClip(const QString &text)
     const int c0 = std::min(col_, colSel_), c1 = std::max(col_, colSel_);
     for (int r = r0; r <= r1 && r - r0 < lines.size(); ++r) {
         const QStringList fields = lines[r - r0].split(QLatin1Char('\t'));
-        for (int c = c0; c <= c1 && c - c0 < fields.size(); ++c) setTextMatrix(r, c, fields[c - c0]);
+        for (int c = c0; c <= c1 && c - c0 < fields.size(); ++c)
+            setTextMatrix(r, c, fields[c - c0]);
     }
 }
 
 // ---------------------------------------------------------------- layout
 
-int Grid::ColWidth(int col) const { return col >= 0 && col < cols_ ? colWidth_[static_cast<size_t>(col)] : 0; }
-int Grid::RowHeight(int row) const { return row >= 0 && row < rows_ ? rowHeight_[static_cast<size_t>(row)] : 0; }
+int Grid::ColWidth(int col) const
+{
+    return col >= 0 && col < cols_ ? colWidth_[static_cast<size_t>(col)] : 0;
+}
+int Grid::RowHeight(int row) const
+{
+    return row >= 0 && row < rows_ ? rowHeight_[static_cast<size_t>(row)] : 0;
+}
 
 void Grid::setColWidth(int col, int twips)
 {
@@ -428,7 +474,10 @@ void Grid::setRowHeight(int row, int twips)
     scheduleRepaint();
 }
 
-int Grid::ColAlignment(int col) const { return col >= 0 && col < cols_ ? colAlign_[static_cast<size_t>(col)] : General; }
+int Grid::ColAlignment(int col) const
+{
+    return col >= 0 && col < cols_ ? colAlign_[static_cast<size_t>(col)] : General;
+}
 void Grid::setColAlignment(int col, int align)
 {
     if (col < 0 || col >= cols_) return;
@@ -436,7 +485,10 @@ void Grid::setColAlignment(int col, int align)
     scheduleRepaint();
 }
 
-int Grid::FixedAlignment(int col) const { return col >= 0 && col < cols_ ? fixedAlign_[static_cast<size_t>(col)] : -1; }
+int Grid::FixedAlignment(int col) const
+{
+    return col >= 0 && col < cols_ ? fixedAlign_[static_cast<size_t>(col)] : -1;
+}
 void Grid::setFixedAlignment(int col, int align)
 {
     if (col < 0 || col >= cols_) return;
@@ -450,7 +502,10 @@ void Grid::setCellAlignment(int row, int col, int align)
     cell(row, col).align = align;
     scheduleRepaint();
 }
-int Grid::CellAlignment(int row, int col) const { return valid(row, col) ? cell(row, col).align : -1; }
+int Grid::CellAlignment(int row, int col) const
+{
+    return valid(row, col) ? cell(row, col).align : -1;
+}
 
 void Grid::setCellBackColor(int row, int col, const QColor &color)
 {
@@ -466,8 +521,14 @@ void Grid::setCellForeColor(int row, int col, const QColor &color)
     scheduleRepaint();
 }
 
-QColor Grid::CellBackColor(int row, int col) const { return valid(row, col) ? cell(row, col).back : QColor(); }
-QColor Grid::CellForeColor(int row, int col) const { return valid(row, col) ? cell(row, col).fore : QColor(); }
+QColor Grid::CellBackColor(int row, int col) const
+{
+    return valid(row, col) ? cell(row, col).back : QColor();
+}
+QColor Grid::CellForeColor(int row, int col) const
+{
+    return valid(row, col) ? cell(row, col).fore : QColor();
+}
 
 void Grid::setMergeCells(bool on)
 {
@@ -489,8 +550,14 @@ void Grid::setMergeCol(int col, bool on)
     layoutDirty_ = true;
     scheduleRepaint();
 }
-bool Grid::MergeRow(int row) const { return row >= 0 && row < rows_ && mergeRow_[static_cast<size_t>(row)]; }
-bool Grid::MergeCol(int col) const { return col >= 0 && col < cols_ && mergeCol_[static_cast<size_t>(col)]; }
+bool Grid::MergeRow(int row) const
+{
+    return row >= 0 && row < rows_ && mergeRow_[static_cast<size_t>(row)];
+}
+bool Grid::MergeCol(int col) const
+{
+    return col >= 0 && col < cols_ && mergeCol_[static_cast<size_t>(col)];
+}
 
 void Grid::setHighLight(Highlight h)
 {
@@ -518,8 +585,10 @@ QRect Grid::cellRect(int row, int col) const
     if (!valid(row, col)) return {};
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
     int x = 0, y = 0;
-    for (int c = 0; c < col; ++c) x += static_cast<int>(std::lround(colWidth_[static_cast<size_t>(c)] / tx));
-    for (int r = 0; r < row; ++r) y += static_cast<int>(std::lround(rowHeight_[static_cast<size_t>(r)] / ty));
+    for (int c = 0; c < col; ++c)
+        x += static_cast<int>(std::lround(colWidth_[static_cast<size_t>(c)] / tx));
+    for (int r = 0; r < row; ++r)
+        y += static_cast<int>(std::lround(rowHeight_[static_cast<size_t>(r)] / ty));
     if (col >= fixedCols_) x -= horizontalOffset();
     if (row >= fixedRows_) y -= verticalOffset();
     const QPoint vp = viewport()->pos();
@@ -571,13 +640,17 @@ void Grid::ensureVisible(int r, int c)
     const int fixedH = fixedRows_ > 0 ? cellRect(fixedRows_ - 1, 0).bottom() + 1 - vp.y() : 0;
     if (c >= fixedCols_) {
         QScrollBar *h = horizontalScrollBar();
-        if (cr.left() < vp.x() + fixedW) h->setValue(h->value() - (vp.x() + fixedW - cr.left()));
-        else if (cr.right() > vp.right()) h->setValue(h->value() + std::min(cr.right() - vp.right(), cr.left() - vp.x() - fixedW));
+        if (cr.left() < vp.x() + fixedW)
+            h->setValue(h->value() - (vp.x() + fixedW - cr.left()));
+        else if (cr.right() > vp.right())
+            h->setValue(h->value() + std::min(cr.right() - vp.right(), cr.left() - vp.x() - fixedW));
     }
     if (r >= fixedRows_) {
         QScrollBar *v = verticalScrollBar();
-        if (cr.top() < vp.y() + fixedH) v->setValue(v->value() - (vp.y() + fixedH - cr.top()));
-        else if (cr.bottom() > vp.bottom()) v->setValue(v->value() + std::min(cr.bottom() - vp.bottom(), cr.top() - vp.y() - fixedH));
+        if (cr.top() < vp.y() + fixedH)
+            v->setValue(v->value() - (vp.y() + fixedH - cr.top()));
+        else if (cr.bottom() > vp.bottom())
+            v->setValue(v->value() + std::min(cr.bottom() - vp.bottom(), cr.top() - vp.y() - fixedH));
     }
 }
 
@@ -601,7 +674,8 @@ void Grid::flushRepaint()
         model_->changedAll();
     }
     viewport()->update();
-    for (QTableView *o : {top_, left_, corner_}) o->viewport()->update();
+    for (QTableView *o : {top_, left_, corner_})
+        o->viewport()->update();
 }
 
 void Grid::applyLayout()
@@ -611,9 +685,11 @@ void Grid::applyLayout()
     for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_}) {
         if (v->model()->columnCount() != cols_ || v->model()->rowCount() != rows_) continue;
         for (int c = 0; c < cols_; ++c)
-            v->horizontalHeader()->resizeSection(c, static_cast<int>(std::lround(colWidth_[static_cast<size_t>(c)] / tx)));
+            v->horizontalHeader()->resizeSection(c,
+                                                 static_cast<int>(std::lround(colWidth_[static_cast<size_t>(c)] / tx)));
         for (int r = 0; r < rows_; ++r)
-            v->verticalHeader()->resizeSection(r, static_cast<int>(std::lround(rowHeight_[static_cast<size_t>(r)] / ty)));
+            v->verticalHeader()->resizeSection(r,
+                                               static_cast<int>(std::lround(rowHeight_[static_cast<size_t>(r)] / ty)));
     }
     updateSpans();
     updateOverlays();
@@ -621,16 +697,19 @@ void Grid::applyLayout()
 
 void Grid::updateSpans()
 {
-    for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_}) v->clearSpans();
+    for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_})
+        v->clearSpans();
     if (!mergeCells_) return;
     auto span = [&](int r, int c, int rs, int cs) {
-        for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_}) v->setSpan(r, c, rs, cs);
+        for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_})
+            v->setSpan(r, c, rs, cs);
     };
     for (int r = 0; r < rows_; ++r) {
         if (!mergeRow_[static_cast<size_t>(r)]) continue;
         for (int c = 0; c < cols_;) {
             int e = c + 1;
-            while (e < cols_ && !cell(r, c).text.isEmpty() && cell(r, e).text == cell(r, c).text) ++e;
+            while (e < cols_ && !cell(r, c).text.isEmpty() && cell(r, e).text == cell(r, c).text)
+                ++e;
             if (e - c > 1) span(r, c, 1, e - c);
             c = e;
         }
@@ -639,7 +718,8 @@ void Grid::updateSpans()
         if (!mergeCol_[static_cast<size_t>(c)]) continue;
         for (int r = 0; r < rows_;) {
             int e = r + 1;
-            while (e < rows_ && !cell(r, c).text.isEmpty() && cell(e, c).text == cell(r, c).text) ++e;
+            while (e < rows_ && !cell(r, c).text.isEmpty() && cell(e, c).text == cell(r, c).text)
+                ++e;
             if (e - r > 1) span(r, c, e - r, 1);
             r = e;
         }
@@ -651,8 +731,10 @@ void Grid::updateOverlays()
     const QRect vp = viewport()->geometry();
     const double tx = twipsPerPixelX(), ty = twipsPerPixelY();
     int fixedW = 0, fixedH = 0;
-    for (int c = 0; c < fixedCols_; ++c) fixedW += static_cast<int>(std::lround(colWidth_[static_cast<size_t>(c)] / tx));
-    for (int r = 0; r < fixedRows_; ++r) fixedH += static_cast<int>(std::lround(rowHeight_[static_cast<size_t>(r)] / ty));
+    for (int c = 0; c < fixedCols_; ++c)
+        fixedW += static_cast<int>(std::lround(colWidth_[static_cast<size_t>(c)] / tx));
+    for (int r = 0; r < fixedRows_; ++r)
+        fixedH += static_cast<int>(std::lround(rowHeight_[static_cast<size_t>(r)] / ty));
     fixedW = std::min(fixedW, vp.width());
     fixedH = std::min(fixedH, vp.height());
     top_->setGeometry(vp.x(), vp.y(), vp.width(), fixedH);
@@ -681,25 +763,47 @@ void Grid::scrollContentsBy(int dx, int dy)
 
 // ---------------------------------------------------------------- input
 
-bool Grid::focusNextPrevChild(bool) { return false; }
+bool Grid::focusNextPrevChild(bool)
+{
+    return false;
+}
 
 void Grid::navigate(int keyCode, int shift)
 {
     const bool extend = shift & ShiftMask;
     int r = extend ? rowSel_ : row_, c = extend ? colSel_ : col_;
     const int firstR = std::min(fixedRows_, rows_ - 1), firstC = std::min(fixedCols_, cols_ - 1);
-    const int page = std::max(1, (viewport()->height() > 0 ? viewport()->height() : 160) /
-                                      std::max(1, static_cast<int>(std::lround(RowHeight(firstR) / twipsPerPixelY()))) - 1);
+    const int page =
+        std::max(1, (viewport()->height() > 0 ? viewport()->height() : 160) /
+                            std::max(1, static_cast<int>(std::lround(RowHeight(firstR) / twipsPerPixelY()))) -
+                        1);
     switch (keyCode) {
-    case KeyLeft: c = std::max(firstC, c - 1); break;
-    case KeyRight: c = std::min(cols_ - 1, c + 1); break;
-    case KeyUp: r = std::max(firstR, r - 1); break;
-    case KeyDown: r = std::min(rows_ - 1, r + 1); break;
-    case KeyHome: c = firstC; break;
-    case KeyEnd: c = cols_ - 1; break;
-    case KeyPageUp: r = std::max(firstR, r - page); break;
-    case KeyPageDown: r = std::min(rows_ - 1, r + page); break;
-    default: return;
+    case KeyLeft:
+        c = std::max(firstC, c - 1);
+        break;
+    case KeyRight:
+        c = std::min(cols_ - 1, c + 1);
+        break;
+    case KeyUp:
+        r = std::max(firstR, r - 1);
+        break;
+    case KeyDown:
+        r = std::min(rows_ - 1, r + 1);
+        break;
+    case KeyHome:
+        c = firstC;
+        break;
+    case KeyEnd:
+        c = cols_ - 1;
+        break;
+    case KeyPageUp:
+        r = std::max(firstR, r - page);
+        break;
+    case KeyPageDown:
+        r = std::min(rows_ - 1, r + page);
+        break;
+    default:
+        return;
     }
     moveTo(r, c, extend);
 }
@@ -722,7 +826,10 @@ void Grid::keyDownInput(int keyCode, int shift)
     if (keyCode == original) navigate(keyCode, shift);
 }
 
-void Grid::keyPressInput(int keyAscii) { emit keyPress(keyAscii); }
+void Grid::keyPressInput(int keyAscii)
+{
+    emit keyPress(keyAscii);
+}
 
 void Grid::mouseDownInput(int button, int shift, int row, int col)
 {
@@ -734,10 +841,10 @@ void Grid::mouseDownInput(int button, int shift, int row, int col)
         } else if (shift & ShiftMask) {
             if (!headerRow) setRowSel(row);
             if (!headerCol) setColSel(col);
-        } else if (headerRow) {  // a column header selects the whole column
+        } else if (headerRow) { // a column header selects the whole column
             setCurrentCell(fixedRows_, col);
             setRowSel(rows_ - 1);
-        } else if (headerCol) {  // a row header selects the whole row
+        } else if (headerCol) { // a row header selects the whole row
             setCurrentCell(row, fixedCols_);
             setColSel(cols_ - 1);
         } else {
@@ -774,8 +881,10 @@ void Grid::focusInput(bool in)
     if (focused_ == in) return;
     focused_ = in;
     scheduleRepaint();
-    if (in) emit gotFocus();
-    else emit lostFocus();
+    if (in)
+        emit gotFocus();
+    else
+        emit lostFocus();
 }
 
 void Grid::beginDrag()
@@ -789,7 +898,8 @@ void Grid::keyPressEvent(QKeyEvent *e)
     const int code = KeyCodeOf(e);
     if (code) keyDownInput(code, ShiftOf(e->modifiers()));
     int ascii = 0;
-    if (code == KeyReturn || code == KeyTab || code == KeyBack) ascii = code;
+    if (code == KeyReturn || code == KeyTab || code == KeyBack)
+        ascii = code;
     else if (!e->text().isEmpty() && e->text().at(0).unicode() >= 32 && e->text().at(0).unicode() != 127)
         ascii = e->text().at(0).unicode();
     if (ascii) keyPressInput(ascii);

@@ -13,12 +13,20 @@ class GridModel;
 
 class Grid : public QTableView {
     Q_OBJECT
-public:
+  public:
     // Cell alignment codes: horizontal in thirds (left, center, right) by vertical (top, center, bottom),
     // 9 general: text left, numbers right.
     enum Align : int {
-        LeftTop = 0, LeftCenter = 1, LeftBottom = 2, CenterTop = 3, CenterCenter = 4, CenterBottom = 5,
-        RightTop = 6, RightCenter = 7, RightBottom = 8, General = 9
+        LeftTop = 0,
+        LeftCenter = 1,
+        LeftBottom = 2,
+        CenterTop = 3,
+        CenterCenter = 4,
+        CenterBottom = 5,
+        RightTop = 6,
+        RightCenter = 7,
+        RightBottom = 8,
+        General = 9
     };
     enum Highlight : int { HighlightNever = 0, HighlightAlways = 1, HighlightWithFocus = 2 };
     enum ScrollBarsMode : int { ScrollNone = 0, ScrollHorizontal = 1, ScrollVertical = 2, ScrollBoth = 3 };
@@ -28,8 +36,20 @@ public:
     enum ShiftState : int { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
     // Key codes of the key-down event.
     enum KeyCode : int {
-        KeyBack = 8, KeyTab = 9, KeyReturn = 13, KeyEscape = 27, KeySpace = 32, KeyPageUp = 33, KeyPageDown = 34,
-        KeyEnd = 35, KeyHome = 36, KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40, KeyInsert = 45,
+        KeyBack = 8,
+        KeyTab = 9,
+        KeyReturn = 13,
+        KeyEscape = 27,
+        KeySpace = 32,
+        KeyPageUp = 33,
+        KeyPageDown = 34,
+        KeyEnd = 35,
+        KeyHome = 36,
+        KeyLeft = 37,
+        KeyUp = 38,
+        KeyRight = 39,
+        KeyDown = 40,
+        KeyInsert = 45,
         KeyDelete = 46
     };
 
@@ -92,7 +112,7 @@ public:
     // A cell's own alignment; -1 (the default) uses the column's.
     void setCellAlignment(int row, int col, int align);
     int CellAlignment(int row, int col) const;
-    void setCellBackColor(int row, int col, const QColor &color);  // an invalid colour restores the default
+    void setCellBackColor(int row, int col, const QColor &color); // an invalid colour restores the default
     void setCellForeColor(int row, int col, const QColor &color);
     QColor CellBackColor(int row, int col) const;
     QColor CellForeColor(int row, int col) const;
@@ -126,7 +146,7 @@ public:
     static double twipsPerPixelY();
 
     // ---- Input as the platform would deliver it; the widget's own event handlers call these, and tests may.
-    void keyDownInput(int keyCode, int shift);   // then keyPressInput for a character
+    void keyDownInput(int keyCode, int shift); // then keyPressInput for a character
     void keyPressInput(int keyAscii);
     void mouseDownInput(int button, int shift, int row, int col);
     void mouseUpInput(int button, int shift, int row, int col);
@@ -137,7 +157,7 @@ public:
     // A Tab must reach the key handlers instead of moving the focus.
     bool focusNextPrevChild(bool next) override;
 
-signals:
+  signals:
     void gotFocus();
     void lostFocus();
     // keyCode may be replaced by the handler; a replaced or zeroed code is not acted on by the grid.
@@ -154,7 +174,7 @@ signals:
     void mouseUp(int button, int shift, int x, int y);
     void dragDrop(Grid *source, int x, int y);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -165,11 +185,11 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
 
-private:
+  private:
     struct Cell {
         QString text;
         double value = 0;
-        bool hasValue = false;  // value belongs to text while the text is unchanged
+        bool hasValue = false; // value belongs to text while the text is unchanged
         int align = -1;
         QColor back, fore;
     };
@@ -203,14 +223,14 @@ private:
     Highlight highlight_ = HighlightAlways;
     ScrollBarsMode scrollBars_ = ScrollBoth;
     int mouseRow_ = -1, mouseCol_ = -1;
-    QPoint pointerPx_;         // grid pixel position of a real pointer event
-    bool hasPointer_ = false;  // false: the event came through the input methods, use the cell's corner
+    QPoint pointerPx_;        // grid pixel position of a real pointer event
+    bool hasPointer_ = false; // false: the event came through the input methods, use the cell's corner
     bool focused_ = false;
     bool dragging_ = false;
-    bool selecting_ = false;  // left button held: moving extends the selection
+    bool selecting_ = false; // left button held: moving extends the selection
     bool repaintPending_ = false;
     bool layoutDirty_ = true;
 
     GridModel *model_ = nullptr;
-    QTableView *top_ = nullptr, *left_ = nullptr, *corner_ = nullptr;  // frozen fixed rows and columns
+    QTableView *top_ = nullptr, *left_ = nullptr, *corner_ = nullptr; // frozen fixed rows and columns
 };

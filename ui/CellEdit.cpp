@@ -17,7 +17,10 @@ void PushUndo(int16_t action, GridForm *w)
     if (FrameHooks().pushUndo) FrameHooks().pushUndo(action, w);
 }
 
-bool IsDecimalMark(QChar ch) { return ch == QLatin1Char('.') || ch == QLatin1Char(',') || QString(ch) == DecSep; }
+bool IsDecimalMark(QChar ch)
+{
+    return ch == QLatin1Char('.') || ch == QLatin1Char(',') || QString(ch) == DecSep;
+}
 } // namespace
 
 QString GeneralNum(double value, int digits)
@@ -59,8 +62,10 @@ void GridKeyDown(GridForm *w, int &keyCode, int, int direction)
         return;
     }
     case Grid::KeyReturn:
-    case Grid::KeyTab: break;
-    default: return;
+    case Grid::KeyTab:
+        break;
+    default:
+        return;
     }
     const int lastRow = g->Rows() - 1, lastCol = g->Cols() - 1;
     if (direction == 1) {
@@ -108,14 +113,24 @@ void MatClassKey(int &keyAscii, const QString &current, QString &result)
 {
     const QString list = ResStr(1205);
     switch (keyAscii) {
-    case ' ': result = NextListItem(current, list); break;
+    case ' ':
+        result = NextListItem(current, list);
+        break;
     case 'E':
-    case 'e': result = QStringLiteral("Element"); break;
+    case 'e':
+        result = QStringLiteral("Element");
+        break;
     case 'I':
-    case 'i': result = QStringLiteral("Inorganic"); break;
+    case 'i':
+        result = QStringLiteral("Inorganic");
+        break;
     case 'P':
-    case 'p': result = QStringLiteral("Polymer"); break;
-    default: Svc().beep(); break;
+    case 'p':
+        result = QStringLiteral("Polymer");
+        break;
+    default:
+        Svc().beep();
+        break;
     }
 }
 
@@ -182,7 +197,7 @@ QString EvalCellText(const QString &text, bool &errFlag)
         } else if (ch.isSpace()) {
             continue;
         } else {
-            return fail();  // a stray character is refused, not skipped
+            return fail(); // a stray character is refused, not skipped
         }
     }
     if (inExp) return fail();
@@ -196,9 +211,15 @@ QString EvalCellText(const QString &text, bool &errFlag)
     if (!ok || !std::isfinite(b)) return fail();
     double v = 0;
     switch (op.unicode()) {
-    case '+': v = a + b; break;
-    case '-': v = a - b; break;
-    case '*': v = a * b; break;
+    case '+':
+        v = a + b;
+        break;
+    case '-':
+        v = a - b;
+        break;
+    case '*':
+        v = a * b;
+        break;
     default:
         if (b == 0) return fail();
         v = a / b;
@@ -250,7 +271,7 @@ void EndCellEdit(GridForm *w)
             if (valid) text = GeneralNum(v, 7);
         }
         if (d.MenuBusy || ActiveChild() != w) {
-            Svc().beep();  // the edit ended while a command ran or another window was active: dropped
+            Svc().beep(); // the edit ended while a command ran or another window was active: dropped
         } else if (!valid) {
             w->txtEdit->setFocus();
             Svc().beep();

@@ -50,7 +50,8 @@ void SetupLabelCols(GridForm *w)
     Grid *g = w->grdEntry;
     g->setRows(2);
     d.NumLabelCols = 0;
-    for (int c = 1; c < g->Cols(); ++c) g->setTextMatrix(1, c, QString());
+    for (int c = 1; c < g->Cols(); ++c)
+        g->setTextMatrix(1, c, QString());
     for (int m = 1; m <= MaxLabels; ++m) {
         if (d.LabelVis(m) != 1) continue;
         const int k = ++d.NumLabelCols;
@@ -72,7 +73,8 @@ void PutLabelCols(GridForm *w, int firstRow, int count)
     for (int m = 1; m <= MaxLabels; ++m) {
         if (d.LabelVis(m) != 1) continue;
         ++k;
-        for (int x = 1; x <= count; ++x) w->grdEntry->setTextMatrix(firstRow + x - 1, k, d.ExpLabel(x, m).trimmed());
+        for (int x = 1; x <= count; ++x)
+            w->grdEntry->setTextMatrix(firstRow + x - 1, k, d.ExpLabel(x, m).trimmed());
     }
     d.NumLabelCols = static_cast<int16_t>(k);
 }
@@ -85,7 +87,8 @@ void PutRowNumbers(GridForm *w, int offset)
     g->setColWidth(0, RowNumTwips);
     g->setTextMatrix(0, 0, QString());
     g->setTextMatrix(1, 0, QString());
-    for (int i = 1; i <= g->Rows() - offset; ++i) g->setTextMatrix(i + offset - 1, 0, QString::number(i));
+    for (int i = 1; i <= g->Rows() - offset; ++i)
+        g->setTextMatrix(i + offset - 1, 0, QString::number(i));
 }
 
 void MarkOmitted(GridForm *w, int offset)
@@ -126,7 +129,8 @@ void SetupResultCols(GridForm *w, int nCols)
 void PutListCol(GridForm *w, const Vec<int16_t, 40> &codes, int count, int col, int rowOffset, int listId)
 {
     const QString list = ResStr(listId);
-    for (int i = 1; i <= count; ++i) w->grdEntry->setTextMatrix(rowOffset + i - 1, col, ListItem(codes(i), list));
+    for (int i = 1; i <= count; ++i)
+        w->grdEntry->setTextMatrix(rowOffset + i - 1, col, ListItem(codes(i), list));
 }
 
 void PutDepthCol(GridForm *w)
@@ -167,11 +171,13 @@ int16_t CountExpRows(bool withLabels)
         if (method == ImfpSeahDench || method == ImfpJablonski || method == ImfpGries) {
             any = d.ExpClass(x) != 0 || d.ExpAtW(x) != -1.0f || d.ExpDens(x) != -1.0f;
         } else {
-            for (int e = 1; e <= d.NumElem && !any; ++e) any = d.ExpIMFP(x, e) != -1.0f;
+            for (int e = 1; e <= d.NumElem && !any; ++e)
+                any = d.ExpIMFP(x, e) != -1.0f;
         }
         any = any || d.ContamF(x) != -1.0f;
         if (withLabels)
-            for (int m = 2; m <= MaxLabels && !any; ++m) any = d.LabelVis(m) == 1 && !d.ExpLabel(x, m).isBlank();
+            for (int m = 2; m <= MaxLabels && !any; ++m)
+                any = d.LabelVis(m) == 1 && !d.ExpLabel(x, m).isBlank();
         if (any) n = x;
     }
     if (withLabels) n = std::max<int>(n, d.NumExper);

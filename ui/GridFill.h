@@ -41,11 +41,13 @@ void PutMatrix(GridForm *w, const Mat<float, R, C> &values, int nCols, int nRows
                const QString &pattern)
 {
     for (int x = 1; x <= nRows; ++x)
-        for (int e = 1; e <= nCols; ++e) PutMatrixCell(w, rowOffset + x - 1, colOffset + e - 1, values(x, e), pattern);
+        for (int e = 1; e <= nCols; ++e)
+            PutMatrixCell(w, rowOffset + x - 1, colOffset + e - 1, values(x, e), pattern);
 }
 
 template <int N>
 void PutVector(GridForm *w, const Vec<float, N> &values, int count, int col, int rowOffset, const QString &pattern)
 {
-    for (int i = 1; i <= count; ++i) PutMatrixCell(w, rowOffset + i - 1, col, values(i), pattern);
+    for (int i = 1; i <= count; ++i)
+        PutMatrixCell(w, rowOffset + i - 1, col, values(i), pattern);
 }

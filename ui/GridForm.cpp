@@ -30,7 +30,10 @@ GridForm::GridForm(int windowId, const QString &caption) : WindowId(windowId)
 
 GridForm::~GridForm() = default;
 
-QMdiSubWindow *GridForm::subWindow() const { return qobject_cast<QMdiSubWindow *>(parentWidget()); }
+QMdiSubWindow *GridForm::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
 
 bool GridForm::minimized() const
 {
@@ -44,11 +47,20 @@ void GridForm::fillClientArea(int topOffsetPx)
     grdEntry->setScrollBars(Grid::ScrollBoth);
 }
 
-void GridForm::grid_GotFocus() { GridCellFromMouse(this); }
+void GridForm::grid_GotFocus()
+{
+    GridCellFromMouse(this);
+}
 
-void GridForm::txtEdit_KeyPress(int &keyAscii) { FilterKey(keyAscii, DS().EditKind == 2); }
+void GridForm::txtEdit_KeyPress(int &keyAscii)
+{
+    FilterKey(keyAscii, DS().EditKind == 2);
+}
 
-void GridForm::txtEdit_LostFocus() { EndCellEdit(this); }
+void GridForm::txtEdit_LostFocus()
+{
+    EndCellEdit(this);
+}
 
 bool GridForm::eventFilter(QObject *watched, QEvent *e)
 {
@@ -56,7 +68,7 @@ bool GridForm::eventFilter(QObject *watched, QEvent *e)
         if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                grdEntry->setFocus();  // ends the edit through the editor's focus loss
+                grdEntry->setFocus(); // ends the edit through the editor's focus loss
                 return true;
             }
             if (!k->text().isEmpty() && k->text().at(0).unicode() >= 32) {
@@ -96,7 +108,7 @@ void GridForm::closeEvent(QCloseEvent *e)
     }
     unloaded_ = true;
     Form_Unload();
-    setProperty("kvlWindowId", QVariant());  // gone from the open windows before its frame is deleted
+    setProperty("kvlWindowId", QVariant()); // gone from the open windows before its frame is deleted
     e->accept();
 }
 

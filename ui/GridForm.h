@@ -11,7 +11,7 @@ class QMdiSubWindow;
 
 class GridForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     GridForm(int windowId, const QString &caption);
     ~GridForm() override;
 
@@ -43,7 +43,7 @@ public:
     // Closes the window as code does (unload mode 0); false when its query kept it open.
     bool UnloadByCode();
 
-protected:
+  protected:
     // ---- Grid and editor events; the defaults follow the common pattern of the data windows
     virtual void grid_GotFocus();
     virtual void grid_LostFocus() {}
@@ -61,7 +61,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
-private:
+  private:
     bool closingByCode_ = false;
     bool unloaded_ = false;
 };

@@ -31,7 +31,7 @@ FrameworkHooks &FrameHooks()
 
 namespace {
 QPointer<QMdiArea> theArea;
-QPointer<QWidget> lastActivated;  // the window whose Activate ran last
+QPointer<QWidget> lastActivated; // the window whose Activate ran last
 
 int IdOf(const QWidget *w)
 {
@@ -48,10 +48,22 @@ void OnActivated(QMdiSubWindow *sw)
     if (auto *f = qobject_cast<GridForm *>(sw->widget())) f->Form_Activate();
 }
 
-double Tpx() { return Grid::twipsPerPixelX(); }
-double Tpy() { return Grid::twipsPerPixelY(); }
-int ToPxX(double twips) { return static_cast<int>(std::lround(twips / Tpx())); }
-int ToPxY(double twips) { return static_cast<int>(std::lround(twips / Tpy())); }
+double Tpx()
+{
+    return Grid::twipsPerPixelX();
+}
+double Tpy()
+{
+    return Grid::twipsPerPixelY();
+}
+int ToPxX(double twips)
+{
+    return static_cast<int>(std::lround(twips / Tpx()));
+}
+int ToPxY(double twips)
+{
+    return static_cast<int>(std::lround(twips / Tpy()));
+}
 
 // Frame and caption of a child window: outer size less the client area.
 QSize FrameExtra(QMdiSubWindow *sw)
@@ -64,7 +76,10 @@ QSize FrameExtra(QMdiSubWindow *sw)
 }
 } // namespace
 
-QMdiArea *ChildArea() { return theArea; }
+QMdiArea *ChildArea()
+{
+    return theArea;
+}
 
 void SetChildArea(QMdiArea *area)
 {
@@ -74,7 +89,10 @@ void SetChildArea(QMdiArea *area)
     if (area) QObject::connect(area, &QMdiArea::subWindowActivated, area, &OnActivated);
 }
 
-bool IsGridWindowId(int id) { return id == IdElements || id == IdIntensity || id == IdIMFPs || id == IdResults; }
+bool IsGridWindowId(int id)
+{
+    return id == IdElements || id == IdIntensity || id == IdIMFPs || id == IdResults;
+}
 
 QWidget *FindWindow(int id)
 {
@@ -86,7 +104,10 @@ QWidget *FindWindow(int id)
     return nullptr;
 }
 
-GridForm *FindGridForm(int id) { return qobject_cast<GridForm *>(FindWindow(id)); }
+GridForm *FindGridForm(int id)
+{
+    return qobject_cast<GridForm *>(FindWindow(id));
+}
 
 QWidget *ActiveChild()
 {
@@ -95,7 +116,10 @@ QWidget *ActiveChild()
     return sw ? sw->widget() : nullptr;
 }
 
-int ActiveChildId() { return IdOf(ActiveChild()); }
+int ActiveChildId()
+{
+    return IdOf(ActiveChild());
+}
 
 bool ShowGridWindow(int id, bool open)
 {
@@ -113,10 +137,18 @@ bool ShowGridWindow(int id, bool open)
     NextWindowPos(x, y);
     GridForm *f = nullptr;
     switch (id) {
-    case IdElements: f = new frmElements; break;
-    case IdIntensity: f = new frmIntensity; break;
-    case IdIMFPs: f = new frmIMFPs; break;
-    default: f = new frmResults; break;
+    case IdElements:
+        f = new frmElements;
+        break;
+    case IdIntensity:
+        f = new frmIntensity;
+        break;
+    case IdIMFPs:
+        f = new frmIMFPs;
+        break;
+    default:
+        f = new frmResults;
+        break;
     }
     QMdiSubWindow *sw = theArea->addSubWindow(f);
     sw->setAttribute(Qt::WA_DeleteOnClose);
@@ -134,8 +166,10 @@ void RefreshWindows(bool rebuild, bool keepFocus)
     if (d.NumElem == 0)
         for (int id : {IdResults, IdIntensity, IdIMFPs, IdModel})
             if (QWidget *w = FindWindow(id)) {
-                if (auto *f = qobject_cast<GridForm *>(w)) f->UnloadByCode();
-                else if (w->parentWidget()) w->parentWidget()->close();
+                if (auto *f = qobject_cast<GridForm *>(w))
+                    f->UnloadByCode();
+                else if (w->parentWidget())
+                    w->parentWidget()->close();
             }
     QPointer<QWidget> active = ActiveChild();
     if (theArea)
@@ -163,7 +197,8 @@ void RefreshWindows(bool rebuild, bool keepFocus)
 void StoreActiveGrid()
 {
     QWidget *w = ActiveChild();
-    if (auto *f = qobject_cast<GridForm *>(w)) f->StoreGrid();
+    if (auto *f = qobject_cast<GridForm *>(w))
+        f->StoreGrid();
     else if (IdOf(w) == IdModIMFPs || IdOf(w) == IdModel)
         if (FrameHooks().storeOther) FrameHooks().storeOther(IdOf(w));
 }
@@ -175,8 +210,10 @@ void UnloadChildren()
     if (QWidget *m = FindWindow(IdModel))
         if (m->parentWidget()) m->parentWidget()->close();
     for (QMdiSubWindow *sw : theArea->subWindowList(QMdiArea::CreationOrder)) {
-        if (auto *f = qobject_cast<GridForm *>(sw->widget())) f->UnloadByCode();
-        else sw->close();
+        if (auto *f = qobject_cast<GridForm *>(sw->widget()))
+            f->UnloadByCode();
+        else
+            sw->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -191,7 +228,7 @@ void DiscardChildren()
 int SnapToPixels(double value, int axis)
 {
     const double p = axis == 1 ? Tpx() : Tpy();
-    return static_cast<int>(std::nearbyint(value / p) * p);  // the default rounding mode: halves to even
+    return static_cast<int>(std::nearbyint(value / p) * p); // the default rounding mode: halves to even
 }
 
 void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset)
@@ -208,11 +245,13 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset)
     // The margin around whole columns and rows is the grid's own frame (the platform's border sizes).
     const int frame = 2 * g->frameWidth();
     int32_t width = 0;
-    for (int c = 0; c < maxCols; ++c) width += g->ColWidth(c);
+    for (int c = 0; c < maxCols; ++c)
+        width += g->ColWidth(c);
     width += static_cast<int32_t>(frame * Tpx());
     if (maxRows <= 0 || maxRows >= g->Rows()) maxRows = g->Rows();
     int32_t height = 0;
-    for (int r = 0; r < maxRows; ++r) height += g->RowHeight(r);
+    for (int r = 0; r < maxRows; ++r)
+        height += g->RowHeight(r);
     height += static_cast<int32_t>(frame * Tpy());
     const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     int bars = Grid::ScrollNone;
@@ -255,7 +294,8 @@ void ChildGeometry(QWidget *w, int &left, int &top, int &width, int &height)
 {
     QWidget *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? w->parentWidget() : w;
     QRect r = frame->geometry();
-    if (frame->isMaximized() || frame->isMinimized()) r = frame->normalGeometry().isValid() ? frame->normalGeometry() : r;
+    if (frame->isMaximized() || frame->isMinimized())
+        r = frame->normalGeometry().isValid() ? frame->normalGeometry() : r;
     left = static_cast<int>(std::lround(r.x() * Tpx()));
     top = static_cast<int>(std::lround(r.y() * Tpy()));
     width = static_cast<int>(std::lround(r.width() * Tpx()));

@@ -12,10 +12,30 @@ class QWidget;
 class GridForm;
 
 enum WindowIdCode : int {
-    IdMain = 0, IdElements = 1, IdIntensity = 2, IdIMFPs = 3, IdModIMFPs = 4, IdResults = 5, IdModelRes = 6,
-    IdChart = 7, IdModel = 8, IdModelDraw = 9, IdNotes = 10, IdPsum = 11, IdWizard = 12, IdParam = 13, IdSimul = 14,
-    IdAbout = 15, IdCalculation = 16, IdModTest = 17, IdPrinting = 18, IdPrintOpt = 19, IdPHedit = 20,
-    IdApplCorr = 21, IdTrans = 22, IdSplit = 23
+    IdMain = 0,
+    IdElements = 1,
+    IdIntensity = 2,
+    IdIMFPs = 3,
+    IdModIMFPs = 4,
+    IdResults = 5,
+    IdModelRes = 6,
+    IdChart = 7,
+    IdModel = 8,
+    IdModelDraw = 9,
+    IdNotes = 10,
+    IdPsum = 11,
+    IdWizard = 12,
+    IdParam = 13,
+    IdSimul = 14,
+    IdAbout = 15,
+    IdCalculation = 16,
+    IdModTest = 17,
+    IdPrinting = 18,
+    IdPrintOpt = 19,
+    IdPHedit = 20,
+    IdApplCorr = 21,
+    IdTrans = 22,
+    IdSplit = 23
 };
 
 // Loaded flags by window id (0..24; 24 unused): each window sets its own in Load and clears it in Unload.
@@ -32,15 +52,15 @@ FrameworkFlags &Frame();
 
 // What the framework needs of windows and modules built elsewhere; each stays empty until its owner sets it.
 struct FrameworkHooks {
-    std::function<void()> chartRedraw;            // the chart window's Redraw
-    std::function<void()> drawingRedraw;          // the model drawing's MakeDraw on screen
-    std::function<void(int id, bool rebuild)> refreshOther;  // other data windows (Model, Layer Thickness ...)
-    std::function<void(int id)> storeOther;       // StoreActiveGrid for the model windows
-    std::function<void(int16_t action, GridForm *w)> pushUndo;  // the grid undo stack
-    std::function<void(GridForm *w)> showGridPopup;  // the main window's grid pop-up mnuPopUp
-    std::function<void(int from, int to)> moveElemRow;  // row drags of the Elements and Intensity windows
+    std::function<void()> chartRedraw;                         // the chart window's Redraw
+    std::function<void()> drawingRedraw;                       // the model drawing's MakeDraw on screen
+    std::function<void(int id, bool rebuild)> refreshOther;    // other data windows (Model, Layer Thickness ...)
+    std::function<void(int id)> storeOther;                    // StoreActiveGrid for the model windows
+    std::function<void(int16_t action, GridForm *w)> pushUndo; // the grid undo stack
+    std::function<void(GridForm *w)> showGridPopup;            // the main window's grid pop-up mnuPopUp
+    std::function<void(int from, int to)> moveElemRow;         // row drags of the Elements and Intensity windows
     std::function<void(int from, int to)> moveExpRow;
-    std::function<void(bool editing)> editStatus;     // status panel 3 "Edit"
+    std::function<void(bool editing)> editStatus; // status panel 3 "Edit"
     std::function<bool()> wizardChecked;          // Tools / Data Wizard carries its check mark
     std::function<void(int viewIndex, bool on)> viewChecked;
 };

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 void InstallGridWindows(mdiMain *main)
 {
@@ -35,7 +36,8 @@ void InstallGridWindows(mdiMain *main)
 
     FrameHooks().viewChecked = [main](int index, bool on) {
         if (QAction *a = main->viewItem(index)) a->setChecked(on);
-        main->UpdateMenus();
+        // The rest of the menu state once the window has finished loading or closing.
+        QTimer::singleShot(0, main, &mdiMain::UpdateMenus);
     };
     FrameHooks().wizardChecked = [main] { return main->toolsItem(7)->isChecked(); };
     FrameHooks().showGridPopup = [main](GridForm *) {

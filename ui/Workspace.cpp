@@ -28,7 +28,10 @@ const QString Header = QStringLiteral("XPS Kavrel Workspace");
 constexpr int CheckMultiplier = 317;
 constexpr int MaxFields = 42;
 
-QString CheckNumber() { return QString::number(QRandomGenerator::global()->bounded(100) * CheckMultiplier); }
+QString CheckNumber()
+{
+    return QString::number(QRandomGenerator::global()->bounded(100) * CheckMultiplier);
+}
 
 // The shortest text that reads back as the same single-precision number, with "." whatever the locale.
 QString FloatText(float v)
@@ -40,7 +43,10 @@ QString FloatText(float v)
     return QString::number(static_cast<double>(v), 'g', 9).toUpper();
 }
 
-QString Flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+QString Flag(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 int StateOf(const QWidget *frame)
 {
@@ -116,9 +122,12 @@ bool PlaceWindow(int id, int left, int top, int width, int height, int state)
     if (!w) return false;
     SetChildGeometry(w, left, top, width, height);
     QWidget *frame = FrameOf(w);
-    if (state == 1) frame->showMinimized();
-    else if (state == 2) frame->showMaximized();
-    else frame->showNormal();
+    if (state == 1)
+        frame->showMinimized();
+    else if (state == 2)
+        frame->showMaximized();
+    else
+        frame->showNormal();
     return true;
 }
 
@@ -127,7 +136,8 @@ bool NextLine(QFile &file, QString &text)
 {
     if (file.atEnd()) return false;
     text = FromWin1252(file.readLine());
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
     return true;
 }
 
@@ -225,8 +235,11 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
     case IdIMFPs:
     case IdModIMFPs:
     case IdModel:
-    case IdNotes: PlaceWindow(id, left, top, width, height, state); return true;
-    default: return true;
+    case IdNotes:
+        PlaceWindow(id, left, top, width, height, state);
+        return true;
+    default:
+        return true;
     }
 }
 } // namespace
@@ -268,20 +281,22 @@ void SaveWorkspace()
             const int id = IdOf(stack[i]->widget());
             if (id > 0 && id < 25 && id != IdWizard && id != IdNotes) position[id] = ++step;
         }
-        const bool anyPlaced = s.CalcWinTop != -1 || s.SimulWinTop != -1 || s.ApplWinTop != -1 ||
-                               s.PrintDlgTop != -1 || s.SplitWinTop != -1;
+        const bool anyPlaced = s.CalcWinTop != -1 || s.SimulWinTop != -1 || s.ApplWinTop != -1 || s.PrintDlgTop != -1 ||
+                               s.SplitWinTop != -1;
         if (anyPlaced) {
             QString t = QStringLiteral("Pos ");
-            for (const auto &[top, left] : {std::pair{s.CalcWinTop, s.CalcWinLeft}, std::pair{s.SimulWinTop, s.SimulWinLeft},
-                                            std::pair{s.ApplWinTop, s.ApplWinLeft}, std::pair{s.PrintDlgTop, s.PrintDlgLeft},
-                                            std::pair{s.SplitWinTop, s.SplitWinLeft}})
+            for (const auto &[top, left] :
+                 {std::pair{s.CalcWinTop, s.CalcWinLeft}, std::pair{s.SimulWinTop, s.SimulWinLeft},
+                  std::pair{s.ApplWinTop, s.ApplWinLeft}, std::pair{s.PrintDlgTop, s.PrintDlgLeft},
+                  std::pair{s.SplitWinTop, s.SplitWinLeft}})
                 t += top == -1 ? QStringLiteral(",,") : QStringLiteral("%1,%2,").arg(top).arg(left);
             line(t + CheckNumber());
         }
     }
     auto exps = [&](int id) {
         QString t = QStringLiteral("Exp %1,").arg(id);
-        for (int x = 1; x <= d.NumExper; ++x) t += (x > 1 ? QStringLiteral(",") : QString()) + Flag(d.ExpOmit(x));
+        for (int x = 1; x <= d.NumExper; ++x)
+            t += (x > 1 ? QStringLiteral(",") : QString()) + Flag(d.ExpOmit(x));
         line(t);
     };
     for (QWidget *w : windows) {
@@ -309,7 +324,9 @@ void SaveWorkspace()
                  .arg(height) +
              CheckNumber());
         if (id == IdChart) {
-            line(QStringLiteral("Par 7,%1,%2").arg(d.ChartAxis).arg(WsHooks().chartColourMode ? WsHooks().chartColourMode() : 0));
+            line(QStringLiteral("Par 7,%1,%2")
+                     .arg(d.ChartAxis)
+                     .arg(WsHooks().chartColourMode ? WsHooks().chartColourMode() : 0));
         } else if (id == IdModelDraw) {
             line(QStringLiteral("Par 9,%1,%2,%3")
                      .arg(Flag(WsHooks().drawColours && WsHooks().drawColours()))
@@ -326,7 +343,8 @@ void SaveWorkspace()
             exps(5);
             QString t = QStringLiteral("Elm 5,");
             for (int k = 1; k <= d.NumElem; ++k)
-                t += (k > 1 ? QStringLiteral(",") : QString()) + QString::number((d.OmitElem(k) ? 2 : 0) + (d.ChartShow(k) ? 1 : 0));
+                t += (k > 1 ? QStringLiteral(",") : QString()) +
+                     QString::number((d.OmitElem(k) ? 2 : 0) + (d.ChartShow(k) ? 1 : 0));
             line(t);
         } else if (id == IdModelRes) {
             exps(6);
@@ -440,11 +458,14 @@ bool WorkspaceHasFile()
     QFile file(WorkspacePath());
     if (!file.open(QIODevice::ReadOnly)) return false;
     QString header = FromWin1252(file.readLine());
-    while (header.endsWith(QLatin1Char('\n')) || header.endsWith(QLatin1Char('\r'))) header.chop(1);
+    while (header.endsWith(QLatin1Char('\n')) || header.endsWith(QLatin1Char('\r')))
+        header.chop(1);
     if (header != Header) return false;
     QString path = FromWin1252(file.readLine());
-    while (path.endsWith(QLatin1Char('\n')) || path.endsWith(QLatin1Char('\r'))) path.chop(1);
-    while (path.endsWith(QLatin1Char(' '))) path.chop(1);
+    while (path.endsWith(QLatin1Char('\n')) || path.endsWith(QLatin1Char('\r')))
+        path.chop(1);
+    while (path.endsWith(QLatin1Char(' ')))
+        path.chop(1);
     const QFileInfo fi(path);
     return fi.isAbsolute() && path.endsWith(QLatin1String(".kvd"), Qt::CaseInsensitive) && fi.isFile();
 }

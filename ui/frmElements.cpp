@@ -17,7 +17,8 @@ namespace {
 int16_t OldNumElem = 0;
 
 enum Col : int { ColSym = 1, ColLine, ColState, ColBE, ColCS, ColAsym, ColAtW, ColVal, ColOx };
-const char *const Headers[] = {"", "Symbol", "Line", "State", "B. E.", "Cross s.", "Asymm.", "Atomic w.", "Valence", "Oxygens"};
+const char *const Headers[] = {"",         "Symbol", "Line",      "State",   "B. E.",
+                               "Cross s.", "Asymm.", "Atomic w.", "Valence", "Oxygens"};
 const int Widths[] = {400, 600, 600, 1100, 900, 900, 900, 900, 900, 900};
 const QString PatBE = QStringLiteral("###0.0;\\ ;\\ ");
 const QString PatCS = QStringLiteral("#0.000;\\ ;\\ ");
@@ -26,7 +27,10 @@ const QString PatAtW = QStringLiteral("##0.00;\\ ;\\ ");
 const QString PatInt = QStringLiteral("#0;\\ ");
 const QString PatKE = QStringLiteral("###0.0");
 
-frmElements *Window() { return static_cast<frmElements *>(FindGridForm(IdElements)); }
+frmElements *Window()
+{
+    return static_cast<frmElements *>(FindGridForm(IdElements));
+}
 } // namespace
 
 frmElements::frmElements() : GridForm(IdElements, QStringLiteral("Elements")) {}
@@ -46,7 +50,8 @@ void frmElements::Form_Load()
         g->setColAlignment(c, c <= ColState ? Grid::LeftCenter : Grid::RightCenter);
     }
     PutRowNumbers(this, 1);
-    for (int c = 0; c <= 9; ++c) g->setFixedAlignment(c, Grid::CenterCenter);
+    for (int c = 0; c <= 9; ++c)
+        g->setFixedAlignment(c, Grid::CenterCenter);
     FitFormToGrid(this, 11, 0, 0);
     Frame().SkipResize = true;
     d.NeedCalc = true;
@@ -91,8 +96,14 @@ void frmElements::Form_Resize()
     Frame().SkipResize = false;
 }
 
-void frmElements::RefreshFromData(bool) { LoadElementsTable(); }
-void frmElements::StoreGrid() { ReadElementsTable(); }
+void frmElements::RefreshFromData(bool)
+{
+    LoadElementsTable();
+}
+void frmElements::StoreGrid()
+{
+    ReadElementsTable();
+}
 
 void frmElements::grid_LostFocus()
 {
@@ -134,7 +145,9 @@ void frmElements::grid_DblClick()
         return;
     }
     switch (g->Col()) {
-    case ColSym: BeginCellEdit(this, 1); break;
+    case ColSym:
+        BeginCellEdit(this, 1);
+        break;
     case ColLine:
         if (d.LineListRow != g->Row() || lineList_.isEmpty()) {
             lineList_ = LibLineList(g->TextMatrix(g->Row(), ColSym));
@@ -159,8 +172,11 @@ void frmElements::grid_DblClick()
         ShowKE(false);
         BeginCellEdit(this, 2);
         break;
-    case 0: break;
-    default: BeginCellEdit(this, 2); break;
+    case 0:
+        break;
+    default:
+        BeginCellEdit(this, 2);
+        break;
     }
 }
 
@@ -219,11 +235,15 @@ void LoadElementsTable()
         g->setTextMatrix(e, ColSym, d.ElemSym(e).trimmed());
         g->setTextMatrix(e, ColLine, d.LineName(e).trimmed());
         g->setTextMatrix(e, ColState, d.ChemState(e).trimmed());
-        if (w->keView() && exc > 0) PutNumber(g, e, ColBE, exc - d.BE(e), PatKE);  // stays in the chosen view
-        else PutNumber(g, e, ColBE, d.BE(e), PatBE);
+        if (w->keView() && exc > 0)
+            PutNumber(g, e, ColBE, exc - d.BE(e), PatKE); // stays in the chosen view
+        else
+            PutNumber(g, e, ColBE, d.BE(e), PatBE);
         PutNumber(g, e, ColCS, d.CrossSec(e), PatCS);
-        if (d.Asym(e) < -1) g->setTextMatrixValue(e, ColAsym, QString(), d.Asym(e));
-        else PutNumber(g, e, ColAsym, d.Asym(e), PatAsym);
+        if (d.Asym(e) < -1)
+            g->setTextMatrixValue(e, ColAsym, QString(), d.Asym(e));
+        else
+            PutNumber(g, e, ColAsym, d.Asym(e), PatAsym);
         PutNumber(g, e, ColAtW, d.AtWeight(e), PatAtW);
         PutNumber(g, e, ColVal, d.Valence(e), PatInt);
         PutNumber(g, e, ColOx, d.OxNum(e), PatInt);
@@ -243,8 +263,10 @@ void ReadElementRows()
         d.LineName(r) = NormLine(g->TextMatrix(r, ColLine));
         g->setTextMatrix(r, ColSym, d.ElemSym(r).str());
         g->setTextMatrix(r, ColLine, d.LineName(r).str());
-        if (d.ElemSym(r).isBlank() && d.LineName(r).isBlank()) ++blanks;
-        else blanks = 0;
+        if (d.ElemSym(r).isBlank() && d.LineName(r).isBlank())
+            ++blanks;
+        else
+            blanks = 0;
         if (blanks == 2) break;
     }
     if (r > MaxElem) r = MaxElem;

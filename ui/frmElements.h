@@ -5,7 +5,7 @@
 
 class frmElements : public GridForm {
     Q_OBJECT
-public:
+  public:
     frmElements();
 
     void Form_Load() override;
@@ -18,7 +18,7 @@ public:
 
     bool keView() const { return keView_; }
 
-protected:
+  protected:
     void grid_LostFocus() override;
     void grid_KeyDown(int &keyCode, int shift) override;
     void grid_KeyPress(int &keyAscii) override;
@@ -27,10 +27,10 @@ protected:
     void grid_MouseDown(int button, int shift, int x, int y) override;
     void grid_DragDrop(Grid *source, int x, int y) override;
 
-private:
+  private:
     void ShowKE(bool on);
     bool keView_ = false;
-    QString lineList_;  // library lines of the element in row LineListRow
+    QString lineList_; // library lines of the element in row LineListRow
 };
 
 // The element table and the Elements grid (the window that is open, if any).

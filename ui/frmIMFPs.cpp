@@ -15,7 +15,10 @@ const QString PatIMFP = QStringLiteral("####0.00;\\ ;\\ ");
 const QString PatContam = QStringLiteral("##0.00;\\ ");
 constexpr int DataColTwips = 800;
 
-frmIMFPs *Window() { return static_cast<frmIMFPs *>(FindGridForm(IdIMFPs)); }
+frmIMFPs *Window()
+{
+    return static_cast<frmIMFPs *>(FindGridForm(IdIMFPs));
+}
 } // namespace
 
 bool MaterialIMFPMethod()
@@ -40,7 +43,7 @@ void frmIMFPs::Form_Load()
 void frmIMFPs::Form_Activate()
 {
     if (minimized()) return;
-    LoadTable(true);  // every activation reloads, the first one after Load included
+    LoadTable(true); // every activation reloads, the first one after Load included
     GridCellFromMouse(this);
     DS().ColsStale = false;
 }
@@ -134,11 +137,16 @@ void frmIMFPs::SetEditRange()
 {
     const DataSet &d = DS();
     const int L = d.NumLabelCols;
-    if (material_) EntryRange = {0, L + 2, L + 4, 1, MaxExp};
-    else EntryRange = {0, L + 1, L + d.NumElem + 1, 1, MaxExp};
+    if (material_)
+        EntryRange = {0, L + 2, L + 4, 1, MaxExp};
+    else
+        EntryRange = {0, L + 1, L + d.NumElem + 1, 1, MaxExp};
 }
 
-void frmIMFPs::StoreGrid() { ReadIMFPTable(); }
+void frmIMFPs::StoreGrid()
+{
+    ReadIMFPTable();
+}
 
 void frmIMFPs::grid_LostFocus()
 {
@@ -146,7 +154,10 @@ void frmIMFPs::grid_LostFocus()
     ReadIMFPTable();
 }
 
-void frmIMFPs::grid_KeyDown(int &keyCode, int shift) { GridKeyDown(this, keyCode, shift, 1); }
+void frmIMFPs::grid_KeyDown(int &keyCode, int shift)
+{
+    GridKeyDown(this, keyCode, shift, 1);
+}
 
 void frmIMFPs::grid_KeyPress(int &keyAscii)
 {
@@ -174,7 +185,10 @@ void frmIMFPs::grid_KeyPress(int &keyAscii)
     d.Modified = true;
 }
 
-void frmIMFPs::grid_LeaveCell() { CommitCellCalc(this, EntryRange); }
+void frmIMFPs::grid_LeaveCell()
+{
+    CommitCellCalc(this, EntryRange);
+}
 
 void frmIMFPs::grid_DblClick()
 {
@@ -237,7 +251,8 @@ void ReadIMFPTable()
             d.ExpAtW(x) = ReadSng(g, x, L + 2, -1);
             d.ExpDens(x) = ReadSng(g, x, L + 3, -1);
         } else {
-            for (int e = 1; e <= d.NumElem; ++e) d.ExpIMFP(x, e) = ReadSng(g, x, L + e, -1);
+            for (int e = 1; e <= d.NumElem; ++e)
+                d.ExpIMFP(x, e) = ReadSng(g, x, L + e, -1);
         }
         d.ContamF(x) = ReadSng(g, x, contam, -1);
     }

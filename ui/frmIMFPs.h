@@ -5,7 +5,7 @@
 
 class frmIMFPs : public GridForm {
     Q_OBJECT
-public:
+  public:
     frmIMFPs();
 
     void Form_Load() override;
@@ -21,7 +21,7 @@ public:
     void SetEditRange();
     bool materialMode() const { return material_; }
 
-protected:
+  protected:
     void grid_LostFocus() override;
     void grid_KeyDown(int &keyCode, int shift) override;
     void grid_KeyPress(int &keyAscii) override;
@@ -29,8 +29,8 @@ protected:
     void grid_DblClick() override;
     void grid_MouseDown(int button, int shift, int x, int y) override;
 
-private:
-    bool material_ = false;  // the layout of the method in use at the last build
+  private:
+    bool material_ = false; // the layout of the method in use at the last build
     bool userSized_ = false;
     bool wasMinimized_ = false;
 };

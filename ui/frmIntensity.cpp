@@ -8,7 +8,10 @@
 namespace {
 const QString PatInt = QStringLiteral("########0;\\ ");
 
-frmIntensity *Window() { return static_cast<frmIntensity *>(FindGridForm(IdIntensity)); }
+frmIntensity *Window()
+{
+    return static_cast<frmIntensity *>(FindGridForm(IdIntensity));
+}
 } // namespace
 
 frmIntensity::frmIntensity() : GridForm(IdIntensity, QStringLiteral("Intensity")) {}
@@ -83,7 +86,10 @@ void frmIntensity::LoadTable(bool rebuild)
     EntryRange[2] = DS().NumLabelCols + DS().NumElem;
 }
 
-void frmIntensity::StoreGrid() { ReadIntensityTable(); }
+void frmIntensity::StoreGrid()
+{
+    ReadIntensityTable();
+}
 
 void frmIntensity::grid_LostFocus()
 {
@@ -95,7 +101,10 @@ void frmIntensity::grid_LostFocus()
     }
 }
 
-void frmIntensity::grid_KeyDown(int &keyCode, int shift) { GridKeyDown(this, keyCode, shift, 1); }
+void frmIntensity::grid_KeyDown(int &keyCode, int shift)
+{
+    GridKeyDown(this, keyCode, shift, 1);
+}
 
 void frmIntensity::grid_KeyPress(int &keyAscii)
 {
@@ -106,15 +115,20 @@ void frmIntensity::grid_KeyPress(int &keyAscii)
     if (!add.isEmpty()) grdEntry->setText(grdEntry->Text() + add);
 }
 
-void frmIntensity::grid_LeaveCell() { CommitCellCalc(this, EntryRange); }
+void frmIntensity::grid_LeaveCell()
+{
+    CommitCellCalc(this, EntryRange);
+}
 
 void frmIntensity::grid_DblClick()
 {
     const DataSet &d = DS();
     const int r = grdEntry->MouseRow(), c = grdEntry->MouseCol();
     if (r < 1 || c < 1) return;
-    if (c > d.NumLabelCols) BeginCellEdit(this, 2);
-    else BeginCellEdit(this, d.LabelNum(c) ? 2 : 1);
+    if (c > d.NumLabelCols)
+        BeginCellEdit(this, 2);
+    else
+        BeginCellEdit(this, d.LabelNum(c) ? 2 : 1);
 }
 
 void frmIntensity::grid_MouseDown(int button, int, int, int)

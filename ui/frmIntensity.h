@@ -4,7 +4,7 @@
 
 class frmIntensity : public GridForm {
     Q_OBJECT
-public:
+  public:
     frmIntensity();
 
     void Form_Load() override;
@@ -16,7 +16,7 @@ public:
 
     void LoadTable(bool rebuild = false);
 
-protected:
+  protected:
     void grid_LostFocus() override;
     void grid_KeyDown(int &keyCode, int shift) override;
     void grid_KeyPress(int &keyAscii) override;
@@ -25,7 +25,7 @@ protected:
     void grid_MouseDown(int button, int shift, int x, int y) override;
     void grid_DragDrop(Grid *source, int x, int y) override;
 
-private:
+  private:
     bool userSized_ = false;
     bool wasMinimized_ = false;
 };

@@ -23,16 +23,25 @@
 #include <functional>
 
 namespace {
-constexpr int BarTwips = 405;  // the grid starts below the bar
+constexpr int BarTwips = 405; // the grid starts below the bar
 constexpr int MinWidthTwips = 5400, MinHeightTwips = 1600;
 
-int Px(double twips) { return static_cast<int>(std::lround(twips / Grid::twipsPerPixelX())); }
-int Py(double twips) { return static_cast<int>(std::lround(twips / Grid::twipsPerPixelY())); }
-double Tx(int px) { return px * Grid::twipsPerPixelX(); }
+int Px(double twips)
+{
+    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelX()));
+}
+int Py(double twips)
+{
+    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelY()));
+}
+double Tx(int px)
+{
+    return px * Grid::twipsPerPixelX();
+}
 
 // The up-down control paired with the number box: each step rewrites the box's text, 0 to 100000.
 class UpDown : public QAbstractSpinBox {
-public:
+  public:
     explicit UpDown(QWidget *parent, std::function<void(int)> step) : QAbstractSpinBox(parent), step_(std::move(step))
     {
         setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -40,10 +49,10 @@ public:
     }
     void stepBy(int steps) override { step_(steps); }
 
-protected:
+  protected:
     StepEnabled stepEnabled() const override { return StepUpEnabled | StepDownEnabled; }
 
-private:
+  private:
     std::function<void(int)> step_;
 };
 
@@ -174,7 +183,8 @@ void frmResults::LoadResultsTable()
     DataSet &d = DS();
     if (d.ResScale <= 0) d.ResScale = 1;
     if (d.BaseElem == 0 || d.BaseElem > d.NumElem) d.BaseElem = 1;
-    for (int e = 1; e <= d.NumElem; ++e) d.IsOxygen(e) = false;
+    for (int e = 1; e <= d.NumElem; ++e)
+        d.IsOxygen(e) = false;
     const QString pattern = IsPercentType() ? QStringLiteral("####0.0;\\ ") : QStringLiteral("####0.00;\\ ");
     if (d.NumExper < 1) {
         SetupResultCols(this, d.NumElem);
@@ -198,7 +208,8 @@ void frmResults::FitResultCols()
 {
     Grid *g = grdEntry;
     int32_t sum = 0;
-    for (int c = 0; c < g->Cols(); ++c) sum += g->ColWidth(c);
+    for (int c = 0; c < g->Cols(); ++c)
+        sum += g->ColWidth(c);
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const auto needed = static_cast<int32_t>(std::lround(Tx(bar) + Tx(2 * g->frameWidth()) + sum));
     const auto spare = static_cast<int32_t>(std::lround(Tx(g->width()))) - needed;
@@ -206,7 +217,8 @@ void frmResults::FitResultCols()
     const int p = static_cast<int>(std::nearbyint(static_cast<double>(spare) / (g->Cols() - 1)));
     const int last = g->Cols() - 1;
     const bool cap = g->ColWidth(last) + p > 1500;
-    for (int c = 1; c <= last; ++c) g->setColWidth(c, cap ? 1500 : g->ColWidth(c) + p - 1);
+    for (int c = 1; c <= last; ++c)
+        g->setColWidth(c, cap ? 1500 : g->ColWidth(c) + p - 1);
 }
 
 void frmResults::cboResType_Click()
@@ -351,11 +363,13 @@ void ResPopupCmd(frmResults *w, int command)
             }
             d.OmitManual = false;
         } else {
-            for (int x = 1; x <= MaxExp; ++x) d.ExpOmit(x) = false;
+            for (int x = 1; x <= MaxExp; ++x)
+                d.ExpOmit(x) = false;
         }
         w->LoadTable(true);
         break;
-    default: return;
+    default:
+        return;
     }
     if (FormOpen[IdChart] && FrameHooks().chartRedraw) FrameHooks().chartRedraw();
 }

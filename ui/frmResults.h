@@ -11,7 +11,7 @@ class QAbstractSpinBox;
 
 class frmResults : public GridForm {
     Q_OBJECT
-public:
+  public:
     frmResults();
 
     void Form_Load() override;
@@ -30,12 +30,12 @@ public:
     QLineEdit *txtResNum = nullptr;
     QAbstractSpinBox *updResNum = nullptr;
 
-protected:
+  protected:
     void grid_Click() override;
     void grid_DblClick() override;
     void grid_MouseDown(int button, int shift, int x, int y) override;
 
-private:
+  private:
     void cboResType_Click();
     void chkRes_Click();
     void txtResNum_Change();

@@ -51,7 +51,8 @@ struct WindowsFixture : ::testing::Test {
         InitData();
         DataSet &d = DS();
         d.Settings(3) = d.CSExplicit;
-        for (int k : {4, 6, 7, 8, 9}) d.Settings(k) = 0;
+        for (int k : {4, 6, 7, 8, 9})
+            d.Settings(k) = 0;
     }
     ~WindowsFixture() override
     {
@@ -96,9 +97,12 @@ struct WindowsFixture : ::testing::Test {
 void Type(QWidget *w, const QString &text)
 {
     for (const QChar ch : text) {
-        if (ch == QLatin1Char('\t')) QTest::keyClick(w, Qt::Key_Tab);
-        else if (ch == QLatin1Char('\n')) QTest::keyClick(w, Qt::Key_Return);
-        else QTest::keyClicks(w, QString(ch));
+        if (ch == QLatin1Char('\t'))
+            QTest::keyClick(w, Qt::Key_Tab);
+        else if (ch == QLatin1Char('\n'))
+            QTest::keyClick(w, Qt::Key_Return);
+        else
+            QTest::keyClicks(w, QString(ch));
     }
 }
 
@@ -111,11 +115,21 @@ TEST(EvalCellText, NumbersAndOneOperation)
         bool err;
     };
     const Case cases[] = {
-        {"3 + 4", "7", "7", false},         {"2 * -3", "-6", "-6", false},  {"1e3 / 4", "250", "250", false},
-        {"-5", "-5", "-5", false},          {"1.50", "1.50", "1.50", false}, {"2,5*2", "5", "5", false},
-        {"0.5+0,25", "0.75", "0,75", false}, {"3+", "3+", "3+", true},      {"*3", "*3", "*3", true},
-        {"4/0", "4/0", "4/0", true},        {"1e", "1e", "1e", true},       {"abc", "abc", "abc", true},
-        {"2x3", "2x3", "2x3", true},        {"", "", "", false},            {"1e-2*1e2", "1", "1", false},
+        {"3 + 4", "7", "7", false},
+        {"2 * -3", "-6", "-6", false},
+        {"1e3 / 4", "250", "250", false},
+        {"-5", "-5", "-5", false},
+        {"1.50", "1.50", "1.50", false},
+        {"2,5*2", "5", "5", false},
+        {"0.5+0,25", "0.75", "0,75", false},
+        {"3+", "3+", "3+", true},
+        {"*3", "*3", "*3", true},
+        {"4/0", "4/0", "4/0", true},
+        {"1e", "1e", "1e", true},
+        {"abc", "abc", "abc", true},
+        {"2x3", "2x3", "2x3", true},
+        {"", "", "", false},
+        {"1e-2*1e2", "1", "1", false},
     };
     for (const char *sep : kDecSeps) {
         LocaleScope loc(QString::fromLatin1(sep));
@@ -136,7 +150,7 @@ TEST(FilterKey, NumericCellsTakeDigitsOperatorsAndEitherDecimalMark)
     ScriptedServices svc;
     LocaleScope loc(QStringLiteral(","));
     int k = '.';
-    EXPECT_EQ(FilterKey(k, true), QStringLiteral(","));  // lands as the locale's mark
+    EXPECT_EQ(FilterKey(k, true), QStringLiteral(",")); // lands as the locale's mark
     k = 'x';
     EXPECT_EQ(FilterKey(k, true), QString());
     EXPECT_EQ(k, 0);
@@ -179,11 +193,11 @@ TEST_F(WindowsFixture, TypingElementsAndIntensitiesWithTheKeyboard)
     EXPECT_EQ(d.NumElem, 2);
     EXPECT_EQ(d.ElemSym(1).str(), QStringLiteral("Si"));
     EXPECT_EQ(d.LineName(1).str(), QStringLiteral("2p3"));
-    EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("2p3"));  // normalised text written back
+    EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("2p3")); // normalised text written back
     EXPECT_FLOAT_EQ(d.BE(1), 99.5f);
     EXPECT_FLOAT_EQ(d.CrossSec(1), 0.817f);
     EXPECT_FLOAT_EQ(d.BE(2), 531.0f);
-    EXPECT_FLOAT_EQ(d.Asym(2), -2.0f);  // blank: the field's empty marker
+    EXPECT_FLOAT_EQ(d.Asym(2), -2.0f); // blank: the field's empty marker
 
     auto *in = open<frmIntensity>(1, IdIntensity);
     ASSERT_NE(in, nullptr);
@@ -199,7 +213,7 @@ TEST_F(WindowsFixture, TypingElementsAndIntensitiesWithTheKeyboard)
     ReadIntensityTable();
     EXPECT_FLOAT_EQ(d.Intensity(1, 1), 2500.0f);
     EXPECT_FLOAT_EQ(d.Intensity(1, 2), 1200.0f);
-    EXPECT_FLOAT_EQ(d.Intensity(3, 2), 12.6f);  // stored as typed, shown rounded after the next load
+    EXPECT_FLOAT_EQ(d.Intensity(3, 2), 12.6f); // stored as typed, shown rounded after the next load
     EXPECT_FLOAT_EQ(d.Intensity(2, 1), -1.0f);
     EXPECT_EQ(d.NumExper, 3);
     LoadIntensityTable();
@@ -222,7 +236,7 @@ TEST_F(WindowsFixture, FloatingEditorWritesANumberOrStaysOpenOnABadOne)
     g->dblClickInput(3, 6);
     EXPECT_EQ(d.EditRow, 2);
     el->txtEdit->setText(QStringLiteral("1 / 3"));
-    g->setFocus();  // the editor loses the focus
+    g->setFocus(); // the editor loses the focus
     EXPECT_FALSE(el->txtEdit->isVisible());
     EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0.3333333"));
     EXPECT_EQ(d.EditKind, 0);
@@ -239,18 +253,18 @@ TEST_F(WindowsFixture, FloatingEditorWritesANumberOrStaysOpenOnABadOne)
     el->txtEdit->setText(QStringLiteral("3+"));
     g->setFocus();
     QApplication::processEvents();
-    EXPECT_TRUE(el->txtEdit->isVisible());  // kept open for a correction
+    EXPECT_TRUE(el->txtEdit->isVisible()); // kept open for a correction
     EXPECT_EQ(d.EditRow, 2);
     el->txtEdit->setText(QString());
     g->setFocus();
-    EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0"));  // an emptied numeric cell becomes 0
+    EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0")); // an emptied numeric cell becomes 0
 }
 
 TEST_F(WindowsFixture, LibraryLookupFillsTheSelectedRowsOrAll)
 {
     DataSet &d = DS();
     d.LibOpt(1) = 1;
-    d.Settings(3) = 1;  // Scofield
+    d.Settings(3) = 1; // Scofield
     auto *el = open<frmElements>(0, IdElements);
     Grid *g = el->grdEntry;
     const char *rows[][2] = {{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}};
@@ -263,7 +277,7 @@ TEST_F(WindowsFixture, LibraryLookupFillsTheSelectedRowsOrAll)
     main->toolsItem(0)->trigger();
     EXPECT_GT(d.BE(2), 500.0f);
     EXPECT_GT(d.CrossSec(2), 0.0f);
-    EXPECT_EQ(d.BE(1), -1.0f);  // blank cell read back as empty
+    EXPECT_EQ(d.BE(1), -1.0f); // blank cell read back as empty
     EXPECT_FALSE(g->TextMatrix(2, 4).trimmed().isEmpty());
     // A single cell selected: every row.
     g->mouseDownInput(Grid::LeftButton, 0, 1, 1);
@@ -279,7 +293,7 @@ TEST_F(WindowsFixture, LibraryLookupFillsTheSelectedRowsOrAll)
     g->dblClickInput(1, 2);
     const QString first = g->TextMatrix(1, 2);
     QStringList seen{first};
-    for (int i = 0; i < 12 && g->TextMatrix(1, 2) != QStringLiteral("2p") ; ++i) {
+    for (int i = 0; i < 12 && g->TextMatrix(1, 2) != QStringLiteral("2p"); ++i) {
         g->dblClickInput(1, 2);
         seen << g->TextMatrix(1, 2);
     }
@@ -377,16 +391,22 @@ struct Snapshot {
         auto add = [&b](const void *p, size_t n) { b.append(static_cast<const char *>(p), static_cast<qsizetype>(n)); };
         for (int e = 1; e <= d.NumElem; ++e) {
             b += d.ElemSym(e).str().toUtf8() + d.LineName(e).str().toUtf8() + d.ChemState(e).str().toUtf8();
-            for (float v : {d.BE(e), d.CrossSec(e), d.Asym(e), d.AtWeight(e)}) add(&v, sizeof v);
-            for (int16_t v : {d.Valence(e), d.OxNum(e)}) add(&v, sizeof v);
+            for (float v : {d.BE(e), d.CrossSec(e), d.Asym(e), d.AtWeight(e)})
+                add(&v, sizeof v);
+            for (int16_t v : {d.Valence(e), d.OxNum(e)})
+                add(&v, sizeof v);
         }
         for (int x = 1; x <= MaxExp; ++x) {
-            for (int e = 1; e <= MaxElem; ++e) add(&d.Intensity(x, e), sizeof(float)), add(&d.ExpIMFP(x, e), sizeof(float));
-            for (float v : {d.ExpAtW(x), d.ExpDens(x), d.ContamF(x)}) add(&v, sizeof v);
+            for (int e = 1; e <= MaxElem; ++e)
+                add(&d.Intensity(x, e), sizeof(float)), add(&d.ExpIMFP(x, e), sizeof(float));
+            for (float v : {d.ExpAtW(x), d.ExpDens(x), d.ContamF(x)})
+                add(&v, sizeof v);
             add(&d.ExpClass(x), sizeof(int16_t));
-            for (int m = 1; m <= MaxLabels; ++m) b += d.ExpLabel(x, m).str().toUtf8();
+            for (int m = 1; m <= MaxLabels; ++m)
+                b += d.ExpLabel(x, m).str().toUtf8();
         }
-        for (int16_t v : {d.NumElem, d.NumExper, d.NumExpRows}) add(&v, sizeof v);
+        for (int16_t v : {d.NumElem, d.NumExper, d.NumExpRows})
+            add(&v, sizeof v);
         return {b};
     }
 };
@@ -409,7 +429,7 @@ TEST_F(WindowsFixture, ValuesUnchangedAfterClosingAndReopeningEveryWindow)
     d.ExpLabel(2, 3) = QStringLiteral("12.5");
     d.NumExper = 2;
     d.NumExpRows = 2;
-    for (int method : {1, 6}) {  // explicit IMFPs, then material data (Gries)
+    for (int method : {1, 6}) { // explicit IMFPs, then material data (Gries)
         d.Settings(4) = static_cast<int16_t>(method | (method << 8));
         d.ExpIMFP(1, 2) = 2.345678f;
         d.ExpAtW(2) = 21.234567f;
@@ -417,9 +437,11 @@ TEST_F(WindowsFixture, ValuesUnchangedAfterClosingAndReopeningEveryWindow)
         d.ExpClass(2) = 2;
         const Snapshot before = Snapshot::take();
         for (int pass = 0; pass < 2; ++pass) {
-            for (int i : {0, 1, 2, 3}) main->mnuViewItem_Click(i);
+            for (int i : {0, 1, 2, 3})
+                main->mnuViewItem_Click(i);
             QApplication::processEvents();
-            for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults}) ASSERT_NE(FindGridForm(id), nullptr) << id;
+            for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})
+                ASSERT_NE(FindGridForm(id), nullptr) << id;
             // Focus through every grid reads each one back; then every window closes as the user closes it.
             for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults}) {
                 ChildArea()->setActiveSubWindow(FindGridForm(id)->subWindow());
@@ -427,9 +449,11 @@ TEST_F(WindowsFixture, ValuesUnchangedAfterClosingAndReopeningEveryWindow)
                 QApplication::processEvents();
             }
             main->setFocus();
-            for (int id : {IdResults, IdIMFPs, IdIntensity, IdElements}) FindGridForm(id)->subWindow()->close();
+            for (int id : {IdResults, IdIMFPs, IdIntensity, IdElements})
+                FindGridForm(id)->subWindow()->close();
             QApplication::processEvents();
-            for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults}) EXPECT_EQ(FindGridForm(id), nullptr) << id;
+            for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})
+                EXPECT_EQ(FindGridForm(id), nullptr) << id;
             EXPECT_EQ(Snapshot::take().bytes, before.bytes) << "method " << method << " pass " << pass;
         }
     }
@@ -447,20 +471,22 @@ TEST_F(WindowsFixture, NewDataSetClosesWindowsWithoutReadingThemBack)
     EXPECT_EQ(FindGridForm(IdElements), nullptr);
     EXPECT_EQ(DS().Intensity(5, 1), -1.0f);
     EXPECT_EQ(DS().NumElem, 0);
-    EXPECT_EQ(svc.messages.size(), messages);  // no checks, no questions
+    EXPECT_EQ(svc.messages.size(), messages); // no checks, no questions
     EXPECT_FALSE(FormOpen[IdIntensity]);
 }
 
 TEST_F(WindowsFixture, RefreshWindowsWithoutElementsClosesTheExperimentWindows)
 {
     SmallOxideSet();
-    for (int i : {0, 1, 2, 3}) main->mnuViewItem_Click(i);
+    for (int i : {0, 1, 2, 3})
+        main->mnuViewItem_Click(i);
     DS().NumElem = 0;
     DS().NoValidate = true;
     RefreshWindows(true, true);
     DS().NoValidate = false;
     EXPECT_NE(FindGridForm(IdElements), nullptr);
-    for (int id : {IdIntensity, IdIMFPs, IdResults}) EXPECT_EQ(FindGridForm(id), nullptr) << id;
+    for (int id : {IdIntensity, IdIMFPs, IdResults})
+        EXPECT_EQ(FindGridForm(id), nullptr) << id;
 }
 
 TEST_F(WindowsFixture, WorkspaceRoundTrip)
@@ -532,7 +558,7 @@ TEST_F(WindowsFixture, WorkspaceStopsAtAFailedCheckNumber)
     f.write("XPS Kavrel Workspace\r\n\r\n");
     f.close();
     const int beeps = svc.beeps;
-    LoadWorkspace();  // an untitled data set: nothing to restore
+    LoadWorkspace(); // an untitled data set: nothing to restore
     EXPECT_EQ(svc.beeps, beeps + 1);
     EXPECT_FALSE(WorkspaceHasFile());
     // An untitled data set at exit leaves one line.

@@ -17,13 +17,16 @@ struct GridFixture : ::testing::Test {
         g.setCols(5);
         g.setFixedRows(1);
         g.setFixedCols(1);
-        QObject::connect(&g, &Grid::leaveCell, [this] { log << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); });
-        QObject::connect(&g, &Grid::enterCell, [this] { log << QStringLiteral("enter %1,%2").arg(g.Row()).arg(g.Col()); });
+        QObject::connect(&g, &Grid::leaveCell,
+                         [this] { log << QStringLiteral("leave %1,%2").arg(g.Row()).arg(g.Col()); });
+        QObject::connect(&g, &Grid::enterCell,
+                         [this] { log << QStringLiteral("enter %1,%2").arg(g.Row()).arg(g.Col()); });
         QObject::connect(&g, &Grid::mouseDown, [this](int b, int, int, int) {
             log << QStringLiteral("down %1 at %2,%3").arg(b).arg(g.Row()).arg(g.Col());
         });
         QObject::connect(&g, &Grid::click, [this] { log << QStringLiteral("click"); });
-        QObject::connect(&g, &Grid::dblClick, [this] { log << QStringLiteral("dbl %1,%2").arg(g.MouseRow()).arg(g.MouseCol()); });
+        QObject::connect(&g, &Grid::dblClick,
+                         [this] { log << QStringLiteral("dbl %1,%2").arg(g.MouseRow()).arg(g.MouseCol()); });
         QObject::connect(&g, &Grid::keyDown, [this](int &k, int) { log << QStringLiteral("keydown %1").arg(k); });
         QObject::connect(&g, &Grid::keyPress, [this](int &k) { log << QStringLiteral("keypress %1").arg(k); });
         QObject::connect(&g, &Grid::gotFocus, [this] { log << QStringLiteral("gotfocus"); });
@@ -49,17 +52,17 @@ TEST_F(GridFixture, LeftClickLeavesTheOldCellBeforeMovingAndRightClickDoesNotMov
 
 TEST_F(GridFixture, HeaderClicksSelectWholeColumnsAndRows)
 {
-    g.mouseDownInput(Grid::LeftButton, 0, 0, 3);  // column header
+    g.mouseDownInput(Grid::LeftButton, 0, 0, 3); // column header
     EXPECT_EQ(g.Row(), 1);
     EXPECT_EQ(g.Col(), 3);
     EXPECT_EQ(g.RowSel(), 5);
     EXPECT_EQ(g.ColSel(), 3);
-    g.mouseDownInput(Grid::LeftButton, 0, 4, 0);  // row header
+    g.mouseDownInput(Grid::LeftButton, 0, 4, 0); // row header
     EXPECT_EQ(g.Row(), 4);
     EXPECT_EQ(g.Col(), 1);
     EXPECT_EQ(g.RowSel(), 4);
     EXPECT_EQ(g.ColSel(), 4);
-    g.mouseDownInput(Grid::LeftButton, Grid::ShiftMask, 2, 2);  // shift extends, the anchor stays
+    g.mouseDownInput(Grid::LeftButton, Grid::ShiftMask, 2, 2); // shift extends, the anchor stays
     EXPECT_EQ(g.Row(), 4);
     EXPECT_EQ(g.RowSel(), 2);
     EXPECT_EQ(g.ColSel(), 2);
@@ -68,7 +71,8 @@ TEST_F(GridFixture, HeaderClicksSelectWholeColumnsAndRows)
 TEST_F(GridFixture, ClipReadsAndFillsTheSelectedRange)
 {
     for (int r = 1; r < 6; ++r)
-        for (int c = 1; c < 5; ++c) g.setTextMatrix(r, c, QStringLiteral("%1%2").arg(r).arg(c));
+        for (int c = 1; c < 5; ++c)
+            g.setTextMatrix(r, c, QStringLiteral("%1%2").arg(r).arg(c));
     g.setCurrentCell(2, 2);
     g.setRowSel(3);
     g.setColSel(3);
@@ -100,7 +104,7 @@ TEST_F(GridFixture, KeysArriveAsKeyDownThenKeyPressAndReplacedCodesAreNotActedOn
     QApplication::processEvents();
     log.clear();
     QTest::keyClick(&g, Qt::Key_Right);
-    EXPECT_EQ(g.Col(), 2);  // an untouched arrow moves the cell
+    EXPECT_EQ(g.Col(), 2); // an untouched arrow moves the cell
     QTest::keyClick(&g, Qt::Key_5);
     EXPECT_TRUE(log.contains("keydown 53"));
     EXPECT_TRUE(log.contains("keypress 53"));
@@ -128,7 +132,7 @@ TEST_F(GridFixture, StoredValuesSurviveUntilTheTextChanges)
     double v = 0;
     ASSERT_TRUE(g.CellValue(1, 1, v));
     EXPECT_DOUBLE_EQ(v, 12.345678);
-    g.setTextMatrix(1, 1, QStringLiteral("12.35"));  // the same text: still the stored number
+    g.setTextMatrix(1, 1, QStringLiteral("12.35")); // the same text: still the stored number
     EXPECT_TRUE(g.CellValue(1, 1, v));
     g.setTextMatrix(1, 1, QStringLiteral("12.3"));
     EXPECT_FALSE(g.CellValue(1, 1, v));
@@ -152,7 +156,7 @@ TEST_F(GridFixture, SizesAlignmentColoursAndShrinkingKeepTheCurrentCellInside)
     EXPECT_EQ(g.Row(), 2);
     EXPECT_EQ(g.Col(), 2);
     EXPECT_EQ(g.TextMatrix(2, 2), "keep");
-    EXPECT_EQ(g.TextMatrix(5, 4), QString());  // outside the grid: nothing, no fault
+    EXPECT_EQ(g.TextMatrix(5, 4), QString()); // outside the grid: nothing, no fault
     g.setTextMatrix(9, 9, QStringLiteral("x"));
 }
 
@@ -198,12 +202,12 @@ TEST_F(GridFixture, MergeRowsJoinEqualNeighboursOnlyWhileMergingIsOn)
     g.setTextMatrix(0, 3, QStringLiteral("Layer 2"));
     g.setMergeRow(0, true);
     QApplication::processEvents();
-    EXPECT_EQ(g.columnSpan(0, 1), 1);  // merging is off
+    EXPECT_EQ(g.columnSpan(0, 1), 1); // merging is off
     g.setMergeCells(true);
     QApplication::processEvents();
     EXPECT_TRUE(g.MergeRow(0));
     EXPECT_EQ(g.columnSpan(0, 1), 2);
     EXPECT_EQ(g.columnSpan(0, 3), 1);
-    EXPECT_EQ(g.columnSpan(1, 1), 1);  // row 1 is no merge row
+    EXPECT_EQ(g.columnSpan(1, 1), 1); // row 1 is no merge row
 }
 } // namespace

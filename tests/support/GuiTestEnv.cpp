@@ -15,7 +15,7 @@ QApplication &GuiApp()
 namespace {
 // Widget tests need the application before any widget exists; the environment makes it up front.
 class GuiEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override { GuiApp(); }
 };
 const auto *const env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
