@@ -49,13 +49,16 @@ void GridKeyDown(GridForm *w, int &keyCode, int, int direction)
 {
     Grid *g = w->grdEntry;
     DataSet &d = DS();
+    const bool header = g->Col() < g->FixedCols() || g->Row() < g->FixedRows();
     switch (keyCode) {
     case Grid::KeyDelete:
+        if (header) return; // row numbers and headers are not data
         if (w->WindowId != IdSimul) PushUndo(UndoDeleteCell, w);
         g->setText(QString());
         d.Modified = true;
         return;
     case Grid::KeyBack: {
+        if (header) return;
         const QString t = g->Text();
         if (!t.isEmpty()) g->setText(t.left(t.size() - 1));
         d.Modified = true;

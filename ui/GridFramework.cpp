@@ -48,6 +48,15 @@ void OnActivated(QMdiSubWindow *sw)
     if (auto *f = qobject_cast<GridForm *>(sw->widget())) f->Form_Activate();
 }
 
+// A child window counts as loaded from its Load to its Unload; a closed one lingers in the area's list until
+// its deferred deletion. Grid windows clear their id when they unload; other windows are hidden by closing.
+bool Loaded(const QMdiSubWindow *sw)
+{
+    const QWidget *w = sw->widget();
+    if (!w || IdOf(w) < 0) return false;
+    return qobject_cast<const GridForm *>(w) || !sw->isHidden();
+}
+
 double Tpx()
 {
     return Grid::twipsPerPixelX();
@@ -98,7 +107,7 @@ QWidget *FindWindow(int id)
 {
     if (theArea)
         for (QMdiSubWindow *sw : theArea->subWindowList())
-            if (sw->widget() && IdOf(sw->widget()) == id) return sw->widget();
+            if (Loaded(sw) && IdOf(sw->widget()) == id) return sw->widget();
     for (QWidget *w : QApplication::topLevelWidgets())
         if (IdOf(w) == id && w->isVisible()) return w;
     return nullptr;
@@ -175,7 +184,7 @@ void RefreshWindows(bool rebuild, bool keepFocus)
     if (theArea)
         for (QMdiSubWindow *sw : theArea->subWindowList(QMdiArea::CreationOrder)) {
             QWidget *w = sw->widget();
-            if (!w || sw->isMinimized()) continue;
+            if (!Loaded(sw) || sw->isMinimized()) continue;
             const int id = IdOf(w);
             if (auto *f = qobject_cast<GridForm *>(w)) {
                 f->RefreshFromData(rebuild);
@@ -210,12 +219,13 @@ void UnloadChildren()
     if (QWidget *m = FindWindow(IdModel))
         if (m->parentWidget()) m->parentWidget()->close();
     for (QMdiSubWindow *sw : theArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!Loaded(sw)) continue;
         if (auto *f = qobject_cast<GridForm *>(sw->widget()))
             f->UnloadByCode();
         else
             sw->close();
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The frames are deleted later by the event loop; until then they no longer count as loaded.
 }
 
 void DiscardChildren()
@@ -313,7 +323,7 @@ void NextWindowPos(int &x, int &y)
     if (!theArea) return;
     int count = 0, lastTop = 0, lastH = 0, lastW = 0;
     for (QMdiSubWindow *sw : theArea->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sw->widget() || IdOf(sw->widget()) == IdPsum) continue;
+        if (!Loaded(sw) || IdOf(sw->widget()) == IdPsum) continue;
         ++count;
         int l;
         ChildGeometry(sw->widget(), l, lastTop, lastW, lastH);

@@ -74,7 +74,7 @@ std::vector<QWidget *> LoadedWindows()
     if (mdiMain::Main()) list.push_back(mdiMain::Main());
     if (QMdiArea *area = ChildArea())
         for (QMdiSubWindow *sw : area->subWindowList(QMdiArea::CreationOrder))
-            if (IdOf(sw->widget()) > 0) list.push_back(sw->widget());
+            if (IdOf(sw->widget()) > 0 && !sw->isHidden()) list.push_back(sw->widget());
     for (QWidget *w : QApplication::topLevelWidgets())
         if (IdOf(w) > 0 && w->isVisible() && w != mdiMain::Main()) list.push_back(w);
     return list;

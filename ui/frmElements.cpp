@@ -125,6 +125,7 @@ void frmElements::grid_KeyDown(int &keyCode, int shift)
 
 void frmElements::grid_KeyPress(int &keyAscii)
 {
+    if (grdEntry->Col() < grdEntry->FixedCols()) return; // the row header of a dragged row takes no typing
     const QString add = FilterKey(keyAscii, grdEntry->Col() >= ColBE);
     if (!add.isEmpty()) grdEntry->setText(grdEntry->Text() + add);
 }

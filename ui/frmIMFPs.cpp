@@ -161,6 +161,7 @@ void frmIMFPs::grid_KeyDown(int &keyCode, int shift)
 
 void frmIMFPs::grid_KeyPress(int &keyAscii)
 {
+    if (grdEntry->Col() < grdEntry->FixedCols()) return; // the row header of a dragged row takes no typing
     DataSet &d = DS();
     Grid *g = grdEntry;
     const int L = d.NumLabelCols, c = g->Col();

@@ -108,6 +108,7 @@ void frmIntensity::grid_KeyDown(int &keyCode, int shift)
 
 void frmIntensity::grid_KeyPress(int &keyAscii)
 {
+    if (grdEntry->Col() < grdEntry->FixedCols()) return; // the row header of a dragged row takes no typing
     const DataSet &d = DS();
     const int c = grdEntry->Col();
     const bool numeric = c > d.NumLabelCols || (c >= 1 && d.LabelNum(c));
