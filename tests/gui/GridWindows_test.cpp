@@ -260,6 +260,67 @@ TEST_F(WindowsFixture, FloatingEditorWritesANumberOrStaysOpenOnABadOne)
     EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0")); // an emptied numeric cell becomes 0
 }
 
+// The kinetic-energy view shows photon energy less binding energy; it is for the eye only.
+TEST_F(WindowsFixture, KineticEnergyViewNeverReachesTheDataSet)
+{
+    DataSet &d = DS();
+    SmallOxideSet();
+    d.ExcEnergy = 1486.6f;
+    d.BE(1) = 99.34f;
+    auto *el = open<frmElements>(0, IdElements);
+    Grid *g = el->grdEntry;
+    g->mouseDownInput(Grid::LeftButton, 0, 1, 4);
+    g->dblClickInput(0, 4);
+    ASSERT_TRUE(el->keView());
+    EXPECT_EQ(g->TextMatrix(0, 4), QStringLiteral("K. E."));
+    EXPECT_EQ(g->TextMatrix(1, 4), QStringLiteral("1387.3"));
+    ReadElementsTable(); // a read-back from outside the window while the view is on
+    EXPECT_FLOAT_EQ(d.BE(1), 99.34f);
+    EXPECT_FLOAT_EQ(d.BE(2), 531.0f);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Right); // any key turns the view back
+    EXPECT_FALSE(el->keView());
+    EXPECT_EQ(g->TextMatrix(0, 4), QStringLiteral("B. E."));
+    EXPECT_EQ(g->TextMatrix(1, 4), QStringLiteral("99.3"));
+    ReadElementsTable();
+    EXPECT_FLOAT_EQ(d.BE(1), 99.34f);
+}
+
+TEST_F(WindowsFixture, MaterialDataWindowTakesClassKeysAndRefusesLabelCells)
+{
+    DataSet &d = DS();
+    SmallOxideSet();
+    d.Settings(4) = 6 | (6 << 8); // Gries: material data
+    d.LabelVis(2) = 1;
+    auto *w = open<frmIMFPs>(2, IdIMFPs);
+    ASSERT_TRUE(w->materialMode());
+    Grid *g = w->grdEntry;
+    const int L = d.NumLabelCols;
+    EXPECT_EQ(g->TextMatrix(0, L + 1), QStringLiteral("Class"));
+    EXPECT_EQ(g->TextMatrix(0, L + 4), QStringLiteral("Contam."));
+    g->setFocus();
+    g->setCurrentCell(1, L + 1);
+    Type(g, QStringLiteral("p"));
+    EXPECT_EQ(g->Text(), QStringLiteral("Polymer"));
+    Type(g, QStringLiteral(" "));
+    EXPECT_EQ(g->Text(), QStringLiteral("Element"));
+    const int beeps = svc.beeps;
+    Type(g, QStringLiteral("x"));
+    EXPECT_EQ(g->Text(), QStringLiteral("Element"));
+    g->setCurrentCell(1, L);
+    Type(g, QStringLiteral("7"));
+    EXPECT_EQ(g->Text(), QString());
+    EXPECT_EQ(svc.beeps, beeps + 2);
+    g->setCurrentCell(1, L + 4);
+    Type(g, QStringLiteral("0\t"));
+    ReadIMFPTable();
+    EXPECT_EQ(d.ExpClass(1), 1);
+    EXPECT_FLOAT_EQ(d.ContamF(1), 0.0f); // 0 is a value, blank the empty marker
+    EXPECT_FLOAT_EQ(d.ContamF(2), -1.0f);
+    LoadIMFPTable();
+    EXPECT_EQ(g->TextMatrix(1, L + 4), QStringLiteral("0.00"));
+}
+
 TEST_F(WindowsFixture, LibraryLookupFillsTheSelectedRowsOrAll)
 {
     DataSet &d = DS();
