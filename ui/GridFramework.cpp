@@ -343,3 +343,18 @@ void DockRight(QWidget *w)
     QWidget *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? w->parentWidget() : w;
     frame->move(theArea->viewport()->width() - frame->width(), 0);
 }
+
+void ShowParamSummary()
+{
+    const DataSet &d = DS();
+    const bool wizard = FrameHooks().wizardChecked && FrameHooks().wizardChecked();
+    const bool wanted = d.PsumOn && !d.ExampleOpen && !wizard;
+    const bool open = FindWindow(IdPsum) != nullptr;
+    if (wanted && open) {
+        if (FrameHooks().psumShowParam) FrameHooks().psumShowParam();
+    } else if (wanted) {
+        if (FrameHooks().showWindow) FrameHooks().showWindow(IdPsum, true);
+    } else if (open && FrameHooks().showWindow) {
+        FrameHooks().showWindow(IdPsum, false);
+    }
+}

@@ -63,6 +63,8 @@ struct FrameworkHooks {
     std::function<void(bool editing)> editStatus; // status panel 3 "Edit"
     std::function<bool()> wizardChecked;          // Tools / Data Wizard carries its check mark
     std::function<void(int viewIndex, bool on)> viewChecked;
+    std::function<bool(int id, bool open)> showWindow; // loads or unloads any window by id (the main window's)
+    std::function<void()> psumShowParam;               // the parameter summary's ShowParam
 };
 FrameworkHooks &FrameHooks();
 
@@ -91,6 +93,8 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset);
 void VisibleGridCols(GridForm *w, int &count);
 void NextWindowPos(int &x, int &y);
 void DockRight(QWidget *w);
+// Shows, refreshes or unloads the parameter summary window as the option, an open example and the wizard say.
+void ShowParamSummary();
 // Geometry of a child window in twips (its normal geometry within the main window's client area).
 void ChildGeometry(QWidget *w, int &left, int &top, int &width, int &height);
 void SetChildGeometry(QWidget *w, int left, int top, int width, int height);

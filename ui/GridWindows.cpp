@@ -30,6 +30,10 @@ void InstallGridWindows(mdiMain *main)
         return show ? show(id, open) : false;
     };
     main->hooks.storeActiveGrid = &StoreActiveGrid;
+    if (!main->hooks.showParamSummary) main->hooks.showParamSummary = &ShowParamSummary;
+    FrameHooks().showWindow = [main](int id, bool open) {
+        return main->hooks.showWindow ? main->hooks.showWindow(id, open) : false;
+    };
     main->hooks.saveWorkspace = &SaveWorkspace;
     main->hooks.loadWorkspace = &LoadWorkspace;
     main->hooks.workspaceHasFile = &WorkspaceHasFile;

@@ -637,3 +637,38 @@ TEST(Framework, SnapToPixelsRoundsToWholePixels)
     if (p == 15.0) EXPECT_EQ(SnapToPixels(400, 1), 405);
 }
 } // namespace
+
+namespace {
+TEST_F(WindowsFixture, ParameterSummaryFollowsTheOptionTheExampleAndTheWizard)
+{
+    DataSet &d = DS();
+    // A stand-in summary window: an empty child carrying the summary's id.
+    int refreshed = 0;
+    auto chained = main->hooks.showWindow;
+    main->hooks.showWindow = [chained, this](int id, bool open) {
+        if (id != IdPsum) return chained(id, open);
+        if (open) {
+            auto *w = new QWidget;
+            w->setProperty("kvlWindowId", IdPsum);
+            main->mdiArea()->addSubWindow(w)->show();
+            return true;
+        }
+        if (QWidget *w = FindWindow(IdPsum)) w->parentWidget()->close();
+        return false;
+    };
+    FrameHooks().psumShowParam = [&refreshed] { ++refreshed; };
+    d.PsumOn = true;
+    ShowParamSummary();
+    ASSERT_NE(FindWindow(IdPsum), nullptr);
+    ShowParamSummary();
+    EXPECT_EQ(refreshed, 1);
+    // The summary is no window of the placing count: the next window still goes to the default place.
+    int x = -7, y = -7;
+    NextWindowPos(x, y);
+    EXPECT_EQ(x, -7);
+    d.ExampleOpen = true;
+    ShowParamSummary();
+    EXPECT_EQ(FindWindow(IdPsum), nullptr);
+    FrameHooks().psumShowParam = nullptr;
+}
+} // namespace
