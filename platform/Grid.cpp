@@ -967,5 +967,12 @@ void Grid::focusOutEvent(QFocusEvent *e)
     // A menu opening or another program taking over is no focus loss of the grid: nothing is read back,
     // and coming back does not move the current cell.
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
-    focusInput(false);
+    // Reported once the focus has arrived where it goes, so that a handler that reloads windows sees the
+    // window the user went to as the active one. Focus that came straight back is no loss.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!hasFocus()) focusInput(false);
+        },
+        Qt::QueuedConnection);
 }

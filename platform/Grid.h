@@ -159,6 +159,7 @@ class Grid : public QTableView {
 
   signals:
     void gotFocus();
+    // Sent once the focus has settled elsewhere (not for menus opening or another program taking over).
     void lostFocus();
     // keyCode may be replaced by the handler; a replaced or zeroed code is not acted on by the grid.
     void keyDown(int &keyCode, int shift);
