@@ -672,3 +672,25 @@ TEST_F(WindowsFixture, ParameterSummaryFollowsTheOptionTheExampleAndTheWizard)
     FrameHooks().psumShowParam = nullptr;
 }
 } // namespace
+
+namespace {
+// Leaving the Elements grid with a new element reloads every window; the window the user went to keeps the
+// focus.
+TEST_F(WindowsFixture, ReloadAfterLeavingAGridKeepsTheWindowTheUserWentTo)
+{
+    SmallOxideSet();
+    auto *el = open<frmElements>(0, IdElements);
+    auto *res = open<frmResults>(3, IdResults);
+    ChildArea()->setActiveSubWindow(el->subWindow());
+    el->grdEntry->setFocus();
+    QApplication::processEvents();
+    el->grdEntry->setTextMatrix(4, 1, QStringLiteral("Na"));
+    el->grdEntry->setTextMatrix(4, 2, QStringLiteral("1s"));
+    res->grdEntry->setFocus(Qt::MouseFocusReason); // a click into the other window: focus first, then activation
+    QApplication::processEvents();
+    EXPECT_EQ(DS().NumElem, 4);
+    EXPECT_EQ(ActiveChildId(), IdResults);
+    EXPECT_TRUE(res->grdEntry->hasFocus());
+    EXPECT_EQ(res->grdEntry->Cols(), DS().NumLabelCols + 5); // the new line has its column
+}
+} // namespace
