@@ -632,9 +632,10 @@ TEST_F(WindowsFixture, WorkspaceStopsAtAFailedCheckNumber)
 TEST(Framework, SnapToPixelsRoundsToWholePixels)
 {
     GuiApp();
-    const double p = Grid::twipsPerPixelX();
-    EXPECT_EQ(SnapToPixels(400, 1) % static_cast<int>(p), 0);
-    if (p == 15.0) EXPECT_EQ(SnapToPixels(400, 1), 405);
+    if (Grid::twipsPerPixelX() != 15.0) GTEST_SKIP() << "the worked values are for 96 dots per inch";
+    EXPECT_EQ(SnapToPixels(400, 1), 405); // 26.7 pixels round to 27
+    EXPECT_EQ(SnapToPixels(405, 2), 405);
+    EXPECT_EQ(SnapToPixels(7, 1), 0);
 }
 } // namespace
 
