@@ -1,4 +1,5 @@
 #include "ui/StatusBar.h"
+#include "platform/core/NumFormat.h"
 #include "data/DataSet.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
@@ -34,20 +35,9 @@ QString ErrorStatusText(bool elemErrors, bool imfpErrors, bool transErrors, bool
     return s;
 }
 
-namespace {
-// A whole number in the pattern "###,##0": digits grouped by three with the locale's thousands separator.
-QString Grouped(int32_t n)
-{
-    QString digits = QString::number(std::abs(static_cast<int64_t>(n)));
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, ThouSep);
-    return n < 0 ? QLatin1Char('-') + digits : digits;
-}
-} // namespace
-
 QString TooLongMsg(const QString &what, int32_t n, const QString &sep)
 {
-    return what + QStringLiteral(" is too long.") + sep + QStringLiteral("Remove at least ") + Grouped(n) +
+    return what + QStringLiteral(" is too long.") + sep + QStringLiteral("Remove at least ") + FormatNum(n, QStringLiteral("###,##0")) +
            QStringLiteral(" character") + (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(".");
 }
 

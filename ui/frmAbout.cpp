@@ -30,7 +30,6 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About XPS Kavrel"));
     setProperty("kvlWindowId", 15);
-    setProperty("kvlHelpContext", 700);
     setModal(true);
     for (int i = 0; i < 10; ++i) {
         lblAbout[i] = new QLabel(this);
