@@ -695,3 +695,25 @@ TEST_F(WindowsFixture, ReloadAfterLeavingAGridKeepsTheWindowTheUserWentTo)
     EXPECT_EQ(res->grdEntry->Cols(), DS().NumLabelCols + 5); // the new line has its column
 }
 } // namespace
+
+namespace {
+// A Composition window dragged smaller than 5400 x 1600 twips springs back; from then on the grid fills the
+// window the user sized, and reloads keep that size.
+TEST_F(WindowsFixture, CompositionWindowKeepsItsMinimumAndTheUsersSize)
+{
+    SmallOxideSet();
+    auto *res = open<frmResults>(3, IdResults);
+    QMdiSubWindow *sw = res->subWindow();
+    sw->resize(120, 60);
+    QApplication::processEvents();
+    EXPECT_GE(sw->width() * Grid::twipsPerPixelX(), 5400 - 15);
+    EXPECT_GE(sw->height() * Grid::twipsPerPixelY(), 1600 - 15);
+    sw->resize(700, 420);
+    QApplication::processEvents();
+    const QSize user = sw->size();
+    res->LoadTable();
+    QApplication::processEvents();
+    EXPECT_EQ(sw->size(), user);
+    EXPECT_EQ(res->grdEntry->geometry().bottom(), res->height() - 1);
+}
+} // namespace
