@@ -15,7 +15,6 @@
 #include <QScopedValueRollback>
 #include <QStatusBar>
 
-using namespace MainIds;
 
 namespace {
 const QStringList OpenFilters = {

@@ -7,36 +7,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/MainIds.h"
+
 class QMdiArea;
 class QWidget;
 class GridForm;
 
-enum WindowIdCode : int {
-    IdMain = 0,
-    IdElements = 1,
-    IdIntensity = 2,
-    IdIMFPs = 3,
-    IdModIMFPs = 4,
-    IdResults = 5,
-    IdModelRes = 6,
-    IdChart = 7,
-    IdModel = 8,
-    IdModelDraw = 9,
-    IdNotes = 10,
-    IdPsum = 11,
-    IdWizard = 12,
-    IdParam = 13,
-    IdSimul = 14,
-    IdAbout = 15,
-    IdCalculation = 16,
-    IdModTest = 17,
-    IdPrinting = 18,
-    IdPrintOpt = 19,
-    IdPHedit = 20,
-    IdApplCorr = 21,
-    IdTrans = 22,
-    IdSplit = 23
-};
 
 // Loaded flags by window id (0..24; 24 unused): each window sets its own in Load and clears it in Unload.
 extern std::array<bool, 25> FormOpen;

@@ -1,7 +1,8 @@
 #pragma once
-// Window ids of the windows the main window's commands dispatch on.
-namespace MainIds {
-enum : int {
+// Window ids: every window has a fixed number that dispatches commands on the active window, indexes the
+// open-window flags and names windows in undo steps and the workspace file.
+enum WindowIdCode : int {
+    IdMain = 0,
     IdElements = 1,
     IdIntensity = 2,
     IdIMFPs = 3,
@@ -17,7 +18,12 @@ enum : int {
     IdParam = 13,
     IdSimul = 14,
     IdAbout = 15,
+    IdCalculation = 16,
+    IdModTest = 17,
+    IdPrinting = 18,
+    IdPrintOpt = 19,
+    IdPHedit = 20,
+    IdApplCorr = 21,
     IdTrans = 22,
     IdSplit = 23
 };
-} // namespace MainIds

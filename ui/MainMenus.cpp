@@ -1,6 +1,8 @@
 #include "data/DataSet.h"
+#include "engine/DepthScale.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/Services.h"
+#include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/frmAbout.h"
 #include "ui/mdiMain.h"
@@ -12,7 +14,6 @@
 #include <QScopedValueRollback>
 #include <QWhatsThis>
 
-using namespace MainIds;
 
 namespace {
 // Help context ids of the windows by window id (0: none).
@@ -281,6 +282,8 @@ void mdiMain::mnuToolsItem_Click(int index)
                           MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
             return;
         hooks.showWindow(IdSimul, true);
+    } else if (index == 4) {
+        if (CreateDepthScale()) RefreshWindows(true, false);
     } else if (index == 5) {
         hooks.showWindow(IdSplit, true);
     } else if (index == 7) {

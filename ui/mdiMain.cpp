@@ -31,7 +31,6 @@
 #include <QWhatsThis>
 #include <cmath>
 
-using namespace MainIds;
 
 namespace {
 mdiMain *theMain = nullptr;
