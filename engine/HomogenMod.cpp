@@ -229,6 +229,7 @@ void ToOxideBasis(bool &ok, QString &errText)
     Vec<float, 40> oxygen;
     Vec<int16_t, 40> without;
     int nWithout = 0;
+    for (int k = 1; k <= MaxElem; ++k) d.IsOxygen(k) = false;
     FpScope fp;
     for (int x = 1; x <= d.NumExper; ++x) {
         oxygen(x) = 0;
@@ -257,7 +258,6 @@ void ToOxideBasis(bool &ok, QString &errText)
     if (!ok) return;
 
     // The oxygen is consumed by the oxide formulas: its column shows empty.
-    for (int k = 1; k <= MaxElem; ++k) d.IsOxygen(k) = false;
     for (int k = 1; k <= n; ++k) {
         if (!IsOxygenColumn(k)) continue;
         for (int x = 1; x <= d.NumExper; ++x) {
