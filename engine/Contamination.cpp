@@ -43,13 +43,14 @@ void CalcContamination(QString &errText)
         errText += NoCarbonLine;
         return;
     }
+    const int16_t carbonColumn = method == 2 ? FindCarbon(2) : int16_t(0);
     FpScope fp;
     switch (method) {
     case 1: // Evans: a fixed overlayer, attenuation by 1/sqrt(E)
         for (int x = 1; x <= d.NumExper; ++x) d.ContThick(x) = 14.3f;
         break;
     case 2: { // Tarvo: d from the carbon atomic percent of the preliminary composition
-        const int16_t c = FindCarbon(2);
+        const int16_t c = carbonColumn;
         if (c == 0) {
             errText += NoCarbonLine;
             return;

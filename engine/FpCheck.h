@@ -22,10 +22,25 @@ private:
 
 [[noreturn]] void RaiseCalcFault(int32_t number);
 
-// Clears the flags on construction; check() raises the fault of any flag raised since.
+// Some library code (Qt's vectorised text routines among it) returns with the upper halves of the AVX
+// registers in use; every later call into the maths library then pays a state transition, 40 times the cost
+// of a logarithm. The hot loops clear that state before they start.
+inline void CleanVectorState()
+{
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) asm volatile("vzeroupper" ::: "memory");
+#endif
+}
+
+// Clears the flags (and the vector state) on construction; check() raises the fault of any flag raised since.
 class FpScope {
 public:
-    FpScope() { std::feclearexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID); }
+    FpScope()
+    {
+        CleanVectorState();
+        std::feclearexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    }
     // 0 when no fault is pending, else the error number (11 division by zero, 6 overflow, 5 invalid).
     static int32_t pending()
     {

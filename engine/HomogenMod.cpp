@@ -136,6 +136,7 @@ CalcError CalcResults(int16_t resFormat)
 {
     DataSet &d = DS();
     QString errText;
+    CleanVectorState();
     try {
         if (d.NeedCalc) {
             bool ok = true;
@@ -231,10 +232,12 @@ void ToOxideBasis(bool &ok, QString &errText)
     int nWithout = 0;
     for (int k = 1; k <= MaxElem; ++k) d.IsOxygen(k) = false;
     FpScope fp;
+    Vec<bool, 20> isO;
+    for (int k = 1; k <= n; ++k) isO(k) = IsOxygenColumn(k);
     for (int x = 1; x <= d.NumExper; ++x) {
         oxygen(x) = 0;
         for (int k = 1; k <= n; ++k)
-            if (IsOxygenColumn(k) && d.CorrInten(x, k) != -1.0f && !d.OmitElem(k)) oxygen(x) += d.CorrInten(x, k);
+            if (isO(k) && d.CorrInten(x, k) != -1.0f && !d.OmitElem(k)) oxygen(x) += d.CorrInten(x, k);
         if (oxygen(x) == 0) {
             d.OBalance(x) = -1;
             without(++nWithout) = static_cast<int16_t>(x);
@@ -259,7 +262,7 @@ void ToOxideBasis(bool &ok, QString &errText)
 
     // The oxygen is consumed by the oxide formulas: its column shows empty.
     for (int k = 1; k <= n; ++k) {
-        if (!IsOxygenColumn(k)) continue;
+        if (!isO(k)) continue;
         for (int x = 1; x <= d.NumExper; ++x) {
             if (d.CorrInten(x, k) == -1.0f) continue;
             d.CorrInten(x, k) = -1.0f;
@@ -267,7 +270,7 @@ void ToOxideBasis(bool &ok, QString &errText)
         }
     }
     for (int k = 1; k <= n; ++k)
-        if (!IsOxygenColumn(k) && OxideUnknown(k) && !d.OmitElem(k) && ColumnHasValues(k))
+        if (!isO(k) && OxideUnknown(k) && !d.OmitElem(k) && ColumnHasValues(k))
             errText += QStringLiteral("- Valence or oxygen number of ") + d.CalcSym(k).trimmed() +
                        QStringLiteral(" unknown: no oxide formed.    ") + CrLf;
 

@@ -3,12 +3,37 @@
 #include "engine/FpCheck.h"
 #include "platform/core/Services.h"
 #include <cmath>
+#include <cstring>
 
 namespace {
 // Working state of the Ebel search, read by the objective function.
 Vec<float, 20> EbelLnN;
 Vec<float, 20> EbelWgt;
 bool EbelUnrealistic = false;
+
+// The last Ebel combination with its inputs. A change of the result type repeats the multiline step on the
+// same corrected intensities; the search then need not run again.
+struct EbelMemo {
+    bool valid = false;
+    int16_t numElem = 0, numExper = 0;
+    ExpElemMatrix corrIn, intensity, out;
+    Vec<QString, 20> group; // symbol and state of each row
+    bool unrealistic = false;
+};
+EbelMemo Memo;
+
+void EbelSearch(int count, ExpElemMatrix &w);
+
+bool MemoMatches()
+{
+    const DataSet &d = DS();
+    if (!Memo.valid || Memo.numElem != d.NumElem || Memo.numExper != d.NumExper) return false;
+    if (std::memcmp(&Memo.corrIn, &d.CorrInten, sizeof Memo.corrIn) != 0) return false;
+    if (std::memcmp(&Memo.intensity, &d.Intensity, sizeof Memo.intensity) != 0) return false;
+    for (int e = 1; e <= d.NumElem; ++e)
+        if (Memo.group(e) != d.ElemSym(e).str() + d.ChemState(e).str()) return false;
+    return true;
+}
 
 void CopyColumnAttributes(int k, int e)
 {
@@ -123,6 +148,34 @@ void MultilineEbel(int16_t &count)
     DataSet &d = DS();
     ExpElemMatrix w;
     MultilineAverage(count, w);
+    if (MemoMatches()) {
+        for (int x = 1; x <= d.NumExper; ++x)
+            for (int k = 1; k <= count; ++k) d.CorrInten(x, k) = Memo.out(x, k);
+        EbelUnrealistic = Memo.unrealistic;
+    } else {
+        Memo.valid = false;
+        Memo.corrIn = d.CorrInten;
+        Memo.intensity = d.Intensity;
+        EbelSearch(count, w);
+        for (int x = 1; x <= d.NumExper; ++x)
+            for (int k = 1; k <= count; ++k) d.CorrInten(x, k) = w(x, k);
+        Memo.out = w;
+        Memo.numElem = d.NumElem;
+        Memo.numExper = d.NumExper;
+        for (int e = 1; e <= d.NumElem; ++e) Memo.group(e) = d.ElemSym(e).str() + d.ChemState(e).str();
+        Memo.unrealistic = EbelUnrealistic;
+        Memo.valid = true;
+    }
+    if (EbelUnrealistic)
+        Svc().message(QStringLiteral("The intensity values of some related multiline elements are unrealistic.    "),
+                      MsgIcon::Exclamation);
+}
+
+namespace {
+// The search of every experiment and every column formed from more than one line, on the averages w.
+void EbelSearch(int count, ExpElemMatrix &w)
+{
+    DataSet &d = DS();
     EbelUnrealistic = false;
     FpScope fp;
     Vec<int16_t, 20> rows;
@@ -151,12 +204,8 @@ void MultilineEbel(int16_t &count)
         }
     }
     fp.check();
-    for (int x = 1; x <= d.NumExper; ++x)
-        for (int k = 1; k <= count; ++k) d.CorrInten(x, k) = w(x, k);
-    if (EbelUnrealistic)
-        Svc().message(QStringLiteral("The intensity values of some related multiline elements are unrealistic.    "),
-                      MsgIcon::Exclamation);
 }
+} // namespace
 
 void MultilineMain(int16_t &count, ExpElemMatrix &values)
 {
