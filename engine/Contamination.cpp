@@ -11,7 +11,7 @@ const QString NoCarbonLine =
 // Adventitious carbon: no chemical state, and the atomic weight of natural carbon (within 0.1 %).
 bool IsAdventitiousCarbon(const QString &sym, const QString &state, float atWeight)
 {
-    return sym.trimmed() == QLatin1String("C") && state.trimmed().isEmpty() &&
+    return QStringView(sym).trimmed() == u"C" && QStringView(state).trimmed().isEmpty() &&
            std::fabs(atWeight - 12.011f) < 0.012011f;
 }
 } // namespace

@@ -7,6 +7,9 @@
 #include <cfenv>
 #include <cstdint>
 #include <exception>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 class CalcFault : public std::exception {
 public:
@@ -39,16 +42,34 @@ public:
     FpScope()
     {
         CleanVectorState();
-        std::feclearexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+        ClearFlags();
     }
     // 0 when no fault is pending, else the error number (11 division by zero, 6 overflow, 5 invalid).
     static int32_t pending()
     {
+#if defined(__x86_64__)
+        // All float and double arithmetic runs in SSE here; its status register holds the flags, and reading
+        // it directly costs a fraction of the x87-and-SSE environment calls of <cfenv>.
+        const unsigned f = _mm_getcsr();
+        if (f & 0x04) return 11; // ZE
+        if (f & 0x08) return 6;  // OE
+        if (f & 0x01) return 5;  // IE
+        return 0;
+#else
         const int f = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
         if (f & FE_DIVBYZERO) return 11;
         if (f & FE_OVERFLOW) return 6;
         if (f & FE_INVALID) return 5;
         return 0;
+#endif
+    }
+    static void ClearFlags()
+    {
+#if defined(__x86_64__)
+        _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+#else
+        std::feclearexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+#endif
     }
     void check() const
     {

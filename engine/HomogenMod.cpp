@@ -17,7 +17,7 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString EnDash = QStringLiteral(" \u2013");
 constexpr float OxygenWeight = 15.999f; // g/mol
 
-bool IsOxygenColumn(int k) { return DS().CalcSym(k).trimmed() == QLatin1String("O"); }
+bool IsOxygenColumn(int k) { return QStringView(DS().CalcSym(k).str()).trimmed() == u"O"; }
 
 // An oxide formula needs a known valence and oxygen number.
 bool HasOxide(int k) { return DS().CalcOxNum(k) > 0 && DS().CalcValence(k) > 0; }

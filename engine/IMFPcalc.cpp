@@ -168,10 +168,17 @@ void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, c
         zStar = zs / sum;
     }
     if (zStar == 0) RaiseCalcFault(ErrDivZero);
+    // The same lines come back for every experiment: their logarithms are kept.
+    static Vec<float, 20> lastK;
+    static Vec<double, 20> lastLog;
     for (int e = 1; e <= n; ++e) {
         const float k = DS().ExcEnergy - be(e);
         if (!(k > 0)) continue;
-        const double denom = std::log10(static_cast<double>(k)) - k2;
+        if (lastK(e) != k) {
+            lastK(e) = k;
+            lastLog(e) = std::log10(static_cast<double>(k));
+        }
+        const double denom = lastLog(e) - k2;
         if (denom == 0) RaiseCalcFault(ErrDivZero);
         list(e) = static_cast<float>(10.0 * k1 * (v / zStar) * k / denom);
     }
@@ -185,6 +192,10 @@ void JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<f
     const int rows = perExperiment == 1 ? d.NumExper : std::min<int>(1, d.NumExper);
     for (int x = 1; x <= rows; ++x) {
         const double p = JablonskiExponent(classes(x));
+        if (x > 1 && classes(x) == classes(x - 1)) { // the same class gives the same row
+            for (int e = 1; e <= d.NumElem; ++e) out(x, e) = out(x - 1, e);
+            continue;
+        }
         for (int e = 1; e <= d.NumElem; ++e) {
             const float k = KineticEnergy(e);
             out(x, e) = k > 0 ? static_cast<float>(std::pow(static_cast<double>(k), p)) : 1.0f;

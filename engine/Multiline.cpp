@@ -108,6 +108,29 @@ void MultilineAverage(int16_t &count, ExpElemMatrix &values)
     fp.check();
 }
 
+namespace {
+// The objective of the search over local copies of the group's logarithms and weights: the same operations
+// in the same order as EbelObjective, without reaching through the module tables at every step.
+struct EbelTerms {
+    int n = 0;
+    float ln[20] = {};
+    float w[20] = {};
+    bool unrealistic = false;
+    float operator()(float v)
+    {
+        float lnv = 0.0f;
+        if (v > 0.0f) lnv = std::log(v);
+        else unrealistic = true;
+        float sum = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            const float t = (ln[i] - lnv) * w[i];
+            sum += t * t;
+        }
+        return sum;
+    }
+};
+} // namespace
+
 float EbelObjective(int lines, float v)
 {
     float lnv = 0.0f;
@@ -123,8 +146,14 @@ float EbelObjective(int lines, float v)
 
 void EbelMinimize(int lines, float &result, float x0, float h, float ft, float st)
 {
+    EbelTerms objective;
+    objective.n = std::clamp(lines, 0, 20);
+    for (int i = 0; i < objective.n; ++i) {
+        objective.ln[i] = EbelLnN(i + 1);
+        objective.w[i] = EbelWgt(i + 1);
+    }
     float x = x0;
-    float f = EbelObjective(lines, x);
+    float f = objective(x);
     float a = 0.0f, b = ft; // objective values at the last two reversals
     result = x0;
     // The step shrinks by 3 at every reversal, so the search ends within a few hundred steps; the bound
@@ -132,7 +161,7 @@ void EbelMinimize(int lines, float &result, float x0, float h, float ft, float s
     for (int guard = 0; guard < 100000; ++guard) {
         if (std::fabs(h) < st && std::fabs(a - b) < ft) break;
         x -= h;
-        const float fn = EbelObjective(lines, x);
+        const float fn = objective(x);
         if (!(fn < f)) {
             h = -h / 3.0f;
             b = a;
@@ -141,6 +170,7 @@ void EbelMinimize(int lines, float &result, float x0, float h, float ft, float s
         }
         f = fn;
     }
+    if (objective.unrealistic) EbelUnrealistic = true;
 }
 
 void MultilineEbel(int16_t &count)
