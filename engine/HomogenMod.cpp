@@ -4,6 +4,7 @@
 #include "data/SystemProc.h"
 #include "engine/Asymmetry.h"
 #include "engine/Contamination.h"
+#include "engine/ErrorStatus.h"
 #include "engine/Excitation.h"
 #include "engine/FpCheck.h"
 #include "engine/IMFPcalc.h"
@@ -11,6 +12,7 @@
 #include "engine/TransCalc.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Services.h"
+#include <cmath>
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
@@ -41,6 +43,7 @@ void RecomputeCorrections(QString &errText, bool &excitationOK)
     d.NeedCalc = false;
     int16_t btn = -1;
     CheckElements(d.ElemOK, 0, btn);
+    RefreshErrorStatus(); // pending element errors keep the corrections due
     CheckExcitation(excitationOK);
     if (!excitationOK) {
         d.NeedCalc = true;
@@ -213,6 +216,9 @@ void NormalizeResults(int16_t base, float scale)
                 for (int k = 1; k <= n; ++k) d.Result(x, k) = -1.0f;
             }
         }
+        // A value read from a damaged file can be infinite or not a number without raising a flag here.
+        for (int k = 1; k <= n; ++k)
+            if (!std::isfinite(d.Result(x, k))) RaiseCalcFault(std::isnan(d.Result(x, k)) ? ErrInvalidCall : ErrOverflow);
     }
     fp.check();
 }
@@ -356,6 +362,7 @@ void MergeChemStates(int16_t &count)
         if (m == 0) symbols(m = ++listed) = d.CalcSym(k);
         target(k) = static_cast<int16_t>(m);
     }
+    FpScope fp;
     for (int x = 1; x <= d.NumExper; ++x) {
         // target(k) <= k, so every column is read before a merged column overwrites it
         Vec<bool, 20> started;
@@ -376,9 +383,21 @@ void MergeChemStates(int16_t &count)
         for (int k = 1; k <= m0; ++k)
             if (target(k) == m) omit(m) = omit(m) && d.OmitElem(k);
     }
+    fp.check();
+    // A merged column carries the attributes of its first state (the oxide formula, the chart switch).
     for (int m = 1; m <= listed; ++m) {
+        int first = m;
+        while (target(first) != m) ++first;
         d.CalcSym(m) = symbols(m);
         d.OmitElem(m) = omit(m);
+        if (first == m) continue;
+        d.CalcChemState(m) = d.CalcChemState(first);
+        d.CalcValence(m) = d.CalcValence(first);
+        d.CalcOxNum(m) = d.CalcOxNum(first);
+        d.CalcAtWeight(m) = d.CalcAtWeight(first);
+        d.IsOxygen(m) = d.IsOxygen(first);
+        d.ChartShow(m) = d.ChartShow(first);
+        CalcRow()(m) = CalcRow()(first);
     }
     count = static_cast<int16_t>(listed);
 }

@@ -251,6 +251,8 @@ TEST_F(HomogenTest, MergingChemicalStatesAndTheOmitFlags)
     CalcResults(0);
     ASSERT_EQ(d.NumElemCalc, 2);
     EXPECT_EQ(d.CalcSym(1).str(), QStringLiteral("Fe"));
+    EXPECT_EQ(d.CalcChemState(1).trimmed(), QStringLiteral("me")); // the first state's attributes
+    EXPECT_EQ(d.CalcChemState(2).trimmed(), QString());
     EXPECT_EQ(d.CalcSym(2).str(), QStringLiteral("O "));
     ExpectRow(1, {50, 50});
 
@@ -301,15 +303,28 @@ TEST_F(HomogenTest, ChartFlagsFollowTheColumnCount)
 
 TEST_F(HomogenTest, FaultLeavesNoHalfWrittenResults)
 {
-    AlSiOC();
-    SetIntensities(1, {3e38f, 10, 3e38f, 10}); // the percent sum overflows
-    const CalcError err = CalcResults(0);
-    EXPECT_EQ(err.number, 6);
-    ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Overflow during calculation.\r\nCheck input data.    "));
-    EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
-    for (int x = 1; x <= 2; ++x) ExpectRow(x, {-1, -1, -1, -1});
-    EXPECT_TRUE(DS().NeedCalc);
+    struct Case {
+        float a, b;
+        int number;
+        QString text;
+    } cases[] = {
+        {3e38f, 3e38f, 6, QStringLiteral("Overflow during calculation.\r\nCheck input data.    ")}, // the sum overflows
+        {std::nanf(""), 10, 5, QStringLiteral("Error 5\r\n")}, // a damaged value
+    };
+    for (const Case &c : cases) {
+        svc.clear();
+        AlSiOC();
+        CalcResults(0);
+        svc.clear();
+        SetIntensities(1, {c.a, 10, c.b, 10});
+        const CalcError err = CalcResults(0);
+        EXPECT_EQ(err.number, c.number);
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_TRUE(svc.messages[0].text.startsWith(c.text)) << svc.messages[0].text.toStdString();
+        EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
+        for (int x = 1; x <= 2; ++x) ExpectRow(x, {-1, -1, -1, -1}); // experiment 2 was fine, but nothing half done
+        EXPECT_TRUE(DS().NeedCalc);
+    }
 }
 
 TEST_F(HomogenTest, LineAtZeroKineticEnergyIsNotExcited)
