@@ -1,0 +1,385 @@
+#include "data/Reader.h"
+#include "data/BinFile.h"
+#include "data/DataSet.h"
+#include "data/Library.h"
+#include "data/SystemProc.h"
+#include "platform/core/Locale.h"
+#include "platform/core/Services.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kMaxFields = 24;
+
+// The open exchange file, read one character at a time with a one-character look-ahead, so that CR, LF
+// and any pair of them end one line.
+class ExchangeFile {
+public:
+    explicit ExchangeFile(const QString &path) : f_(path)
+    {
+        const QFileInfo fi(path);
+        if (!fi.exists() || !fi.isFile()) throw FileRunError{ErrFileNotFound};
+        if (!f_.open(QIODevice::ReadOnly)) throw FileRunError{ErrPathAccess};
+    }
+
+    bool more() { return hasLook_ || !f_.atEnd(); }
+
+    // ReadTextLine: the line without its line end.
+    QByteArray readTextLine()
+    {
+        QByteArray line;
+        if (hasLook_) line.append(look_);
+        hasLook_ = false;
+        char c;
+        while (getChar(c)) {
+            if (c == '\r' || c == '\n') {
+                if (!f_.atEnd() && getChar(c) && c != '\r' && c != '\n') {
+                    look_ = c;
+                    hasLook_ = true;
+                }
+                return line;
+            }
+            line.append(c);
+        }
+        return line;  // the end of the file ends the last line
+    }
+
+private:
+    bool getChar(char &c)
+    {
+        if (f_.getChar(&c)) return true;
+        if (f_.error() != QFileDevice::NoError && !f_.atEnd()) throw FileRunError{ErrDeviceIO};
+        return false;
+    }
+    QFile f_;
+    char look_ = 0;
+    bool hasLook_ = false;
+};
+
+enum Section { SecNone, SecElem, SecInten, SecEnergy, SecFwhm };
+
+struct ReadState {
+    Section section = SecNone;
+    bool titleFound = false, elemFound = false, endFound = false, orderReported = false;
+    bool expFound[3] = {false, false, false};  // INTENSITY, ENERGY, FWHM
+    int elemRows = 0;
+    int expRows[3] = {0, 0, 0};
+    bool labelPresent[6] = {};  // label sets 2..5
+    QString err;
+    int lineNo = 0;
+
+    void error(const QString &line) { err += line + kCrLf; }
+};
+
+// The fields of one line. Trailing empty fields never count against the limit; real excess fields are
+// reported and dropped (they lie beyond element 20 in every row).
+QStringList LineFields(const QByteArray &raw, ReadState &st)
+{
+    QStringList f = SplitFields(FromWin1252(raw), QStringLiteral("\t;"));
+    while (f.size() > kMaxFields && f.last().isEmpty())
+        f.removeLast();
+    if (f.size() > kMaxFields) {
+        st.error(QStringLiteral(" - Line %1 holds more than %2 fields.").arg(st.lineNo).arg(kMaxFields));
+        f = f.mid(0, kMaxFields);
+    }
+    return f;
+}
+
+QString Field(const QStringList &f, int i) { return i >= 1 && i <= f.size() ? f[i - 1] : QString(); }
+// Keywords and keyword values compare by their first four characters in upper case.
+QString Key(const QStringList &f, int i) { return Field(f, i).left(4).toUpper(); }
+
+bool IsBlankLine(const QStringList &f)
+{
+    for (const QString &s : f)
+        if (!s.isEmpty()) return false;
+    return true;
+}
+
+void DoExcitation(const QStringList &f, ReadState &st)
+{
+    DataSet &d = DS();
+    const QString v = Key(f, 2);
+    if (v == QLatin1String("MG")) {
+        d.Settings(2) = 0;
+    } else if (v == QLatin1String("AL")) {
+        d.Settings(2) = 1;
+    } else if (v == QLatin1String("OTHE")) {
+        d.Settings(2) = 2;
+        d.SetSingles(7) = ValSng(Field(f, 3));
+        if (!(d.SetSingles(7) > 0)) st.error(QStringLiteral(" - Invalid excitation energy."));
+    } else {
+        d.Settings(2) = 0;
+        st.error(QStringLiteral(" - Illegal excitation code."));
+    }
+}
+
+void DoCrossSections(const QStringList &f, ReadState &st)
+{
+    DataSet &d = DS();
+    const QString v = Key(f, 2);
+    if (v == QLatin1String("NONE") || v == QLatin1String("EXPL")) d.Settings(3) = d.CSExplicit;
+    else if (v == QLatin1String("SCOF")) d.Settings(3) = 1;
+    else if (v == QLatin1String("EVAN")) d.Settings(3) = 2;
+    else if (v == QLatin1String("WAGN")) d.Settings(3) = 3;
+    else if (v == QLatin1String("NEFE")) d.Settings(3) = 4;
+    else {
+        d.Settings(3) = 0;
+        st.error(QStringLiteral(" - Illegal cross section set."));
+    }
+}
+
+// The homogeneous IMFP method; the structure-model half of the packed code stays 0.
+void DoImfp(const QStringList &f, ReadState &st)
+{
+    DataSet &d = DS();
+    const QString v = Key(f, 2);
+    if (v == QLatin1String("NONE")) {
+        d.Settings(4) = 0;
+    } else if (v == QLatin1String("EXP") || v == QLatin1String("EXPO")) {
+        d.Settings(4) = 2;
+        d.SetSingles(1) = ValSng(Field(f, 3));
+    } else if (v == QLatin1String("JABL")) {
+        d.Settings(4) = 4;
+        const QString c = Key(f, 3);
+        if (c == QLatin1String("ELEM")) d.ExpClass(1) = 1;
+        else if (c == QLatin1String("INOR")) d.ExpClass(1) = 2;
+        else if (c == QLatin1String("POLY")) d.ExpClass(1) = 3;
+        else {
+            d.ExpClass(1) = 0;
+            st.error(QStringLiteral(" - Illegal IMFP material class."));
+        }
+    } else {
+        d.Settings(4) = 0;
+        st.error(QStringLiteral(" - Illegal IMFP method."));
+    }
+}
+
+// A keyword with a fixed list of values: the code is the index of the value, 0 and an error otherwise.
+void DoCodeList(const QStringList &f, ReadState &st, int16_t &item, std::initializer_list<const char *> values,
+                const char *error)
+{
+    const QString v = Key(f, 2);
+    int16_t code = 0;
+    for (const char *s : values) {
+        if (v == QLatin1String(s)) {
+            item = code;
+            return;
+        }
+        ++code;
+    }
+    item = 0;
+    st.error(QLatin1String(error));
+}
+
+void DoTransmission(const QStringList &f, ReadState &st)
+{
+    DataSet &d = DS();
+    const QString v = Key(f, 2);
+    if (v == QLatin1String("EXP") || v == QLatin1String("EXPO")) {
+        d.Settings(8) = 3;
+        d.SetSingles(6) = ValSng(Field(f, 3));
+    } else if (v == QLatin1String("FILE")) {
+        d.Settings(8) = 4;
+        d.Titles(2) = Field(f, 3);
+    } else {
+        DoCodeList(f, st, d.Settings(8), {"NONE", "FAT", "FRR"}, " - Illegal transmission correction.");
+    }
+}
+
+void DoLabels(const QStringList &f, ReadState &st)
+{
+    DataSet &d = DS();
+    for (int i = 2; i <= f.size(); ++i) {
+        const QString v = Key(f, i);
+        int m = 0;
+        if (v == QLatin1String("NAME")) m = 2;
+        else if (v == QLatin1String("TIME")) m = 3;
+        else if (v == QLatin1String("TILT")) m = 4;
+        else if (v == QLatin1String("TEMP")) m = 5;
+        if (m == 0) {
+            st.error(QStringLiteral(" - Illegal label set."));
+            continue;
+        }
+        d.LabelVis(m) = 1;
+        st.labelPresent[m] = true;
+    }
+}
+
+// Carries out a keyword line; false when the line holds no keyword.
+bool DoKeyword(const QStringList &f, ReadState &st)
+{
+    DataSet &d = DS();
+    const QString k = Key(f, 1);
+    Section next = SecNone;
+    if (k == QLatin1String("TITL")) {
+        d.Titles(1) = Field(f, 2);
+        st.titleFound = true;
+    } else if (k == QLatin1String("PARA")) {
+    } else if (k == QLatin1String("EXCI")) {
+        DoExcitation(f, st);
+    } else if (k == QLatin1String("CROS")) {
+        DoCrossSections(f, st);
+    } else if (k == QLatin1String("IMFP")) {
+        DoImfp(f, st);
+    } else if (k == QLatin1String("ANGL")) {
+        DoCodeList(f, st, d.Settings(7), {"NONE", "REIL", "EBEL"}, " - Illegal angular correction method.");
+    } else if (k == QLatin1String("TRAN")) {
+        DoTransmission(f, st);
+    } else if (k == QLatin1String("CONT")) {
+        DoCodeList(f, st, d.Settings(6), {"NONE", "EVAN", "TARV"}, " - Illegal contamination correction method.");
+    } else if (k == QLatin1String("LABE")) {
+        DoLabels(f, st);
+    } else if (k == QLatin1String("ELEM")) {
+        next = SecElem;
+        st.elemFound = true;
+        d.LibOpt(1) = 1;
+    } else if (k == QLatin1String("INTE") || k == QLatin1String("EXPE")) {
+        next = SecInten;
+        st.expFound[0] = true;
+    } else if (k == QLatin1String("ENER")) {
+        next = SecEnergy;
+        st.expFound[1] = true;
+    } else if (k == QLatin1String("FWHM")) {
+        next = SecFwhm;
+        st.expFound[2] = true;
+    } else if (k == QLatin1String("END")) {
+        st.endFound = true;
+    } else {
+        return false;
+    }
+    st.section = next;
+    return true;
+}
+
+void ElementRow(const QStringList &f, ReadState &st)
+{
+    DataSet &d = DS();
+    const int n = ++st.elemRows;
+    if (n > MaxElem) {
+        st.error(QStringLiteral(" - Too many elements."));
+        return;
+    }
+    d.ElemSym(n) = NormSymbol(Field(f, 1));
+    d.LineName(n) = NormLine(Field(f, 2));
+    d.ChemState(n) = Field(f, 3);
+    FillFromLibrary(n, n);
+    auto present = [&](int i) { return !Field(f, i).isEmpty(); };
+    if (present(4)) d.BE(n) = ValSng(Field(f, 4));
+    if (present(5)) d.CrossSec(n) = ValSng(Field(f, 5));
+    if (present(6)) d.Asym(n) = ValSng(Field(f, 6));
+    if (present(7)) d.AtWeight(n) = ValSng(Field(f, 7));
+    if (present(8)) d.Valence(n) = ValInt(Field(f, 8));
+    if (present(9)) d.OxNum(n) = ValInt(Field(f, 9));
+}
+
+void ExperimentRow(const QStringList &f, ReadState &st)
+{
+    DataSet &d = DS();
+    static const char *const kNames[] = {"INTENSITY", "ENERGY", "FWHM"};
+    const int s = st.section - SecInten;
+    if (!st.elemFound && !st.orderReported) {
+        st.error(QStringLiteral(" - Element section must precede experiment sections."));
+        st.orderReported = true;
+    }
+    const int x = ++st.expRows[s];
+    if (x > MaxExp) {
+        st.error(QStringLiteral(" - Too many experiments in ") + QLatin1String(kNames[s]) +
+                 QStringLiteral(" section."));
+        return;
+    }
+    // Label fields come first, always in the order name, time, tilt, temperature.
+    int j = 0;
+    for (int m = 2; m <= 5; ++m)
+        if (st.labelPresent[m]) d.ExpLabel(x, m) = Field(f, ++j);
+    const int values = std::min<int>(int(f.size()) - j, MaxElem);
+    if (st.section != SecInten) return;  // energies and widths are read for their rows only
+    for (int e = 1; e <= values; ++e) {
+        const QString v = Field(f, j + e);
+        if (!v.isEmpty()) d.Intensity(x, e) = ValSng(v);
+    }
+}
+
+void FinalChecks(ReadState &st)
+{
+    DataSet &d = DS();
+    if (!st.titleFound) st.error(QStringLiteral(" - TITLE keyword not found."));
+    if (!st.elemFound) st.error(QStringLiteral(" - Element section not found."));
+    int count = 0;
+    bool first = true, unequal = false;
+    for (int s = 0; s < 3; ++s) {
+        if (!st.expFound[s]) continue;
+        if (first) {
+            count = st.expRows[s];
+            first = false;
+        } else if (st.expRows[s] != count) {
+            unequal = true;
+        }
+    }
+    if (first) st.error(QStringLiteral(" - No experiment section (Intensity, Energy, FWHM) found."));
+    if (unequal) st.error(QStringLiteral(" - Number of experiments not equal in sections."));
+    if (!st.endFound) st.error(QStringLiteral(" - END keyword not found."));
+    d.NumElem = int16_t(std::min(st.elemRows, MaxElem));
+    d.NumExper = d.NumExpRows = int16_t(std::min(count, MaxExp));
+}
+} // namespace
+
+void ReadExchange(const QString &fileName, QString &errText)
+{
+    DataSet &d = DS();
+    for (int m = 1; m <= MaxLabels; ++m)
+        d.LabelVis(m) = 0;
+    ReadState st;
+    errText.clear();
+    ExchangeFile file(fileName);
+
+    QByteArray raw;
+    while (file.more()) {
+        raw = file.readTextLine();
+        ++st.lineNo;
+        if (!raw.isEmpty()) break;
+    }
+    StripBOM(raw);
+    const QStringList head = LineFields(raw, st);
+    if (Field(head, 1) != QLatin1String("XPSRDE")) {
+        Svc().message(QStringLiteral("Illegal exchange file header.    "), MsgIcon::Critical);
+        errText = QStringLiteral("Critical");
+        return;
+    }
+    const float version = ValSng(Field(head, 2)) * 100.0f;  // 1.00 to 1.10
+    if (!(version >= 100.0f && version <= 110.0f)) {
+        Svc().message(QStringLiteral("Illegal exchange file version.    "), MsgIcon::Critical);
+        errText = QStringLiteral("Critical");
+        return;
+    }
+    st.err.clear();
+
+    while (file.more() && !st.endFound) {
+        ++st.lineNo;
+        const QStringList f = LineFields(file.readTextLine(), st);
+        if (IsBlankLine(f)) continue;
+        if (DoKeyword(f, st)) continue;
+        switch (st.section) {
+        case SecNone: st.error(QStringLiteral(" - Unknown keyword: ") + Field(f, 1) + QStringLiteral(".")); break;
+        case SecElem: ElementRow(f, st); break;
+        default: ExperimentRow(f, st); break;
+        }
+    }
+    FinalChecks(st);
+    for (int16_t k = 2; k <= 4; ++k)
+        if (st.labelPresent[k + 1]) LabelsToLocale(k);
+    errText = st.err;
+}
+
+void LabelsToLocale(int16_t k)
+{
+    DataSet &d = DS();
+    for (int x = 1; x <= std::min<int>(d.NumExper, MaxExp); ++x) {
+        QString s = d.ExpLabel(x, k + 1).str();
+        if (s.contains(QLatin1Char(','))) s.replace(QLatin1Char(','), DecSep);
+        if (s.contains(QLatin1Char('.'))) s.replace(QLatin1Char('.'), DecSep);
+        d.ExpLabel(x, k + 1) = s;
+    }
+}
