@@ -32,6 +32,37 @@ float SumPositive(const ImfpComposition &c)
 }
 
 float LengthFactorFromNm() { return DS().Settings(15) == 1 ? 10.0f : 1.0f; }
+
+// The library refresh reads every element's record from the file; when the rows and the values it last
+// wrote are unchanged, reading them again gives the same values, so it is skipped. Rows the library did not
+// know (atomic number not above 0) keep the refresh, and its report, due.
+void RefreshElementData()
+{
+    struct Memo {
+        bool valid = false;
+        int16_t n = 0;
+        Vec<QString, 20> sym;
+        Vec<int16_t, 20> z;
+        Vec<float, 20> dens, valElec;
+    };
+    static Memo memo;
+    const DataSet &d = DS();
+    bool same = memo.valid && memo.n == d.NumElem;
+    for (int e = 1; e <= d.NumElem && same; ++e)
+        same = memo.sym(e) == d.ElemSym(e).str() && memo.z(e) == d.ElemZ(e) && memo.dens(e) == d.ElemDens(e) &&
+               memo.valElec(e) == d.ValElec(e);
+    if (same) return;
+    LibRefreshElements();
+    memo.valid = true;
+    memo.n = d.NumElem;
+    for (int e = 1; e <= d.NumElem; ++e) {
+        memo.sym(e) = d.ElemSym(e).str();
+        memo.z(e) = d.ElemZ(e);
+        memo.dens(e) = d.ElemDens(e);
+        memo.valElec(e) = d.ValElec(e);
+        if (d.ElemZ(e) <= 0) memo.valid = false;
+    }
+}
 } // namespace
 
 ImfpComposition LayerComposition(int j)
@@ -210,7 +241,7 @@ void JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<f
 void CalcIMFP(int16_t method)
 {
     DataSet &d = DS();
-    LibRefreshElements();
+    RefreshElementData();
     if (method == ImfpSeahDench || method == ImfpGries) {
         // A one-element sample takes the library density of its element.
         for (int x = 1; x <= d.NumExper; ++x)
