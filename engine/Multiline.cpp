@@ -10,6 +10,7 @@ namespace {
 Vec<float, 20> EbelLnN;
 Vec<float, 20> EbelWgt;
 bool EbelUnrealistic = false;
+Vec<int16_t, 20> RowColumn; // the column each row went into at the last averaging
 
 // The last Ebel combination with its inputs. A change of the result type repeats the multiline step on the
 // same corrected intensities; the search then need not run again.
@@ -17,7 +18,8 @@ struct EbelMemo {
     bool valid = false;
     int16_t numElem = 0, numExper = 0;
     ExpElemMatrix corrIn, intensity, out;
-    Vec<QString, 20> group; // symbol and state of each row
+    Vec<FixedText<2>, 20> sym; // symbol and state of each row
+    Vec<FixedText<10>, 20> state;
     bool unrealistic = false;
 };
 EbelMemo Memo;
@@ -31,7 +33,7 @@ bool MemoMatches()
     if (std::memcmp(&Memo.corrIn, &d.CorrInten, sizeof Memo.corrIn) != 0) return false;
     if (std::memcmp(&Memo.intensity, &d.Intensity, sizeof Memo.intensity) != 0) return false;
     for (int e = 1; e <= d.NumElem; ++e)
-        if (Memo.group(e) != d.ElemSym(e).str() + d.ChemState(e).str()) return false;
+        if (!(Memo.sym(e) == d.ElemSym(e)) || !(Memo.state(e) == d.ChemState(e))) return false;
     return true;
 }
 
@@ -75,6 +77,7 @@ void MultilineAverage(int16_t &count, ExpElemMatrix &values)
         for (int j = 1; j < next; ++j)
             if (d.CalcSym(j) == d.ElemSym(e) && d.CalcChemState(j) == d.ChemState(e)) k = j;
         if (k > 0) {
+            RowColumn(e) = static_cast<int16_t>(k);
             for (int x = 1; x <= d.NumExper; ++x) {
                 const float v = d.CorrInten(x, e);
                 if (!(v > 0)) continue; // empty or not positive values take no part
@@ -88,6 +91,7 @@ void MultilineAverage(int16_t &count, ExpElemMatrix &values)
             }
         } else {
             CopyColumnAttributes(next, e);
+            RowColumn(e) = static_cast<int16_t>(next);
             for (int x = 1; x <= d.NumExper; ++x) {
                 values(x, next) = d.CorrInten(x, e);
                 n(x, next) = values(x, next) > 0 ? 1 : 0;
@@ -192,7 +196,7 @@ void MultilineEbel(int16_t &count)
         Memo.out = w;
         Memo.numElem = d.NumElem;
         Memo.numExper = d.NumExper;
-        for (int e = 1; e <= d.NumElem; ++e) Memo.group(e) = d.ElemSym(e).str() + d.ChemState(e).str();
+        for (int e = 1; e <= d.NumElem; ++e) Memo.sym(e) = d.ElemSym(e), Memo.state(e) = d.ChemState(e);
         Memo.unrealistic = EbelUnrealistic;
         Memo.valid = true;
     }
@@ -212,7 +216,7 @@ void EbelSearch(int count, ExpElemMatrix &w)
     for (int k = 1; k <= count; ++k) {
         int lines = 0;
         for (int e = 1; e <= d.NumElem; ++e)
-            if (d.ElemSym(e) == d.CalcSym(k) && d.ChemState(e) == d.CalcChemState(k)) rows(++lines) = static_cast<int16_t>(e);
+            if (RowColumn(e) == k) rows(++lines) = static_cast<int16_t>(e);
         if (lines < 2) continue;
         for (int x = 1; x <= d.NumExper; ++x) {
             const float avg = w(x, k);
