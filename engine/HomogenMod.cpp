@@ -29,6 +29,13 @@ bool OxideUnknown(int k)
     return d.CalcOxNum(k) < 0 || (d.CalcOxNum(k) > 0 && d.CalcValence(k) <= 0);
 }
 
+// The oxygen line of the oxide conversion ends without a line break; a line added after it starts a new one.
+void AppendLine(QString &errText, const QString &line)
+{
+    if (!errText.isEmpty() && !errText.endsWith(CrLf)) errText += CrLf;
+    errText += line + CrLf;
+}
+
 bool ColumnHasValues(int k)
 {
     const DataSet &d = DS();
@@ -277,8 +284,8 @@ void ToOxideBasis(bool &ok, QString &errText)
     }
     for (int k = 1; k <= n; ++k)
         if (!isO(k) && OxideUnknown(k) && !d.OmitElem(k) && ColumnHasValues(k))
-            errText += QStringLiteral("- Valence or oxygen number of ") + d.CalcSym(k).trimmed() +
-                       QStringLiteral(" unknown: no oxide formed.    ") + CrLf;
+            AppendLine(errText, QStringLiteral("- Valence or oxygen number of ") + d.CalcSym(k).trimmed() +
+                                    QStringLiteral(" unknown: no oxide formed.    "));
 
     Vec<float, 20> cations;
     for (int k = 1; k <= n; ++k) cations(k) = CationsPerOxide(d.CalcValence(k), d.CalcOxNum(k));
@@ -309,8 +316,8 @@ void ToMassBasis(int16_t mode, QString &errText)
     const int n = d.NumElemCalc;
     for (int k = 1; k <= n; ++k) {
         if (d.CalcAtWeight(k) > 0 || d.IsOxygen(k) || !ColumnHasValues(k)) continue;
-        errText += QStringLiteral("- Atomic weight of ") + d.CalcSym(k).trimmed() +
-                   QStringLiteral(" unknown: no mass result.    ") + CrLf;
+        AppendLine(errText, QStringLiteral("- Atomic weight of ") + d.CalcSym(k).trimmed() +
+                                QStringLiteral(" unknown: no mass result.    "));
     }
     FpScope fp;
     for (int x = 1; x <= d.NumExper; ++x) {

@@ -231,13 +231,23 @@ TEST_F(HomogenTest, OxideConversionMends)
 
 TEST_F(HomogenTest, UnknownAtomicWeightGivesNoMass)
 {
-    SetElements({{"Al", "2p", "", 73, 1, 1, 26.98f, 3, 3}, {"Si", "2p", "", 99, 1, 1, 0, 4, 2}});
-    SetIntensities(1, {20, 10});
+    SetElements({{"Al", "2p", "", 73, 1, 1, 26.98f, 3, 3}, {"Si", "2p", "", 99, 1, 1, 0, 4, 2},
+                 {"O", "1s", "", 531, 1, 1, 16.00f, 0, 0}});
+    SetIntensities(1, {20, 10, 50});
+    SetIntensities(2, {20, 10, -1});
     CalcResults(4);
     const RecordedMessage *m = Find(ResultsHead);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->text, ResultsHead + QStringLiteral("- Atomic weight of Si unknown: no mass result.    \r\n"));
-    ExpectRow(1, {100, -1});
+    ExpectRow(1, {100 * 20 * 26.98 / (20 * 26.98 + 50 * 16.0), -1, 100 * 50 * 16.0 / (20 * 26.98 + 50 * 16.0)});
+
+    // After the oxygen line of an oxide type, the next line starts on a line of its own.
+    svc.clear();
+    CalcResults(6);
+    m = Find(ResultsHead);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->text, ResultsHead + QStringLiteral("- Oxygen not found in experiment 2.    \r\n"
+                                                    "- Atomic weight of Si unknown: no mass result.    \r\n"));
 }
 
 TEST_F(HomogenTest, MergingChemicalStatesAndTheOmitFlags)
