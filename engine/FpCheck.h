@@ -3,6 +3,7 @@
 // errors (6, 11, 5), never infinities or NaN in a table: a calculation step clears the exception flags,
 // computes, and raises a CalcFault when a flag came up. The fault ends the step and reaches the caller,
 // which reports it (CalcErrorMsg) or, in the model code, records its position.
+#include "data/Tables.h"
 #include "engine/CheckMsg.h"
 #include <cfenv>
 #include <cstdint>
@@ -73,8 +74,40 @@ public:
     }
     void check() const
     {
+        if (RowFaultMode()) return;
         if (const int32_t n = pending()) RaiseCalcFault(n);
     }
+    // While set, check() leaves the flags to the caller, which finds the faulty experiment rows by their
+    // values (a fault leaves an infinity or a NaN in its row) and empties only those rows.
+    static bool &RowFaultMode()
+    {
+        static bool on = false;
+        return on;
+    }
+    // The fault of each experiment row met in row mode (0 none; the first one of a row is kept).
+    static Vec<int32_t, 40> &RowFaults()
+    {
+        static Vec<int32_t, 40> rows;
+        return rows;
+    }
+    // In row mode: experiment x met fault n where its values would not show it (an overflowing sum that
+    // only scales the row). Other faults leave an infinity or a NaN in the row, which the caller finds.
+    static void markRow(int x, int32_t n)
+    {
+        if (RowFaultMode() && RowFaults()(x) == 0) RowFaults()(x) = n;
+    }
+};
+
+class RowFaultScope {
+public:
+    RowFaultScope()
+    {
+        FpScope::RowFaultMode() = true;
+        FpScope::RowFaults().fill(0);
+    }
+    ~RowFaultScope() { FpScope::RowFaultMode() = false; }
+    RowFaultScope(const RowFaultScope &) = delete;
+    RowFaultScope &operator=(const RowFaultScope &) = delete;
 };
 
 // Domain checks where the flag alone would name the wrong error (the logarithm of 0 is an invalid argument).

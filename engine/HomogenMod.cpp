@@ -97,20 +97,53 @@ void UpdateOmitFlags()
     if (d.CarbonIdx > 0 && !d.OmitManual) d.OmitElem(d.CarbonIdx) = d.Settings(6) != 0;
 }
 
-void ConvertAndNormalize(int16_t resFormat, QString &errText)
+void Convert(int16_t resFormat, QString &errText)
 {
     DataSet &d = DS();
-    if (resFormat < 0 || resFormat > 7) return;
-    const bool oxide = resFormat & 2, mass = resFormat & 4, ratio = resFormat & 1;
+    const bool oxide = resFormat & 2, mass = resFormat & 4;
     if (oxide) ToOxideBasis(d.OxideOK, errText);
     if (mass) ToMassBasis(oxide ? int16_t(2) : int16_t(1), errText);
-    if (ratio) {
+}
+
+void Normalize(int16_t resFormat)
+{
+    DataSet &d = DS();
+    if (resFormat & 1) {
         if (d.NumElemCalc >= 1) d.BaseElem = std::clamp<int16_t>(d.BaseElem, 1, d.NumElemCalc);
         NormalizeResults(d.BaseElem, d.ResScale);
     } else {
         NormalizeResults(0, 1.0f);
     }
 }
+
+// Experiment rows that met a fault after the corrections, and the first fault's number.
+struct RowFaults {
+    Vec<bool, 40> bad;
+    int32_t first = 0;
+    // Marks the rows of m (columns 1..cols) that hold an infinity or a NaN; the error number comes from the
+    // flags the step raised, or from the value when a damaged input carried it in.
+    void scan(const Mat<float, 40, 20> &m, int cols)
+    {
+        const int32_t flagged = FpScope::pending();
+        const int rows = DS().NumExper;
+        const Vec<int32_t, 40> &recorded = FpScope::RowFaults();
+        for (int x = 1; x <= rows; ++x) {
+            if (bad(x)) continue;
+            if (const int32_t n = recorded(x)) {
+                bad(x) = true;
+                if (first == 0) first = n;
+                continue;
+            }
+            for (int k = 1; k <= cols; ++k) {
+                if (std::isfinite(m(x, k))) continue;
+                bad(x) = true;
+                if (first == 0) first = flagged ? flagged : (std::isnan(m(x, k)) ? ErrInvalidCall : ErrOverflow);
+                break;
+            }
+        }
+        FpScope::ClearFlags();
+    }
+};
 
 void MergeIfWanted()
 {
@@ -153,14 +186,9 @@ CalcError CalcResults(int16_t resFormat)
             RecomputeCorrections(errText, ok);
             if (!ok) return CalcError{};
         }
-        CorrectIntensities(3);
-        FormResultColumns();
-        UpdateOmitFlags();
-        ConvertAndNormalize(resFormat, errText);
-        MergeIfWanted();
-        UpdateChartFlags();
     } catch (const CalcFault &fault) {
-        // No half-written results: every row shows empty, and the corrections are redone next time.
+        // A fault of the corrections concerns every experiment: every row shows empty, and the corrections
+        // are redone next time.
         for (int x = 1; x <= MaxExp; ++x)
             for (int k = 1; k <= MaxElem; ++k) d.Result(x, k) = -1.0f;
         d.NumElemCalc = std::clamp<int16_t>(d.NumElemCalc, 0, d.NumElem);
@@ -169,9 +197,43 @@ CalcError CalcResults(int16_t resFormat)
         CalcErrorMsg(err);
         return err;
     }
+
+    // From here on every experiment is computed on its own: a fault empties the rows it reached.
+    RowFaults faults;
+    bool allRows = false;
+    {
+        RowFaultScope rowMode;
+        try {
+            CorrectIntensities(3);
+            faults.scan(d.CorrInten, d.NumElem);
+            FormResultColumns();
+            faults.scan(d.CorrInten, d.NumElemCalc);
+            UpdateOmitFlags();
+            if (resFormat >= 0 && resFormat <= 7) {
+                Convert(resFormat, errText);
+                faults.scan(d.CorrInten, d.NumElemCalc);
+                Normalize(resFormat);
+                faults.scan(d.Result, d.NumElemCalc);
+            }
+            MergeIfWanted();
+            faults.scan(d.Result, d.NumElemCalc);
+            UpdateChartFlags();
+        } catch (const CalcFault &fault) {
+            allRows = true;
+            if (faults.first == 0) faults.first = fault.number();
+        }
+    }
+    if (faults.first != 0) {
+        for (int x = 1; x <= MaxExp; ++x) {
+            if (!allRows && !(x <= d.NumExper && faults.bad(x))) continue;
+            for (int k = 1; k <= MaxElem; ++k) d.Result(x, k) = d.CorrInten(x, k) = -1.0f;
+            d.OBalance(x) = -1.0f;
+        }
+        CalcErrorMsg(CalcFault(faults.first).error());
+    }
     if (!errText.isEmpty())
         Svc().message(QStringLiteral("Results error(s):") + CrLf + CrLf + errText, MsgIcon::Exclamation);
-    return CalcError{};
+    return faults.first ? CalcFault(faults.first).error() : CalcError{};
 }
 
 void CorrectIntensities(int16_t level)
@@ -211,6 +273,7 @@ void NormalizeResults(int16_t base, float scale)
             float s = 0;
             for (int k = 1; k <= n; ++k)
                 if (counted(k)) s += d.CorrInten(x, k);
+            if (!std::isfinite(s)) FpScope::markRow(x, std::isnan(s) ? ErrInvalidCall : ErrOverflow);
             const float factor = s != 0 ? 100.0f / s : 0.0f;
             for (int k = 1; k <= n; ++k) d.Result(x, k) = counted(k) ? factor * d.CorrInten(x, k) : -1.0f;
         } else {
@@ -224,8 +287,10 @@ void NormalizeResults(int16_t base, float scale)
             }
         }
         // A value read from a damaged file can be infinite or not a number without raising a flag here.
-        for (int k = 1; k <= n; ++k)
-            if (!std::isfinite(d.Result(x, k))) RaiseCalcFault(std::isnan(d.Result(x, k)) ? ErrInvalidCall : ErrOverflow);
+        if (!FpScope::RowFaultMode())
+            for (int k = 1; k <= n; ++k)
+                if (!std::isfinite(d.Result(x, k)))
+                    RaiseCalcFault(std::isnan(d.Result(x, k)) ? ErrInvalidCall : ErrOverflow);
     }
     fp.check();
 }
@@ -251,6 +316,7 @@ void ToOxideBasis(bool &ok, QString &errText)
         oxygen(x) = 0;
         for (int k = 1; k <= n; ++k)
             if (isO(k) && d.CorrInten(x, k) != -1.0f && !d.OmitElem(k)) oxygen(x) += d.CorrInten(x, k);
+        if (!std::isfinite(oxygen(x))) FpScope::markRow(x, ErrOverflow);
         if (oxygen(x) == 0) {
             d.OBalance(x) = -1;
             without(++nWithout) = static_cast<int16_t>(x);
@@ -298,6 +364,7 @@ void ToOxideBasis(bool &ok, QString &errText)
             required += d.CalcOxNum(k) * d.CorrInten(x, k);
         }
         d.OBalance(x) = (required > 0 && oxygen(x) != 0) ? oxygen(x) / required : -1.0f;
+        if (!std::isfinite(d.OBalance(x))) FpScope::markRow(x, ErrOverflow);
     }
     fp.check();
 

@@ -125,6 +125,11 @@ struct EbelTerms {
         float lnv = 0.0f;
         if (v > 0.0f) lnv = std::log(v);
         else unrealistic = true;
+        if (n == 2) { // the common pair of lines, unrolled; the same operations in the same order
+            const float t0 = (ln[0] - lnv) * w[0];
+            const float t1 = (ln[1] - lnv) * w[1];
+            return (0.0f + t0 * t0) + t1 * t1;
+        }
         float sum = 0.0f;
         for (int i = 0; i < n; ++i) {
             const float t = (ln[i] - lnv) * w[i];
@@ -220,7 +225,7 @@ void EbelSearch(int count, ExpElemMatrix &w)
         if (lines < 2) continue;
         for (int x = 1; x <= d.NumExper; ++x) {
             const float avg = w(x, k);
-            if (!(avg > 0)) continue;
+            if (!(avg > 0) || !std::isfinite(avg)) continue; // a faulty row is emptied by the caller
             for (int i = 1; i <= lines; ++i) {
                 const float v = d.CorrInten(x, rows(i));
                 if (!(v > 0)) {

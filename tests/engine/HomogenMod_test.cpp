@@ -311,30 +311,50 @@ TEST_F(HomogenTest, ChartFlagsFollowTheColumnCount)
     EXPECT_TRUE(d.ChartShow(2));
 }
 
-TEST_F(HomogenTest, FaultLeavesNoHalfWrittenResults)
+TEST_F(HomogenTest, FaultEmptiesTheRowsItReached)
 {
+    const QString overflow = QStringLiteral("Overflow during calculation.\r\nCheck input data.    ");
     struct Case {
-        float a, b;
-        int number;
+        float al, o;
+        int type, number;
         QString text;
+        std::vector<double> row2, row3;
     } cases[] = {
-        {3e38f, 3e38f, 6, QStringLiteral("Overflow during calculation.\r\nCheck input data.    ")}, // the sum overflows
-        {std::nanf(""), 10, 5, QStringLiteral("Error 5\r\n")}, // a damaged value
+        {3e38f, 3e38f, 0, 6, overflow, {75, 0, -1, 25}, {20, 10, 60, 10}},            // the sum overflows
+        {std::nanf(""), 60, 0, 5, QStringLiteral("Error 5\r\n"), {75, 0, -1, 25}, {20, 10, 60, 10}}, // damaged
+        {1e-45f, 60, 1, 6, overflow, {1, 0, -1, 1.0 / 3}, {1, 0.5, 3, 0.5}},            // 1 / base overflows
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
         svc.clear();
         AlSiOC();
-        CalcResults(0);
-        svc.clear();
-        SetIntensities(1, {c.a, 10, c.b, 10});
-        const CalcError err = CalcResults(0);
+        SetIntensities(1, {c.al, 10, c.o, 10});
+        SetIntensities(3, {20, 10, 60, 10});
+        const CalcError err = CalcResults(static_cast<int16_t>(c.type));
         EXPECT_EQ(err.number, c.number);
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_TRUE(svc.messages[0].text.startsWith(c.text)) << svc.messages[0].text.toStdString();
         EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
-        for (int x = 1; x <= 2; ++x) ExpectRow(x, {-1, -1, -1, -1}); // experiment 2 was fine, but nothing half done
-        EXPECT_TRUE(DS().NeedCalc);
+        ExpectRow(1, {-1, -1, -1, -1}); // nothing half done in the faulty experiment
+        for (size_t k = 0; k < 4; ++k) { // the other experiments keep their results
+            const int col = static_cast<int>(k) + 1;
+            EXPECT_TRUE(NearRel(DS().Result(2, col), c.row2[k], 2e-6, 1e-6)) << col;
+            EXPECT_TRUE(NearRel(DS().Result(3, col), c.row3[k], 2e-6, 1e-6)) << col;
+        }
+        EXPECT_FALSE(DS().NeedCalc);
     }
+
+    // A fault of the corrections concerns every experiment.
+    svc.clear();
+    AlSiOC();
+    DS().Settings(7) = 2;              // Reilman-Ebel needs the mean atomic weight ...
+    DS().AtWeight(4) = 3e38f;          // ... which overflows
+    const CalcError err = CalcResults(0);
+    EXPECT_EQ(err.number, 6);
+    ExpectRow(1, {-1, -1, -1, -1});
+    ExpectRow(2, {-1, -1, -1, -1});
+    EXPECT_TRUE(DS().NeedCalc);
+    EXPECT_EQ(svc.messages.back().text, QStringLiteral("Overflow during calculation.\r\nCheck input data.    "));
 }
 
 TEST_F(HomogenTest, LineAtZeroKineticEnergyIsNotExcited)
