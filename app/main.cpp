@@ -1,11 +1,25 @@
+#include "platform/QtServices.h"
+#include "ui/Artwork.h"
+#include "ui/frmSplash.h"
+#include "ui/mdiMain.h"
 #include <QApplication>
-#include <QMessageBox>
+#include <memory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMessageBox::information(nullptr, QStringLiteral("XPS Kavrel"),
-                             QStringLiteral("The main window is not built yet: this build holds the data model and "
-                                            "the calculations, exercised by ./test."));
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("XPS Kavrel"));
+    QApplication::setWindowIcon(ProgramIcon());
+    QtServices services;
+    std::unique_ptr<mdiMain> main;
+    frmSplash splash;
+    splash.Start([&] {
+        main = std::make_unique<mdiMain>(QApplication::arguments().mid(1));
+        main->Load();
+        main->show();
+        if (main->hooks.showParamSummary) main->hooks.showParamSummary();
+    });
+    const int rc = app.exec();
+    main.reset();
+    return rc;
 }

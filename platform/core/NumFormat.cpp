@@ -30,11 +30,20 @@ QStringList SplitSections(const QString &pattern)
     return sections;
 }
 
-std::vector<Token> Tokenize(const QString &section)
+// A "," after a digit placeholder of the integer part asks for thousands grouping; it shows nothing itself.
+std::vector<Token> Tokenize(const QString &section, bool &grouped)
 {
     std::vector<Token> t;
+    grouped = false;
+    bool pointSeen = false, digitSeen = false;
     for (int i = 0; i < section.size(); ++i) {
         const QChar c = section[i];
+        if (c == QLatin1Char(',') && !pointSeen && digitSeen) {
+            grouped = true;
+            continue;
+        }
+        if (c == QLatin1Char('.')) pointSeen = true;
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) digitSeen = true;
         if (c == QLatin1Char('\\') && i + 1 < section.size())
             t.push_back({Token::Literal, section[++i]});
         else if (c == QLatin1Char('0'))
@@ -52,7 +61,8 @@ std::vector<Token> Tokenize(const QString &section)
 // Formats |value| with one section; sign is prefixed by the caller when wanted.
 QString FormatSection(double value, const QString &section)
 {
-    const std::vector<Token> tokens = Tokenize(section);
+    bool grouped = false;
+    const std::vector<Token> tokens = Tokenize(section, grouped);
     size_t point = tokens.size();
     for (size_t i = 0; i < tokens.size(); ++i)
         if (tokens[i].kind == Token::Point) {
@@ -85,10 +95,20 @@ QString FormatSection(double value, const QString &section)
     while (fracDigits.size() > fracZeros && fracDigits.endsWith(QLatin1Char('0'))) fracDigits.chop(1);
 
     QString out;
+    if (grouped) {
+        for (qsizetype i = intDigits.size() - 3; i > 0; i -= 3) intDigits.insert(i, ThouSep);
+        intSlots = 1;  // the grouped digits stand at the first placeholder, the others show nothing
+    }
     // Integer placeholders take digits from the right; surplus digits go to the first placeholder.
     int remaining = intDigits.size();
     int slotsLeft = intSlots;
+    bool groupedDone = false;
     for (size_t i = 0; i < point && i < tokens.size(); ++i) {
+        if (grouped) {
+            if (tokens[i].kind == Token::Literal) out += tokens[i].ch;
+            else if (!groupedDone) out += intDigits, groupedDone = true;
+            continue;
+        }
         const Token &tk = tokens[i];
         if (tk.kind == Token::Literal) {
             out += tk.ch;

@@ -25,7 +25,7 @@ TEST(FillFromList, AppendsItemsWithTheirData)
     ASSERT_EQ(box.count(), 7);
     EXPECT_EQ(box.itemText(0), QStringLiteral("kept"));
     EXPECT_EQ(box.itemText(6), QStringLiteral("Explicit"));
-    EXPECT_EQ(box.itemData(5).toInt(), 3);  // Nefedov: experimental sensitivity factors
+    EXPECT_EQ(box.itemData(5).toInt(), 3); // Nefedov: experimental sensitivity factors
     EXPECT_EQ(box.itemData(6).toInt(), 4);
 
     QListWidget list;

@@ -1,0 +1,32 @@
+#pragma once
+// The open and save file dialogs of the File commands behind a seam, so that tests can script the user's
+// choice. The program uses QFileDialog; a test installs its own implementation.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct FileDialogSpec {
+    QString title;
+    QStringList filters;   // "XPS Kavrel Data Files (*.kvd)" ...
+    int filterIndex = 1;   // 1-based, the filter selected when the dialog opens
+    QString folder;        // initial folder
+    QString defaultSuffix; // without its point
+    bool confirmOverwrite = false;
+};
+
+struct FileDialogChoice {
+    QString path;
+    int filterIndex = 1; // 1-based, the filter the user left selected
+};
+
+class FileDialogs {
+  public:
+    virtual ~FileDialogs() = default;
+    // Nothing when the user cancelled.
+    virtual std::optional<FileDialogChoice> open(const FileDialogSpec &spec) = 0;
+    virtual std::optional<FileDialogChoice> save(const FileDialogSpec &spec) = 0;
+};
+
+FileDialogs &FileDlg();
+// nullptr returns to the QFileDialog implementation.
+void InstallFileDialogs(FileDialogs *dialogs);

@@ -1,0 +1,144 @@
+#include "platform/HelpViewer.h"
+#include "platform/core/Services.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTextStream>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+QString helpFolder;
+
+class HelpWindow final : public QWidget {
+  public:
+    HelpWindow()
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(ProgramTitle + QStringLiteral(" Help"));
+        auto *back = new QPushButton(QStringLiteral("&Back"));
+        auto *forward = new QPushButton(QStringLiteral("&Forward"));
+        auto *contents = new QPushButton(QStringLiteral("&Contents"));
+        browser = new QTextBrowser;
+        browser->setSearchPaths({Help::Folder()});
+        browser->setOpenExternalLinks(false);
+        connect(back, &QPushButton::clicked, browser, &QTextBrowser::backward);
+        connect(forward, &QPushButton::clicked, browser, &QTextBrowser::forward);
+        connect(contents, &QPushButton::clicked, this, [this] { show(QStringLiteral("index.html")); });
+        connect(browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+        connect(browser, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
+        back->setEnabled(false);
+        forward->setEnabled(false);
+        auto *buttons = new QHBoxLayout;
+        buttons->addWidget(back);
+        buttons->addWidget(forward);
+        buttons->addWidget(contents);
+        buttons->addStretch();
+        auto *layout = new QVBoxLayout(this);
+        layout->addLayout(buttons);
+        layout->addWidget(browser);
+        resize(640, 560);
+    }
+    void show(const QString &page)
+    {
+        browser->setSource(QUrl::fromLocalFile(QDir(Help::Folder()).filePath(page)));
+        QWidget::show();
+        raise();
+        activateWindow();
+    }
+    QString page() const { return QFileInfo(browser->source().toLocalFile()).fileName(); }
+
+  private:
+    QTextBrowser *browser = nullptr;
+};
+
+QPointer<HelpWindow> window;
+
+void ShowPage(const QString &page)
+{
+    if (!window) window = new HelpWindow;
+    window->show(page);
+}
+
+// Lines of a help text file; nothing when it cannot be read (help is missing, the program goes on).
+QStringList ReadLines(const QString &name)
+{
+    QFile f(QDir(Help::Folder()).filePath(name));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    QStringList lines;
+    while (!in.atEnd())
+        lines << in.readLine();
+    return lines;
+}
+} // namespace
+
+namespace Help {
+QString Folder()
+{
+    if (!helpFolder.isEmpty()) return helpFolder;
+    // Tests run outside the program folder and name it in the environment.
+    const QString program = qEnvironmentVariable("KVL_PROGRAM_DIR");
+    return (program.isEmpty() ? QCoreApplication::applicationDirPath() : program) + QStringLiteral("/help");
+}
+
+void SetFolder(const QString &folder)
+{
+    helpFolder = folder;
+}
+
+void ShowTopics()
+{
+    ShowPage(QStringLiteral("index.html"));
+}
+
+void ShowContext(int contextId)
+{
+    for (const QString &line : ReadLines(QStringLiteral("KVL-Context.txt"))) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() == 2 && f[0].toInt() == contextId && contextId != 0) {
+            ShowPage(f[1]);
+            return;
+        }
+    }
+    ShowTopics();
+}
+
+void CloseAll()
+{
+    if (window) window->close();
+}
+
+bool IsShown()
+{
+    return window && window->isVisible();
+}
+
+QString CurrentPage()
+{
+    return window ? window->page() : QString();
+}
+
+QString PopupText(int topicId)
+{
+    QStringList text;
+    bool inTopic = false;
+    for (const QString &line : ReadLines(QStringLiteral("KVL-PopUp.txt"))) {
+        if (line.startsWith(QLatin1String(".topic "))) {
+            if (inTopic) break;
+            inTopic = line.mid(7).trimmed().toInt() == topicId;
+        } else if (inTopic) {
+            text << line;
+        }
+    }
+    while (!text.isEmpty() && text.last().trimmed().isEmpty())
+        text.removeLast();
+    return text.join(QLatin1Char('\n'));
+}
+} // namespace Help

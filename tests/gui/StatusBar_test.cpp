@@ -1,0 +1,155 @@
+#include "MainWindowFixture.h"
+#include "platform/core/Locale.h"
+#include "ui/StatusBar.h"
+
+TEST(ErrorStatusText, NamesTheFlagsInOrder)
+{
+    struct Case {
+        bool elem, imfp, trans, job;
+        const char *text;
+    };
+    const Case cases[] = {
+        {false, false, false, false, ""},
+        {true, false, false, false, "Element error(s)"},
+        {true, true, false, true, "Element and IMFP error(s).  Pending page"},
+        {false, true, true, false, "IMFP and transmission error(s)"},
+        {false, false, true, false, "Transmission error(s)"},
+        {true, false, true, false, "Element and transmission error(s)"},
+        // 39 characters: no room for the print job.
+        {true, true, true, true, "Element, IMFP and transmission error(s)"},
+        {false, false, false, true, "Pending page"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ErrorStatusText(c.elem, c.imfp, c.trans, c.job), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST(TooLongMsg, CountsCharactersWithTheLocaleSeparator)
+{
+    LocaleScope dot(QStringLiteral("."));
+    EXPECT_EQ(TooLongMsg(QStringLiteral("Title"), 5, QStringLiteral(" ")),
+              QStringLiteral("Title is too long. Remove at least 5 characters."));
+    EXPECT_EQ(TooLongMsg(QStringLiteral("Title"), 1, QStringLiteral(" ")),
+              QStringLiteral("Title is too long. Remove at least 1 character."));
+    EXPECT_EQ(TooLongMsg(QStringLiteral("Notes"), 1000, QStringLiteral("\r\n")),
+              QStringLiteral("Notes is too long.\r\nRemove at least 1,000 characters."));
+    LocaleScope comma(QStringLiteral(","));
+    EXPECT_TRUE(TooLongMsg(QStringLiteral("Title"), 1000, QStringLiteral(" ")).contains(QStringLiteral("1.000")));
+}
+
+TEST(SepName, NamesSeparators)
+{
+    EXPECT_EQ(SepName(QStringLiteral(".")), QStringLiteral("point"));
+    EXPECT_EQ(SepName(QStringLiteral(",")), QStringLiteral("comma"));
+    EXPECT_EQ(SepName(QStringLiteral(";")), QStringLiteral("semicolon"));
+    EXPECT_EQ(SepName(QStringLiteral("\t")), QStringLiteral("tab"));
+    EXPECT_EQ(SepName(QStringLiteral(" ")), QStringLiteral("space"));
+    EXPECT_EQ(SepName(QStringLiteral("'")), QStringLiteral("other  ( ' )"));
+}
+
+TEST_F(MainWindowTest, TitlePanelSizesByWindowWidth)
+{
+    auto m = MakeMain();
+    const double tx = mdiMain::TwipsPerPixelX();
+    // Widths just below and above 8000 twips.
+    const int narrow = static_cast<int>(8000 / tx), wide = narrow + 1;
+    m->resize(narrow, m->height());
+    EXPECT_EQ(m->TitleMinTwips(), narrow * tx <= 8000 ? 1000 : 2000);
+    m->resize(wide, m->height());
+    EXPECT_EQ(m->TitleMinTwips(), 2000);
+    // A title of W / 200 characters fits; one more springs.
+    const int fit = static_cast<int>(wide * tx / 200);
+    DS().Titles(1) = QString(fit, QLatin1Char('t'));
+    m->SetTitle();
+    EXPECT_FALSE(m->TitleSprings());
+    EXPECT_EQ(m->PanelText(1), DS().Titles(1) + QStringLiteral("  "));
+    DS().Titles(1) = QString(fit + 1, QLatin1Char('t'));
+    m->SetTitle();
+    EXPECT_TRUE(m->TitleSprings());
+}
+
+TEST_F(MainWindowTest, TitleEditAsksAgainWhileTooLong)
+{
+    auto m = MakeMain();
+    DS().Titles(1) = QStringLiteral("Old");
+    const QString tooLong(81, QLatin1Char('x'));
+    svc.textAnswers = {tooLong, QStringLiteral("  New title  ")};
+    m->PanelDblClick(1);
+    ASSERT_EQ(svc.prompts.size(), 2u);
+    EXPECT_EQ(svc.prompts[0], QStringLiteral("Change or edit title of calculation."));
+    EXPECT_EQ(svc.prompts[1], QStringLiteral("Change or edit title of calculation.\r\n\r\nTitle is too long. Remove at "
+                                             "least 1 character."));
+    EXPECT_EQ(DS().Titles(1), QStringLiteral("New title"));
+    EXPECT_TRUE(DS().Modified);
+    EXPECT_EQ(m->PanelText(1), QStringLiteral("New title  "));
+
+    // Cancelled or blank: the title stays and nothing is marked changed.
+    DS().Modified = false;
+    svc.textAnswers = {std::nullopt, QStringLiteral("   ")};
+    m->EditTitle(QStringLiteral("Prompt"));
+    m->EditTitle(QStringLiteral("Prompt"));
+    EXPECT_EQ(DS().Titles(1), QStringLiteral("New title"));
+    EXPECT_FALSE(DS().Modified);
+}
+
+TEST_F(MainWindowTest, ErrorPanelShowsFlagsAndPrintJob)
+{
+    auto m = MakeMain();
+    EXPECT_EQ(m->ErrorIcon(), 0);
+    EXPECT_EQ(m->PanelToolTip(3), QStringLiteral("No pending page or error")); // until the first refresh
+    DataSet &d = DS();
+    d.ElemErrors = d.IMFPErrors = d.TransErrors = true;
+    d.PrintJobOpen = true;
+    d.NeedCalc = false;
+    m->UpdateErrorStatus();
+    EXPECT_EQ(m->ErrorIcon(), 110);
+    EXPECT_EQ(m->PanelToolTip(3), QStringLiteral("Element, IMFP and transmission error(s)"));
+    EXPECT_TRUE(d.NeedCalc);
+    d.PrintJobOpen = false;
+    m->UpdateErrorStatus();
+    EXPECT_EQ(m->ErrorIcon(), 109);
+    d.ElemErrors = d.IMFPErrors = d.TransErrors = false;
+    d.PrintJobOpen = true;
+    m->UpdateErrorStatus();
+    EXPECT_EQ(m->ErrorIcon(), 108);
+    EXPECT_EQ(m->PanelToolTip(3), QStringLiteral("Pending page"));
+    d.PrintJobOpen = false;
+    // InitData refreshes the panel through the services.
+    InitData();
+    m->UpdateErrorStatus();
+    EXPECT_EQ(m->ErrorIcon(), 0);
+    EXPECT_EQ(m->PanelToolTip(3), QStringLiteral("No error or pending page"));
+}
+
+TEST_F(MainWindowTest, PanelDoubleClicks)
+{
+    auto m = MakeMain();
+    EXPECT_EQ(m->PanelToolTip(1), QStringLiteral("Title"));
+    EXPECT_EQ(m->PanelToolTip(2), QStringLiteral("Current file"));
+    EXPECT_EQ(m->PanelToolTip(4), QStringLiteral("NumLock key"));
+    // Three double clicks bring the file name back to the left.
+    EXPECT_EQ(m->FileAlignment(), Qt::AlignLeft);
+    m->PanelDblClick(2);
+    EXPECT_EQ(m->FileAlignment(), Qt::AlignHCenter);
+    m->PanelDblClick(2);
+    EXPECT_EQ(m->FileAlignment(), Qt::AlignRight);
+    m->PanelDblClick(2);
+    EXPECT_EQ(m->FileAlignment(), Qt::AlignLeft);
+
+    m->PanelDblClick(4);
+    EXPECT_EQ(m->StatusToolTip(), QStringLiteral(" Decimal symbol: ") + SepName(DecSep) +
+                                      QStringLiteral(",  List separator: ") + SepName(ListSep) + QStringLiteral(" "));
+    EXPECT_TRUE(m->TipTimerActive());
+    m->PanelClick(2);
+    EXPECT_TRUE(m->StatusToolTip().isEmpty());
+    EXPECT_FALSE(m->TipTimerActive());
+
+    // Without a print job a double click on the error panel does nothing.
+    int ended = 0;
+    m->hooks.endPrint = [&ended] { ++ended; };
+    m->PanelDblClick(3);
+    EXPECT_EQ(ended, 0);
+    DS().PrintJobOpen = true;
+    m->PanelDblClick(3);
+    EXPECT_EQ(ended, 1);
+    DS().PrintJobOpen = false;
+}

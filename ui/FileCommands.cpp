@@ -1,0 +1,320 @@
+#include "data/DataSet.h"
+#include "data/FileIO.h"
+#include "data/KVLproc.h"
+#include "data/SystemProc.h"
+#include "platform/FileDialogs.h"
+#include "platform/core/Services.h"
+#include "ui/MainIds.h"
+#include "ui/MainState.h"
+#include "ui/SaveBackup.h"
+#include "ui/mdiMain.h"
+#include <QAction>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScopedValueRollback>
+#include <QStatusBar>
+
+using namespace MainIds;
+
+namespace {
+const QStringList OpenFilters = {
+    QStringLiteral("XPS Kavrel Data Files (*.kvd)"), QStringLiteral("XPS Kavrel Template Files (*.kvt)"),
+    QStringLiteral("XPS Reduced Data Exchange Files (*.kvx)"),
+    QStringLiteral("All XPS Kavrel Files (*.kvd *.kvt *.kvx)"), QStringLiteral("All Files (*)")};
+const QStringList SaveFilters = {QStringLiteral("XPS Kavrel Data Files (*.kvd)"),
+                                 QStringLiteral("XPS Kavrel Template Files (*.kvt)")};
+const QString CrLf2 = QStringLiteral("\r\n\r\n");
+
+// The notes shown with an exchange file opened as an example (they are not part of the data set).
+QString ExchangeExampleNotes()
+{
+    return QStringLiteral("XPS Kavrel application examples  \u2014  XPS Reduced Data Exchange file") + CrLf2 +
+           QStringLiteral("The XPS Reduced Data Exchange files are designed to transfer reduced XPS data (e.g., line "
+                          "position, integral intensity, etc.) from spectral processing programs to other "
+                          "applications.") +
+           CrLf2 +
+           QStringLiteral("XPS Kavrel reads these files completely. They are opened like the standard data files by "
+                          "the File / Open menu command.") +
+           CrLf2;
+}
+
+} // namespace
+
+void mdiMain::OpenCommandLineFile()
+{
+    DataSet &d = DS();
+    d.DataFileName = QFileInfo(args.constFirst()).absoluteFilePath();
+    SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
+    LoadDataFile(d.DataFileName, d.LoadOK);
+    ShowLoadedData();
+}
+
+void mdiMain::OpenDroppedFile(const QString &path)
+{
+    if (DropBlocked()) return;
+    if (AskSaveChanges() == SaveCancel) return;
+    activateWindow();
+    InitData();
+    DataSet &d = DS();
+    d.DataFileName = path;
+    SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
+    // The process's current folder stays as it is: later relative paths must not depend on a drop.
+    LoadDataFile(d.DataFileName, d.LoadOK);
+    ShowLoadedData();
+    statusBar()->setToolTip(QString());
+    d.LibOpt(4) = 0;
+    ResetFocus();
+}
+
+int16_t mdiMain::AskSaveChanges()
+{
+    DataSet &d = DS();
+    if (hooks.notesChanged && hooks.notesChanged()) d.Modified = true;
+    if (!d.Modified) return SaveNothing;
+    switch (Svc().message(QStringLiteral("Do you want to save your changes?    "), MsgIcon::Exclamation,
+                          MsgButtons::YesNoCancel)) {
+    case MsgAnswer::Yes:
+        mnuFileItem_Click(4);
+        // A save that did not write the file must not let the caller discard the data.
+        return MainSaveOK ? SaveYes : SaveCancel;
+    case MsgAnswer::No:
+        d.NoValidate = true; // the windows closed next neither read back nor ask
+        return SaveNo;
+    default:
+        d.NoValidate = false;
+        return SaveCancel;
+    }
+}
+
+void mdiMain::mnuFileItem_Click(int index)
+{
+    MainSaveCancelled = false;
+    // New, Open and Open Example replace the data set: ask first, before the command counts as running.
+    if ((index == 0 || index == 1 || index == 2) && AskSaveChanges() == SaveCancel) return;
+    DataSet &d = DS();
+    QScopedValueRollback busy(d.MenuBusy, true);
+    switch (index) {
+    case 0:
+        FileNew();
+        break;
+    case 1:
+        FileOpen(false);
+        break;
+    case 2:
+        FileOpen(true);
+        break;
+    case 4:
+        FileSave();
+        break;
+    case 5:
+        FileSaveAs();
+        break;
+    case 6:
+        if (!SaveDefaults()) FileErrorMsg(ErrPermission, CtxAnyFile);
+        break;
+    case 7:
+        FileSaveWorkspace();
+        break;
+    case 9:
+        if (hooks.printDialog) hooks.printDialog();
+        break;
+    case 10:
+        if (ActiveWindowId() >= 0 && hooks.printCurrent) hooks.printCurrent(ActiveWindowId());
+        break;
+    case 12:
+        close();
+        break;
+    default:
+        break;
+    }
+    UpdateMenus();
+}
+
+QString mdiMain::StartFolder() const
+{
+    const QString folder = DS().DataFolder;
+    return folder.isEmpty() ? GetDocumentsFolder() : folder;
+}
+
+void mdiMain::FileNew()
+{
+    DataSet &d = DS();
+    if (d.PrintJobOpen && hooks.endPrint) hooks.endPrint();
+    InitData();
+    SetTitle();
+    ShowFileName();
+    if (mnuToolsItem[7]->isChecked() && hooks.wizardCode) {
+        hooks.wizardCode(0, false);
+    } else {
+        mnuViewItem_Click(0);
+        MoveToTopLeft(IdElements);
+        if (hooks.showParamSummary) hooks.showParamSummary();
+    }
+    ResetFocus();
+}
+
+void mdiMain::FileOpen(bool example)
+{
+    DataSet &d = DS();
+    QScopedValueRollback dialogOpen(MainDialogOpen, true);
+    FileDialogSpec spec;
+    spec.title = example ? QStringLiteral("Open Example Data") : QStringLiteral("Open Data");
+    spec.filters = OpenFilters;
+    spec.filterIndex = example ? 4 : 1;
+    spec.folder = example ? ProgramFolder() + QStringLiteral("/Samples/") : StartFolder();
+    spec.defaultSuffix = QStringLiteral("kvd");
+    const auto choice = FileDlg().open(spec);
+    if (!choice) {
+        MainSaveCancelled = true;
+        d.NoValidate = false;
+        return;
+    }
+    InitData();
+    d.ExampleOpen = example;
+    d.DataFileName = choice->path;
+    // An example leaves the user's data folder as it was.
+    if (!example) SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
+    LoadDataFile(d.DataFileName, d.LoadOK);
+    if (!d.LoadOK) {
+        // The reader has reported; the panels follow the data set it left.
+        SetTitle();
+        ShowFileName();
+        return;
+    }
+    if (example) {
+        ApplyExampleLayout();
+    } else {
+        ShowLoadedData();
+        d.LoadedFromExchange = false;
+        d.LibOpt(4) = 0;
+    }
+    ResetFocus();
+}
+
+void mdiMain::ApplyExampleLayout()
+{
+    DataSet &d = DS();
+    const int16_t code = d.LibOpt(4);
+    if (code == 0 && !d.LoadedFromExchange) {
+        d.ExampleOpen = false;
+        d.ExLayout = 0;
+        ShowLoadedData();
+        return;
+    }
+    auto show = [this](int id) { return hooks.showWindow && hooks.showWindow(id, true); };
+    d.ExLayout = code;
+    d.ResType = static_cast<int16_t>(code & 15);
+    d.ChartAxis = static_cast<int16_t>((code & 240) / 16);
+    const int w = (code & 32512) / 256;
+    d.LibOpt(4) = 0;
+    if (mnuToolsItem[7]->isChecked()) {
+        mnuToolsItem[7]->setChecked(false);
+        if (hooks.showWindow) hooks.showWindow(IdWizard, false);
+    }
+    if (d.PsumOn && hooks.showWindow) hooks.showWindow(IdPsum, false);
+    if (w & 8) d.DepthColOn = true;
+    ShowLoadedData();
+    if (d.LoadedFromExchange) {
+        d.Notes = ExchangeExampleNotes();
+        Shell().NotesWrap = 1;
+        mnuViewItem_Click(9);
+        d.Notes.clear();
+        d.NotesLen = 0;
+        d.LoadedFromExchange = false;
+        return;
+    }
+    if (w & 1) {
+        Shell().NotesWrap = 1;
+        mnuViewItem_Click(9);
+    }
+    if (w & 16) mnuViewItem[1]->setChecked(show(IdIntensity));
+    if (d.ChartAxis != 0) mnuViewItem[4]->setChecked(show(IdChart));
+    if (w & 2) mnuViewItem[6]->setChecked(show(IdModelDraw));
+}
+
+void mdiMain::FileSave()
+{
+    DataSet &d = DS();
+    MainSaveOK = false;
+    if (d.DataFileName.isEmpty() || d.ExampleOpen) {
+        FileSaveAs();
+        return;
+    }
+    const QFileInfo fi(d.DataFileName);
+    // Both the file and its folder must be writable: the protocol renames the file inside the folder.
+    if ((fi.exists() && !fi.isWritable()) || !QFileInfo(fi.absolutePath()).isWritable()) {
+        Svc().message(QStringLiteral("The data file is set to read-only.    "), MsgIcon::Exclamation);
+        FileSaveAs();
+        return;
+    }
+    const QString path = d.DataFileName;
+    const int16_t result = SaveWithBackup(path, [&path] {
+        int16_t r = SaveFailed;
+        SaveDataFile(path, r);
+        return r;
+    });
+    MainSaveOK = result == SaveWritten;
+    SetTitle();
+}
+
+void mdiMain::FileSaveAs()
+{
+    DataSet &d = DS();
+    MainSaveOK = false;
+    QScopedValueRollback dialogOpen(MainDialogOpen, true);
+    const QString oldName = d.DataFileName, oldFolder = d.DataFolder, oldTitle = MainFileTitle;
+    FileDialogSpec spec;
+    spec.title = QStringLiteral("Save Data As");
+    spec.filters = SaveFilters;
+    spec.filterIndex = 1;
+    spec.folder = d.DataFolder.isEmpty() ? GetDocumentsFolder() + QLatin1Char('/') : d.DataFolder;
+    spec.defaultSuffix = QStringLiteral("kvd");
+    spec.confirmOverwrite = true;
+    const auto choice = FileDlg().save(spec);
+    if (!choice) {
+        MainSaveCancelled = true;
+        d.NoValidate = false;
+        return;
+    }
+    QString path = choice->path;
+    // Only the file name's own extension is replaced; a point in a folder name is left alone.
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0) path.chop(name.size() - dot);
+    const bool asTemplate = choice->filterIndex == 2;
+    path += asTemplate ? QStringLiteral(".kvt") : QStringLiteral(".kvd");
+    d.IsTemplate = asTemplate;
+    d.DataFileName = path;
+    SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
+    int16_t result = SaveFailed;
+    SaveDataFile(path, result);
+    if (result != SaveWritten || d.IsTemplate) {
+        // A template is a copy: the data set keeps its own file. So does a Save As that wrote nothing.
+        d.DataFileName = oldName;
+        d.DataFolder = oldFolder;
+        MainFileTitle = oldTitle;
+        d.IsTemplate = false;
+    }
+    if (result == SaveNotesRefused) return;
+    SetTitle();
+    ShowFileName();
+    MainSaveOK = result == SaveWritten;
+    if (MainSaveOK) d.ExampleOpen = false;
+}
+
+void mdiMain::FileSaveWorkspace()
+{
+    QAction *item = mnuFileItem[7];
+    item->setChecked(!item->isChecked());
+    if (!item->isChecked() || !hooks.workspaceHasFile || !hooks.workspaceHasFile()) return;
+    if (Svc().message(QStringLiteral("Do you want to open existing workspace?    "), MsgIcon::Question,
+                      MsgButtons::YesNo) != MsgAnswer::Yes)
+        return;
+    if (WindowOpen(IdWizard) && hooks.showWindow) hooks.showWindow(IdWizard, false);
+    // File/New with its own save question; Cancel there keeps the data set and skips the workspace.
+    if (AskSaveChanges() == SaveCancel) return;
+    FileNew();
+    mnuViewItem_Click(0);
+    if (hooks.loadWorkspace) hooks.loadWorkspace();
+}

@@ -1,0 +1,7 @@
+#include "ui/MainState.h"
+
+MainState &Shell()
+{
+    static MainState state;
+    return state;
+}

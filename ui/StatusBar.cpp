@@ -1,0 +1,224 @@
+#include "ui/StatusBar.h"
+#include "platform/core/NumFormat.h"
+#include "data/DataSet.h"
+#include "platform/HelpViewer.h"
+#include "platform/QtServices.h"
+#include "platform/core/Locale.h"
+#include "ui/Artwork.h"
+#include "ui/mdiMain.h"
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdlib>
+
+QString ErrorStatusText(bool elemErrors, bool imfpErrors, bool transErrors, bool printJob)
+{
+    QString s;
+    if (elemErrors) s = QStringLiteral("Element");
+    if (imfpErrors) {
+        if (!s.isEmpty()) s += transErrors ? QStringLiteral(", ") : QStringLiteral(" and ");
+        s += QStringLiteral("IMFP");
+    }
+    if (transErrors) {
+        s += s.isEmpty() ? QStringLiteral("T") : QStringLiteral(" and t");
+        s += QStringLiteral("ransmission");
+    }
+    if (!s.isEmpty()) s += QStringLiteral(" error(s)");
+    if (printJob && s.size() < 35) {
+        if (!s.isEmpty()) s += QStringLiteral(".  ");
+        s += QStringLiteral("Pending page");
+    }
+    return s;
+}
+
+QString TooLongMsg(const QString &what, int32_t n, const QString &sep)
+{
+    return what + QStringLiteral(" is too long.") + sep + QStringLiteral("Remove at least ") + FormatNum(n, QStringLiteral("###,##0")) +
+           QStringLiteral(" character") + (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(".");
+}
+
+QString SepName(const QString &c)
+{
+    if (c == QLatin1String(".")) return QStringLiteral("point");
+    if (c == QLatin1String(",")) return QStringLiteral("comma");
+    if (c == QLatin1String(";")) return QStringLiteral("semicolon");
+    if (c == QLatin1String("\t")) return QStringLiteral("tab");
+    if (c == QLatin1String(" ")) return QStringLiteral("space");
+    return QStringLiteral("other  ( ") + c + QStringLiteral(" )");
+}
+
+namespace {
+constexpr int TitleMax = 80; // characters of Titles(1)
+}
+
+void mdiMain::BuildStatusBar()
+{
+    // Four panels in one box so that the title panel can switch between fitting its text and springing.
+    panelBox = new QWidget;
+    auto *layout = new QHBoxLayout(panelBox);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    const char *tips[] = {"", "Title", "Current file", "No pending page or error", "NumLock key"};
+    for (int i = 1; i <= 4; ++i) {
+        panel[i] = new QLabel;
+        panel[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel[i]->setToolTip(QString::fromLatin1(tips[i]));
+        panel[i]->setObjectName(QStringLiteral("sbrPanel%1").arg(i));
+        panel[i]->setWhatsThis(Help::PopupText(2070 + i));
+        layout->addWidget(panel[i]);
+    }
+    panel[2]->setMinimumWidth(20);
+    panel[2]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int i : {3, 4}) {
+        panel[i]->setAlignment(Qt::AlignCenter);
+        panel[i]->setFixedWidth(panel[i]->fontMetrics().horizontalAdvance(QStringLiteral("NUMM")) + 12);
+    }
+    layout->setStretch(1, 1);
+    statusBar()->addWidget(panelBox, 1);
+    statusBar()->setSizeGripEnabled(true);
+    tmrTipOff = new QTimer(this);
+    tmrTipOff->setSingleShot(true);
+    tmrTipOff->setInterval(8000);
+    connect(tmrTipOff, &QTimer::timeout, this, [this] { statusBar()->setToolTip(QString()); });
+    SetTitle();
+}
+
+QString mdiMain::PanelText(int i) const
+{
+    return panel.at(i)->text();
+}
+QString mdiMain::PanelToolTip(int i) const
+{
+    return panel.at(i)->toolTip();
+}
+QString mdiMain::StatusToolTip() const
+{
+    return statusBar()->toolTip();
+}
+bool mdiMain::TipTimerActive() const
+{
+    return tmrTipOff->isActive();
+}
+
+Qt::Alignment mdiMain::FileAlignment() const
+{
+    static const Qt::Alignment align[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+    return align[fileAlign];
+}
+
+void mdiMain::SetTitle()
+{
+    const QString title = DS().Titles(1);
+    panel[1]->setText(title + QStringLiteral("  "));
+    const double w = width() * TwipsPerPixelX(); // twips
+    titleSprings = title.size() > w / 200;
+    titleMinTwips = w <= 8000 ? 1000 : 2000;
+    auto *layout = static_cast<QHBoxLayout *>(panelBox->layout());
+    layout->setStretch(0, titleSprings ? 1 : 0);
+    panel[1]->setMinimumWidth(static_cast<int>(titleMinTwips / TwipsPerPixelX() + 0.5));
+}
+
+void mdiMain::ShowFileName()
+{
+    panel[2]->setText(DS().DataFileName);
+}
+
+void mdiMain::UpdateErrorStatus()
+{
+    DataSet &d = DS();
+    const bool errors = d.ElemErrors || d.IMFPErrors || d.TransErrors;
+    const QString s = ErrorStatusText(d.ElemErrors, d.IMFPErrors, d.TransErrors, d.PrintJobOpen);
+    panel[3]->setToolTip(s);
+    if (errors) {
+        errorIcon = d.PrintJobOpen ? 110 : 109;
+        d.NeedCalc = true;
+    } else {
+        errorIcon = d.PrintJobOpen ? 108 : 0;
+        if (!errorIcon) panel[3]->setToolTip(QStringLiteral("No error or pending page"));
+    }
+    panel[3]->setText(QString());
+    panel[3]->setPixmap(errorIcon ? StatusIcon(errorIcon).pixmap(16, 16) : QPixmap());
+}
+
+void mdiMain::EditTitle(const QString &prompt)
+{
+    QString extra;
+    QString answer = DS().Titles(1);
+    do {
+        // Near the title panel: 20 pixels right of the window's left, 115 pixels above its bottom.
+        if (auto *qt = dynamic_cast<QtServices *>(&Svc())) qt->nextInputPos = pos() + QPoint(20, height() - 115);
+        answer = Svc().askText(prompt + extra, ProgramTitle, answer).value_or(QString());
+        extra = QStringLiteral("\r\n\r\n") +
+                TooLongMsg(QStringLiteral("Title"), answer.size() - TitleMax, QStringLiteral(" "));
+    } while (answer.size() > TitleMax);
+    if (!answer.trimmed().isEmpty()) {
+        DS().Titles(1) = answer.trimmed();
+        DS().Modified = true;
+    }
+}
+
+void mdiMain::PanelClick(int)
+{
+    statusBar()->setToolTip(QString());
+    tmrTipOff->stop();
+    UpdateErrorStatus();
+}
+
+void mdiMain::PanelDblClick(int i)
+{
+    switch (i) {
+    case 1:
+        EditTitle(QStringLiteral("Change or edit title of calculation."));
+        SetTitle();
+        break;
+    case 2: {
+        fileAlign = (fileAlign + 1) % 3;
+        panel[2]->setAlignment(FileAlignment() | Qt::AlignVCenter);
+        break;
+    }
+    case 3:
+        if (DS().PrintJobOpen && hooks.endPrint) hooks.endPrint();
+        break;
+    case 4:
+        InitLocaleSeps();
+        statusBar()->setToolTip(QStringLiteral(" Decimal symbol: ") + SepName(DecSep) +
+                                QStringLiteral(",  List separator: ") + SepName(ListSep) + QStringLiteral(" "));
+        QCoreApplication::processEvents();
+        tmrTipOff->start(8000);
+        break;
+    default:
+        break;
+    }
+}
+
+bool mdiMain::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
+        // X11 reports NumLock as modifier bit Mod2 in the native state of every key event.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            const auto *k = static_cast<QKeyEvent *>(event);
+            panel[4]->setText((k->nativeModifiers() & 0x10) ? QStringLiteral("NUM") : QString());
+        }
+        return false;
+    }
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+        if (watched == area->viewport()) {
+            if (t == QEvent::MouseButtonPress) UpdateErrorStatus();
+            return false;
+        }
+        for (int i = 1; i <= 4; ++i) {
+            if (watched != panel[i]) continue;
+            if (t == QEvent::MouseButtonPress)
+                PanelClick(i);
+            else
+                PanelDblClick(i);
+            return false;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

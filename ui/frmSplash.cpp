@@ -1,0 +1,72 @@
+#include "ui/frmSplash.h"
+#include "data/DataSet.h"
+#include "data/FileIO.h"
+#include "platform/core/Locale.h"
+#include "platform/core/NumFormat.h"
+#include "ui/Artwork.h"
+#include "ui/frmAbout.h"
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+void SetStartValues()
+{
+    DataSet &d = DS();
+    d.ElemZ(0) = 1;
+    d.ElemSym(0) = "H ";
+    d.AtWeight(0) = 1.008f;
+    d.ValElec(0) = 1;
+    const char *titles[] = {"Sequence number", "Name", "Time", "Tilt", "Temperature", "Treatment"};
+    for (int i = 1; i <= 6; ++i)
+        d.LabelName(i) = titles[i - 1];
+    InitLocaleSeps();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
+
+frmSplash::frmSplash()
+    : QWidget(nullptr,
+              Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    const QSize size(480, 300);
+    setFixedSize(size);
+    imgSplash = new QLabel(this);
+    imgSplash->setGeometry(0, 0, size.width(), size.height());
+    imgSplash->setPixmap(SplashPicture(size));
+    lblCprght = new QLabel(this);
+    lblVersion = new QLabel(this);
+    for (QLabel *l : {lblCprght, lblVersion})
+        l->setStyleSheet(QStringLiteral("color: white;"));
+    lblCprght->setGeometry(30, size.height() - 40, size.width() - 130, 24);
+    lblVersion->setGeometry(size.width() - 100, size.height() - 40, 70, 24);
+    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblCprght->setText(NoticeLine());
+    lblVersion->setText(FormatNum(ProgVersion, QStringLiteral("#0\\.00")));
+    if (const QScreen *s = QGuiApplication::primaryScreen()) move(s->availableGeometry().center() - rect().center());
+}
+
+QString frmSplash::VersionText() const
+{
+    return lblVersion->text();
+}
+
+void frmSplash::Start(std::function<void()> openMain)
+{
+    show();
+    shown.start(); // a monotonic clock: a start just before midnight still waits 1.5 s
+    SetStartValues();
+    QCoreApplication::processEvents();
+    setCursor(Qt::WaitCursor);
+    const qint64 left = std::max<qint64>(0, MinShowMs - shown.elapsed());
+    QTimer::singleShot(static_cast<int>(left), this, [this, openMain = std::move(openMain)] {
+        unsetCursor();
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        openMain();
+        close();
+    });
+}

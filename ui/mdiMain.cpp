@@ -1,0 +1,420 @@
+#include "ui/mdiMain.h"
+#include "data/DataSet.h"
+#include "data/ElemCheck.h"
+#include "data/FileIO.h"
+#include "data/KVLproc.h"
+#include "data/Lists.h"
+#include "data/SystemProc.h"
+#include "platform/HelpViewer.h"
+#include "platform/QtServices.h"
+#include "platform/core/Services.h"
+#include "platform/core/SettingsStore.h"
+#include "ui/Artwork.h"
+#include "ui/MainIds.h"
+#include "ui/MainState.h"
+#include "ui/frmAbout.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWhatsThis>
+#include <cmath>
+
+using namespace MainIds;
+
+namespace {
+mdiMain *theMain = nullptr;
+
+// Nearest whole number, a half going to the even neighbour.
+int32_t RoundEven(double v)
+{
+    return static_cast<int32_t>(std::nearbyint(v));
+}
+
+float IniFloat(const QString &key, float fallback)
+{
+    bool ok = false;
+    const float v = SettingsStore::Get(QStringLiteral("Ini"), key, QString()).trimmed().toFloat(&ok);
+    return ok && std::isfinite(v) ? v : fallback;
+}
+
+int32_t IniInt(const QString &key, int32_t fallback, int32_t lo, int32_t hi)
+{
+    bool ok = false;
+    const double v = SettingsStore::Get(QStringLiteral("Ini"), key, QString()).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < lo || v > hi) return fallback;
+    return RoundEven(v);
+}
+
+// The stored words True and False; a number is true when not 0. Anything else keeps the default.
+bool IniBool(const QString &key, bool fallback)
+{
+    const QString s = SettingsStore::Get(QStringLiteral("Ini"), key, QString()).trimmed();
+    if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+    if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    return ok ? v != 0 : fallback;
+}
+
+QString BoolWord(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
+} // namespace
+
+mdiMain *mdiMain::Main()
+{
+    return theMain;
+}
+
+double mdiMain::TwipsPerPixelX()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return 1440.0 / (s ? s->logicalDotsPerInchX() : 96.0);
+}
+
+double mdiMain::TwipsPerPixelY()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return 1440.0 / (s ? s->logicalDotsPerInchY() : 96.0);
+}
+
+mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(parent), args(arguments)
+{
+    theMain = this;
+    setWindowTitle(ProgramTitle);
+    setWindowIcon(ProgramIcon());
+    setAcceptDrops(true);
+    area = new QMdiArea(this);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(area);
+    BuildMenus();
+    BuildStatusBar();
+    // One application-wide filter: the NumLock state from key events, clicks on the panels and the client area.
+    qApp->installEventFilter(this);
+
+    DataHooks().unloadChildren = [] {
+        if (theMain) theMain->UnloadChildren();
+    };
+    DataHooks().endPrint = [] {
+        if (theMain && theMain->hooks.endPrint) theMain->hooks.endPrint();
+    };
+    FileHooks().editTitle = [](const QString &prompt) {
+        if (theMain) theMain->EditTitle(prompt);
+    };
+    if (auto *qt = dynamic_cast<QtServices *>(&Svc()))
+        qt->statusHook = [] {
+            if (theMain) theMain->UpdateErrorStatus();
+        };
+}
+
+mdiMain::~mdiMain()
+{
+    if (qApp) qApp->removeEventFilter(this);
+    if (!closed) WriteIni();
+    DataHooks().unloadChildren = nullptr;
+    DataHooks().endPrint = nullptr;
+    FileHooks().editTitle = nullptr;
+    if (auto *qt = dynamic_cast<QtServices *>(&Svc())) qt->statusHook = nullptr;
+    if (theMain == this) theMain = nullptr;
+}
+
+// ---------------------------------------------------------------- load and close
+
+void mdiMain::Load()
+{
+    WinVersion = GetWinVersion();
+    ReadIni();
+    InitData();
+    MainDialogOpen = false;
+    if (Shell().AutoWizard && hooks.wizardCode && hooks.showWindow) {
+        mnuToolsItem[7]->setChecked(!mnuToolsItem[7]->isChecked());
+        hooks.showWindow(IdWizard, true); // it appears with the main window
+    }
+    if (!args.isEmpty() && !args.constFirst().trimmed().isEmpty()) {
+        OpenCommandLineFile();
+    } else if (mnuFileItem[7]->isChecked() && hooks.loadWorkspace) {
+        if (WindowOpen(IdWizard) && hooks.showWindow) hooks.showWindow(IdWizard, false);
+        hooks.loadWorkspace();
+    }
+    setWindowIcon(ProgramIcon());
+    // A missing printer never disables printing here: reports can always go to a PDF file.
+    UpdateMenus();
+}
+
+void mdiMain::ReadIni()
+{
+    const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
+    MainState &s = Shell();
+    const float top = IniFloat(QStringLiteral("Top"), 1500), left = IniFloat(QStringLiteral("Left"), 1500);
+    const float width = IniFloat(QStringLiteral("Width"), 9000), height = IniFloat(QStringLiteral("Height"), 7500);
+    // Keep the window on a screen: a saved place may belong to a monitor that is gone.
+    QRect r(RoundEven(left / tx), RoundEven(top / ty), std::max(200, RoundEven(width / tx)),
+            std::max(150, RoundEven(height / ty)));
+    const QScreen *scr = QGuiApplication::screenAt(r.center());
+    if (!scr) scr = QGuiApplication::primaryScreen();
+    if (scr) {
+        const QRect avail = scr->availableGeometry();
+        r.setWidth(std::min(r.width(), avail.width()));
+        r.setHeight(std::min(r.height(), avail.height()));
+        r.moveLeft(std::clamp(r.left(), avail.left(), avail.right() - r.width() + 1));
+        r.moveTop(std::clamp(r.top(), avail.top(), avail.bottom() - r.height() + 1));
+    }
+    move(r.topLeft());
+    resize(r.size());
+
+    const double w = width, t = top; // twips, as read
+    s.ChartW = RoundEven(w / 2.2);
+    s.ChartH = RoundEven(s.ChartW / 1.4);
+    s.DrawW = s.ChartW;
+    s.DrawH = s.ChartH;
+    s.NotesW = IniInt(QStringLiteral("Nwidth"), RoundEven(w / 2), 0, INT32_MAX);
+    s.NotesH = IniInt(QStringLiteral("Nheight"), RoundEven(s.NotesW / 1.4), 0, INT32_MAX);
+    s.NotesTop = IniInt(QStringLiteral("Ntop"), RoundEven(t), INT32_MIN, INT32_MAX);
+    s.NotesLeft = IniInt(QStringLiteral("Nleft"), 200, INT32_MIN, INT32_MAX);
+    s.NotesFont = SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Nfont"), QStringLiteral("Courier New"));
+    s.NotesSize = static_cast<int16_t>(IniInt(QStringLiteral("Nsize"), 10, 1, 32767));
+    s.NotesWrap = static_cast<int16_t>(IniInt(QStringLiteral("Wrap"), 1, -32768, 32767));
+    s.CalcWinTop = s.CalcWinLeft = s.SimulWinTop = s.SimulWinLeft = s.ApplWinTop = s.ApplWinLeft = -1;
+    s.PrintDlgTop = s.PrintDlgLeft = s.SplitWinTop = s.SplitWinLeft = -1;
+    s.AutoWizard = IniBool(QStringLiteral("Wizard"), true);
+    DS().IniParams = IniBool(QStringLiteral("Parameters"), false);
+    mnuFileItem[7]->setChecked(IniBool(QStringLiteral("Workspace"), false));
+    DS().CSExplicit = ValInt(ListItem(3, ResStr(1250))); // the highest cross-section code: explicit values
+}
+
+void mdiMain::WriteIni()
+{
+    const QString ini = QStringLiteral("Ini");
+    auto put = [&ini](const char *key, const QString &v) { SettingsStore::Set(ini, QString::fromLatin1(key), v); };
+    const MainState &s = Shell();
+    if (!mnuFileItem[7]->isChecked() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
+        put("Top", QString::number(static_cast<float>(pos().y() * ty)));
+        put("Left", QString::number(static_cast<float>(pos().x() * tx)));
+        put("Width", QString::number(static_cast<float>(width() * tx)));
+        put("Height", QString::number(static_cast<float>(height() * ty)));
+    }
+    put("Nfont", s.NotesFont);
+    put("Nsize", QString::number(s.NotesSize));
+    put("Nwidth", QString::number(s.NotesW));
+    put("Nheight", QString::number(s.NotesH));
+    put("Ntop", QString::number(s.NotesTop));
+    put("Nleft", QString::number(s.NotesLeft));
+    put("Wrap", QString::number(s.NotesWrap));
+    put("Wizard", BoolWord(s.AutoWizard));
+    put("Parameters", BoolWord(DS().IniParams));
+    put("Workspace", BoolWord(mnuFileItem[7]->isChecked()));
+}
+
+void mdiMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (measured) return;
+    measured = true;
+    // The frame is known only once the window is shown.
+    const QRect frame = frameGeometry();
+    MainState &s = Shell();
+    s.BorderW = static_cast<int16_t>(RoundEven((frame.width() - width()) / 2.0 * TwipsPerPixelX()));
+    s.CaptionH = static_cast<int16_t>(
+        RoundEven((frame.height() - area->height() - statusBar()->height()) * TwipsPerPixelY()) - s.BorderW);
+}
+
+// Every way of closing: File/Exit, the close box, the session ending.
+void mdiMain::closeEvent(QCloseEvent *event)
+{
+    if (closed || Closing()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+bool mdiMain::Closing()
+{
+    if (AskSaveChanges() == SaveCancel) return false;
+    if (DS().PrintJobOpen && hooks.endPrint) hooks.endPrint();
+    if (mnuFileItem[7]->isChecked() && hooks.saveWorkspace) hooks.saveWorkspace();
+    // The windows go without reading back, checking or asking.
+    DS().NoValidate = true;
+    UnloadChildren();
+    for (const QPointer<QWidget> &w : floating)
+        if (w) w->close();
+    DS().NoValidate = false;
+    // The unload: the "Ini" settings, the help windows, the tip timer.
+    WriteIni();
+    Help::CloseAll();
+    tmrTipOff->stop();
+    closed = true;
+    return true;
+}
+
+void mdiMain::UnloadChildren()
+{
+    // Unloading the Model window first runs its model checks before the others go.
+    for (QMdiSubWindow *sw : area->subWindowList())
+        if (sw->widget() && sw->widget()->property("kvlWindowId").toInt() == IdModel) sw->close();
+    for (QMdiSubWindow *sw : area->subWindowList())
+        sw->close();
+    QCoreApplication::processEvents();
+}
+
+void mdiMain::AddFloatingWindow(QWidget *w)
+{
+    floating.emplace_back(w);
+}
+
+void mdiMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!isMinimized()) SetTitle();
+}
+
+void mdiMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    // The wizard and the notes window are top-level windows of their own: they follow the main window.
+    if (isMinimized()) {
+        for (const QPointer<QWidget> &w : floating)
+            if (w && w->isVisible()) {
+                w->hide();
+                hiddenWithMain.emplace_back(w);
+            }
+    } else {
+        for (const QPointer<QWidget> &w : hiddenWithMain)
+            if (w) w->show();
+        hiddenWithMain.clear();
+    }
+}
+
+// ---------------------------------------------------------------- child windows
+
+int mdiMain::ActiveWindowId() const
+{
+    const QMdiSubWindow *sw = area->activeSubWindow();
+    if (!sw || !sw->widget()) return -1;
+    const QVariant v = sw->widget()->property("kvlWindowId");
+    return v.isValid() ? v.toInt() : -1;
+}
+
+bool mdiMain::WindowOpen(int id) const
+{
+    // A closed child lingers in the list until its deferred deletion: it counts as unloaded.
+    for (const QMdiSubWindow *sw : area->subWindowList())
+        if (!sw->isHidden() && sw->widget() && sw->widget()->property("kvlWindowId").toInt() == id) return true;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->property("kvlWindowId").isValid() && w->property("kvlWindowId").toInt() == id)
+            return true;
+    return false;
+}
+
+void mdiMain::MoveToTopLeft(int id)
+{
+    for (QMdiSubWindow *sw : area->subWindowList())
+        if (sw->widget() && sw->widget()->property("kvlWindowId").toInt() == id) sw->move(0, 0);
+}
+
+void mdiMain::ResetFocus()
+{
+    for (int id : {IdResults, IdModelRes, IdIntensity, IdElements, IdModel, IdIMFPs, IdModIMFPs}) {
+        for (QMdiSubWindow *sw : area->subWindowList()) {
+            if (sw->isHidden() || sw->isMinimized() || !sw->widget() ||
+                sw->widget()->property("kvlWindowId").toInt() != id)
+                continue;
+            area->setActiveSubWindow(sw);
+            sw->widget()->setFocus();
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- loaded data and drops
+
+int16_t mdiMain::LoadedWizStep() const
+{
+    const DataSet &d = DS();
+    if (d.NumElem == 0) return 1;
+    if (!d.IsTemplate && d.NumExper > 0) return 5;
+    return 3;
+}
+
+void mdiMain::ShowLoadedData()
+{
+    DataSet &d = DS();
+    QScopedValueRollback busy(d.MenuBusy, true);
+    const int16_t wizStep = LoadedWizStep();
+    if (d.NumElem >= 1) {
+        d.NeedCalc = true;
+        d.ColsStale = true;
+        if (d.Settings(1) != 0) {
+            int16_t btn = -1;
+            CheckElements(d.ElemOK, 0, btn);
+        }
+        if (d.IsTemplate) {
+            mnuViewItem_Click(1);
+            MoveToTopLeft(IdIntensity);
+            d.DataFileName.clear();
+            d.IsTemplate = false;
+        } else if (d.NumExper > 0) {
+            mnuViewItem_Click(3);
+            if (mnuViewItem[3]->isChecked()) MoveToTopLeft(d.Settings(1) != 0 ? IdModelRes : IdResults);
+        }
+    }
+    if (d.IsTemplate) {
+        d.DataFileName.clear();
+        d.IsTemplate = false;
+    }
+    if (hooks.showParamSummary) hooks.showParamSummary();
+    SetTitle();
+    ShowFileName();
+    QCoreApplication::processEvents();
+    if (WindowOpen(IdWizard) && hooks.wizardCode) hooks.wizardCode(wizStep, true);
+    UpdateMenus();
+}
+
+bool mdiMain::DropBlocked() const
+{
+    if (MainDialogOpen || QApplication::activeModalWidget()) return true;
+    for (int id = IdParam; id <= IdTrans; ++id)
+        if (WindowOpen(id)) return true;
+    return false;
+}
+
+namespace {
+// The first dropped item, when it is a local regular file.
+QString DroppedFile(const QMimeData *mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().isEmpty()) return {};
+    const QUrl url = mime->urls().constFirst();
+    if (!url.isLocalFile()) return {};
+    const QFileInfo fi(url.toLocalFile());
+    return fi.isFile() ? fi.absoluteFilePath() : QString();
+}
+} // namespace
+
+void mdiMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void mdiMain::dropEvent(QDropEvent *event)
+{
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    OpenDroppedFile(path);
+}

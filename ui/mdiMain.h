@@ -1,0 +1,176 @@
+#pragma once
+// The main window: the multiple-document frame with its menus, status bar, File commands, drag and drop of
+// data files and the "Ini" settings. Menu actions are made once; other windows reach them through the
+// accessors below and run the commands through the public *_Click methods.
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+
+// What the main window needs of the windows and services that are built elsewhere. Each hook is empty until
+// its window exists; the items that need it stay disabled meanwhile.
+struct MainHooks {
+    std::function<bool(int id)> windowExists;          // a window of this id can be opened
+    std::function<bool(int id, bool open)> showWindow; // load and show, or unload; true when open afterwards
+    std::function<void()> storeActiveGrid;
+    std::function<void()> showParamSummary;
+    std::function<void()> saveWorkspace;
+    std::function<void()> loadWorkspace;
+    std::function<bool()> workspaceHasFile;
+    std::function<void()> endPrint;
+    std::function<void()> printDialog;
+    std::function<void(int id)> printCurrent;
+    std::function<void(int16_t step, bool skipChecks)> wizardCode;
+    std::function<bool()> notesChanged; // the open notes window's text differs from Notes
+};
+
+// Answers of AskSaveChanges.
+enum SaveAnswer : int16_t { SaveNothing = 0, SaveCancel = 1, SaveNo = 2, SaveYes = 3 };
+
+class mdiMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    // args: the program's arguments after its name; the first is a data file to open.
+    explicit mdiMain(const QStringList &args = {}, QWidget *parent = nullptr);
+    ~mdiMain() override;
+    static mdiMain *Main(); // the one main window, nullptr before and after it lives
+
+    // Runs the load sequence (settings, InitData, command-line file or workspace). Called once, before show.
+    void Load();
+
+    // ---- Menus: one action per item, nullptr for separators.
+    QAction *fileItem(int i) const { return mnuFileItem.at(i); }
+    QAction *editItem(int i) const { return mnuEditItem.at(i); }
+    QAction *copytoItem(int i) const { return mnuCopyto.at(i); }
+    QAction *popupItem(int i) const { return mnuPopupItem.at(i); }
+    QAction *viewItem(int i) const { return mnuViewItem.at(i); }
+    QAction *toolsItem(int i) const { return mnuToolsItem.at(i); }
+    QAction *toolsModelItem(int i) const { return mnuToolsModel.at(i); }
+    QAction *windowItem(int i) const { return mnuWindowItem.at(i); }
+    QAction *helpItem(int i) const { return mnuHelpItem.at(i); }
+    QAction *resultItem(int i) const { return mnuResultItem.at(i); }
+    QAction *modResItem(int i) const { return mnuModResItem.at(i); }
+    QMenu *menu(const QString &name) const; // "File", "Edit", "View", "Tools", "Model", "Window", "Help",
+                                            // "PopUp", "PopUpResult", "PopUpModRes"
+    QMdiArea *mdiArea() const { return area; }
+    // Enables and checks every item from the state of the data set and the open windows.
+    void UpdateMenus();
+
+    // ---- Commands
+    void mnuFileItem_Click(int index);
+    void mnuViewItem_Click(int index);
+    void mnuToolsItem_Click(int index);
+    void mnuWindowItem_Click(int index);
+    void mnuHelpItem_Click(int index);
+    int16_t AskSaveChanges();
+    void ResetFocus();
+    // Opens a data file as a drop does (used by the drop event).
+    void OpenDroppedFile(const QString &path);
+
+    // ---- Status bar and title
+    void SetTitle();
+    void UpdateErrorStatus();
+    void EditTitle(const QString &prompt);
+    void ShowFileName(); // status panel 2 shows DataFileName
+    void PanelClick(int panel);
+    void PanelDblClick(int panel);
+    QString PanelText(int panel) const;
+    QString PanelToolTip(int panel) const;
+    QString StatusToolTip() const;
+    int ErrorIcon() const { return errorIcon; } // 0 none, 108, 109, 110
+    bool TitleSprings() const { return titleSprings; }
+    int TitleMinTwips() const { return titleMinTwips; }
+    Qt::Alignment FileAlignment() const;
+    bool TipTimerActive() const;
+
+    // ---- Windows
+    int ActiveWindowId() const; // id of the active child window, -1 when none
+    bool WindowOpen(int id) const;
+    void UnloadChildren();
+    // Registers a top-level window (wizard, notes) that hides with the minimized main window.
+    void AddFloatingWindow(QWidget *w);
+
+    MainHooks hooks;
+
+    // Form state
+    bool MainDialogOpen = false;
+    bool MainSaveCancelled = false;
+    bool MainSaveOK = false; // the last Save or Save As wrote the file
+    QString MainFileTitle;
+
+    // Twips of the screen: 1440 per logical inch.
+    static double TwipsPerPixelX();
+    static double TwipsPerPixelY();
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void BuildMenus();
+    void ConnectMenus();
+    void BuildStatusBar();
+    void ReadIni();
+    void WriteIni();
+    void ShowLoadedData();
+    int16_t LoadedWizStep() const;
+    void OpenCommandLineFile();
+    bool DropBlocked() const;
+    bool Closing();
+    void MoveToTopLeft(int id);
+    void TileWindows(bool horizontal);
+    void FillWindowList();
+
+    // File commands
+    void FileNew();
+    void FileOpen(bool example);
+    void FileSave();
+    void FileSaveAs();
+    void FileSaveWorkspace();
+    void ApplyExampleLayout();
+    QString StartFolder() const;
+
+    QStringList args;
+    QMdiArea *area = nullptr;
+    std::vector<QMenu *> menus;
+    std::array<QAction *, 13> mnuFileItem{};
+    std::array<QAction *, 7> mnuEditItem{};
+    std::array<QAction *, 2> mnuCopyto{};
+    std::array<QAction *, 5> mnuPopupItem{};
+    std::array<QAction *, 10> mnuViewItem{};
+    std::array<QAction *, 8> mnuToolsItem{};
+    std::array<QAction *, 5> mnuToolsModel{};
+    std::array<QAction *, 4> mnuWindowItem{};
+    std::array<QAction *, 5> mnuHelpItem{};
+    std::array<QAction *, 4> mnuResultItem{};
+    std::array<QAction *, 4> mnuModResItem{};
+    QMenu *mnuWindow = nullptr;
+    std::vector<QAction *> windowListActions;
+    std::vector<QPointer<QWidget>> floating;
+    std::vector<QPointer<QWidget>> hiddenWithMain; // floating windows hidden while the main window is minimized
+
+    std::array<QLabel *, 5> panel{}; // 1..4
+    QWidget *panelBox = nullptr;
+    QTimer *tmrTipOff = nullptr;
+    int errorIcon = 0;
+    bool titleSprings = false;
+    int titleMinTwips = 1000;
+    int fileAlign = 0; // 0 left, 1 middle, 2 right
+    bool closed = false;
+    bool measured = false;
+};
