@@ -8,6 +8,7 @@
 #include "engine/FpCheck.h"
 #include "engine/Multiline.h"
 #include "platform/core/Services.h"
+#include <array>
 #include <cmath>
 
 namespace {
@@ -29,6 +30,17 @@ float SumPositive(const ImfpComposition &c)
     for (int k = c.first; k <= c.last; ++k)
         if (c.amount(k) > 0) s += c.amount(k);
     return s;
+}
+
+// Square root of an atomic number; the usual ones come from a table (the same correctly rounded values).
+double SqrtZ(int z)
+{
+    static const auto table = [] {
+        std::array<double, 128> t{};
+        for (int i = 0; i < 128; ++i) t[static_cast<size_t>(i)] = std::sqrt(static_cast<double>(i));
+        return t;
+    }();
+    return (z >= 0 && z < 128) ? table[static_cast<size_t>(z)] : CheckedSqrt(z);
 }
 
 float LengthFactorFromNm() { return DS().Settings(15) == 1 ? 10.0f : 1.0f; }
@@ -175,7 +187,7 @@ void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, c
         else if (z >= 72 && z <= 79) k1 = 0.0019f, k2 = 1.45f;
         else k1 = 0.0014f, k2 = 1.10f;
         v = comp.atWeight(s) / static_cast<double>(density);
-        zStar = CheckedSqrt(z);
+        zStar = SqrtZ(z);
     } else {
         if (cls == 1 || cls == 2) k1 = 0.0019f, k2 = 1.30f;
         else if (cls == 3) k1 = 0.0018f, k2 = 1.00f;
@@ -189,7 +201,7 @@ void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, c
             if (!(c > 0)) continue;
             sum += c;
             w += c * comp.atWeight(k);
-            zs += c * CheckedSqrt(comp.z(k));
+            zs += c * SqrtZ(comp.z(k));
         }
         if (!(sum > 0)) {
             if (DS().Settings(1) != 0) NoCompositionMsg();
