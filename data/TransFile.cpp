@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 namespace {
 const QString HeaderText = QStringLiteral("XPS Kavrel Transmission");
@@ -33,40 +34,34 @@ int32_t TryOpen(const QString &fullPath, QByteArray &bytes)
     return 0;
 }
 
-// The numeric prefix of text (sign, digits, point, exponent), as the plain conversion reads it.
-QByteArray NumericPrefix(const QString &text)
-{
-    const QByteArray s = text.toLatin1();
-    qsizetype i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    QByteArray out;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
-    bool digits = false;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) out += s[i++], digits = true;
-    if (i < s.size() && s[i] == '.') {
-        out += s[i++];
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) out += s[i++], digits = true;
-    }
-    if (!digits) return QByteArray();
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
-        QByteArray ex = "e";
-        qsizetype j = i + 1;
-        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ex += s[j++];
-        bool exDigits = false;
-        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ex += s[j++], exDigits = true;
-        if (exDigits) out += ex;
-    }
-    return out;
-}
-
-// The number at the start of text; false when it is too large for a double.
+// The number at the start of text (sign, digits, point, exponent with E or D), as the plain conversion reads
+// it; false when it is too large for a double.
 bool PlainVal(const QString &text, double &value)
 {
-    const QByteArray p = NumericPrefix(text);
     value = 0;
-    if (p.isEmpty()) return true;
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+    std::string num;
+    auto digitAt = [&](qsizetype j) { return j < size && text[j] >= QLatin1Char('0') && text[j] <= QLatin1Char('9'); };
+    if (i < size && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) num += static_cast<char>(text[i++].unicode());
+    bool digits = false;
+    for (; digitAt(i); ++i) num += static_cast<char>(text[i].unicode()), digits = true;
+    if (i < size && text[i] == QLatin1Char('.')) {
+        num += '.';
+        for (++i; digitAt(i); ++i) num += static_cast<char>(text[i].unicode()), digits = true;
+    }
+    if (!digits) return true;
+    if (i < size && QStringLiteral("eEdD").contains(text[i])) {
+        std::string ex = "e";
+        qsizetype j = i + 1;
+        if (j < size && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-'))) ex += static_cast<char>(text[j++].unicode());
+        bool exDigits = false;
+        for (; digitAt(j); ++j) ex += static_cast<char>(text[j].unicode()), exDigits = true;
+        if (exDigits) num += ex;
+    }
     errno = 0;
-    value = std::strtod(p.constData(), nullptr);
+    value = std::strtod(num.c_str(), nullptr);
     if (errno == ERANGE && std::fabs(value) > 1.0) return false;
     if (errno == ERANGE) value = 0;
     return true;

@@ -11,7 +11,7 @@ const QString NoCarbonLine =
 // Adventitious carbon: no chemical state, and the atomic weight of natural carbon (within 0.1 %).
 bool IsAdventitiousCarbon(const QString &sym, const QString &state, float atWeight)
 {
-    return sym.trimmed() == QLatin1String("C") && state.trimmed().isEmpty() &&
+    return QStringView(sym).trimmed() == u"C" && QStringView(state).trimmed().isEmpty() &&
            std::fabs(atWeight - 12.011f) < 0.012011f;
 }
 } // namespace
@@ -43,13 +43,14 @@ void CalcContamination(QString &errText)
         errText += NoCarbonLine;
         return;
     }
+    const int16_t carbonColumn = method == 2 ? FindCarbon(2) : int16_t(0);
     FpScope fp;
     switch (method) {
     case 1: // Evans: a fixed overlayer, attenuation by 1/sqrt(E)
         for (int x = 1; x <= d.NumExper; ++x) d.ContThick(x) = 14.3f;
         break;
     case 2: { // Tarvo: d from the carbon atomic percent of the preliminary composition
-        const int16_t c = FindCarbon(2);
+        const int16_t c = carbonColumn;
         if (c == 0) {
             errText += NoCarbonLine;
             return;

@@ -53,12 +53,10 @@ namespace {
 // Wagner's sensitivity factors of these subshells differ between the Mg and Al sources.
 bool WagnerScaledLine(int e)
 {
-    const QString shell = DS().LineName(e).str().left(2);
-    if (shell == QLatin1String("5d") || shell == QLatin1String("4p") || shell == QLatin1String("3p") ||
-        shell == QLatin1String("2s"))
-        return true;
+    const QStringView shell = QStringView(DS().LineName(e).str()).left(2);
+    if (shell == u"5d" || shell == u"4p" || shell == u"3p" || shell == u"2s") return true;
     const int z = DS().ElemZ(e);
-    return shell == QLatin1String("4d") && (z < 66 || z > 71);
+    return shell == u"4d" && (z < 66 || z > 71);
 }
 } // namespace
 

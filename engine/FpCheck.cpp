@@ -6,7 +6,7 @@ CalcError CalcFault::error() const { return CalcError{number_, ErrorDescription(
 
 void RaiseCalcFault(int32_t number)
 {
-    std::feclearexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    FpScope::ClearFlags();
     throw CalcFault(number);
 }
 

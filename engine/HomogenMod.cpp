@@ -4,6 +4,7 @@
 #include "data/SystemProc.h"
 #include "engine/Asymmetry.h"
 #include "engine/Contamination.h"
+#include "engine/ErrorStatus.h"
 #include "engine/Excitation.h"
 #include "engine/FpCheck.h"
 #include "engine/IMFPcalc.h"
@@ -11,13 +12,14 @@
 #include "engine/TransCalc.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Services.h"
+#include <cmath>
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString EnDash = QStringLiteral(" \u2013");
 constexpr float OxygenWeight = 15.999f; // g/mol
 
-bool IsOxygenColumn(int k) { return DS().CalcSym(k).trimmed() == QLatin1String("O"); }
+bool IsOxygenColumn(int k) { return QStringView(DS().CalcSym(k).str()).trimmed() == u"O"; }
 
 // An oxide formula needs a known valence and oxygen number.
 bool HasOxide(int k) { return DS().CalcOxNum(k) > 0 && DS().CalcValence(k) > 0; }
@@ -25,6 +27,13 @@ bool OxideUnknown(int k)
 {
     const DataSet &d = DS();
     return d.CalcOxNum(k) < 0 || (d.CalcOxNum(k) > 0 && d.CalcValence(k) <= 0);
+}
+
+// The oxygen line of the oxide conversion ends without a line break; a line added after it starts a new one.
+void AppendLine(QString &errText, const QString &line)
+{
+    if (!errText.isEmpty() && !errText.endsWith(CrLf)) errText += CrLf;
+    errText += line + CrLf;
 }
 
 bool ColumnHasValues(int k)
@@ -41,6 +50,7 @@ void RecomputeCorrections(QString &errText, bool &excitationOK)
     d.NeedCalc = false;
     int16_t btn = -1;
     CheckElements(d.ElemOK, 0, btn);
+    RefreshErrorStatus(); // pending element errors keep the corrections due
     CheckExcitation(excitationOK);
     if (!excitationOK) {
         d.NeedCalc = true;
@@ -87,20 +97,53 @@ void UpdateOmitFlags()
     if (d.CarbonIdx > 0 && !d.OmitManual) d.OmitElem(d.CarbonIdx) = d.Settings(6) != 0;
 }
 
-void ConvertAndNormalize(int16_t resFormat, QString &errText)
+void Convert(int16_t resFormat, QString &errText)
 {
     DataSet &d = DS();
-    if (resFormat < 0 || resFormat > 7) return;
-    const bool oxide = resFormat & 2, mass = resFormat & 4, ratio = resFormat & 1;
+    const bool oxide = resFormat & 2, mass = resFormat & 4;
     if (oxide) ToOxideBasis(d.OxideOK, errText);
     if (mass) ToMassBasis(oxide ? int16_t(2) : int16_t(1), errText);
-    if (ratio) {
+}
+
+void Normalize(int16_t resFormat)
+{
+    DataSet &d = DS();
+    if (resFormat & 1) {
         if (d.NumElemCalc >= 1) d.BaseElem = std::clamp<int16_t>(d.BaseElem, 1, d.NumElemCalc);
         NormalizeResults(d.BaseElem, d.ResScale);
     } else {
         NormalizeResults(0, 1.0f);
     }
 }
+
+// Experiment rows that met a fault after the corrections, and the first fault's number.
+struct RowFaults {
+    Vec<bool, 40> bad;
+    int32_t first = 0;
+    // Marks the rows of m (columns 1..cols) that hold an infinity or a NaN; the error number comes from the
+    // flags the step raised, or from the value when a damaged input carried it in.
+    void scan(const Mat<float, 40, 20> &m, int cols)
+    {
+        const int32_t flagged = FpScope::pending();
+        const int rows = DS().NumExper;
+        const Vec<int32_t, 40> &recorded = FpScope::RowFaults();
+        for (int x = 1; x <= rows; ++x) {
+            if (bad(x)) continue;
+            if (const int32_t n = recorded(x)) {
+                bad(x) = true;
+                if (first == 0) first = n;
+                continue;
+            }
+            for (int k = 1; k <= cols; ++k) {
+                if (std::isfinite(m(x, k))) continue;
+                bad(x) = true;
+                if (first == 0) first = flagged ? flagged : (std::isnan(m(x, k)) ? ErrInvalidCall : ErrOverflow);
+                break;
+            }
+        }
+        FpScope::ClearFlags();
+    }
+};
 
 void MergeIfWanted()
 {
@@ -136,20 +179,16 @@ CalcError CalcResults(int16_t resFormat)
 {
     DataSet &d = DS();
     QString errText;
+    CleanVectorState();
     try {
         if (d.NeedCalc) {
             bool ok = true;
             RecomputeCorrections(errText, ok);
             if (!ok) return CalcError{};
         }
-        CorrectIntensities(3);
-        FormResultColumns();
-        UpdateOmitFlags();
-        ConvertAndNormalize(resFormat, errText);
-        MergeIfWanted();
-        UpdateChartFlags();
     } catch (const CalcFault &fault) {
-        // No half-written results: every row shows empty, and the corrections are redone next time.
+        // A fault of the corrections concerns every experiment: every row shows empty, and the corrections
+        // are redone next time.
         for (int x = 1; x <= MaxExp; ++x)
             for (int k = 1; k <= MaxElem; ++k) d.Result(x, k) = -1.0f;
         d.NumElemCalc = std::clamp<int16_t>(d.NumElemCalc, 0, d.NumElem);
@@ -158,9 +197,43 @@ CalcError CalcResults(int16_t resFormat)
         CalcErrorMsg(err);
         return err;
     }
+
+    // From here on every experiment is computed on its own: a fault empties the rows it reached.
+    RowFaults faults;
+    bool allRows = false;
+    {
+        RowFaultScope rowMode;
+        try {
+            CorrectIntensities(3);
+            faults.scan(d.CorrInten, d.NumElem);
+            FormResultColumns();
+            faults.scan(d.CorrInten, d.NumElemCalc);
+            UpdateOmitFlags();
+            if (resFormat >= 0 && resFormat <= 7) {
+                Convert(resFormat, errText);
+                faults.scan(d.CorrInten, d.NumElemCalc);
+                Normalize(resFormat);
+                faults.scan(d.Result, d.NumElemCalc);
+            }
+            MergeIfWanted();
+            faults.scan(d.Result, d.NumElemCalc);
+            UpdateChartFlags();
+        } catch (const CalcFault &fault) {
+            allRows = true;
+            if (faults.first == 0) faults.first = fault.number();
+        }
+    }
+    if (faults.first != 0) {
+        for (int x = 1; x <= MaxExp; ++x) {
+            if (!allRows && !(x <= d.NumExper && faults.bad(x))) continue;
+            for (int k = 1; k <= MaxElem; ++k) d.Result(x, k) = d.CorrInten(x, k) = -1.0f;
+            d.OBalance(x) = -1.0f;
+        }
+        CalcErrorMsg(CalcFault(faults.first).error());
+    }
     if (!errText.isEmpty())
         Svc().message(QStringLiteral("Results error(s):") + CrLf + CrLf + errText, MsgIcon::Exclamation);
-    return CalcError{};
+    return faults.first ? CalcFault(faults.first).error() : CalcError{};
 }
 
 void CorrectIntensities(int16_t level)
@@ -200,6 +273,7 @@ void NormalizeResults(int16_t base, float scale)
             float s = 0;
             for (int k = 1; k <= n; ++k)
                 if (counted(k)) s += d.CorrInten(x, k);
+            if (!std::isfinite(s)) FpScope::markRow(x, std::isnan(s) ? ErrInvalidCall : ErrOverflow);
             const float factor = s != 0 ? 100.0f / s : 0.0f;
             for (int k = 1; k <= n; ++k) d.Result(x, k) = counted(k) ? factor * d.CorrInten(x, k) : -1.0f;
         } else {
@@ -212,6 +286,11 @@ void NormalizeResults(int16_t base, float scale)
                 for (int k = 1; k <= n; ++k) d.Result(x, k) = -1.0f;
             }
         }
+        // A value read from a damaged file can be infinite or not a number without raising a flag here.
+        if (!FpScope::RowFaultMode())
+            for (int k = 1; k <= n; ++k)
+                if (!std::isfinite(d.Result(x, k)))
+                    RaiseCalcFault(std::isnan(d.Result(x, k)) ? ErrInvalidCall : ErrOverflow);
     }
     fp.check();
 }
@@ -229,11 +308,15 @@ void ToOxideBasis(bool &ok, QString &errText)
     Vec<float, 40> oxygen;
     Vec<int16_t, 40> without;
     int nWithout = 0;
+    for (int k = 1; k <= MaxElem; ++k) d.IsOxygen(k) = false;
     FpScope fp;
+    Vec<bool, 20> isO;
+    for (int k = 1; k <= n; ++k) isO(k) = IsOxygenColumn(k);
     for (int x = 1; x <= d.NumExper; ++x) {
         oxygen(x) = 0;
         for (int k = 1; k <= n; ++k)
-            if (IsOxygenColumn(k) && d.CorrInten(x, k) != -1.0f && !d.OmitElem(k)) oxygen(x) += d.CorrInten(x, k);
+            if (isO(k) && d.CorrInten(x, k) != -1.0f && !d.OmitElem(k)) oxygen(x) += d.CorrInten(x, k);
+        if (!std::isfinite(oxygen(x))) FpScope::markRow(x, ErrOverflow);
         if (oxygen(x) == 0) {
             d.OBalance(x) = -1;
             without(++nWithout) = static_cast<int16_t>(x);
@@ -257,9 +340,8 @@ void ToOxideBasis(bool &ok, QString &errText)
     if (!ok) return;
 
     // The oxygen is consumed by the oxide formulas: its column shows empty.
-    for (int k = 1; k <= MaxElem; ++k) d.IsOxygen(k) = false;
     for (int k = 1; k <= n; ++k) {
-        if (!IsOxygenColumn(k)) continue;
+        if (!isO(k)) continue;
         for (int x = 1; x <= d.NumExper; ++x) {
             if (d.CorrInten(x, k) == -1.0f) continue;
             d.CorrInten(x, k) = -1.0f;
@@ -267,9 +349,9 @@ void ToOxideBasis(bool &ok, QString &errText)
         }
     }
     for (int k = 1; k <= n; ++k)
-        if (!IsOxygenColumn(k) && OxideUnknown(k) && !d.OmitElem(k) && ColumnHasValues(k))
-            errText += QStringLiteral("- Valence or oxygen number of ") + d.CalcSym(k).trimmed() +
-                       QStringLiteral(" unknown: no oxide formed.    ") + CrLf;
+        if (!isO(k) && OxideUnknown(k) && !d.OmitElem(k) && ColumnHasValues(k))
+            AppendLine(errText, QStringLiteral("- Valence or oxygen number of ") + d.CalcSym(k).trimmed() +
+                                    QStringLiteral(" unknown: no oxide formed.    "));
 
     Vec<float, 20> cations;
     for (int k = 1; k <= n; ++k) cations(k) = CationsPerOxide(d.CalcValence(k), d.CalcOxNum(k));
@@ -282,6 +364,7 @@ void ToOxideBasis(bool &ok, QString &errText)
             required += d.CalcOxNum(k) * d.CorrInten(x, k);
         }
         d.OBalance(x) = (required > 0 && oxygen(x) != 0) ? oxygen(x) / required : -1.0f;
+        if (!std::isfinite(d.OBalance(x))) FpScope::markRow(x, ErrOverflow);
     }
     fp.check();
 
@@ -300,8 +383,8 @@ void ToMassBasis(int16_t mode, QString &errText)
     const int n = d.NumElemCalc;
     for (int k = 1; k <= n; ++k) {
         if (d.CalcAtWeight(k) > 0 || d.IsOxygen(k) || !ColumnHasValues(k)) continue;
-        errText += QStringLiteral("- Atomic weight of ") + d.CalcSym(k).trimmed() +
-                   QStringLiteral(" unknown: no mass result.    ") + CrLf;
+        AppendLine(errText, QStringLiteral("- Atomic weight of ") + d.CalcSym(k).trimmed() +
+                                QStringLiteral(" unknown: no mass result.    "));
     }
     FpScope fp;
     for (int x = 1; x <= d.NumExper; ++x) {
@@ -353,6 +436,7 @@ void MergeChemStates(int16_t &count)
         if (m == 0) symbols(m = ++listed) = d.CalcSym(k);
         target(k) = static_cast<int16_t>(m);
     }
+    FpScope fp;
     for (int x = 1; x <= d.NumExper; ++x) {
         // target(k) <= k, so every column is read before a merged column overwrites it
         Vec<bool, 20> started;
@@ -373,9 +457,21 @@ void MergeChemStates(int16_t &count)
         for (int k = 1; k <= m0; ++k)
             if (target(k) == m) omit(m) = omit(m) && d.OmitElem(k);
     }
+    fp.check();
+    // A merged column carries the attributes of its first state (the oxide formula, the chart switch).
     for (int m = 1; m <= listed; ++m) {
+        int first = m;
+        while (target(first) != m) ++first;
         d.CalcSym(m) = symbols(m);
         d.OmitElem(m) = omit(m);
+        if (first == m) continue;
+        d.CalcChemState(m) = d.CalcChemState(first);
+        d.CalcValence(m) = d.CalcValence(first);
+        d.CalcOxNum(m) = d.CalcOxNum(first);
+        d.CalcAtWeight(m) = d.CalcAtWeight(first);
+        d.IsOxygen(m) = d.IsOxygen(first);
+        d.ChartShow(m) = d.ChartShow(first);
+        CalcRow()(m) = CalcRow()(first);
     }
     count = static_cast<int16_t>(listed);
 }

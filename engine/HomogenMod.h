@@ -21,9 +21,10 @@ struct HomogenState {
 HomogenState &Homogen();
 
 // The whole calculation for one result type (0..7; any other code leaves Result unwritten). Recomputes the
-// correction factors when NeedCalc is set. Messages go through the services. A floating-point fault ends the
-// calculation: every result row is left empty (-1), the fault is reported with CalcErrorMsg here and
-// returned (callers do not report it again), and NeedCalc is set so that the next calculation starts over.
+// correction factors when NeedCalc is set. Messages go through the services. A floating-point fault leaves no
+// half-written results: a fault of the corrections empties every result row (-1) and sets NeedCalc again; a
+// fault after them empties only the experiment rows it reached. The fault is reported with CalcErrorMsg here
+// and returned; callers do not report it again.
 CalcError CalcResults(int16_t resFormat);
 
 // CorrInten(1..NumExper, 1..NumElem) from the intensities divided by the factors up to level 1 (cross

@@ -8,6 +8,7 @@
 #include "engine/FpCheck.h"
 #include "engine/Multiline.h"
 #include "platform/core/Services.h"
+#include <array>
 #include <cmath>
 
 namespace {
@@ -31,7 +32,49 @@ float SumPositive(const ImfpComposition &c)
     return s;
 }
 
+// Square root of an atomic number; the usual ones come from a table (the same correctly rounded values).
+double SqrtZ(int z)
+{
+    static const auto table = [] {
+        std::array<double, 128> t{};
+        for (int i = 0; i < 128; ++i) t[static_cast<size_t>(i)] = std::sqrt(static_cast<double>(i));
+        return t;
+    }();
+    return (z >= 0 && z < 128) ? table[static_cast<size_t>(z)] : CheckedSqrt(z);
+}
+
 float LengthFactorFromNm() { return DS().Settings(15) == 1 ? 10.0f : 1.0f; }
+
+// The library refresh reads every element's record from the file; when the rows and the values it last
+// wrote are unchanged, reading them again gives the same values, so it is skipped. Rows the library did not
+// know (atomic number not above 0) keep the refresh, and its report, due.
+void RefreshElementData()
+{
+    struct Memo {
+        bool valid = false;
+        int16_t n = 0;
+        Vec<QString, 20> sym;
+        Vec<int16_t, 20> z;
+        Vec<float, 20> dens, valElec;
+    };
+    static Memo memo;
+    const DataSet &d = DS();
+    bool same = memo.valid && memo.n == d.NumElem;
+    for (int e = 1; e <= d.NumElem && same; ++e)
+        same = memo.sym(e) == d.ElemSym(e).str() && memo.z(e) == d.ElemZ(e) && memo.dens(e) == d.ElemDens(e) &&
+               memo.valElec(e) == d.ValElec(e);
+    if (same) return;
+    LibRefreshElements();
+    memo.valid = true;
+    memo.n = d.NumElem;
+    for (int e = 1; e <= d.NumElem; ++e) {
+        memo.sym(e) = d.ElemSym(e).str();
+        memo.z(e) = d.ElemZ(e);
+        memo.dens(e) = d.ElemDens(e);
+        memo.valElec(e) = d.ValElec(e);
+        if (d.ElemZ(e) <= 0) memo.valid = false;
+    }
+}
 } // namespace
 
 ImfpComposition LayerComposition(int j)
@@ -144,7 +187,7 @@ void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, c
         else if (z >= 72 && z <= 79) k1 = 0.0019f, k2 = 1.45f;
         else k1 = 0.0014f, k2 = 1.10f;
         v = comp.atWeight(s) / static_cast<double>(density);
-        zStar = CheckedSqrt(z);
+        zStar = SqrtZ(z);
     } else {
         if (cls == 1 || cls == 2) k1 = 0.0019f, k2 = 1.30f;
         else if (cls == 3) k1 = 0.0018f, k2 = 1.00f;
@@ -158,7 +201,7 @@ void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, c
             if (!(c > 0)) continue;
             sum += c;
             w += c * comp.atWeight(k);
-            zs += c * CheckedSqrt(comp.z(k));
+            zs += c * SqrtZ(comp.z(k));
         }
         if (!(sum > 0)) {
             if (DS().Settings(1) != 0) NoCompositionMsg();
@@ -168,10 +211,17 @@ void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, c
         zStar = zs / sum;
     }
     if (zStar == 0) RaiseCalcFault(ErrDivZero);
+    // The same lines come back for every experiment: their logarithms are kept.
+    static Vec<float, 20> lastK;
+    static Vec<double, 20> lastLog;
     for (int e = 1; e <= n; ++e) {
         const float k = DS().ExcEnergy - be(e);
         if (!(k > 0)) continue;
-        const double denom = std::log10(static_cast<double>(k)) - k2;
+        if (lastK(e) != k) {
+            lastK(e) = k;
+            lastLog(e) = std::log10(static_cast<double>(k));
+        }
+        const double denom = lastLog(e) - k2;
         if (denom == 0) RaiseCalcFault(ErrDivZero);
         list(e) = static_cast<float>(10.0 * k1 * (v / zStar) * k / denom);
     }
@@ -185,6 +235,10 @@ void JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<f
     const int rows = perExperiment == 1 ? d.NumExper : std::min<int>(1, d.NumExper);
     for (int x = 1; x <= rows; ++x) {
         const double p = JablonskiExponent(classes(x));
+        if (x > 1 && classes(x) == classes(x - 1)) { // the same class gives the same row
+            for (int e = 1; e <= d.NumElem; ++e) out(x, e) = out(x - 1, e);
+            continue;
+        }
         for (int e = 1; e <= d.NumElem; ++e) {
             const float k = KineticEnergy(e);
             out(x, e) = k > 0 ? static_cast<float>(std::pow(static_cast<double>(k), p)) : 1.0f;
@@ -199,7 +253,7 @@ void JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<f
 void CalcIMFP(int16_t method)
 {
     DataSet &d = DS();
-    LibRefreshElements();
+    RefreshElementData();
     if (method == ImfpSeahDench || method == ImfpGries) {
         // A one-element sample takes the library density of its element.
         for (int x = 1; x <= d.NumExper; ++x)

@@ -3,12 +3,39 @@
 #include "engine/FpCheck.h"
 #include "platform/core/Services.h"
 #include <cmath>
+#include <cstring>
 
 namespace {
 // Working state of the Ebel search, read by the objective function.
 Vec<float, 20> EbelLnN;
 Vec<float, 20> EbelWgt;
 bool EbelUnrealistic = false;
+Vec<int16_t, 20> RowColumn; // the column each row went into at the last averaging
+
+// The last Ebel combination with its inputs. A change of the result type repeats the multiline step on the
+// same corrected intensities; the search then need not run again.
+struct EbelMemo {
+    bool valid = false;
+    int16_t numElem = 0, numExper = 0;
+    ExpElemMatrix corrIn, intensity, out;
+    Vec<FixedText<2>, 20> sym; // symbol and state of each row
+    Vec<FixedText<10>, 20> state;
+    bool unrealistic = false;
+};
+EbelMemo Memo;
+
+void EbelSearch(int count, ExpElemMatrix &w);
+
+bool MemoMatches()
+{
+    const DataSet &d = DS();
+    if (!Memo.valid || Memo.numElem != d.NumElem || Memo.numExper != d.NumExper) return false;
+    if (std::memcmp(&Memo.corrIn, &d.CorrInten, sizeof Memo.corrIn) != 0) return false;
+    if (std::memcmp(&Memo.intensity, &d.Intensity, sizeof Memo.intensity) != 0) return false;
+    for (int e = 1; e <= d.NumElem; ++e)
+        if (!(Memo.sym(e) == d.ElemSym(e)) || !(Memo.state(e) == d.ChemState(e))) return false;
+    return true;
+}
 
 void CopyColumnAttributes(int k, int e)
 {
@@ -50,6 +77,7 @@ void MultilineAverage(int16_t &count, ExpElemMatrix &values)
         for (int j = 1; j < next; ++j)
             if (d.CalcSym(j) == d.ElemSym(e) && d.CalcChemState(j) == d.ChemState(e)) k = j;
         if (k > 0) {
+            RowColumn(e) = static_cast<int16_t>(k);
             for (int x = 1; x <= d.NumExper; ++x) {
                 const float v = d.CorrInten(x, e);
                 if (!(v > 0)) continue; // empty or not positive values take no part
@@ -63,6 +91,7 @@ void MultilineAverage(int16_t &count, ExpElemMatrix &values)
             }
         } else {
             CopyColumnAttributes(next, e);
+            RowColumn(e) = static_cast<int16_t>(next);
             for (int x = 1; x <= d.NumExper; ++x) {
                 values(x, next) = d.CorrInten(x, e);
                 n(x, next) = values(x, next) > 0 ? 1 : 0;
@@ -83,6 +112,34 @@ void MultilineAverage(int16_t &count, ExpElemMatrix &values)
     fp.check();
 }
 
+namespace {
+// The objective of the search over local copies of the group's logarithms and weights: the same operations
+// in the same order as EbelObjective, without reaching through the module tables at every step.
+struct EbelTerms {
+    int n = 0;
+    float ln[20] = {};
+    float w[20] = {};
+    bool unrealistic = false;
+    float operator()(float v)
+    {
+        float lnv = 0.0f;
+        if (v > 0.0f) lnv = std::log(v);
+        else unrealistic = true;
+        if (n == 2) { // the common pair of lines, unrolled; the same operations in the same order
+            const float t0 = (ln[0] - lnv) * w[0];
+            const float t1 = (ln[1] - lnv) * w[1];
+            return (0.0f + t0 * t0) + t1 * t1;
+        }
+        float sum = 0.0f;
+        for (int i = 0; i < n; ++i) {
+            const float t = (ln[i] - lnv) * w[i];
+            sum += t * t;
+        }
+        return sum;
+    }
+};
+} // namespace
+
 float EbelObjective(int lines, float v)
 {
     float lnv = 0.0f;
@@ -98,8 +155,14 @@ float EbelObjective(int lines, float v)
 
 void EbelMinimize(int lines, float &result, float x0, float h, float ft, float st)
 {
+    EbelTerms objective;
+    objective.n = std::clamp(lines, 0, 20);
+    for (int i = 0; i < objective.n; ++i) {
+        objective.ln[i] = EbelLnN(i + 1);
+        objective.w[i] = EbelWgt(i + 1);
+    }
     float x = x0;
-    float f = EbelObjective(lines, x);
+    float f = objective(x);
     float a = 0.0f, b = ft; // objective values at the last two reversals
     result = x0;
     // The step shrinks by 3 at every reversal, so the search ends within a few hundred steps; the bound
@@ -107,7 +170,7 @@ void EbelMinimize(int lines, float &result, float x0, float h, float ft, float s
     for (int guard = 0; guard < 100000; ++guard) {
         if (std::fabs(h) < st && std::fabs(a - b) < ft) break;
         x -= h;
-        const float fn = EbelObjective(lines, x);
+        const float fn = objective(x);
         if (!(fn < f)) {
             h = -h / 3.0f;
             b = a;
@@ -116,6 +179,7 @@ void EbelMinimize(int lines, float &result, float x0, float h, float ft, float s
         }
         f = fn;
     }
+    if (objective.unrealistic) EbelUnrealistic = true;
 }
 
 void MultilineEbel(int16_t &count)
@@ -123,17 +187,45 @@ void MultilineEbel(int16_t &count)
     DataSet &d = DS();
     ExpElemMatrix w;
     MultilineAverage(count, w);
+    if (MemoMatches()) {
+        for (int x = 1; x <= d.NumExper; ++x)
+            for (int k = 1; k <= count; ++k) d.CorrInten(x, k) = Memo.out(x, k);
+        EbelUnrealistic = Memo.unrealistic;
+    } else {
+        Memo.valid = false;
+        Memo.corrIn = d.CorrInten;
+        Memo.intensity = d.Intensity;
+        EbelSearch(count, w);
+        for (int x = 1; x <= d.NumExper; ++x)
+            for (int k = 1; k <= count; ++k) d.CorrInten(x, k) = w(x, k);
+        Memo.out = w;
+        Memo.numElem = d.NumElem;
+        Memo.numExper = d.NumExper;
+        for (int e = 1; e <= d.NumElem; ++e) Memo.sym(e) = d.ElemSym(e), Memo.state(e) = d.ChemState(e);
+        Memo.unrealistic = EbelUnrealistic;
+        Memo.valid = true;
+    }
+    if (EbelUnrealistic)
+        Svc().message(QStringLiteral("The intensity values of some related multiline elements are unrealistic.    "),
+                      MsgIcon::Exclamation);
+}
+
+namespace {
+// The search of every experiment and every column formed from more than one line, on the averages w.
+void EbelSearch(int count, ExpElemMatrix &w)
+{
+    DataSet &d = DS();
     EbelUnrealistic = false;
     FpScope fp;
     Vec<int16_t, 20> rows;
     for (int k = 1; k <= count; ++k) {
         int lines = 0;
         for (int e = 1; e <= d.NumElem; ++e)
-            if (d.ElemSym(e) == d.CalcSym(k) && d.ChemState(e) == d.CalcChemState(k)) rows(++lines) = static_cast<int16_t>(e);
+            if (RowColumn(e) == k) rows(++lines) = static_cast<int16_t>(e);
         if (lines < 2) continue;
         for (int x = 1; x <= d.NumExper; ++x) {
             const float avg = w(x, k);
-            if (!(avg > 0)) continue;
+            if (!(avg > 0) || !std::isfinite(avg)) continue; // a faulty row is emptied by the caller
             for (int i = 1; i <= lines; ++i) {
                 const float v = d.CorrInten(x, rows(i));
                 if (!(v > 0)) {
@@ -151,12 +243,8 @@ void MultilineEbel(int16_t &count)
         }
     }
     fp.check();
-    for (int x = 1; x <= d.NumExper; ++x)
-        for (int k = 1; k <= count; ++k) d.CorrInten(x, k) = w(x, k);
-    if (EbelUnrealistic)
-        Svc().message(QStringLiteral("The intensity values of some related multiline elements are unrealistic.    "),
-                      MsgIcon::Exclamation);
 }
+} // namespace
 
 void MultilineMain(int16_t &count, ExpElemMatrix &values)
 {

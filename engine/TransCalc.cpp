@@ -186,26 +186,25 @@ void CalcTransmission(int n, int16_t method, float expo, QString &transFile, std
     QString text;
     int level = 0;
     for (int i = 1; i <= n && level < 3; ++i) {
-        const QString line = LineLabel(i);
         bool stop = true;
         switch (status(i)) {
         case TransExtrapolated:
             stop = false;
             if (quiet) break;
-            text += CrLf + QStringLiteral("- Transmission data extrapolated for line ") + line + QStringLiteral(".    ");
+            text += CrLf + QStringLiteral("- Transmission data extrapolated for line ") + LineLabel(i) + QStringLiteral(".    ");
             level = std::max(level, 1);
             break;
         case TransOutside:
             stop = false;
             if (quiet) break;
-            text += CrLf + QStringLiteral("- No valid transmission coefficients for line ") + line +
+            text += CrLf + QStringLiteral("- No valid transmission coefficients for line ") + LineLabel(i) +
                     QStringLiteral(".    ");
             level = 2;
             break;
         case TransNotPositive:
             stop = false;
             if (quiet) break;
-            text += CrLf + QStringLiteral("- Invalid transmission data for line ") + line + QStringLiteral(".    ");
+            text += CrLf + QStringLiteral("- Invalid transmission data for line ") + LineLabel(i) + QStringLiteral(".    ");
             level = 2;
             break;
         case TransExpTooLarge:

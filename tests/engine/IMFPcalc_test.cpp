@@ -218,3 +218,54 @@ TEST_F(IMFPTest, SeahDenchOfAnElementSample)
     EXPECT_NEAR(d.IMFPUsed(1, 1), 1.688, 0.0005);
     EXPECT_TRUE(svc.messages.empty());
 }
+
+TEST_F(IMFPTest, ChecksOfTheLayerMethods)
+{
+    DataSet &d = DS();
+    auto layer = [&](float molW, int16_t cls, float dens, int16_t valElec, float gap, float atoms) {
+        d.LayerMolW(1) = molW, d.LayerClass(1) = cls, d.LayerDens(1) = dens;
+        d.LayerValElec(1) = valElec, d.LayerBandgap(1) = gap;
+        d.LayerComp(1, 0) = 0, d.LayerComp(1, 1) = atoms;
+    };
+    struct Case {
+        int method;
+        float molW;
+        int16_t cls;
+        float dens;
+        int16_t valElec;
+        float gap, atoms;
+        bool ok;
+    } cases[] = {
+        {3, 197, 1, 19.3f, 11, 0, 1, true},   {3, 197, 0, 19.3f, 11, 0, 1, false},
+        {3, 197, 1, 22.59f, 11, 0, 1, true},  {3, 197, 1, 22.6f, 11, 0, 1, false}, // osmium is the limit
+        {5, 197, 0, 19.3f, 11, 0, 1, true},   {5, 197, 0, 19.3f, 11, -1, 1, false}, // band gap not given
+        {5, 197, 0, 19.3f, 11, 10, 1, true},  {5, 197, 0, 19.3f, 11, 10.5f, 1, false},
+        {5, 197, 0, 19.3f, 13, 0, 1, false},  // more than 12 valence electrons per atom
+        {5, 197, 0, 19.3f, 13, 0, 1.1f, true},
+        {6, 0, 1, 19.3f, 0, 0, 1, true},      {6, 0, 0, 19.3f, 0, 0, 1, false},
+        {7, 197, 0, 19.3f, 0, 0, 1, true},    {7, 0, 0, 19.3f, 0, 0, 1, false},
+        {1, 0, 0, 0, 0, 0, 0, true},          {2, 197, 1, 19.3f, 11, 0, 1, false}, {4, 197, 1, 19.3f, 11, 0, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.method << " " << c.dens << " " << c.gap << " " << c.atoms);
+        layer(c.molW, c.cls, c.dens, c.valElec, c.gap, c.atoms);
+        svc.clear();
+        bool ok = !c.ok;
+        int16_t btn = -1;
+        CheckLayerIMFP(static_cast<int16_t>(c.method), 1, 1, ok, btn);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(svc.messages.size(), c.ok ? 0u : 1u); // always told
+        EXPECT_EQ(svc.beeps, (c.method == 2 || c.method == 4) ? 1 : 0);
+    }
+    // OK and Cancel unless -1; Cancel comes back as 1.
+    layer(0, 0, 0, 0, 0, 0);
+    svc.clear();
+    svc.answers.push_back(MsgAnswer::Cancel);
+    bool ok = true;
+    int16_t btn = 0;
+    CheckLayerIMFP(3, 0, 1, ok, btn);
+    EXPECT_EQ(btn, 1);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(svc.messages[0].text, Missing);
+}

@@ -27,11 +27,14 @@ inline void SetElements(std::initializer_list<ElemRow> rows)
         d.OxNum(e) = r.oxNum;
     }
     d.NumElem = static_cast<int16_t>(e);
+    d.NeedCalc = true;
 }
 
-// Intensities of experiment x, one per element row (-1 empty).
+// Intensities of experiment x, one per element row (-1 empty); like the grid read-back, marks the
+// corrections for recomputation.
 inline void SetIntensities(int x, std::initializer_list<float> values)
 {
+    DS().NeedCalc = true;
     int e = 0;
     for (float v : values) DS().Intensity(x, ++e) = v;
     if (x > DS().NumExper) DS().NumExper = static_cast<int16_t>(x);
