@@ -3,6 +3,7 @@
 // and invalid operations; a routine clears them on entry and maps them to the run-time error numbers afterwards
 // (6 overflow, 11 division by zero, 5 invalid argument). Quiet NaNs raise nothing, so callers also check their
 // inputs and outputs for finiteness.
+#include "engine/FpCheck.h"
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -32,15 +33,4 @@ inline int16_t NonFiniteNumber(double v)
     if (std::isnan(v)) return 5;
     if (std::isinf(v)) return 6;
     return 0;
-}
-
-// Library code elsewhere in the process (seen with Qt loaded) can return with the upper halves of the AVX
-// registers still in use. The plain SSE code of the model then pays a false dependency on every instruction and
-// runs about ten times slower, so the hot entry points clear that state first (a no-op on CPUs without AVX).
-inline void CleanSimdState()
-{
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool hasAvx = __builtin_cpu_supports("avx");
-    if (hasAvx) asm volatile("vzeroupper");
-#endif
 }

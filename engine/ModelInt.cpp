@@ -53,7 +53,7 @@ double SumPositions(const PosList &LI, int last)
 
 void CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxModelInt> &Inten)
 {
-    CleanSimdState();
+    CleanVectorState();
     const DataSet &d = DS();
     ModelState &m = MS();
     const bool tube = d.Settings(1) == ModNanotube;
