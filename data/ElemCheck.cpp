@@ -9,6 +9,20 @@
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
+// Trimmed texts of the element rows, taken once: the checks compare every pair of rows.
+struct RowTexts {
+    QString sym[MaxElem + 1], line[MaxElem + 1], state[MaxElem + 1];
+    RowTexts()
+    {
+        const DataSet &d = DS();
+        for (int e = 1; e <= d.NumElem; ++e) {
+            sym[e] = d.ElemSym(e).trimmed();
+            line[e] = d.LineName(e).trimmed();
+            state[e] = d.ChemState(e).trimmed();
+        }
+    }
+};
+
 struct Group {
     int first = 0;
     int rows = 0;
@@ -50,13 +64,13 @@ int NotationErrors(const QString &line)
     return errors;
 }
 
-QString CheckNotation()
+QString CheckNotation(const RowTexts &t)
 {
     const DataSet &d = DS();
     QString list;
     const QString sep = ListSep + QLatin1Char(' ');
     for (int e = 1; e <= d.NumElem; ++e)
-        if (NotationErrors(d.LineName(e).str()) > 0) list += d.ElemSym(e).trimmed() + sep;
+        if (NotationErrors(d.LineName(e).str()) > 0) list += t.sym[e] + sep;
     if (list.isEmpty()) return QString();
     list.chop(sep.size());
     QString text = QStringLiteral("- Invalid line notation at element");
@@ -64,15 +78,14 @@ QString CheckNotation()
     return text + QStringLiteral(".    ") + CrLf;
 }
 
-QString CheckDuplicates()
+QString CheckDuplicates(const RowTexts &t)
 {
     const DataSet &d = DS();
     QString text;
     for (int a = 1; a < d.NumElem; ++a) {
         for (int b = a + 1; b <= d.NumElem; ++b) {
-            if (d.ElemSym(a).trimmed() == d.ElemSym(b).trimmed() && d.LineName(a).trimmed() == d.LineName(b).trimmed() &&
-                d.ChemState(a).trimmed() == d.ChemState(b).trimmed()) {
-                text += QStringLiteral("- Photoelectron line ") + d.ElemSym(b).trimmed() + d.LineName(b).trimmed() +
+            if (t.sym[a] == t.sym[b] && t.line[a] == t.line[b] && t.state[a] == t.state[b]) {
+                text += QStringLiteral("- Photoelectron line ") + t.sym[b] + t.line[b] +
                         QStringLiteral(" duplicated with identical chemical    ") + CrLf + QStringLiteral("  state at line ") +
                         QString::number(b) + QStringLiteral(".") + CrLf;
                 break;
@@ -101,31 +114,30 @@ QString CheckRanges()
 }
 
 // Counts, over all rows of each group's symbol, the distinct line notations and chemical states.
-void CountDistinct(std::vector<Group> &groups)
+void CountDistinct(std::vector<Group> &groups, const RowTexts &t)
 {
     const DataSet &d = DS();
     for (Group &g : groups) {
-        const QString sym = d.ElemSym(g.first).trimmed();
+        const QString &sym = t.sym[g.first];
         QSet<QString> lines, states;
         for (int e = 1; e <= d.NumElem; ++e) {
-            if (d.ElemSym(e).trimmed() != sym) continue;
-            lines.insert(d.LineName(e).trimmed());
-            const QString st = d.ChemState(e).trimmed();
-            states.insert(st.isEmpty() ? QStringLiteral("{?}") : st);
+            if (t.sym[e] != sym) continue;
+            lines.insert(t.line[e]);
+            states.insert(t.state[e].isEmpty() ? QStringLiteral("{?}") : t.state[e]);
         }
         g.lines = static_cast<int>(lines.size());
         g.states = static_cast<int>(states.size());
     }
 }
 
-QString CheckMultiLines()
+QString CheckMultiLines(const RowTexts &t)
 {
     DataSet &d = DS();
     d.MultiLineMode = false;
     for (int e = 1; e <= MaxElem; ++e) d.MultiLine(e) = false;
     for (int a = 1; a <= d.NumElem; ++a)
         for (int b = a + 1; b <= d.NumElem; ++b)
-            if (d.ElemSym(a).trimmed() == d.ElemSym(b).trimmed() && d.LineName(a).trimmed() != d.LineName(b).trimmed()) {
+            if (t.sym[a] == t.sym[b] && t.line[a] != t.line[b]) {
                 d.MultiLine(a) = d.MultiLine(b) = true;
                 d.MultiLineMode = true;
             }
@@ -146,12 +158,12 @@ QString CheckMultiLines()
     }
     d.NumMultiLine = 0;
     if (groups.empty()) return QString();
-    CountDistinct(groups);
+    CountDistinct(groups, t);
     QString text;
     for (const Group &g : groups)
         if (g.rows != g.lines * g.states) {
-            text = QStringLiteral("- Photoelectron lines - chemical states mismatch at element ") +
-                   d.ElemSym(g.first).trimmed() + QStringLiteral(".    ") + CrLf;
+            text = QStringLiteral("- Photoelectron lines - chemical states mismatch at element ") + t.sym[g.first] +
+                   QStringLiteral(".    ") + CrLf;
             break;
         }
     for (const Group &g : groups) d.NumMultiLine = static_cast<int16_t>(d.NumMultiLine + g.states);
@@ -195,10 +207,11 @@ void CheckElements(bool &ok, int16_t mode, int16_t &btn)
     DataSet &d = DS();
     const int16_t btnIn = btn;
     btn = 0;
-    QString text = CheckNotation();
-    text += CheckDuplicates();
+    const RowTexts rows;
+    QString text = CheckNotation(rows);
+    text += CheckDuplicates(rows);
     text += CheckRanges();
-    text += CheckMultiLines();
+    text += CheckMultiLines(rows);
 
     const bool wasShown = d.ElemErrors;
     if (text.isEmpty()) {
