@@ -389,12 +389,13 @@ HeaderKind GetBlockHeader(ByteReader &r, BlockHeader &h)
 bool BlockHeaderOK(int type, int n1, int n2, int size)
 {
     if (n1 < 0 || n2 < 0 || size < 0) return false;
+    const int64_t cells = int64_t(n1) * n2;  // up to 2^30: would overflow int once multiplied by a width
     switch (type) {
-    case BtInt: return size == n1 * n2 * 2;
-    case BtSng: return size == n1 * n2 * 4;
+    case BtInt: return size == cells * 2;
+    case BtSng: return size == cells * 4;
     case BtStr: return n1 == size && n2 == 1 && size > 0;
-    case BtIntSng: return size == n1 * 2 + n2 * 4;
-    default: return type >= 1 && type <= 15 && size == n1 * n2 * type;
+    case BtIntSng: return size == int64_t(n1) * 2 + int64_t(n2) * 4;
+    default: return type >= 1 && type <= 15 && size == cells * type;
     }
 }
 
