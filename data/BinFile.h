@@ -16,7 +16,7 @@ struct FileRunError {
 constexpr int32_t ErrDeviceIO = 57;
 
 class ByteReader {
-public:
+  public:
     ByteReader(const char *data, int64_t size) : data_(data), size_(size) {}
 
     int64_t pos() const { return pos_; }
@@ -25,7 +25,10 @@ public:
     void seek(int64_t p) { pos_ = p; }
     const char *data() const { return data_; }
     const char *here() const { return data_ + pos_; }
-    bool startsWith(const char *bytes, int n) const { return remaining() >= n && std::memcmp(here(), bytes, size_t(n)) == 0; }
+    bool startsWith(const char *bytes, int n) const
+    {
+        return remaining() >= n && std::memcmp(here(), bytes, size_t(n)) == 0;
+    }
 
     void skip(int64_t n)
     {
@@ -55,7 +58,7 @@ public:
         return s;
     }
 
-private:
+  private:
     void need(int64_t n) const
     {
         if (n < 0 || n > remaining()) throw FileRunError{62};
@@ -66,7 +69,7 @@ private:
 };
 
 class ByteWriter {
-public:
+  public:
     QByteArray &bytes() { return buf_; }
     void raw(const char *p, int n) { buf_.append(p, n); }
     void i16(int16_t v)
@@ -89,7 +92,7 @@ public:
         buf_.append(b);
     }
 
-private:
+  private:
     QByteArray buf_;
 };
 

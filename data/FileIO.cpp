@@ -283,7 +283,7 @@ void AskTitle(const QString &prompt)
         const auto a = Svc().askText(prompt, ProgramTitle, answer);
         if (!a) return;
         answer = *a;
-    } while (answer.size() > 80);  // a title never holds more than 80 characters
+    } while (answer.size() > 80); // a title never holds more than 80 characters
     if (!answer.trimmed().isEmpty()) {
         DS().Titles(1) = answer.trimmed();
         DS().Modified = true;
@@ -319,8 +319,8 @@ void SaveDataFile(const QString &fileName, int16_t &result)
     const QString lost = UnstorableTexts();
     if (!lost.isEmpty()) {
         const QString text = QStringLiteral("These texts hold characters that a data file cannot store:") + kCrLf +
-                             kCrLf + lost + kCrLf + QStringLiteral("They will be saved as \"?\".    ") + kCrLf +
-                             kCrLf + QStringLiteral("Press Cancel to abort save.");
+                             kCrLf + lost + kCrLf + QStringLiteral("They will be saved as \"?\".    ") + kCrLf + kCrLf +
+                             QStringLiteral("Press Cancel to abort save.");
         if (Svc().message(text, MsgIcon::Exclamation, MsgButtons::OkCancel) != MsgAnswer::Ok) {
             result = SaveNoTitle;
             return;
@@ -351,7 +351,10 @@ struct BlockHeader {
     int16_t id = 0, type = 0, n1 = 0, n2 = 0, size = 0;
 };
 
-void SetFlag(int16_t &flags, int bit) { flags = SetBit(flags, bit); }
+void SetFlag(int16_t &flags, int bit)
+{
+    flags = SetBit(flags, bit);
+}
 
 // When count > max: count = max and bit 0.
 int ClampCount(int count, int max, int16_t &flags)
@@ -389,13 +392,18 @@ HeaderKind GetBlockHeader(ByteReader &r, BlockHeader &h)
 bool BlockHeaderOK(int type, int n1, int n2, int size)
 {
     if (n1 < 0 || n2 < 0 || size < 0) return false;
-    const int64_t cells = int64_t(n1) * n2;  // up to 2^30: would overflow int once multiplied by a width
+    const int64_t cells = int64_t(n1) * n2; // up to 2^30: would overflow int once multiplied by a width
     switch (type) {
-    case BtInt: return size == cells * 2;
-    case BtSng: return size == cells * 4;
-    case BtStr: return n1 == size && n2 == 1 && size > 0;
-    case BtIntSng: return size == int64_t(n1) * 2 + int64_t(n2) * 4;
-    default: return type >= 1 && type <= 15 && size == cells * type;
+    case BtInt:
+        return size == cells * 2;
+    case BtSng:
+        return size == cells * 4;
+    case BtStr:
+        return n1 == size && n2 == 1 && size > 0;
+    case BtIntSng:
+        return size == int64_t(n1) * 2 + int64_t(n2) * 4;
+    default:
+        return type >= 1 && type <= 15 && size == cells * type;
     }
 }
 
@@ -425,17 +433,15 @@ struct BlockDef {
     int lim1, lim2;
 };
 constexpr BlockDef kBlocks[] = {
-    {100, BtInt, 15, 1},   {110, BtSng, 7, 1},    {120, BtStr, 0, 0},    {121, BtStr, 0, 0},
-    {130, BtInt, 4, 1},    {140, BtInt, 8, 1},    {150, BtInt, 3, 1},    {160, 15, 2, 1},
-    {200, BtIntSng, 4, 0}, {300, BtInt, 20, 1},   {310, 2, 20, 1},       {320, 3, 20, 1},
-    {330, 10, 20, 1},      {340, BtSng, 20, 1},   {350, BtSng, 20, 1},   {360, BtSng, 20, 1},
-    {370, BtSng, 20, 1},   {380, BtSng, 20, 1},   {390, BtInt, 20, 1},   {400, BtInt, 20, 1},
-    {500, BtSng, 40, 1},   {510, BtSng, 40, 1},   {520, BtSng, 40, 1},   {530, BtInt, 40, 1},
-    {540, BtSng, 40, 20},  {550, 15, 40, 7},      {560, BtSng, 40, 20},  {600, BtIntSng, 4, 2},
-    {610, 12, 6, 1},       {620, BtSng, 6, 1},    {630, BtSng, 6, 1},    {640, BtInt, 6, 1},
-    {650, BtInt, 6, 1},    {660, BtSng, 6, 1},    {670, BtInt, 6, 1},    {680, BtInt, 6, 1},
-    {690, BtSng, 6, 21},   {700, BtSng, 6, 20},   {710, BtInt, 20, 1},   {800, BtSng, 40, 5},
-    {810, BtSng, 40, 1},   {720, BtSng, 9, 1},    {900, BtStr, 0, 0},
+    {100, BtInt, 15, 1}, {110, BtSng, 7, 1},   {120, BtStr, 0, 0},    {121, BtStr, 0, 0},    {130, BtInt, 4, 1},
+    {140, BtInt, 8, 1},  {150, BtInt, 3, 1},   {160, 15, 2, 1},       {200, BtIntSng, 4, 0}, {300, BtInt, 20, 1},
+    {310, 2, 20, 1},     {320, 3, 20, 1},      {330, 10, 20, 1},      {340, BtSng, 20, 1},   {350, BtSng, 20, 1},
+    {360, BtSng, 20, 1}, {370, BtSng, 20, 1},  {380, BtSng, 20, 1},   {390, BtInt, 20, 1},   {400, BtInt, 20, 1},
+    {500, BtSng, 40, 1}, {510, BtSng, 40, 1},  {520, BtSng, 40, 1},   {530, BtInt, 40, 1},   {540, BtSng, 40, 20},
+    {550, 15, 40, 7},    {560, BtSng, 40, 20}, {600, BtIntSng, 4, 2}, {610, 12, 6, 1},       {620, BtSng, 6, 1},
+    {630, BtSng, 6, 1},  {640, BtInt, 6, 1},   {650, BtInt, 6, 1},    {660, BtSng, 6, 1},    {670, BtInt, 6, 1},
+    {680, BtInt, 6, 1},  {690, BtSng, 6, 21},  {700, BtSng, 6, 20},   {710, BtInt, 20, 1},   {800, BtSng, 40, 5},
+    {810, BtSng, 40, 1}, {720, BtSng, 9, 1},   {900, BtStr, 0, 0},
 };
 
 const BlockDef *FindBlock(int16_t id)
@@ -445,7 +451,10 @@ const BlockDef *FindBlock(int16_t id)
     return nullptr;
 }
 
-int ElemBytes(int16_t type) { return type == BtInt ? 2 : type == BtSng ? 4 : type; }
+int ElemBytes(int16_t type)
+{
+    return type == BtInt ? 2 : type == BtSng ? 4 : type;
+}
 
 // Reads the clamped N1 x N2 values in the written order; the columns beyond the limit are stepped over in
 // every row so that a clamped second count never shifts the rows. Rows beyond the limit stay unread.
@@ -467,7 +476,7 @@ void ReadGrid(ByteReader &r, const BlockHeader &h, const BlockDef &b, int16_t &f
 int16_t CountFromFile(int16_t v, int max, int16_t &flags)
 {
     if (v < 0) {
-        SetFlag(flags, RdUnrecognized);  // no writer stores a negative count
+        SetFlag(flags, RdUnrecognized); // no writer stores a negative count
         return 0;
     }
     return int16_t(ClampCount(v, max, flags));
@@ -522,55 +531,134 @@ void ReadKnownBlock(ByteReader &r, const BlockHeader &h, const BlockDef &b, int1
         CheckIndexMax();
         if (version == 300 && d.Settings(3) == 0) d.Settings(3) = d.CSExplicit;
         break;
-    case 110: sngs(d.SetSingles, 1); break;
+    case 110:
+        sngs(d.SetSingles, 1);
+        break;
     case 120:
-    case 121: d.Titles(h.id - 119) = r.text(h.size); break;
-    case 130: ints(d.LibOpt, 1); break;
-    case 140: ints(d.LabelVis, 1); break;
-    case 150: ints(d.UnitIdx, 1); break;
-    case 160: texts(d.LabelName, 7); break;
-    case 200: ReadCounts(r, h, b, flags); break;
-    case 300: ints(d.ElemZ, 1); break;
-    case 310: texts(d.ElemSym, 1); break;
-    case 320: texts(d.LineName, 1); break;
-    case 330: texts(d.ChemState, 1); break;
-    case 340: sngs(d.BE, 1); break;
-    case 350: sngs(d.CrossSec, 1); break;
-    case 360: sngs(d.Asym, 1); break;
-    case 370: sngs(d.AtWeight, 1); break;
-    case 380: sngs(d.ElemDens, 1); break;
-    case 390: ints(d.Valence, 1); break;
-    case 400: ints(d.OxNum, 1); break;
-    case 500: sngs(d.ContamF, 1); break;
-    case 510: sngs(d.ExpAtW, 1); break;
-    case 520: sngs(d.ExpDens, 1); break;
-    case 530: ints(d.ExpClass, 1); break;
-    case 540: ReadGrid(r, h, b, flags, [&](int i, int j) { d.ExpIMFP(i + 1, j + 1) = r.f32(); }); break;
-    case 550: ReadGrid(r, h, b, flags, [&](int i, int j) { d.ExpLabel(i + 1, j + 2) = r.text(15); }); break;
-    case 560: ReadGrid(r, h, b, flags, [&](int i, int j) { d.Intensity(i + 1, j + 1) = r.f32(); }); break;
-    case 600: ReadModelHead(r, h, b, flags); break;
-    case 610: texts(d.LayerName, 0); break;
-    case 620: sngs(d.LayerDens, 0); break;
-    case 630: sngs(d.LayerBandgap, 0); break;
-    case 640: ints(d.LayerClass, 0); break;
-    case 650: ints(d.LayerValElec, 0); break;
-    case 660: sngs(d.LayerMolW, 0); break;
-    case 670: ints(d.LayerType, 0); break;
-    case 680: ints(d.LayerLink, 0); break;
-    case 690: ReadGrid(r, h, b, flags, [&](int j, int k) { d.LayerComp(j, k) = r.f32(); }); break;
-    case 700: ReadGrid(r, h, b, flags, [&](int j, int k) { d.LayerIMFP(j, k + 1) = r.f32(); }); break;
-    case 710: ints(d.FitOmit, 1); break;
-    case 720: sngs(d.PolyFactor, 1); break;
+    case 121:
+        d.Titles(h.id - 119) = r.text(h.size);
+        break;
+    case 130:
+        ints(d.LibOpt, 1);
+        break;
+    case 140:
+        ints(d.LabelVis, 1);
+        break;
+    case 150:
+        ints(d.UnitIdx, 1);
+        break;
+    case 160:
+        texts(d.LabelName, 7);
+        break;
+    case 200:
+        ReadCounts(r, h, b, flags);
+        break;
+    case 300:
+        ints(d.ElemZ, 1);
+        break;
+    case 310:
+        texts(d.ElemSym, 1);
+        break;
+    case 320:
+        texts(d.LineName, 1);
+        break;
+    case 330:
+        texts(d.ChemState, 1);
+        break;
+    case 340:
+        sngs(d.BE, 1);
+        break;
+    case 350:
+        sngs(d.CrossSec, 1);
+        break;
+    case 360:
+        sngs(d.Asym, 1);
+        break;
+    case 370:
+        sngs(d.AtWeight, 1);
+        break;
+    case 380:
+        sngs(d.ElemDens, 1);
+        break;
+    case 390:
+        ints(d.Valence, 1);
+        break;
+    case 400:
+        ints(d.OxNum, 1);
+        break;
+    case 500:
+        sngs(d.ContamF, 1);
+        break;
+    case 510:
+        sngs(d.ExpAtW, 1);
+        break;
+    case 520:
+        sngs(d.ExpDens, 1);
+        break;
+    case 530:
+        ints(d.ExpClass, 1);
+        break;
+    case 540:
+        ReadGrid(r, h, b, flags, [&](int i, int j) { d.ExpIMFP(i + 1, j + 1) = r.f32(); });
+        break;
+    case 550:
+        ReadGrid(r, h, b, flags, [&](int i, int j) { d.ExpLabel(i + 1, j + 2) = r.text(15); });
+        break;
+    case 560:
+        ReadGrid(r, h, b, flags, [&](int i, int j) { d.Intensity(i + 1, j + 1) = r.f32(); });
+        break;
+    case 600:
+        ReadModelHead(r, h, b, flags);
+        break;
+    case 610:
+        texts(d.LayerName, 0);
+        break;
+    case 620:
+        sngs(d.LayerDens, 0);
+        break;
+    case 630:
+        sngs(d.LayerBandgap, 0);
+        break;
+    case 640:
+        ints(d.LayerClass, 0);
+        break;
+    case 650:
+        ints(d.LayerValElec, 0);
+        break;
+    case 660:
+        sngs(d.LayerMolW, 0);
+        break;
+    case 670:
+        ints(d.LayerType, 0);
+        break;
+    case 680:
+        ints(d.LayerLink, 0);
+        break;
+    case 690:
+        ReadGrid(r, h, b, flags, [&](int j, int k) { d.LayerComp(j, k) = r.f32(); });
+        break;
+    case 700:
+        ReadGrid(r, h, b, flags, [&](int j, int k) { d.LayerIMFP(j, k + 1) = r.f32(); });
+        break;
+    case 710:
+        ints(d.FitOmit, 1);
+        break;
+    case 720:
+        sngs(d.PolyFactor, 1);
+        break;
     case 800:
         ReadGrid(r, h, b, flags, [&](int x, int j) { d.ThickRes(x + 1, j + 1) = r.f32(); });
         d.NumElemCalc = d.NumElem;
         break;
-    case 810: sngs(d.CoverRes, 1); break;
+    case 810:
+        sngs(d.CoverRes, 1);
+        break;
     case 900:
         d.Notes = r.text(h.size);
         d.NotesLen = h.size;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -621,10 +709,12 @@ bool IsLegacyVersion(int16_t v)
 void ShowReadErrors(int16_t flags)
 {
     if (flags == 0) return;
-    static const char *const kLines[] = {
-        "- Number of parameters larger than expected.    ", "- Number of parameters fewer than expected.    ",
-        "- Unidentified data block found.    ",              "- Unrecognized data found.    ",
-        "- File shorter than expected.    ",                 "- Erroneous block header found.    "};
+    static const char *const kLines[] = {"- Number of parameters larger than expected.    ",
+                                         "- Number of parameters fewer than expected.    ",
+                                         "- Unidentified data block found.    ",
+                                         "- Unrecognized data found.    ",
+                                         "- File shorter than expected.    ",
+                                         "- Erroneous block header found.    "};
     QString text = QStringLiteral("Data file error(s):") + kCrLf + kCrLf;
     for (int bit = 0; bit <= 5; ++bit)
         if (TestBit(flags, bit)) text += QLatin1String(kLines[bit]) + kCrLf;
@@ -682,7 +772,7 @@ void ReadBinaryFile(const QByteArray &bytes, QString &fileName, bool &ok)
     d.IsTemplate = bytes.startsWith("KVLT");
     ByteReader r(bytes.constData(), bytes.size());
     r.skip(4);
-    r.i16();  // program version of the writer: not used
+    r.i16(); // program version of the writer: not used
     const int16_t version = r.i16();
     if (version == 300 || version == DataFileVersion) {
         ReadBlocks(r, version, FileReadErrors);
@@ -713,8 +803,8 @@ void ReadExchangeFile(QString &fileName, bool &ok)
     }
     if (!errText.isEmpty()) {
         const QString text = QStringLiteral("Error in XPS Reduced Data Exchange file:    ") + kCrLf +
-                             QFileInfo(fileName).fileName() + QStringLiteral(".  ") + kCrLf + kCrLf + errText +
-                             kCrLf + QStringLiteral("Loaded data may be incorrect.   ");
+                             QFileInfo(fileName).fileName() + QStringLiteral(".  ") + kCrLf + kCrLf + errText + kCrLf +
+                             QStringLiteral("Loaded data may be incorrect.   ");
         Svc().message(text, MsgIcon::Critical);
         Svc().beep();
     } else {
