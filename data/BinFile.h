@@ -15,6 +15,13 @@ struct FileRunError {
 // A read or write that the operating system refused midway (the run-time's "Device I/O error").
 constexpr int32_t ErrDeviceIO = 57;
 
+// Markers of the block format: a block header starts with the first, the file ends with the second.
+inline constexpr char kBlockMark[6] = {'k', 'v', 'd', 'B', 0, 0};
+inline constexpr char kEndMark[6] = {'k', 'v', 'd', 'E', 0, 0};
+
+// Block element types of the header field Type (1 to 15 are texts of that width).
+enum BlockType : int16_t { BtInt = -1, BtSng = -2, BtStr = -3, BtIntSng = -4 };
+
 class ByteReader {
   public:
     ByteReader(const char *data, int64_t size) : data_(data), size_(size) {}
@@ -95,6 +102,10 @@ class ByteWriter {
   private:
     QByteArray buf_;
 };
+
+class QFile;
+// The file-error number of a failed open, as the run-time would raise it.
+int32_t OpenErrorNo(const QString &path, const QFile &f);
 
 // The older formats without blocks; reads into the freshly reset data set and fills the error word.
 void ReadLegacy(ByteReader &r, int16_t version, int16_t &flags);
