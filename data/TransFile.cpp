@@ -1,0 +1,283 @@
+#include "data/TransFile.h"
+#include "data/DataSet.h"
+#include "data/SystemProc.h"
+#include "platform/core/Services.h"
+#include "platform/core/Win1252.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+const QString HeaderText = QStringLiteral("XPS Kavrel Transmission");
+constexpr int MaxFields = 8;
+
+// Error number of an open attempt, 0 when the file was opened and read into memory.
+int32_t TryOpen(const QString &fullPath, QByteArray &bytes)
+{
+    if (QFileInfo(fullPath).fileName().isEmpty()) return ErrBadFileName;
+    const QFileInfo fi(fullPath);
+    // A relative path would be resolved against the process's current folder, which is no place of ours.
+    if (fi.isRelative()) return ErrFileNotFound;
+    if (!fi.exists()) return fi.dir().exists() ? ErrFileNotFound : ErrPathNotFound;
+    // A FIFO or device could block or never end: only regular files are transmission files.
+    if (!fi.isFile()) return ErrFileNotFound;
+    QFile f(fullPath);
+    if (!f.open(QIODevice::ReadOnly)) return f.error() == QFileDevice::PermissionsError ? ErrPermission : ErrPathAccess;
+    bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return ErrPathAccess;
+    return 0;
+}
+
+// The numeric prefix of text (sign, digits, point, exponent), as the plain conversion reads it.
+QByteArray NumericPrefix(const QString &text)
+{
+    const QByteArray s = text.toLatin1();
+    qsizetype i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    QByteArray out;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
+    bool digits = false;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) out += s[i++], digits = true;
+    if (i < s.size() && s[i] == '.') {
+        out += s[i++];
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) out += s[i++], digits = true;
+    }
+    if (!digits) return QByteArray();
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        QByteArray ex = "e";
+        qsizetype j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ex += s[j++];
+        bool exDigits = false;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ex += s[j++], exDigits = true;
+        if (exDigits) out += ex;
+    }
+    return out;
+}
+
+// The number at the start of text; false when it is too large for a double.
+bool PlainVal(const QString &text, double &value)
+{
+    const QByteArray p = NumericPrefix(text);
+    value = 0;
+    if (p.isEmpty()) return true;
+    errno = 0;
+    value = std::strtod(p.constData(), nullptr);
+    if (errno == ERANGE && std::fabs(value) > 1.0) return false;
+    if (errno == ERANGE) value = 0;
+    return true;
+}
+
+void SkipHeader(TransFile &file, QString &line)
+{
+    line = file.readLine();
+    StripBOM(line);
+    if (line == HeaderText) line = file.readLine();
+}
+
+// The polynomial order of a POL line: the second part cut at single blanks, rounded halves to even.
+int16_t PolOrder(const QString &typeLine)
+{
+    const QStringList parts = typeLine.split(QLatin1Char(' '));
+    if (parts.size() > MaxFields) throw TransReadError{ErrSubscript};
+    double v = 0;
+    if (parts.size() >= 2 && !PlainVal(parts.at(1).trimmed(), v)) throw TransReadError{ErrOverflow};
+    const double r = std::nearbyint(v);
+    if (r < -32768.0 || r > 32767.0) throw TransReadError{ErrOverflow};
+    return static_cast<int16_t>(r);
+}
+} // namespace
+
+QString TransFile::readLine()
+{
+    if (atEnd()) throw TransReadError{ErrPastEnd};
+    qsizetype end = pos_;
+    while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
+    const QString line = FromWin1252(bytes_.mid(pos_, end - pos_));
+    pos_ = end;
+    if (pos_ < bytes_.size() && bytes_[pos_] == '\r') ++pos_;
+    if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+    return line;
+}
+
+void TransFile::close()
+{
+    bytes_.clear();
+    pos_ = 0;
+    open_ = false;
+}
+
+float SafeVal(const QString &text)
+{
+    double v = 0;
+    if (!PlainVal(text, v) || std::fabs(v) > std::numeric_limits<float>::max()) return 0.0f;
+    return static_cast<float>(v);
+}
+
+bool OpenTransFile(QString &path, int16_t &status, TransFile &file)
+{
+    const bool quiet = status == TransQuiet;
+    file.close();
+    QString folder, name;
+    SplitPath(path, folder, name);
+    int retries = 0;
+    QString place;
+    for (;;) {
+        const int32_t err = TryOpen(folder + name, file.bytes_);
+        if (err == 0) break;
+        if (err == ErrFileNotFound || err == ErrPathNotFound) {
+            ++retries;
+            if (retries == 1) {
+                QString dataFolder = DS().DataFolder;
+                if (!dataFolder.isEmpty() && QFileInfo(dataFolder).isAbsolute()) {
+                    if (!dataFolder.endsWith(QLatin1Char('/'))) dataFolder += QLatin1Char('/');
+                    folder = dataFolder;
+                    place = QStringLiteral("data file");
+                    continue;
+                }
+                retries = 2; // no data folder yet: straight to the program folder
+            }
+            if (retries == 2) {
+                folder = ProgramFolder() + QLatin1Char('/');
+                place = QStringLiteral("aplication");
+                continue;
+            }
+            if (!quiet) FileErrorMsg(err, CtxTransFile);
+            status = TransNotOpened;
+            file.close();
+            return false;
+        }
+        FileErrorMsg(err, CtxTransFile);
+        status = TransNotOpened;
+        file.close();
+        return false;
+    }
+    file.open_ = true;
+    file.pos_ = 0;
+    if (retries > 0 && !quiet) {
+        const MsgAnswer a = Svc().message(
+            QStringLiteral("The transmission file is not found in its specified location (") + path +
+                QStringLiteral(") but found in the ") + place + QStringLiteral(" folder.    ") +
+                QStringLiteral("\r\n") + QStringLiteral("Do you want to keep the original invalid path?"),
+            MsgIcon::Exclamation, MsgButtons::YesNo);
+        if (a == MsgAnswer::No) {
+            path = QFileInfo(folder + name).absoluteFilePath();
+            DS().Modified = true;
+        }
+    }
+    status = TransOK;
+    return true;
+}
+
+void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_t &order, int16_t &nrows,
+                   TransEnergyTable &energy, int16_t &status)
+{
+    if (status == TransNotOpened || !file.isOpen()) {
+        ftype = 0;
+        status = TransNotOpened;
+        file.close();
+        return;
+    }
+    try {
+        QString line;
+        SkipHeader(file, line);
+        while (line.startsWith(QLatin1Char('#')) || line.trimmed().isEmpty() || file.atEnd())
+            line = file.readLine();
+
+        const QString typeLine = line.trimmed();
+        const QString kind = typeLine.left(3).toUpper();
+        int rowLimit = 0;
+        if (kind == QLatin1String("EXP")) {
+            ftype = 1, order = 2, rowLimit = 20;
+        } else if (kind == QLatin1String("POL")) {
+            order = PolOrder(typeLine);
+            ftype = 2, rowLimit = 20;
+            if (order < 0 || order > 6) {
+                status = TransBadOrder;
+                file.close();
+                return;
+            }
+        } else if (kind == QLatin1String("NPL")) {
+            ftype = 3, order = 4, rowLimit = 2;
+        } else if (kind == QLatin1String("TAB")) {
+            ftype = 4, order = 0, rowLimit = MaxTransRows;
+        } else if (kind == QLatin1String("UNI")) {
+            ftype = 5, order = 6, rowLimit = 1;
+        } else {
+            status = TransBadType;
+            file.close();
+            return;
+        }
+
+        // NPL and UNI rows have no energy field; one extra field is tolerated and ignored.
+        const bool energyRows = ftype == 1 || ftype == 2 || ftype == 4;
+        nrows = 0;
+        while (!file.atEnd() && nrows < rowLimit) {
+            const QString row = file.readLine();
+            // Lines of blanks count as empty here as well as after the last row.
+            if (row.trimmed().isEmpty()) continue;
+            const QStringList f = SplitFields(row, QStringLiteral(",;"));
+            if (f.isEmpty()) continue;
+            if (f.size() > MaxFields) throw TransReadError{ErrSubscript};
+            const int n = static_cast<int>(f.size());
+            if (n != order + 2 && (energyRows || n != order + 1)) {
+                status = TransBadFieldCount;
+                continue;
+            }
+            ++nrows;
+            if (energyRows) {
+                energy(nrows) = SafeVal(f.at(0));
+                for (int j = 0; j <= order; ++j) coef(j, nrows) = SafeVal(f.at(j + 1));
+            } else {
+                for (int j = 0; j <= order; ++j) coef(j, nrows) = SafeVal(f.at(j));
+            }
+        }
+        if (nrows == 0) {
+            status = TransBadFieldCount;
+            file.close();
+            return;
+        }
+        bool excess = false;
+        while (!file.atEnd())
+            if (!file.readLine().trimmed().isEmpty()) excess = true;
+        if (excess) status = TransExcessLines;
+        file.close();
+    } catch (const TransReadError &err) {
+        FileErrorMsg(err.number, CtxTransFile);
+        status = TransNotOpened;
+        file.close();
+    }
+}
+
+void GetTransFileType(QString path, int16_t &ftype, int16_t &order)
+{
+    TransFile file;
+    int16_t status = TransQuiet;
+    if (!OpenTransFile(path, status, file)) return;
+    try {
+        QString line;
+        SkipHeader(file, line);
+        while ((line.trimmed().isEmpty() && !file.atEnd()) || line.startsWith(QLatin1Char('#')))
+            line = file.readLine();
+        const QString t = line.trimmed();
+        const QString kind = t.left(3).toUpper();
+        if (kind == QLatin1String("EXP")) ftype = 1;
+        else if (kind == QLatin1String("POL")) {
+            ftype = 2;
+            // Only the last character is read, so an order of 10 reads as 0.
+            double v = 0;
+            PlainVal(t.right(1), v);
+            order = static_cast<int16_t>(std::nearbyint(v));
+        } else if (kind == QLatin1String("NPL")) ftype = 3;
+        else if (kind == QLatin1String("TAB")) ftype = 4;
+        else if (kind == QLatin1String("UNI")) ftype = 5;
+        else ftype = 0;
+    } catch (const TransReadError &) {
+        ftype = 0;
+    }
+    file.close();
+}

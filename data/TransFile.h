@@ -1,0 +1,65 @@
+#pragma once
+// The transmission function file (.ktr): an optional header line, comments, a type line (EXP, POL n, NPL,
+// TAB, UNI) and coefficient rows. The file is opened, read and closed on every use; nothing is cached.
+#include "data/Tables.h"
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+constexpr int MaxTransRows = 200;
+using TransCoefTable = Mat<float, 6, MaxTransRows>;  // coefficient 0..6 by row 1..200
+using TransEnergyTable = Vec<float, MaxTransRows>;   // row energy (eV), row 1..200
+
+// Status codes shared with the transmission calculation.
+enum TransStatus : int16_t {
+    TransQuiet = -1,        // on entry to OpenTransFile: no question, no message for a missing file
+    TransOK = 0,
+    TransBadType = 5,
+    TransBadOrder = 6,
+    TransBadFieldCount = 7, // a row with a wrong number of fields, or no row at all
+    TransNotOpened = 8,     // opening or reading failed; the cause has been reported
+    TransExcessLines = 9
+};
+
+// A read error inside the file procedures (62 past the end, 9 too many fields, 6 too large a number).
+struct TransReadError {
+    int32_t number;
+};
+
+// An opened transmission file: its bytes and the read position. Lines end in CR LF (a lone CR or LF is
+// accepted too); the text is Windows-1252.
+class TransFile {
+public:
+    bool isOpen() const { return open_; }
+    bool atEnd() const { return pos_ >= bytes_.size(); }
+    // The next line without its end; reading past the end is error 62 (a thrown TransReadError).
+    QString readLine();
+    // The raw bytes of the whole file (the notes window edits the file as text).
+    const QByteArray &bytes() const { return bytes_; }
+    void close();
+
+private:
+    friend bool OpenTransFile(QString &path, int16_t &status, TransFile &file);
+    QByteArray bytes_;
+    qsizetype pos_ = 0;
+    bool open_ = false;
+};
+
+// Opens the file named by path. Only regular files are opened. When the stored path fails, the file name is
+// looked for in the folder of the last data file and then in the program folder (never the process's
+// current folder); unless quiet, the user is asked whether to keep the stored path, and No replaces it by the
+// absolute path that was found and marks the data set modified. status: -1 for a quiet opening, anything
+// else for messages and the question; 0 or 8 on return.
+bool OpenTransFile(QString &path, int16_t &status, TransFile &file);
+
+// Reads the opened file and closes it. status on entry is the result of OpenTransFile; on return a code of
+// TransStatus. ftype is written for a known type (and set to 0 when the file was not opened).
+void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_t &order, int16_t &nrows,
+                   TransEnergyTable &energy, int16_t &status);
+
+// The number at the start of text with the decimal point, locale-independent; 0 when none can be formed.
+float SafeVal(const QString &text);
+
+// Type and (for POL) order of the file, without messages apart from the open errors reported in quiet mode.
+// A file that cannot be opened leaves ftype and order unchanged.
+void GetTransFileType(QString path, int16_t &ftype, int16_t &order);

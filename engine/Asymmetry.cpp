@@ -1,0 +1,88 @@
+#include "engine/Asymmetry.h"
+#include "data/DataSet.h"
+#include "engine/Contamination.h"
+#include "engine/FpCheck.h"
+#include "engine/HomogenMod.h"
+#include "engine/IMFPcalc.h"
+#include "engine/Multiline.h"
+#include <cmath>
+
+namespace {
+constexpr double Pi = 3.14159265358979;
+}
+
+void CalcAsymmetry(int16_t method)
+{
+    DataSet &d = DS();
+    if (method < 0 || method > 2) return;
+    FpScope fp;
+    // K = -P2(cos a) / 2: 0 at the magic angle, where beta drops out
+    const double a = d.SetSingles(5) * Pi / 180.0;
+    const float k = static_cast<float>(-(1.5 * std::cos(a) * std::cos(a) - 0.5) / 2.0);
+    if (method == 0) {
+        for (int x = 1; x <= MaxExp; ++x)
+            for (int e = 1; e <= d.NumElem; ++e) d.AsymCorr(x, e) = 1.0f;
+        return;
+    }
+    for (int e = 1; e <= d.NumElem; ++e)
+        d.AsymCorr(1, e) = d.Asym(e) > -2.0f ? static_cast<float>((1.0f + k * d.Asym(e)) / (4.0 * Pi)) : -1.0f;
+    for (int x = 2; x <= d.NumExper; ++x)
+        for (int e = 1; e <= d.NumElem; ++e) d.AsymCorr(x, e) = d.AsymCorr(1, e);
+    fp.check();
+    if (method != 2) return;
+
+    CalcMeanAtW();
+    FpScope fpEbel;
+    for (int x = 1; x <= d.NumExper; ++x) {
+        // Ebel's damping of beta by elastic scattering, stronger in heavier matrices
+        const float f = static_cast<float>(1.0205 * std::exp(-0.0093356 * d.MeanAtW(x)));
+        for (int e = 1; e <= d.NumElem; ++e)
+            if (d.Asym(e) > -2.0f) d.AsymCorr(x, e) = static_cast<float>((1.0f + k * d.Asym(e) * f) / (4.0 * Pi));
+    }
+    fpEbel.check();
+}
+
+void CalcMeanAtW()
+{
+    DataSet &d = DS();
+    const int16_t carbon = d.Settings(6) != 0 ? FindCarbon(2) : 0;
+    FpScope fp;
+    for (int x = 1; x <= d.NumExper; ++x) {
+        const int left = d.ExpClass(x) == 3 ? 0 : carbon; // a polymer's carbon is its own
+        float w = 0, s = 0;
+        for (int k = 1; k <= d.NumElemCalc; ++k) {
+            if (k == left || d.Result(x, k) == -1.0f) continue;
+            w += d.Result(x, k) * d.CalcAtWeight(k);
+            s += d.Result(x, k);
+        }
+        d.MeanAtW(x) = s > 0 ? w / s : 0.0f;
+    }
+    fp.check();
+}
+
+void PrelimComposition()
+{
+    DataSet &d = DS();
+    const int16_t method = GetIMFPMethod(1);
+    switch (method) {
+    case ImfpNone:
+    case ImfpExponential: CalcIMFP(method); break;
+    case ImfpExplicit:
+    case ImfpSeahDench:
+    case ImfpJablonski:
+    case ImfpGries: {
+        // The material-class power law stands in until a composition exists; experiments without a class
+        // take experiment 1's, and experiment 1 without one counts as inorganic.
+        Vec<int16_t, 40> classes;
+        classes(1) = d.ExpClass(1) > 0 ? d.ExpClass(1) : int16_t(2);
+        for (int x = 2; x <= MaxExp; ++x) classes(x) = d.ExpClass(x) > 0 ? d.ExpClass(x) : classes(1);
+        JablonskiIMFP(classes, 1, d.IMFPUsed);
+        break;
+    }
+    default: CalcIMFP(ImfpNone); break;
+    }
+    CalcAsymmetry(d.Settings(7) == 0 ? int16_t(0) : int16_t(1));
+    CorrectIntensities(2);
+    MultilineAverage(d.NumElemCalc, d.CorrInten);
+    NormalizeResults(-1, 1.0f);
+}

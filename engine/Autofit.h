@@ -1,0 +1,34 @@
+#pragma once
+// Least-squares fit of the free layer thicknesses (and the island coverage) of a structure model to the
+// measured intensity ratios, with cminpack's Levenberg-Marquardt lmdif and a forward-difference Jacobian.
+#include "engine/StructMod.h"
+#include <cminpack.h>
+#include <cstdint>
+
+// The minimiser's signature; cminpack's lmdif unless a test substitutes another (nullptr restores lmdif).
+using LmdifFn = int (*)(cminpack_func_mn fcn, void *p, int m, int n, double *x, double *fvec, double ftol, double xtol,
+                        double gtol, int maxfev, double epsfcn, double *diag, int mode, double factor, int nprint,
+                        int *nfev, double *fjac, int ldfjac, int *ipvt, double *qtf, double *wa1, double *wa2,
+                        double *wa3, double *wa4);
+void SetMinimiser(LmdifFn fn);
+
+// The coverage is a fit parameter: islands, the model system allows it and the user wants it.
+bool CoverageIsFitted();
+
+// Flag: False after a normal end, True when the fit ended with a message. Returns true when fitted values
+// were written to LayerThick and Coverage (ModelInt then holds the model at them); false after a refusal or
+// an error, when nothing changed.
+bool Autofit(bool &Flag, bool ShowProgress);
+// Repeats Autofit until the modified tube layer and the fitted thicknesses agree. Returns true when any
+// repetition wrote fitted values back.
+bool AutofitTube();
+
+// The residual function of the minimiser: measured minus modelled intensity ratios for the trial x(0..n-1)
+// (the thicknesses of the free layers, then 15 x the coverage when it is fitted). Returns -1 after a trapped
+// fault, which makes lmdif stop, else 0.
+int FitResiduals(void *p, int m, int n, const double *x, double *fvec, int iflag);
+
+// Stage 1..7 of the fit on the progress indicator (0 hides it); then lets pending events run.
+void ShowIterProgress(int16_t Value);
+// Reports CalcErrNum at CalcErrPos (Kind 1 fitting, 2 model calculation) and clears both.
+void ShowCalcError(int16_t Kind);

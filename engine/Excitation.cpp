@@ -1,0 +1,88 @@
+#include "engine/Excitation.h"
+#include "data/DataSet.h"
+#include "data/Lists.h"
+#include "engine/FpCheck.h"
+#include "platform/core/Services.h"
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+}
+
+float ExcitationEnergy(int16_t source)
+{
+    switch (source) {
+    case 0:
+    case 1: {
+        // List 1002 holds the energies in hundredths of an eV; the division stays in single precision.
+        const float hundredths = ListItem(source + 1, ResStr(1002)).toFloat();
+        return hundredths / 100.0f;
+    }
+    case 2: return DS().SetSingles(7);
+    default: return 0.0f;
+    }
+}
+
+float KineticEnergy(int e) { return DS().ExcEnergy - DS().BE(e); }
+
+bool LineExcitable(int e) { return KineticEnergy(e) > 0.0f; }
+
+void CheckExcitation(bool &ok)
+{
+    DataSet &d = DS();
+    if (!(d.ExcEnergy > 0)) {
+        Svc().message(QStringLiteral("Parameter error(s):") + CrLf + CrLf +
+                          QStringLiteral("- The excitation energy is invalid.    "),
+                      MsgIcon::Critical);
+        ok = false;
+        return;
+    }
+    ok = true;
+    for (int e = 1; e <= d.NumElem; ++e) {
+        if (KineticEnergy(e) < 0.0f) {
+            Svc().message(QStringLiteral("The  ") + d.ElemSym(e).trimmed() + d.LineName(e).trimmed() +
+                              QStringLiteral("  line cannot be excited") + CrLf +
+                              QStringLiteral("by the selected source.") + CrLf + CrLf +
+                              QStringLiteral("Line energy changed to give positive kinetic energy.    "),
+                          MsgIcon::Critical);
+            d.BE(e) = d.ExcEnergy - 1.0f;
+        }
+    }
+}
+
+namespace {
+// Wagner's sensitivity factors of these subshells differ between the Mg and Al sources.
+bool WagnerScaledLine(int e)
+{
+    const QString shell = DS().LineName(e).str().left(2);
+    if (shell == QLatin1String("5d") || shell == QLatin1String("4p") || shell == QLatin1String("3p") ||
+        shell == QLatin1String("2s"))
+        return true;
+    const int z = DS().ElemZ(e);
+    return shell == QLatin1String("4d") && (z < 66 || z > 71);
+}
+} // namespace
+
+void CalcSigma()
+{
+    DataSet &d = DS();
+    FpScope fp;
+    const int16_t set = d.Settings(3);
+    float sourceFactor = 1.0f;
+    if (d.Settings(2) == 0) sourceFactor = 0.9f;
+    else if (d.Settings(2) == 1) sourceFactor = 1.1f;
+    for (int e = 1; e <= d.NumElem; ++e) {
+        if (set == 0)
+            d.SigmaEff(e) = 1.0f;
+        else if (set == 1 || set == 4 || set == d.CSExplicit)
+            d.SigmaEff(e) = d.CrossSec(e);
+        else if (set == 2) // Evans: the tabulated values include the asymmetry at the magic angle
+            d.SigmaEff(e) = d.Asym(e) > -2.0f ? d.CrossSec(e) / (d.Asym(e) / 4.0f + 1.0f) : -1.0f;
+        else if (set == 3)
+            d.SigmaEff(e) = WagnerScaledLine(e) ? sourceFactor * d.CrossSec(e) : d.CrossSec(e);
+    }
+    fp.check();
+    for (int e = 1; e <= d.NumElem; ++e) {
+        if (d.SigmaEff(e) == 0.0f) d.SigmaEff(e) = -1.0f;
+        if (!LineExcitable(e)) d.SigmaEff(e) = -1.0f;
+    }
+}

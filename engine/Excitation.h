@@ -1,0 +1,19 @@
+#pragma once
+// Photon energy of the X-ray source, the excitation check of every line and the effective cross sections.
+#include <cstdint>
+
+// Photon energy in eV of a source code: 0 Mg K, 1 Al K (list 1002), 2 the user energy SetSingles(7), else 0.
+float ExcitationEnergy(int16_t source);
+
+// Checks ExcEnergy and every line against it; a line above the photon energy is reported and moved to
+// ExcEnergy - 1 eV. ok is false only for an invalid photon energy.
+void CheckExcitation(bool &ok);
+
+// Kinetic energy of element row e in eV (single precision), ExcEnergy - BE(e).
+float KineticEnergy(int e);
+// A line with a kinetic energy not above 0 cannot be excited: its effective cross section is -1 and every
+// correction leaves it neutral, so no formula divides by its energy.
+bool LineExcitable(int e);
+
+// SigmaEff(1..NumElem) for the cross-section set Settings(3). Raises a CalcFault on a floating-point fault.
+void CalcSigma();

@@ -1,0 +1,417 @@
+#include "engine/HomogenMod.h"
+#include "data/DataSet.h"
+#include "data/ElemCheck.h"
+#include "data/SystemProc.h"
+#include "engine/Asymmetry.h"
+#include "engine/Contamination.h"
+#include "engine/Excitation.h"
+#include "engine/FpCheck.h"
+#include "engine/IMFPcalc.h"
+#include "engine/Multiline.h"
+#include "engine/TransCalc.h"
+#include "platform/core/Locale.h"
+#include "platform/core/Services.h"
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+const QString EnDash = QStringLiteral(" \u2013");
+constexpr float OxygenWeight = 15.999f; // g/mol
+
+bool IsOxygenColumn(int k) { return DS().CalcSym(k).trimmed() == QLatin1String("O"); }
+
+// An oxide formula needs a known valence and oxygen number.
+bool HasOxide(int k) { return DS().CalcOxNum(k) > 0 && DS().CalcValence(k) > 0; }
+bool OxideUnknown(int k)
+{
+    const DataSet &d = DS();
+    return d.CalcOxNum(k) < 0 || (d.CalcOxNum(k) > 0 && d.CalcValence(k) <= 0);
+}
+
+bool ColumnHasValues(int k)
+{
+    const DataSet &d = DS();
+    for (int x = 1; x <= d.NumExper; ++x)
+        if (d.CorrInten(x, k) != -1.0f) return true;
+    return false;
+}
+
+void RecomputeCorrections(QString &errText, bool &excitationOK)
+{
+    DataSet &d = DS();
+    d.NeedCalc = false;
+    int16_t btn = -1;
+    CheckElements(d.ElemOK, 0, btn);
+    CheckExcitation(excitationOK);
+    if (!excitationOK) {
+        d.NeedCalc = true;
+        return;
+    }
+    CalcSigma();
+    CalcTransmission(d.NumElem, d.Settings(8), d.SetSingles(6), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
+                     DSSpan(d.Transm), false, d.TransWarned, errText);
+    const int16_t imfp = GetIMFPMethod(0);
+    // Seah-Dench and Gries read the element content, Reilman-Ebel the mean atomic weight and Tarvo the carbon
+    // content of a first composition.
+    if (imfp == ImfpSeahDench || imfp == ImfpGries || d.Settings(7) == 2 || d.Settings(6) == 2) PrelimComposition();
+    CalcAsymmetry(d.Settings(7));
+    CalcIMFP(imfp);
+    CalcContamination(errText);
+}
+
+void FormResultColumns()
+{
+    DataSet &d = DS();
+    d.NumElemCalc = d.NumElem;
+    switch (d.Settings(9)) {
+    case 0: SetIdentityColumns(); break;
+    case 1: MultilineAverage(d.NumElemCalc, d.CorrInten); break;
+    case 2: MultilineEbel(d.NumElemCalc); break;
+    case 3: MultilineMain(d.NumElemCalc, d.CorrInten); break;
+    default: break;
+    }
+}
+
+void UpdateOmitFlags()
+{
+    DataSet &d = DS();
+    HomogenState &h = Homogen();
+    if (d.NumMultiLine != h.SavedMultiLine) {
+        for (int e = 1; e <= d.NumElem; ++e) d.OmitElem(e) = false;
+        h.SavedMultiLine = d.NumMultiLine;
+        h.SavedOmit(0) = false;
+    }
+    if (h.SavedOmit(0))
+        for (int k = 1; k <= d.NumElemCalc; ++k) d.OmitElem(k) = h.SavedOmit(k);
+    d.CarbonIdx = FindCarbon(2);
+    // the carbon is left out of percent results whenever a contamination correction is selected
+    if (d.CarbonIdx > 0 && !d.OmitManual) d.OmitElem(d.CarbonIdx) = d.Settings(6) != 0;
+}
+
+void ConvertAndNormalize(int16_t resFormat, QString &errText)
+{
+    DataSet &d = DS();
+    if (resFormat < 0 || resFormat > 7) return;
+    const bool oxide = resFormat & 2, mass = resFormat & 4, ratio = resFormat & 1;
+    if (oxide) ToOxideBasis(d.OxideOK, errText);
+    if (mass) ToMassBasis(oxide ? int16_t(2) : int16_t(1), errText);
+    if (ratio) {
+        if (d.NumElemCalc >= 1) d.BaseElem = std::clamp<int16_t>(d.BaseElem, 1, d.NumElemCalc);
+        NormalizeResults(d.BaseElem, d.ResScale);
+    } else {
+        NormalizeResults(0, 1.0f);
+    }
+}
+
+void MergeIfWanted()
+{
+    DataSet &d = DS();
+    HomogenState &h = Homogen();
+    if (d.MergeStates) {
+        if (!h.SavedOmit(0)) {
+            for (int k = 1; k <= d.NumElemCalc; ++k) h.SavedOmit(k) = d.OmitElem(k);
+            h.SavedOmit(0) = true;
+        }
+        MergeChemStates(d.NumElemCalc);
+    } else {
+        h.SavedOmit(0) = false;
+    }
+}
+
+void UpdateChartFlags()
+{
+    DataSet &d = DS();
+    if (d.PrevNumCompd != -1 && d.PrevNumCompd != d.NumElemCalc)
+        for (int k = 1; k <= d.NumElemCalc; ++k) d.ChartShow(k) = true;
+    d.PrevNumCompd = d.NumElemCalc;
+}
+} // namespace
+
+HomogenState &Homogen()
+{
+    static HomogenState state;
+    return state;
+}
+
+CalcError CalcResults(int16_t resFormat)
+{
+    DataSet &d = DS();
+    QString errText;
+    try {
+        if (d.NeedCalc) {
+            bool ok = true;
+            RecomputeCorrections(errText, ok);
+            if (!ok) return CalcError{};
+        }
+        CorrectIntensities(3);
+        FormResultColumns();
+        UpdateOmitFlags();
+        ConvertAndNormalize(resFormat, errText);
+        MergeIfWanted();
+        UpdateChartFlags();
+    } catch (const CalcFault &fault) {
+        // No half-written results: every row shows empty, and the corrections are redone next time.
+        for (int x = 1; x <= MaxExp; ++x)
+            for (int k = 1; k <= MaxElem; ++k) d.Result(x, k) = -1.0f;
+        d.NumElemCalc = std::clamp<int16_t>(d.NumElemCalc, 0, d.NumElem);
+        d.NeedCalc = true;
+        const CalcError err = fault.error();
+        CalcErrorMsg(err);
+        return err;
+    }
+    if (!errText.isEmpty())
+        Svc().message(QStringLiteral("Results error(s):") + CrLf + CrLf + errText, MsgIcon::Exclamation);
+    return CalcError{};
+}
+
+void CorrectIntensities(int16_t level)
+{
+    DataSet &d = DS();
+    FpScope fp;
+    for (int x = 1; x <= d.NumExper; ++x) {
+        for (int e = 1; e <= d.NumElem; ++e) {
+            const float f = d.SigmaEff(e) * d.Transm(e) * d.AsymCorr(x, e);
+            const float i = d.Intensity(x, e);
+            float v = (i != -1.0f && f > 0) ? i / f : -1.0f;
+            if (level >= 2 && v != -1.0f) v /= d.IMFPUsed(x, e);
+            d.CorrInten(x, e) = v;
+        }
+    }
+    if (level >= 3) {
+        d.CarbonIdx = FindCarbon(1);
+        const int c = d.CarbonIdx;
+        // only experiments that show the carbon carry its overlayer
+        if (c > 0)
+            for (int x = 1; x <= d.NumExper; ++x)
+                if (d.CorrInten(x, c) > 0)
+                    for (int e = 1; e <= d.NumElem; ++e)
+                        if (d.CorrInten(x, e) != -1.0f) d.CorrInten(x, e) /= d.ContCorr(x, e);
+    }
+    fp.check();
+}
+
+void NormalizeResults(int16_t base, float scale)
+{
+    DataSet &d = DS();
+    const int n = d.NumElemCalc;
+    FpScope fp;
+    for (int x = 1; x <= d.NumExper; ++x) {
+        if (base <= 0) {
+            auto counted = [&](int k) { return d.CorrInten(x, k) != -1.0f && !(base == 0 && d.OmitElem(k)); };
+            float s = 0;
+            for (int k = 1; k <= n; ++k)
+                if (counted(k)) s += d.CorrInten(x, k);
+            const float factor = s != 0 ? 100.0f / s : 0.0f;
+            for (int k = 1; k <= n; ++k) d.Result(x, k) = counted(k) ? factor * d.CorrInten(x, k) : -1.0f;
+        } else {
+            const float b = base <= n ? d.CorrInten(x, base) : -1.0f;
+            if (b > 0) {
+                const float factor = scale / b;
+                for (int k = 1; k <= n; ++k)
+                    d.Result(x, k) = d.CorrInten(x, k) == -1.0f ? -1.0f : factor * d.CorrInten(x, k);
+            } else {
+                for (int k = 1; k <= n; ++k) d.Result(x, k) = -1.0f;
+            }
+        }
+    }
+    fp.check();
+}
+
+float CationsPerOxide(int16_t valence, int16_t oxNum)
+{
+    if (valence == 0 || oxNum == 0) return 1.0f;
+    return 2.0f * oxNum / valence;
+}
+
+void ToOxideBasis(bool &ok, QString &errText)
+{
+    DataSet &d = DS();
+    const int n = d.NumElemCalc;
+    Vec<float, 40> oxygen;
+    Vec<int16_t, 40> without;
+    int nWithout = 0;
+    FpScope fp;
+    for (int x = 1; x <= d.NumExper; ++x) {
+        oxygen(x) = 0;
+        for (int k = 1; k <= n; ++k)
+            if (IsOxygenColumn(k) && d.CorrInten(x, k) != -1.0f && !d.OmitElem(k)) oxygen(x) += d.CorrInten(x, k);
+        if (oxygen(x) == 0) {
+            d.OBalance(x) = -1;
+            without(++nWithout) = static_cast<int16_t>(x);
+        } else {
+            d.OBalance(x) = 0;
+        }
+    }
+    ok = true;
+    if (nWithout > 0) {
+        QString t;
+        if (nWithout == d.NumExper) {
+            t = d.NumExper == 1 ? QStringLiteral(" 1") : QStringLiteral("s 1") + EnDash + QLatin1Char(' ') + QString::number(d.NumExper);
+            ok = false;
+        } else if (nWithout == 1) {
+            t = QLatin1Char(' ') + QString::number(without(1));
+        } else {
+            t = QLatin1Char('s') + FormatExpList(without, nWithout, true);
+        }
+        errText += QStringLiteral("- Oxygen not found in ") + QStringLiteral("experiment") + t + QStringLiteral(".    ");
+    }
+    if (!ok) return;
+
+    // The oxygen is consumed by the oxide formulas: its column shows empty.
+    for (int k = 1; k <= MaxElem; ++k) d.IsOxygen(k) = false;
+    for (int k = 1; k <= n; ++k) {
+        if (!IsOxygenColumn(k)) continue;
+        for (int x = 1; x <= d.NumExper; ++x) {
+            if (d.CorrInten(x, k) == -1.0f) continue;
+            d.CorrInten(x, k) = -1.0f;
+            d.IsOxygen(k) = true;
+        }
+    }
+    for (int k = 1; k <= n; ++k)
+        if (!IsOxygenColumn(k) && OxideUnknown(k) && !d.OmitElem(k) && ColumnHasValues(k))
+            errText += QStringLiteral("- Valence or oxygen number of ") + d.CalcSym(k).trimmed() +
+                       QStringLiteral(" unknown: no oxide formed.    ") + CrLf;
+
+    Vec<float, 20> cations;
+    for (int k = 1; k <= n; ++k) cations(k) = CationsPerOxide(d.CalcValence(k), d.CalcOxNum(k));
+    for (int x = 1; x <= d.NumExper; ++x) {
+        if (d.OBalance(x) == -1.0f) continue;
+        float required = 0;
+        for (int k = 1; k <= n; ++k) {
+            if (!HasOxide(k) || d.CorrInten(x, k) == -1.0f || d.OmitElem(k)) continue;
+            d.CorrInten(x, k) /= cations(k);
+            required += d.CalcOxNum(k) * d.CorrInten(x, k);
+        }
+        d.OBalance(x) = (required > 0 && oxygen(x) != 0) ? oxygen(x) / required : -1.0f;
+    }
+    fp.check();
+
+    // The base of a ratio cannot be the consumed oxygen: move on by one round at most.
+    if (n >= 2) {
+        d.BaseElem = std::clamp<int16_t>(d.BaseElem, 1, static_cast<int16_t>(n));
+        const int16_t start = d.BaseElem;
+        for (int i = 0; i < n && IsOxygenColumn(d.BaseElem); ++i) d.BaseElem = static_cast<int16_t>(d.BaseElem % n + 1);
+        if (IsOxygenColumn(d.BaseElem)) d.BaseElem = start;
+    }
+}
+
+void ToMassBasis(int16_t mode, QString &errText)
+{
+    DataSet &d = DS();
+    const int n = d.NumElemCalc;
+    for (int k = 1; k <= n; ++k) {
+        if (d.CalcAtWeight(k) > 0 || d.IsOxygen(k) || !ColumnHasValues(k)) continue;
+        errText += QStringLiteral("- Atomic weight of ") + d.CalcSym(k).trimmed() +
+                   QStringLiteral(" unknown: no mass result.    ") + CrLf;
+    }
+    FpScope fp;
+    for (int x = 1; x <= d.NumExper; ++x) {
+        const bool oxideWeights = mode != 1 && d.OBalance(x) != -1.0f;
+        for (int k = 1; k <= n; ++k) {
+            float &v = d.CorrInten(x, k);
+            if (v == -1.0f) continue;
+            if (!(d.CalcAtWeight(k) > 0)) {
+                v = -1.0f; // no mass without an atomic weight
+                continue;
+            }
+            float w = d.CalcAtWeight(k);
+            if (oxideWeights && HasOxide(k))
+                w = CationsPerOxide(d.CalcValence(k), d.CalcOxNum(k)) * d.CalcAtWeight(k) + d.CalcOxNum(k) * OxygenWeight;
+            v *= w;
+        }
+    }
+    fp.check();
+}
+
+QString FormatExpList(const Vec<int16_t, 40> &list, int n, bool andFlag)
+{
+    QString text = QLatin1Char(' ') + QString::number(list(1));
+    for (int i = 2; i <= n; ++i) {
+        const bool nextConsecutive = i < n && list(i + 1) - list(i) == 1;
+        if (nextConsecutive && list(i) - list(i - 1) == 1) {
+            if (!text.endsWith(EnDash)) text += EnDash;
+        } else {
+            if (!text.endsWith(EnDash)) text += ListSep;
+            text += QLatin1Char(' ') + QString::number(list(i));
+        }
+    }
+    if (andFlag) text = ReplaceLastSep(text, QStringLiteral(" and"));
+    return text;
+}
+
+void MergeChemStates(int16_t &count)
+{
+    DataSet &d = DS();
+    const int m0 = count;
+    // Symbols in order of first appearance: every merged column lies at or before its sources.
+    Vec<FixedText<2>, 20> symbols;
+    Vec<int16_t, 20> target; // merged column of each source column
+    int listed = 0;
+    for (int k = 1; k <= m0; ++k) {
+        int m = 0;
+        for (int j = 1; j <= listed && m == 0; ++j)
+            if (symbols(j) == d.CalcSym(k)) m = j;
+        if (m == 0) symbols(m = ++listed) = d.CalcSym(k);
+        target(k) = static_cast<int16_t>(m);
+    }
+    for (int x = 1; x <= d.NumExper; ++x) {
+        // target(k) <= k, so every column is read before a merged column overwrites it
+        Vec<bool, 20> started;
+        for (int k = 1; k <= m0; ++k) {
+            const int m = target(k);
+            const float v = d.Result(x, k);
+            if (!started(m)) {
+                d.Result(x, m) = v == -1.0f ? 0.0f : v;
+                started(m) = true;
+            } else if (v != -1.0f) {
+                d.Result(x, m) += v;
+            }
+        }
+    }
+    Vec<bool, 20> omit;
+    for (int m = 1; m <= listed; ++m) {
+        omit(m) = true;
+        for (int k = 1; k <= m0; ++k)
+            if (target(k) == m) omit(m) = omit(m) && d.OmitElem(k);
+    }
+    for (int m = 1; m <= listed; ++m) {
+        d.CalcSym(m) = symbols(m);
+        d.OmitElem(m) = omit(m);
+    }
+    count = static_cast<int16_t>(listed);
+}
+
+bool IsPercentType()
+{
+    const int16_t t = DS().ResType;
+    return t == 0 || t == 2 || t == 4 || t == 6;
+}
+
+bool IsRatioType()
+{
+    const int16_t t = DS().ResType;
+    return t == 1 || t == 3 || t == 5 || t == 7;
+}
+
+bool IsOxideType()
+{
+    const int16_t t = DS().ResType;
+    return t == 2 || t == 3 || t == 6 || t == 7;
+}
+
+bool CheckDepthData()
+{
+    DataSet &d = DS();
+    int withTime = 0;
+    for (int x = 1; x <= d.NumExper; ++x)
+        if (!d.ExpLabel(x, 3).isBlank()) ++withTime;
+    QString text;
+    if (withTime == 0) text = QStringLiteral("Time data not set.");
+    if (!(d.SetSingles(2) > 0)) {
+        if (!text.isEmpty()) text += CrLf;
+        text += QStringLiteral("Sputter rate not set.");
+    }
+    if (text.isEmpty()) return true;
+    d.DepthColOn = false;
+    Svc().message(text + QStringLiteral("    "), MsgIcon::Exclamation);
+    return false;
+}

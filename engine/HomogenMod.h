@@ -1,0 +1,56 @@
+#pragma once
+// Homogeneous quantification: measured intensities in, the composition of a homogeneous sample out, in one
+// of eight result types. Also the corrected intensities and the normalisation that the structure-model
+// preparation reuses, the result-type tests and the check of the data of a depth scale.
+#include "data/Tables.h"
+#include "engine/CheckMsg.h"
+#include <QString>
+#include <cstdint>
+
+// Result types (list 1202): bit 0 ratio, bit 1 oxide basis, bit 2 mass basis.
+enum ResultTypeCode : int16_t {
+    ResAtomicPct = 0, ResAtomicRatio = 1, ResOxidePct = 2, ResOxideRatio = 3,
+    ResMassPct = 4, ResMassRatio = 5, ResOxideMassPct = 6, ResOxideMassRatio = 7
+};
+
+// State of the omit flags across calculations; kept for the whole run, not reset by InitData.
+struct HomogenState {
+    int16_t SavedMultiLine = 0;   // NumMultiLine when the omit flags were last valid
+    Vec<bool, 20> SavedOmit;      // 1..20 the unmerged omit flags; 0 set while they are held
+};
+HomogenState &Homogen();
+
+// The whole calculation for one result type (0..7; any other code leaves Result unwritten). Recomputes the
+// correction factors when NeedCalc is set. Messages go through the services. A floating-point fault ends the
+// calculation: every result row is left empty (-1), the fault is reported with CalcErrorMsg here and
+// returned (callers do not report it again), and NeedCalc is set so that the next calculation starts over.
+CalcError CalcResults(int16_t resFormat);
+
+// CorrInten(1..NumExper, 1..NumElem) from the intensities divided by the factors up to level 1 (cross
+// section, transmission, asymmetry), 2 (and IMFP) or 3 (and contamination). Raises a CalcFault on a fault.
+void CorrectIntensities(int16_t level);
+
+// Result(1..NumExper, 1..NumElemCalc) from CorrInten: base -1 percent over all columns, 0 percent over the
+// columns not omitted, 1 or more the ratio to column base times scale. Raises a CalcFault on a fault.
+void NormalizeResults(int16_t base, float scale);
+
+// Oxide formula units and the oxygen balance; ok false when no experiment had oxygen. Lines are appended to
+// errText.
+void ToOxideBasis(bool &ok, QString &errText);
+// Cations per oxide formula unit: 2 x oxNum / valence (Al2O3 gives 2); 1 when either is 0.
+float CationsPerOxide(int16_t valence, int16_t oxNum);
+// Multiplies CorrInten by the atomic weights (mode 1) or the oxide formula weights (any other mode). A column
+// without a known atomic weight gets no mass (empty) and a line in errText.
+void ToMassBasis(int16_t mode, QString &errText);
+// The first n experiment numbers (ascending, list[1..n], 1-based) as " 1 – 3, 5": runs joined by an en dash,
+// the last separator replaced by " and" when andFlag is set.
+QString FormatExpList(const Vec<int16_t, 40> &list, int n, bool andFlag);
+// Merges the result columns of one element symbol; count is NumElemCalc on entry, the merged count on return.
+void MergeChemStates(int16_t &count);
+
+bool IsPercentType();
+bool IsRatioType();
+bool IsOxideType();
+
+// True when a depth scale can be formed (time labels and a sputter rate); otherwise reports what is missing.
+bool CheckDepthData();

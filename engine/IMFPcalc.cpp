@@ -1,0 +1,415 @@
+#include "engine/IMFPcalc.h"
+#include "data/DataSet.h"
+#include "data/Library.h"
+#include "data/SystemProc.h"
+#include "engine/Asymmetry.h"
+#include "engine/ErrorStatus.h"
+#include "engine/Excitation.h"
+#include "engine/FpCheck.h"
+#include "engine/Multiline.h"
+#include "platform/core/Services.h"
+#include <cmath>
+
+namespace {
+constexpr float MaxDensity = 22.59f; // osmium, the densest element (g/cm3)
+const QString MissingDataText = QStringLiteral("Some parameters of the IMFP calculation are missing or invalid.    ");
+
+// Seah-Dench and Cumpson-Seah: the atom size a (nm) from the atomic weight and the density; the cube root
+// is taken with the exponent in single precision.
+double AtomSizeNm(float m, float density)
+{
+    const double v = m / (density * 602.2);
+    if (!(v >= 0)) RaiseCalcFault(ErrInvalidCall);
+    return std::pow(v, static_cast<double>(1.0f / 3.0f));
+}
+
+float SumPositive(const ImfpComposition &c)
+{
+    float s = 0;
+    for (int k = c.first; k <= c.last; ++k)
+        if (c.amount(k) > 0) s += c.amount(k);
+    return s;
+}
+
+float LengthFactorFromNm() { return DS().Settings(15) == 1 ? 10.0f : 1.0f; }
+} // namespace
+
+ImfpComposition LayerComposition(int j)
+{
+    const DataSet &d = DS();
+    ImfpComposition c;
+    c.first = 0;
+    c.last = d.NumElem;
+    for (int k = 0; k <= d.NumElem; ++k) {
+        c.amount(k) = d.LayerComp(j, k);
+        c.z(k) = d.ElemZ(k);
+        c.atWeight(k) = d.AtWeight(k);
+        c.density(k) = d.ElemDens(k);
+    }
+    return c;
+}
+
+ImfpComposition ResultComposition(const Mat<float, 40, 20> &table, int x)
+{
+    const DataSet &d = DS();
+    ImfpComposition c;
+    c.first = 1;
+    c.last = d.NumElemCalc;
+    for (int k = 1; k <= d.NumElemCalc; ++k) {
+        // a result column carries the attributes of the element row it was formed from
+        const int e = std::clamp<int>(CalcRow()(k), 1, MaxElem);
+        c.amount(k) = table(x, k);
+        c.z(k) = d.ElemZ(e);
+        c.atWeight(k) = d.CalcAtWeight(k);
+        c.density(k) = d.ElemDens(e);
+    }
+    return c;
+}
+
+int16_t SingleElemIndex(const ImfpComposition &comp)
+{
+    int16_t found = 0;
+    for (int k = comp.first; k <= comp.last; ++k) {
+        if (!(comp.amount(k) > 0)) continue;
+        if (found != 0 || k == 0) return 0; // a second element, or hydrogen
+        found = static_cast<int16_t>(k);
+    }
+    return found;
+}
+
+float SingleElemDensity(const ImfpComposition &comp)
+{
+    const int16_t k = SingleElemIndex(comp);
+    return k == 0 ? -1.0f : comp.density(k);
+}
+
+int16_t GetIMFPMethod(int16_t which)
+{
+    const auto packed = static_cast<uint16_t>(DS().Settings(4));
+    if (which == 0) which = DS().Settings(1) == 0 ? 1 : 2;
+    int code = 0;
+    if (which == 1) code = packed & 0xFF;
+    else if (which == 2) code = packed >> 8;
+    return static_cast<int16_t>(code > 7 ? 0 : code);
+}
+
+float JablonskiExponent(int16_t cls)
+{
+    switch (cls) {
+    case 1: return 0.7283f;
+    case 2: return 0.7234f;
+    case 3: return 0.7665f;
+    default: return 0.0f;
+    }
+}
+
+void SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW, float density, int n,
+                   const Vec<float, 20> &be, ImfpList &list)
+{
+    double a = 0, b = 0;
+    FpScope fp;
+    if (SingleElemIndex(comp) != 0) {
+        const double size = AtomSizeNm(meanAtW, density);
+        a = 538.0 * size;
+        b = 0.41 * std::pow(size, 1.5);
+    } else if (cls == 1 || cls == 2) {
+        const double size = AtomSizeNm(meanAtW, density);
+        a = 2170.0 * size;
+        b = 0.72 * std::pow(size, 1.5);
+    } else if (cls == 3) {
+        a = 49.0 / density;
+        b = 0.11 / density;
+    } else {
+        Svc().beep();
+        return;
+    }
+    for (int e = 1; e <= n; ++e) {
+        const float k = DS().ExcEnergy - be(e);
+        if (!(k > 0)) continue;
+        list(e) = static_cast<float>(a / (static_cast<double>(k) * k) + b * std::sqrt(static_cast<double>(k)));
+    }
+    fp.check();
+}
+
+void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be,
+               ImfpList &list)
+{
+    float k1 = 0, k2 = 0;
+    double v = 0, zStar = 0;
+    FpScope fp;
+    if (const int16_t s = SingleElemIndex(comp)) {
+        const int z = comp.z(s);
+        if (z >= 22 && z <= 29) k1 = 0.0020f, k2 = 1.30f;
+        else if (z >= 40 && z <= 47) k1 = 0.0019f, k2 = 1.35f;
+        else if (z >= 72 && z <= 79) k1 = 0.0019f, k2 = 1.45f;
+        else k1 = 0.0014f, k2 = 1.10f;
+        v = comp.atWeight(s) / static_cast<double>(density);
+        zStar = CheckedSqrt(z);
+    } else {
+        if (cls == 1 || cls == 2) k1 = 0.0019f, k2 = 1.30f;
+        else if (cls == 3) k1 = 0.0018f, k2 = 1.00f;
+        else {
+            Svc().beep();
+            return;
+        }
+        double sum = 0, w = 0, zs = 0;
+        for (int k = comp.first; k <= comp.last; ++k) {
+            const float c = comp.amount(k);
+            if (!(c > 0)) continue;
+            sum += c;
+            w += c * comp.atWeight(k);
+            zs += c * CheckedSqrt(comp.z(k));
+        }
+        if (!(sum > 0)) {
+            if (DS().Settings(1) != 0) NoCompositionMsg();
+            return;
+        }
+        v = w / (sum * density);
+        zStar = zs / sum;
+    }
+    if (zStar == 0) RaiseCalcFault(ErrDivZero);
+    for (int e = 1; e <= n; ++e) {
+        const float k = DS().ExcEnergy - be(e);
+        if (!(k > 0)) continue;
+        const double denom = std::log10(static_cast<double>(k)) - k2;
+        if (denom == 0) RaiseCalcFault(ErrDivZero);
+        list(e) = static_cast<float>(10.0 * k1 * (v / zStar) * k / denom);
+    }
+    fp.check();
+}
+
+void JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<float, 40, 20> &out)
+{
+    const DataSet &d = DS();
+    FpScope fp;
+    const int rows = perExperiment == 1 ? d.NumExper : std::min<int>(1, d.NumExper);
+    for (int x = 1; x <= rows; ++x) {
+        const double p = JablonskiExponent(classes(x));
+        for (int e = 1; e <= d.NumElem; ++e) {
+            const float k = KineticEnergy(e);
+            out(x, e) = k > 0 ? static_cast<float>(std::pow(static_cast<double>(k), p)) : 1.0f;
+        }
+    }
+    if (perExperiment != 1)
+        for (int x = 2; x <= d.NumExper; ++x)
+            for (int e = 1; e <= d.NumElem; ++e) out(x, e) = out(1, e);
+    fp.check();
+}
+
+void CalcIMFP(int16_t method)
+{
+    DataSet &d = DS();
+    LibRefreshElements();
+    if (method == ImfpSeahDench || method == ImfpGries) {
+        // A one-element sample takes the library density of its element.
+        for (int x = 1; x <= d.NumExper; ++x)
+            if (d.ExpClass(x) == 1 && !(d.ExpDens(x) > 0))
+                d.ExpDens(x) = SingleElemDensity(ResultComposition(d.Result, x));
+    }
+    for (int x = 1; x <= d.NumExper; ++x)
+        for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = 1.0f;
+    bool ok = false;
+    int16_t btn = -1;
+    CheckIMFP(method, ok, 0, btn);
+    if (ok) {
+        const bool perExp = d.Settings(11) == 1;
+        const int rows = perExp ? d.NumExper : std::min<int>(1, d.NumExper);
+        switch (method) {
+        case ImfpNone: break;
+        case ImfpExplicit:
+            for (int x = 1; x <= d.NumExper; ++x)
+                for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = d.ExpIMFP(perExp ? x : 1, e);
+            break;
+        case ImfpExponential: {
+            FpScope fp;
+            const double p = d.SetSingles(1);
+            for (int e = 1; e <= d.NumElem; ++e) {
+                const float k = KineticEnergy(e);
+                if (k > 0) d.IMFPUsed(1, e) = static_cast<float>(std::pow(static_cast<double>(k), p));
+            }
+            fp.check();
+            for (int x = 2; x <= d.NumExper; ++x)
+                for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = d.IMFPUsed(1, e);
+            break;
+        }
+        case ImfpSeahDench:
+            if (d.Settings(10) == 1) CalcMeanAtW();
+            else
+                for (int x = 1; x <= d.NumExper; ++x) d.MeanAtW(x) = d.ExpAtW(x);
+            for (int x = 1; x <= rows; ++x) {
+                ImfpList list;
+                SeahDenchIMFP(d.ExpClass(x), ResultComposition(d.CorrInten, x), d.MeanAtW(x), d.ExpDens(x),
+                              d.NumElem, d.BE, list);
+                for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = list(e);
+            }
+            break;
+        case ImfpJablonski: JablonskiIMFP(d.ExpClass, d.Settings(11), d.IMFPUsed); break;
+        case ImfpGries:
+            for (int x = 1; x <= rows; ++x) {
+                ImfpList list;
+                GriesIMFP(d.ExpClass(x), ResultComposition(d.Result, x), d.ExpDens(x), d.NumElem, d.BE, list);
+                for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = list(e);
+            }
+            break;
+        default:
+            Svc().message(QStringLiteral("Improper IMFP method selected.    "), MsgIcon::Critical);
+            break;
+        }
+        if (!perExp && (method == ImfpSeahDench || method == ImfpGries))
+            for (int x = 2; x <= d.NumExper; ++x)
+                for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = d.IMFPUsed(1, e);
+    }
+    for (int x = 1; x <= d.NumExper; ++x)
+        for (int e = 1; e <= d.NumElem; ++e)
+            if (!(d.IMFPUsed(x, e) > 0)) d.IMFPUsed(x, e) = 1.0f;
+    RefreshErrorStatus();
+}
+
+void NoCompositionMsg()
+{
+    Svc().message(QStringLiteral("Enter composition before calculating IMFP.    "), MsgIcon::Exclamation);
+}
+
+void LayerSeahDenchIMFP(int j)
+{
+    DataSet &d = DS();
+    const ImfpComposition comp = LayerComposition(j);
+    const float atoms = SumPositive(comp);
+    if (!(atoms > 0)) {
+        NoCompositionMsg();
+        return;
+    }
+    ImfpList list;
+    SeahDenchIMFP(d.LayerClass(j), comp, d.LayerMolW(j) / atoms, d.LayerDens(j), d.NumElem, d.BE, list);
+    const float f = LengthFactorFromNm();
+    for (int e = 1; e <= d.NumElem; ++e) d.LayerIMFP(j, e) = list(e) * f;
+}
+
+void LayerGriesIMFP(int j)
+{
+    DataSet &d = DS();
+    ImfpList list;
+    GriesIMFP(d.LayerClass(j), LayerComposition(j), d.LayerDens(j), d.NumElem, d.BE, list);
+    const float f = d.Settings(15) == 1 ? 1.0f : 0.1f; // Gries gives Angstrom
+    for (int e = 1; e <= d.NumElem; ++e) d.LayerIMFP(j, e) = list(e) * f;
+}
+
+void LayerCumpsonSeahIMFP(int j)
+{
+    DataSet &d = DS();
+    const ImfpComposition comp = LayerComposition(j);
+    const float atoms = SumPositive(comp);
+    if (!(atoms > 0)) {
+        NoCompositionMsg();
+        return;
+    }
+    FpScope fp;
+    double zm = 0;
+    for (int k = comp.first; k <= comp.last; ++k)
+        if (comp.amount(k) > 0) zm += comp.amount(k) * comp.z(k);
+    zm /= atoms;
+    const double a = AtomSizeNm(d.LayerMolW(j) / atoms, d.LayerDens(j));
+    const double zTerm = std::pow(zm, 0.45);
+    const float f = LengthFactorFromNm();
+    for (int e = 1; e <= d.NumElem; ++e) {
+        const double k = KineticEnergy(e);
+        if (!(k > 0)) continue;
+        const double nm = 0.316 * std::pow(a, 1.5) * (k / (zTerm * (CheckedLog(k / 27.0) + 3.0)) + 4.0);
+        d.LayerIMFP(j, e) = static_cast<float>(nm) * f;
+    }
+    fp.check();
+}
+
+void LayerTPP2MIMFP(int j)
+{
+    DataSet &d = DS();
+    FpScope fp;
+    const double rho = d.LayerDens(j), m = d.LayerMolW(j), nv = d.LayerValElec(j), eg = d.LayerBandgap(j);
+    const double u = nv * rho / m;
+    const double ep2 = 829.44 * u; // plasmon energy squared, eV^2
+    const double beta = -0.1 + 0.944 / CheckedSqrt(ep2 + eg * eg) + 0.069 * std::pow(rho, 0.1);
+    const double gamma = 0.191 / CheckedSqrt(rho);
+    const double c = 1.97 - 0.91 * u;
+    const double dd = 53.4 - 20.8 * u;
+    const float f = d.Settings(15) == 1 ? 1.0f : 0.1f; // TPP-2M gives Angstrom
+    for (int e = 1; e <= d.NumElem; ++e) {
+        const double k = KineticEnergy(e);
+        if (!(k > 0)) continue;
+        const double denom = ep2 * (beta * CheckedLog(gamma * k) - c / k + dd / (k * k));
+        if (denom == 0) RaiseCalcFault(ErrDivZero);
+        d.LayerIMFP(j, e) = static_cast<float>(k / denom) * f;
+    }
+    fp.check();
+}
+
+namespace {
+// A failed check reports once through one box; Cancel is answered with btn = 1.
+void ReportMissing(bool show, MsgButtons buttons, int16_t &btn)
+{
+    if (!show) return;
+    if (Svc().message(MissingDataText, MsgIcon::Exclamation, buttons) == MsgAnswer::Cancel) btn = 1;
+}
+} // namespace
+
+void CheckIMFP(int16_t method, bool &ok, int16_t mode, int16_t &btn)
+{
+    DataSet &d = DS();
+    const MsgButtons buttons = btn == -1 ? MsgButtons::Ok : MsgButtons::OkCancel;
+    btn = 0;
+    ok = true;
+    const int rows = d.Settings(11) == 1 ? d.NumExper : 1;
+    switch (method) {
+    case ImfpNone: break;
+    case ImfpExplicit:
+        for (int x = 1; x <= rows && ok; ++x)
+            for (int e = 1; e <= d.NumElem && ok; ++e) ok = d.ExpIMFP(x, e) > 0;
+        break;
+    case ImfpExponential: ok = d.SetSingles(1) >= 0 && d.SetSingles(1) <= 2; break;
+    case ImfpSeahDench:
+        for (int x = 1; x <= rows && ok; ++x)
+            ok = d.ExpClass(x) >= 1 && d.ExpDens(x) > 0 && (d.Settings(10) != 0 || d.ExpAtW(x) > 0);
+        break;
+    case ImfpJablonski:
+        for (int x = 1; x <= rows && ok; ++x) ok = d.ExpClass(x) >= 1;
+        break;
+    case ImfpGries:
+        for (int x = 1; x <= rows && ok; ++x) ok = d.ExpDens(x) > 0 && d.ExpClass(x) >= 1;
+        break;
+    default:
+        ok = false;
+        Svc().beep();
+        break;
+    }
+    ReportMissing(!ok && (mode == 1 || (mode == 0 && !d.IMFPErrors)), buttons, btn);
+    d.IMFPErrors = !ok;
+    RefreshErrorStatus();
+}
+
+void CheckLayerIMFP(int16_t method, int first, int last, bool &ok, int16_t &btn)
+{
+    const DataSet &d = DS();
+    const MsgButtons buttons = btn == -1 ? MsgButtons::Ok : MsgButtons::OkCancel;
+    btn = 0;
+    ok = true;
+    for (int j = first; j <= last && ok; ++j) {
+        const bool dens = d.LayerDens(j) > 0 && d.LayerDens(j) <= MaxDensity;
+        switch (method) {
+        case ImfpNone:
+        case ImfpExplicit: break;
+        case ImfpSeahDench: ok = d.LayerMolW(j) > 0 && d.LayerClass(j) >= 1 && dens; break;
+        case ImfpTPP2M: {
+            const float atoms = SumPositive(LayerComposition(j));
+            ok = d.LayerMolW(j) > 0 && d.LayerValElec(j) > 0 && d.LayerBandgap(j) > -1 &&
+                 d.LayerBandgap(j) <= 10 && d.LayerValElec(j) <= std::floor(12.0f * atoms) && dens;
+            break;
+        }
+        case ImfpGries: ok = d.LayerClass(j) >= 1 && dens; break;
+        case ImfpCumpsonSeah: ok = d.LayerMolW(j) > 0 && dens; break;
+        default:
+            ok = false;
+            Svc().beep();
+            break;
+        }
+    }
+    ReportMissing(!ok, buttons, btn);
+}

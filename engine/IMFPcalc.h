@@ -1,0 +1,49 @@
+#pragma once
+// Inelastic mean free paths: typed values, a power law, or the predictive formulas (Seah-Dench, Gries,
+// Jablonski's power law by material class, TPP-2M, Cumpson-Seah), for the homogeneous sample per experiment
+// and for the layers of a structure model; and the checks of the data each method needs.
+#include "data/Tables.h"
+#include <cstdint>
+
+enum IMFPMethodCode : int16_t {
+    ImfpNone = 0, ImfpExplicit = 1, ImfpExponential = 2, ImfpSeahDench = 3, ImfpJablonski = 4, ImfpTPP2M = 5,
+    ImfpGries = 6, ImfpCumpsonSeah = 7
+};
+
+// A composition whose columns first..last carry amounts and the element attributes of each column: element
+// rows (hydrogen at 0) for layers, result columns for the homogeneous sample.
+struct ImfpComposition {
+    int first = 1, last = 0;
+    Vec<float, 20> amount;
+    Vec<int16_t, 20> z;
+    Vec<float, 20> atWeight;
+    Vec<float, 20> density;  // density of the pure element, g/cm3
+};
+// The composition of layer j (element rows 0..NumElem) and of experiment x of a result table (result columns
+// 1..NumElemCalc, attributes from the rows the columns came from).
+ImfpComposition LayerComposition(int j);
+ImfpComposition ResultComposition(const Mat<float, 40, 20> &table, int x);
+
+using ImfpList = Vec<float, 20>;
+
+int16_t GetIMFPMethod(int16_t which);
+void CalcIMFP(int16_t method);
+// Seah-Dench IMFPs (nm) of lines 1..n for one material; an invalid class beeps and leaves the list.
+void SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW, float density, int n,
+                   const Vec<float, 20> &be, ImfpList &list);
+// Gries IMFPs (Angstrom) of lines 1..n.
+void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be,
+               ImfpList &list);
+void JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<float, 40, 20> &out);
+float JablonskiExponent(int16_t cls);
+void LayerSeahDenchIMFP(int j);
+void LayerGriesIMFP(int j);
+void LayerTPP2MIMFP(int j);
+void LayerCumpsonSeahIMFP(int j);
+// mode 0 shows the message only when IMFPErrors was clear, 1 always, other never. btn -1 on entry for an
+// OK-only box; 1 on return when the user chose Cancel.
+void CheckIMFP(int16_t method, bool &ok, int16_t mode, int16_t &btn);
+void CheckLayerIMFP(int16_t method, int first, int last, bool &ok, int16_t &btn);
+void NoCompositionMsg();
+int16_t SingleElemIndex(const ImfpComposition &comp);
+float SingleElemDensity(const ImfpComposition &comp);

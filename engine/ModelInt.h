@@ -1,0 +1,26 @@
+#pragma once
+// Model intensities of the structure models: straight paths through plane layers, nine weighted directions with
+// chord paths for sphere, cylinder and polyhedron, and pairs of chords through coated walls for the nanotube.
+#include "engine/StructMod.h"
+
+using ThickList = Vec<double, MaxLayers>;          // thickness of model layer j, 1..NumLayers
+using StackTable = Mat<double, MaxElem, MaxStack>; // (line k, stack position p)
+constexpr int MaxTubeStack = MaxPeriod * MaxWalls;
+using PosList = Vec<double, MaxTubeStack>;       // contribution of each position, 0 = bulk
+using TubePathTable = Mat<double, MaxLayers, 9>; // (layer j or 0 the wall, impact parameter s)
+
+// Fills Inten((e - 1) x NumElem + k) for every line and experiment of the jointly calculated set. On a trapped
+// fault CalcErrPos/CalcErrNum are set and the values are incomplete.
+void CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxModelInt> &Inten);
+
+// T is indexed by stack position 1..N.
+void LayerIntPlane(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI,
+                   double CosE);
+void LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI);
+void LayerIntTube(int K, int N, int NW, const ThickList &Thick, const StackTable &IMFP, const StackTable &Conc,
+                  PosList &LI);
+void TubePaths(float R0, const ThickList &Thick, TubePathTable &Paths);
+
+// The radius at which the nanotube's layer stack starts: ModelRadius, or less by the layer thicknesses with the
+// modified tube layer. Err is set (with its message) when the layers are thicker than the wall.
+void TubeCoreRadius(float &R0, bool &Err);

@@ -1,0 +1,186 @@
+#include "engine/Multiline.h"
+#include "data/DataSet.h"
+#include "engine/FpCheck.h"
+#include "platform/core/Services.h"
+#include <cmath>
+
+namespace {
+// Working state of the Ebel search, read by the objective function.
+Vec<float, 20> EbelLnN;
+Vec<float, 20> EbelWgt;
+bool EbelUnrealistic = false;
+
+void CopyColumnAttributes(int k, int e)
+{
+    DataSet &d = DS();
+    d.CalcSym(k) = d.ElemSym(e);
+    d.CalcChemState(k) = d.ChemState(e);
+    d.CalcValence(k) = d.Valence(e);
+    d.CalcOxNum(k) = d.OxNum(e);
+    d.CalcAtWeight(k) = d.AtWeight(e);
+    CalcRow()(k) = static_cast<int16_t>(e);
+}
+
+bool SameGroup(int e, int f)
+{
+    const DataSet &d = DS();
+    return d.ElemSym(e) == d.ElemSym(f) && d.ChemState(e) == d.ChemState(f);
+}
+} // namespace
+
+Vec<int16_t, 20> &CalcRow()
+{
+    static Vec<int16_t, 20> rows;
+    return rows;
+}
+
+void SetIdentityColumns()
+{
+    for (int e = 1; e <= DS().NumElem; ++e) CopyColumnAttributes(e, e);
+}
+
+void MultilineAverage(int16_t &count, ExpElemMatrix &values)
+{
+    DataSet &d = DS();
+    Mat<int16_t, 40, 20> n{};
+    int next = 1; // the next free column
+    FpScope fp;
+    for (int e = 1; e <= d.NumElem; ++e) {
+        int k = 0;
+        for (int j = 1; j < next; ++j)
+            if (d.CalcSym(j) == d.ElemSym(e) && d.CalcChemState(j) == d.ChemState(e)) k = j;
+        if (k > 0) {
+            for (int x = 1; x <= d.NumExper; ++x) {
+                const float v = d.CorrInten(x, e);
+                if (!(v > 0)) continue; // empty or not positive values take no part
+                if (n(x, k) == 0) {
+                    values(x, k) = v;
+                    n(x, k) = 1;
+                } else {
+                    values(x, k) += v;
+                    ++n(x, k);
+                }
+            }
+        } else {
+            CopyColumnAttributes(next, e);
+            for (int x = 1; x <= d.NumExper; ++x) {
+                values(x, next) = d.CorrInten(x, e);
+                n(x, next) = values(x, next) > 0 ? 1 : 0;
+            }
+            ++next;
+        }
+    }
+    count = static_cast<int16_t>(next - 1);
+    d.NumMultiLine = 0;
+    for (int x = 1; x <= d.NumExper; ++x) {
+        int16_t multi = 0;
+        for (int k = 1; k <= count; ++k) {
+            if (values(x, k) > 0) values(x, k) /= n(x, k);
+            if (n(x, k) > 1) ++multi;
+        }
+        d.NumMultiLine = std::max(d.NumMultiLine, multi);
+    }
+    fp.check();
+}
+
+float EbelObjective(int lines, float v)
+{
+    float lnv = 0.0f;
+    if (v > 0.0f) lnv = std::log(v);
+    else EbelUnrealistic = true; // reported once by the caller, not from inside the search
+    float sum = 0.0f;
+    for (int i = 1; i <= lines; ++i) {
+        const float t = (EbelLnN(i) - lnv) * EbelWgt(i);
+        sum += t * t;
+    }
+    return sum;
+}
+
+void EbelMinimize(int lines, float &result, float x0, float h, float ft, float st)
+{
+    float x = x0;
+    float f = EbelObjective(lines, x);
+    float a = 0.0f, b = ft; // objective values at the last two reversals
+    result = x0;
+    // The step shrinks by 3 at every reversal, so the search ends within a few hundred steps; the bound
+    // only guards against a value that never settles.
+    for (int guard = 0; guard < 100000; ++guard) {
+        if (std::fabs(h) < st && std::fabs(a - b) < ft) break;
+        x -= h;
+        const float fn = EbelObjective(lines, x);
+        if (!(fn < f)) {
+            h = -h / 3.0f;
+            b = a;
+            a = f;
+            result = x - h;
+        }
+        f = fn;
+    }
+}
+
+void MultilineEbel(int16_t &count)
+{
+    DataSet &d = DS();
+    ExpElemMatrix w;
+    MultilineAverage(count, w);
+    EbelUnrealistic = false;
+    FpScope fp;
+    Vec<int16_t, 20> rows;
+    for (int k = 1; k <= count; ++k) {
+        int lines = 0;
+        for (int e = 1; e <= d.NumElem; ++e)
+            if (d.ElemSym(e) == d.CalcSym(k) && d.ChemState(e) == d.CalcChemState(k)) rows(++lines) = static_cast<int16_t>(e);
+        if (lines < 2) continue;
+        for (int x = 1; x <= d.NumExper; ++x) {
+            const float avg = w(x, k);
+            if (!(avg > 0)) continue;
+            for (int i = 1; i <= lines; ++i) {
+                const float v = d.CorrInten(x, rows(i));
+                if (!(v > 0)) {
+                    EbelLnN(i) = 0;
+                    EbelWgt(i) = 0;
+                } else {
+                    // weighted by the measured intensity: the counting statistics of the line
+                    EbelLnN(i) = std::log(v);
+                    EbelWgt(i) = static_cast<float>(CheckedSqrt(d.Intensity(x, rows(i))));
+                }
+            }
+            const float ft = std::max(avg / 1e6f, 0.0001f);
+            const float st = std::max(avg / 1e8f, 0.00001f);
+            EbelMinimize(lines, w(x, k), avg, avg / 10.0f, ft, st);
+        }
+    }
+    fp.check();
+    for (int x = 1; x <= d.NumExper; ++x)
+        for (int k = 1; k <= count; ++k) d.CorrInten(x, k) = w(x, k);
+    if (EbelUnrealistic)
+        Svc().message(QStringLiteral("The intensity values of some related multiline elements are unrealistic.    "),
+                      MsgIcon::Exclamation);
+}
+
+void MultilineMain(int16_t &count, ExpElemMatrix &values)
+{
+    DataSet &d = DS();
+    Vec<int16_t, 20> mark; // 1 keep, 2 drop, 0 undecided
+    for (int e = 1; e <= d.NumElem; ++e) {
+        mark(e) = 0;
+        for (int f = 1; f <= d.NumElem; ++f) {
+            if (!SameGroup(e, f) || mark(f) == 2) continue;
+            if (d.SigmaEff(e) >= d.SigmaEff(f)) {
+                mark(e) = 1;
+                if (f != e) mark(f) = 2;
+            } else {
+                mark(e) = 2;
+                mark(f) = 1;
+            }
+        }
+    }
+    int n = 0;
+    for (int e = 1; e <= d.NumElem; ++e) {
+        if (mark(e) != 1) continue;
+        ++n;
+        CopyColumnAttributes(n, e);
+        for (int x = 1; x <= d.NumExper; ++x) values(x, n) = d.CorrInten(x, e);
+    }
+    count = static_cast<int16_t>(n);
+}

@@ -1,0 +1,43 @@
+// Feeds arbitrary bytes to the library reader as KVL.lib: every damage must end in a message, never a crash.
+#include "data/DataSet.h"
+#include "data/Library.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("KVL.lib"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+        f.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
+    }
+    SetLibraryPath(path);
+    DataSet &d = DS();
+    d.LibOpt(1) = 1;
+    d.LibOpt(2) = static_cast<int16_t>(size % 3);
+    d.LibOpt(3) = static_cast<int16_t>(size / 3 % 3);
+    d.Settings(2) = static_cast<int16_t>(size % 2);
+    d.Settings(3) = static_cast<int16_t>(size / 2 % 5);
+    d.ExcEnergy = 1486.6f;
+    d.NumElem = 3;
+    d.ElemSym(1) = "H";
+    d.LineName(1) = "1s";
+    d.ElemSym(2) = "Fe";
+    d.LineName(2) = "2p3";
+    d.ElemSym(3) = "Au";
+    d.LineName(3) = "4f7";
+    FillFromLibrary(1, 3);
+    LibRefreshElements();
+    LibLineList(QStringLiteral("Fe"));
+    d.Settings(1) = ModSphere;
+    LoadModelCoef();
+    if (OpenLibrary()) {
+        for (int16_t z : {1, 26, 79, 103})
+            LibAsymBeta(z, QStringLiteral("4f7"), static_cast<int16_t>(z % 2));
+        CloseLibrary();
+    }
+    return 0;
+}

@@ -1,0 +1,220 @@
+#include "engine/IMFPcalc.h"
+#include "engine/Multiline.h"
+#include "support/NoLibrary.h"
+#include "support/QStringPrint.h"
+#include "support/QuantData.h"
+#include "support/ScriptedServices.h"
+#include "support/TestUtil.h"
+#include <cmath>
+
+namespace {
+const QString Missing = QStringLiteral("Some parameters of the IMFP calculation are missing or invalid.    ");
+
+class IMFPTest : public ::testing::Test {
+protected:
+    TempSettings settings;
+    ScriptedServices svc;
+    void SetUp() override
+    {
+        InitData();
+        NoCorrections();
+        // Au 4f7 at 1000 eV kinetic energy
+        SetElements({{"Au", "4f7", "", 486.6f, 1, 1, 196.97f, 3, 0}});
+        DS().ElemZ(1) = 79;
+        DS().ElemDens(1) = 19.3f;
+        svc.clear();
+    }
+    ImfpComposition Single()
+    {
+        ImfpComposition c;
+        c.first = 1, c.last = 1;
+        c.amount(1) = 1, c.z(1) = 79, c.atWeight(1) = 196.97f, c.density(1) = 19.3f;
+        return c;
+    }
+};
+} // namespace
+
+TEST_F(IMFPTest, MethodCodes)
+{
+    DataSet &d = DS();
+    d.Settings(4) = 2 * 256 + 3;
+    EXPECT_EQ(GetIMFPMethod(1), 3);
+    EXPECT_EQ(GetIMFPMethod(2), 2);
+    EXPECT_EQ(GetIMFPMethod(0), 3);
+    d.Settings(1) = 2;
+    EXPECT_EQ(GetIMFPMethod(0), 2);
+    EXPECT_EQ(GetIMFPMethod(3), 0);
+    d.Settings(4) = 6 * 256 + 9;
+    EXPECT_EQ(GetIMFPMethod(1), 0);
+    EXPECT_EQ(GetIMFPMethod(2), 6);
+}
+
+// Worked numbers of the predictive formulas.
+TEST_F(IMFPTest, PredictiveFormulas)
+{
+    ImfpList list;
+    SeahDenchIMFP(1, Single(), 196.97f, 19.3f, 1, DS().BE, list);
+    // a = (196.97 / (19.3 x 602.2))^(1/3) = 0.2569 nm; 538 a / E^2 + 0.41 a^1.5 sqrt(E)
+    EXPECT_NEAR(list(1), 1.688, 0.0005);
+
+    // Gries for Fe (Z 26: k1 0.0020, k2 1.30) and Zn (Z 30: 0.0014, 1.10), Angstrom
+    ImfpComposition c = Single();
+    c.z(1) = 26, c.atWeight(1) = 55.845f;
+    GriesIMFP(0, c, 7.874f, 1, DS().BE, list);
+    EXPECT_NEAR_REL(list(1), 10 * 0.002 * (55.845 / 7.874 / std::sqrt(26.0)) * 1000 / (3 - 1.3), 1e-5);
+    c.z(1) = 30, c.atWeight(1) = 65.38f;
+    GriesIMFP(0, c, 7.14f, 1, DS().BE, list);
+    EXPECT_NEAR_REL(list(1), 12.3186, 1e-4);
+
+    // Compound classes; an unknown class only beeps.
+    c.first = 1, c.last = 2;
+    c.amount(2) = 1, c.z(2) = 8, c.atWeight(2) = 16;
+    list.fill(0);
+    GriesIMFP(0, c, 5, 1, DS().BE, list);
+    EXPECT_EQ(list(1), 0);
+    EXPECT_EQ(svc.beeps, 1);
+    GriesIMFP(2, c, 5, 1, DS().BE, list);
+    const double v = (65.38 + 16) / (2 * 5.0), zs = (std::sqrt(30.0) + std::sqrt(8.0)) / 2;
+    EXPECT_NEAR_REL(list(1), 10 * 0.0019 * (v / zs) * 1000 / (3 - 1.3), 1e-5);
+}
+
+TEST_F(IMFPTest, LayerMethodsAndLengthUnits)
+{
+    DataSet &d = DS();
+    d.LayerComp(1, 1) = 1;
+    d.LayerMolW(1) = 196.97f;
+    d.LayerDens(1) = 19.3f;
+    d.LayerClass(1) = 1;
+    d.LayerValElec(1) = 11;
+    d.LayerBandgap(1) = 0;
+    struct Case {
+        void (*calc)(int);
+        double nm;
+    } cases[] = {
+        {LayerSeahDenchIMFP, 1.68799},
+        {LayerCumpsonSeahIMFP, 1.03547}, // 0.316 a^1.5 (E / (79^0.45 (ln(E/27) + 3)) + 4)
+        {LayerTPP2MIMFP, 1.231047},      // U = 1.0778, Ep^2 = 894.0, beta = 0.02434 with Eg 0
+        {LayerGriesIMFP, 0.1 * 10 * 0.0019 * (196.97 / 19.3 / std::sqrt(79.0)) * 1000 / (3 - 1.45)},
+    };
+    for (const Case &c : cases) {
+        d.Settings(15) = 0;
+        c.calc(1);
+        EXPECT_NEAR_REL(d.LayerIMFP(1, 1), c.nm, 2e-5);
+        d.Settings(15) = 1;
+        c.calc(1);
+        EXPECT_NEAR_REL(d.LayerIMFP(1, 1), 10 * c.nm, 2e-5);
+    }
+    // No composition: the message, nothing computed.
+    d.LayerComp(2, 1) = 0;
+    d.LayerIMFP(2, 1) = 7;
+    LayerSeahDenchIMFP(2);
+    EXPECT_EQ(d.LayerIMFP(2, 1), 7);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Enter composition before calculating IMFP.    "));
+}
+
+TEST_F(IMFPTest, ChecksOfTheHomogeneousMethods)
+{
+    DataSet &d = DS();
+    SetIntensities(1, {10});
+    SetIntensities(2, {10});
+    d.ExpIMFP(1, 1) = 2, d.ExpIMFP(2, 1) = -1;
+    d.ExpClass(1) = 1, d.ExpDens(1) = 19.3f, d.ExpAtW(1) = 196.97f;
+    struct Case {
+        int method, perExp;
+        float exponent;
+        bool ok;
+    } cases[] = {
+        {0, 0, 0, true},  {1, 0, 0, true},   {1, 1, 0, false}, // an empty typed IMFP in experiment 2
+        {2, 0, 2, true},  {2, 0, 2.5f, false}, {3, 0, 0, true}, {3, 1, 0, false},
+        {4, 0, 0, true},  {6, 0, 0, true},    {6, 1, 0, false}, {5, 0, 0, false}, {7, 0, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method * 10 + c.perExp);
+        d.Settings(11) = static_cast<int16_t>(c.perExp);
+        d.SetSingles(1) = c.exponent;
+        bool ok = !c.ok;
+        int16_t btn = 0;
+        d.IMFPErrors = false;
+        CheckIMFP(static_cast<int16_t>(c.method), ok, 2, btn); // mode 2: silent
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(d.IMFPErrors, !c.ok);
+    }
+    EXPECT_TRUE(svc.messages.empty());
+
+    // Mode 0 tells once; while IMFPErrors stays set, later checks are silent. Cancel is reported.
+    d.Settings(11) = 1;
+    d.IMFPErrors = false;
+    svc.answers.push_back(MsgAnswer::Cancel);
+    bool ok = true;
+    int16_t btn = 0;
+    CheckIMFP(1, ok, 0, btn);
+    CheckIMFP(1, ok, 0, btn);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text, Missing);
+    EXPECT_EQ(svc.messages[0].buttons, MsgButtons::OkCancel);
+    CheckIMFP(1, ok, 1, btn);
+    EXPECT_EQ(svc.messages.size(), 2u);
+}
+
+TEST_F(IMFPTest, CalcIMFPByMethod)
+{
+    DataSet &d = DS();
+    SetIntensities(1, {10});
+    SetIntensities(2, {10});
+    d.ExpIMFP(1, 1) = 2, d.ExpIMFP(2, 1) = 3;
+
+    d.Settings(11) = 1;
+    CalcIMFP(1);
+    EXPECT_EQ(d.IMFPUsed(2, 1), 3);
+    d.Settings(11) = 0;
+    CalcIMFP(1);
+    EXPECT_EQ(d.IMFPUsed(2, 1), 2);
+
+    d.SetSingles(1) = 0.5f;
+    CalcIMFP(2);
+    EXPECT_NEAR_REL(d.IMFPUsed(2, 1), std::sqrt(1000.0), 1e-6);
+
+    // Jablonski per class: no class means exponent 0, an IMFP of 1.
+    d.ExpClass(1) = 3;
+    d.Settings(11) = 1;
+    CalcIMFP(4); // experiment 2 has no class: the check fails and every IMFP is 1
+    EXPECT_EQ(d.IMFPUsed(1, 1), 1);
+    d.ExpClass(2) = 1;
+    CalcIMFP(4);
+    EXPECT_NEAR_REL(d.IMFPUsed(1, 1), std::pow(1000.0, 0.7665), 1e-6);
+    EXPECT_NEAR_REL(d.IMFPUsed(2, 1), std::pow(1000.0, 0.7283), 1e-6);
+
+    // An explicit IMFP that is missing: the check fails, every IMFP is 1.
+    d.ExpIMFP(2, 1) = -1;
+    svc.clear();
+    d.IMFPErrors = false;
+    CalcIMFP(1);
+    EXPECT_EQ(d.IMFPUsed(1, 1), 1);
+    EXPECT_EQ(svc.messages.size(), 1u);
+    EXPECT_TRUE(d.IMFPErrors);
+
+    // Methods of the structure models only.
+    d.IMFPErrors = false;
+    svc.clear();
+    CalcIMFP(5);
+    EXPECT_EQ(d.IMFPUsed(1, 1), 1);
+    EXPECT_EQ(svc.messages.size(), 1u); // the check's box
+}
+
+// Seah-Dench of a one-element sample takes the library density of the element of its composition.
+TEST_F(IMFPTest, SeahDenchOfAnElementSample)
+{
+    DataSet &d = DS();
+    SetIntensities(1, {10});
+    d.Settings(10) = 0;
+    d.ExpClass(1) = 1, d.ExpAtW(1) = 196.97f, d.ExpDens(1) = -1;
+    d.NumElemCalc = 1;
+    SetIdentityColumns();
+    d.Result(1, 1) = 100;
+    d.CorrInten(1, 1) = 5;
+    CalcIMFP(3);
+    EXPECT_FLOAT_EQ(d.ExpDens(1), 19.3f);
+    EXPECT_NEAR(d.IMFPUsed(1, 1), 1.688, 0.0005);
+    EXPECT_TRUE(svc.messages.empty());
+}

@@ -1,0 +1,49 @@
+#pragma once
+// A small data set for the quantification tests: elements that pass the element check and every correction
+// switched off, so each test turns on only what it examines.
+#include "data/DataSet.h"
+#include "data/KVLproc.h"
+
+struct ElemRow {
+    const char *sym, *line, *state;
+    float be, crossSec, asym, atWeight;
+    int16_t valence, oxNum;
+};
+
+inline void SetElements(std::initializer_list<ElemRow> rows)
+{
+    DataSet &d = DS();
+    int e = 0;
+    for (const ElemRow &r : rows) {
+        ++e;
+        d.ElemSym(e) = r.sym;
+        d.LineName(e) = r.line;
+        d.ChemState(e) = r.state;
+        d.BE(e) = r.be;
+        d.CrossSec(e) = r.crossSec;
+        d.Asym(e) = r.asym;
+        d.AtWeight(e) = r.atWeight;
+        d.Valence(e) = r.valence;
+        d.OxNum(e) = r.oxNum;
+    }
+    d.NumElem = static_cast<int16_t>(e);
+}
+
+// Intensities of experiment x, one per element row (-1 empty).
+inline void SetIntensities(int x, std::initializer_list<float> values)
+{
+    int e = 0;
+    for (float v : values) DS().Intensity(x, ++e) = v;
+    if (x > DS().NumExper) DS().NumExper = static_cast<int16_t>(x);
+}
+
+// Al K source, no corrections, no multiline approach, homogeneous model.
+inline void NoCorrections()
+{
+    DataSet &d = DS();
+    for (int k = 1; k <= 15; ++k) d.Settings(k) = 0;
+    d.Settings(2) = 1;
+    d.ExcEnergy = 1486.6f;
+    d.SetSingles(5) = 54.7356f;
+    d.NeedCalc = true;
+}
