@@ -16,9 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
                                  ? QStringLiteral("/dev/shm/kvl-fuzz-XXXXXX")
                                  : QDir::tempPath() + QStringLiteral("/kvl-fuzz-XXXXXX"));
+    // The library is KVL.lib of the program folder (KVL_PROGRAM_DIR); without one every lookup reports a
+    // missing library, which is a path of its own.
     static const bool once = [] {
         SettingsStore::UseFile(dir.filePath(QStringLiteral("settings.ini")));
-        SetLibraryPath(dir.filePath(QStringLiteral("KVL.lib")));
         InitData();
         return true;
     }();
