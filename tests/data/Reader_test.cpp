@@ -58,6 +58,7 @@ TEST_F(ReaderTest, CleanFileFillsTheDataSetUntitledAndModified)
     LocaleScope comma(QStringLiteral(","));
     QString name = FixturePath(QStringLiteral("exchange-clean.kvx"));
     const QString fixture = name;
+    DS().IslandMode = 1;  // left from an island model read before
     ASSERT_TRUE(open(name));
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
     const DataSet &d = DS();
@@ -67,6 +68,7 @@ TEST_F(ReaderTest, CleanFileFillsTheDataSetUntitledAndModified)
     EXPECT_TRUE(QFile::exists(fixture));
     EXPECT_EQ(d.Titles(1), QStringLiteral("Oxide film on steel"));
     EXPECT_EQ(d.Settings(1), ModHomogen);
+    EXPECT_EQ(d.IslandMode, 0);
     EXPECT_EQ(d.Settings(2), 1);
     EXPECT_NEAR_REL(d.ExcEnergy, 1486.6, 1e-6);
     EXPECT_EQ(d.Settings(3), 1);
