@@ -15,8 +15,15 @@ struct FileRunError {
 // A read or write that the operating system refused midway (the run-time's "Device I/O error").
 constexpr int32_t ErrDeviceIO = 57;
 
+// Markers of the block format: a block header starts with the first, the file ends with the second.
+inline constexpr char kBlockMark[6] = {'k', 'v', 'd', 'B', 0, 0};
+inline constexpr char kEndMark[6] = {'k', 'v', 'd', 'E', 0, 0};
+
+// Block element types of the header field Type (1 to 15 are texts of that width).
+enum BlockType : int16_t { BtInt = -1, BtSng = -2, BtStr = -3, BtIntSng = -4 };
+
 class ByteReader {
-public:
+  public:
     ByteReader(const char *data, int64_t size) : data_(data), size_(size) {}
 
     int64_t pos() const { return pos_; }
@@ -25,7 +32,10 @@ public:
     void seek(int64_t p) { pos_ = p; }
     const char *data() const { return data_; }
     const char *here() const { return data_ + pos_; }
-    bool startsWith(const char *bytes, int n) const { return remaining() >= n && std::memcmp(here(), bytes, size_t(n)) == 0; }
+    bool startsWith(const char *bytes, int n) const
+    {
+        return remaining() >= n && std::memcmp(here(), bytes, size_t(n)) == 0;
+    }
 
     void skip(int64_t n)
     {
@@ -55,7 +65,7 @@ public:
         return s;
     }
 
-private:
+  private:
     void need(int64_t n) const
     {
         if (n < 0 || n > remaining()) throw FileRunError{62};
@@ -66,7 +76,7 @@ private:
 };
 
 class ByteWriter {
-public:
+  public:
     QByteArray &bytes() { return buf_; }
     void raw(const char *p, int n) { buf_.append(p, n); }
     void i16(int16_t v)
@@ -89,9 +99,13 @@ public:
         buf_.append(b);
     }
 
-private:
+  private:
     QByteArray buf_;
 };
+
+class QFile;
+// The file-error number of a failed open, as the run-time would raise it.
+int32_t OpenErrorNo(const QString &path, const QFile &f);
 
 // The older formats without blocks; reads into the freshly reset data set and fills the error word.
 void ReadLegacy(ByteReader &r, int16_t version, int16_t &flags);

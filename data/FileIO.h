@@ -4,23 +4,23 @@
 #include <QString>
 #include <cstdint>
 
-constexpr int16_t ProgVersion = 783;        // shown as 7.83
-constexpr int16_t DataFileVersion = 310;    // shown as 3.10
+constexpr int16_t ProgVersion = 783;     // shown as 7.83
+constexpr int16_t DataFileVersion = 310; // shown as 3.10
 
 // Write results of SaveDataFile.
 enum SaveResultCode : int16_t {
     SaveWritten = 0,
-    SaveFailed = 1,        // a run-time error; reported by the writer
-    SaveNotesRefused = 2,  // the notes window kept its text; nothing written
-    SaveNoTitle = 3        // no title given, or the user stopped the save; nothing written
+    SaveFailed = 1,       // a run-time error; reported by the writer
+    SaveNotesRefused = 2, // the notes window kept its text; nothing written
+    SaveNoTitle = 3       // no title given, or the user stopped the save; nothing written
 };
 
 // Bits of the read error word FileReadErrors.
 enum ReadErrorBit {
-    RdMoreValues = 0,    // a count was clamped
-    RdFewerValues = 1,   // a parameter table holds fewer values than the program
+    RdMoreValues = 0,  // a count was clamped
+    RdFewerValues = 1, // a parameter table holds fewer values than the program
     RdUnknownBlock = 2,
-    RdUnrecognized = 3,  // bytes skipped to find the next block marker
+    RdUnrecognized = 3, // bytes skipped to find the next block marker
     RdShortFile = 4,
     RdBadHeader = 5
 };

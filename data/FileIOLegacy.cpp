@@ -32,8 +32,8 @@ int16_t RoundToInt16(float v)
 void SplitOldModelCode()
 {
     DataSet &d = DS();
-    static const int16_t kGeometry[] = {ModHomogen, ModPlane, ModSphere, ModCylinder, ModPlane, ModSphere,
-                                        ModCylinder, ModOxide};
+    static const int16_t kGeometry[] = {ModHomogen, ModPlane,  ModSphere,   ModCylinder,
+                                        ModPlane,   ModSphere, ModCylinder, ModOxide};
     const int16_t old = d.Settings(1);
     if (old < 0 || old > 7) return;
     d.Settings(1) = kGeometry[old];
@@ -48,12 +48,20 @@ void PackOldImfpCode()
     switch (t) {
     case 0:
     case 2:
-    case 4: d.Settings(4) = int16_t(t + 256); break;
+    case 4:
+        d.Settings(4) = int16_t(t + 256);
+        break;
     case 1:
-    case 3: d.Settings(4) = int16_t(t * 257); break;
+    case 3:
+        d.Settings(4) = int16_t(t * 257);
+        break;
     case 5:
-    case 6: d.Settings(4) = int16_t(t * 256 + 2); break;
-    default: d.Settings(4) = 0; break;
+    case 6:
+        d.Settings(4) = int16_t(t * 256 + 2);
+        break;
+    default:
+        d.Settings(4) = 0;
+        break;
     }
 }
 
@@ -69,8 +77,10 @@ void ConvertLibOptions(int16_t v)
 {
     DataSet &d = DS();
     if (v >= 125) return;
-    if (d.LibOpt(2) == 2) d.LibOpt(2) = 0;
-    else if (d.LibOpt(2) == 3) d.LibOpt(2) = 2;
+    if (d.LibOpt(2) == 2)
+        d.LibOpt(2) = 0;
+    else if (d.LibOpt(2) == 3)
+        d.LibOpt(2) = 2;
     if (d.LibOpt(4) == 1 && d.LibOpt(3) == 1) d.LibOpt(3) = 2;
     d.LibOpt(4) = 0;
 }
@@ -198,8 +208,10 @@ bool ReadModel(ByteReader &r, int16_t v, int16_t &flags)
     DataSet &d = DS();
     d.ModelRadius = r.f32();
     if (v >= 230) d.TubeInnerR = r.f32();
-    if (v <= 110) d.Settings(15) = RoundToInt16(r.f32());
-    else if (v <= 230) d.Settings(15) = r.i16();
+    if (v <= 110)
+        d.Settings(15) = RoundToInt16(r.f32());
+    else if (v <= 230)
+        d.Settings(15) = r.i16();
     const int nl = r.i16();
     if (nl >= 6) {
         d.NumLayers = 5;

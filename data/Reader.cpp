@@ -16,7 +16,7 @@ constexpr int kMaxFields = 24;
 // The open exchange file, read one character at a time with a one-character look-ahead, so that CR, LF
 // and any pair of them end one line.
 class ExchangeFile {
-public:
+  public:
     explicit ExchangeFile(const QString &path) : f_(path)
     {
         const QFileInfo fi(path);
@@ -43,10 +43,10 @@ public:
             }
             line.append(c);
         }
-        return line;  // the end of the file ends the last line
+        return line; // the end of the file ends the last line
     }
 
-private:
+  private:
     bool getChar(char &c)
     {
         if (f_.getChar(&c)) return true;
@@ -63,10 +63,10 @@ enum Section { SecNone, SecElem, SecInten, SecEnergy, SecFwhm };
 struct ReadState {
     Section section = SecNone;
     bool titleFound = false, elemFound = false, endFound = false, orderReported = false;
-    bool expFound[3] = {false, false, false};  // INTENSITY, ENERGY, FWHM
+    bool expFound[3] = {false, false, false}; // INTENSITY, ENERGY, FWHM
     int elemRows = 0;
     int expRows[3] = {0, 0, 0};
-    bool labelPresent[6] = {};  // label sets 2..5
+    bool labelPresent[6] = {}; // label sets 2..5
     QString err;
     int lineNo = 0;
 
@@ -87,9 +87,15 @@ QStringList LineFields(const QByteArray &raw, ReadState &st)
     return f;
 }
 
-QString Field(const QStringList &f, int i) { return i >= 1 && i <= f.size() ? f[i - 1] : QString(); }
+QString Field(const QStringList &f, int i)
+{
+    return i >= 1 && i <= f.size() ? f[i - 1] : QString();
+}
 // Keywords and keyword values compare by their first four characters in upper case.
-QString Key(const QStringList &f, int i) { return Field(f, i).left(4).toUpper(); }
+QString Key(const QStringList &f, int i)
+{
+    return Field(f, i).left(4).toUpper();
+}
 
 bool IsBlankLine(const QStringList &f)
 {
@@ -120,11 +126,16 @@ void DoCrossSections(const QStringList &f, ReadState &st)
 {
     DataSet &d = DS();
     const QString v = Key(f, 2);
-    if (v == QLatin1String("NONE") || v == QLatin1String("EXPL")) d.Settings(3) = d.CSExplicit;
-    else if (v == QLatin1String("SCOF")) d.Settings(3) = 1;
-    else if (v == QLatin1String("EVAN")) d.Settings(3) = 2;
-    else if (v == QLatin1String("WAGN")) d.Settings(3) = 3;
-    else if (v == QLatin1String("NEFE")) d.Settings(3) = 4;
+    if (v == QLatin1String("NONE") || v == QLatin1String("EXPL"))
+        d.Settings(3) = d.CSExplicit;
+    else if (v == QLatin1String("SCOF"))
+        d.Settings(3) = 1;
+    else if (v == QLatin1String("EVAN"))
+        d.Settings(3) = 2;
+    else if (v == QLatin1String("WAGN"))
+        d.Settings(3) = 3;
+    else if (v == QLatin1String("NEFE"))
+        d.Settings(3) = 4;
     else {
         d.Settings(3) = 0;
         st.error(QStringLiteral(" - Illegal cross section set."));
@@ -144,9 +155,12 @@ void DoImfp(const QStringList &f, ReadState &st)
     } else if (v == QLatin1String("JABL")) {
         d.Settings(4) = 4;
         const QString c = Key(f, 3);
-        if (c == QLatin1String("ELEM")) d.ExpClass(1) = 1;
-        else if (c == QLatin1String("INOR")) d.ExpClass(1) = 2;
-        else if (c == QLatin1String("POLY")) d.ExpClass(1) = 3;
+        if (c == QLatin1String("ELEM"))
+            d.ExpClass(1) = 1;
+        else if (c == QLatin1String("INOR"))
+            d.ExpClass(1) = 2;
+        else if (c == QLatin1String("POLY"))
+            d.ExpClass(1) = 3;
         else {
             d.ExpClass(1) = 0;
             st.error(QStringLiteral(" - Illegal IMFP material class."));
@@ -195,10 +209,14 @@ void DoLabels(const QStringList &f, ReadState &st)
     for (int i = 2; i <= f.size(); ++i) {
         const QString v = Key(f, i);
         int m = 0;
-        if (v == QLatin1String("NAME")) m = 2;
-        else if (v == QLatin1String("TIME")) m = 3;
-        else if (v == QLatin1String("TILT")) m = 4;
-        else if (v == QLatin1String("TEMP")) m = 5;
+        if (v == QLatin1String("NAME"))
+            m = 2;
+        else if (v == QLatin1String("TIME"))
+            m = 3;
+        else if (v == QLatin1String("TILT"))
+            m = 4;
+        else if (v == QLatin1String("TEMP"))
+            m = 5;
         if (m == 0) {
             st.error(QStringLiteral(" - Illegal label set."));
             continue;
@@ -295,7 +313,7 @@ void ExperimentRow(const QStringList &f, ReadState &st)
     for (int m = 2; m <= 5; ++m)
         if (st.labelPresent[m]) d.ExpLabel(x, m) = Field(f, ++j);
     const int values = std::min<int>(int(f.size()) - j, MaxElem);
-    if (st.section != SecInten) return;  // energies and widths are read for their rows only
+    if (st.section != SecInten) return; // energies and widths are read for their rows only
     for (int e = 1; e <= values; ++e) {
         const QString v = Field(f, j + e);
         if (!v.isEmpty()) d.Intensity(x, e) = ValSng(v);
@@ -348,7 +366,7 @@ void ReadExchange(const QString &fileName, QString &errText)
         errText = QStringLiteral("Critical");
         return;
     }
-    const float version = ValSng(Field(head, 2)) * 100.0f;  // 1.00 to 1.10
+    const float version = ValSng(Field(head, 2)) * 100.0f; // 1.00 to 1.10
     if (!(version >= 100.0f && version <= 110.0f)) {
         Svc().message(QStringLiteral("Illegal exchange file version.    "), MsgIcon::Critical);
         errText = QStringLiteral("Critical");
@@ -362,9 +380,15 @@ void ReadExchange(const QString &fileName, QString &errText)
         if (IsBlankLine(f)) continue;
         if (DoKeyword(f, st)) continue;
         switch (st.section) {
-        case SecNone: st.error(QStringLiteral(" - Unknown keyword: ") + Field(f, 1) + QStringLiteral(".")); break;
-        case SecElem: ElementRow(f, st); break;
-        default: ExperimentRow(f, st); break;
+        case SecNone:
+            st.error(QStringLiteral(" - Unknown keyword: ") + Field(f, 1) + QStringLiteral("."));
+            break;
+        case SecElem:
+            ElementRow(f, st);
+            break;
+        default:
+            ExperimentRow(f, st);
+            break;
         }
     }
     FinalChecks(st);

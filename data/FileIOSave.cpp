@@ -1,0 +1,317 @@
+#include "data/BinFile.h"
+#include "data/DataSet.h"
+#include "data/FileIO.h"
+#include "data/SystemProc.h"
+#include "platform/core/Services.h"
+#include <QFile>
+#include <algorithm>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The structure-model half of the packed IMFP codes; a code of 8 or more reads as 0.
+int16_t StructImfpMethod()
+{
+    const int m = (DS().Settings(4) >> 8) & 0xFF;
+    return int16_t(m > 7 ? 0 : m);
+}
+int16_t HomogenImfpMethod()
+{
+    const int m = DS().Settings(4) & 0xFF;
+    return int16_t(m > 7 ? 0 : m);
+}
+
+void PutBlockHeader(ByteWriter &w, int16_t id, int16_t type, int n1, int n2, int size)
+{
+    w.raw(kBlockMark, 6);
+    w.i16(id);
+    w.i16(type);
+    w.i16(int16_t(n1));
+    w.i16(int16_t(n2));
+    w.i16(int16_t(size));
+}
+
+// Lo2 = Hi2 = -1 marks a one-dimensional range (N2 = 1); get(i, j) gives the value, j unused then.
+template <typename Get> void PutIntBlock(ByteWriter &w, int16_t id, int lo1, int hi1, int lo2, int hi2, Get get)
+{
+    const bool oneDim = lo2 == -1 && hi2 == -1;
+    const int n1 = std::max(0, hi1 - lo1 + 1);
+    const int n2 = oneDim ? 1 : std::max(0, hi2 - lo2 + 1);
+    PutBlockHeader(w, id, BtInt, n1, n2, n1 * n2 * 2);
+    for (int i = lo1; i <= hi1; ++i)
+        for (int j = oneDim ? -1 : lo2; j <= (oneDim ? -1 : hi2); ++j)
+            w.i16(int16_t(get(i, j)));
+}
+
+template <typename Get> void PutSngBlock(ByteWriter &w, int16_t id, int lo1, int hi1, int lo2, int hi2, Get get)
+{
+    const bool oneDim = lo2 == -1 && hi2 == -1;
+    const int n1 = std::max(0, hi1 - lo1 + 1);
+    const int n2 = oneDim ? 1 : std::max(0, hi2 - lo2 + 1);
+    PutBlockHeader(w, id, BtSng, n1, n2, n1 * n2 * 4);
+    for (int i = lo1; i <= hi1; ++i)
+        for (int j = oneDim ? -1 : lo2; j <= (oneDim ? -1 : hi2); ++j)
+            w.f32(get(i, j));
+}
+
+// N1 x 1 texts of one width.
+template <typename Get> void PutTextBlock(ByteWriter &w, int16_t id, int width, int lo, int hi, Get get)
+{
+    const int n = std::max(0, hi - lo + 1);
+    PutBlockHeader(w, id, int16_t(width), n, 1, n * width);
+    for (int i = lo; i <= hi; ++i)
+        w.text(get(i), width);
+}
+
+// Nothing for an empty text. The size field is 16-bit: the notes window never hands over more than 32767
+// characters, so the cut only keeps a file valid that could not be read otherwise.
+void PutStrBlock(ByteWriter &w, int16_t id, const QString &text)
+{
+    if (text.isEmpty()) return;
+    QByteArray b = ToWin1252(text);
+    if (b.size() > 32767) b.truncate(32767);
+    PutBlockHeader(w, id, BtStr, int(b.size()), 1, int(b.size()));
+    w.raw(b.constData(), int(b.size()));
+}
+
+// True when some element of the range differs from def; an empty range gives false.
+template <typename Get, typename T> bool AnyDiff(Get get, T def, int lo1, int hi1, int lo2 = -1, int hi2 = -1)
+{
+    const bool oneDim = lo2 == -1 && hi2 == -1;
+    for (int i = lo1; i <= hi1; ++i)
+        for (int j = oneDim ? -1 : lo2; j <= (oneDim ? -1 : hi2); ++j)
+            if (get(i, j) != def) return true;
+    return false;
+}
+
+// The highest experiment row that a template keeps: IMFP or material data (by the homogeneous IMFP method)
+// and contamination factors; labels and intensities are not part of a template.
+int16_t TemplateExpRows()
+{
+    const DataSet &d = DS();
+    int rows = 0;
+    const int m = HomogenImfpMethod();
+    for (int x = 1; x <= MaxExp; ++x) {
+        bool used = d.ContamF(x) != -1.0f;
+        if (m == 3 || m == 4 || m == 6) {
+            used = used || d.ExpClass(x) != 0 || d.ExpAtW(x) != -1.0f || d.ExpDens(x) != -1.0f;
+        } else {
+            for (int e = 1; e <= d.NumElem && !used; ++e)
+                used = d.ExpIMFP(x, e) != -1.0f;
+        }
+        if (used) rows = x;
+    }
+    return int16_t(rows);
+}
+
+void PutElementBlocks(ByteWriter &w, int ne)
+{
+    DataSet &d = DS();
+    if (ne <= 0) return;
+    PutIntBlock(w, 300, 1, ne, -1, -1, [&](int i, int) { return d.ElemZ(i); });
+    PutTextBlock(w, 310, 2, 1, ne, [&](int i) { return d.ElemSym(i).str(); });
+    PutTextBlock(w, 320, 3, 1, ne, [&](int i) { return d.LineName(i).str(); });
+    if (AnyDiff([&](int i, int) { return d.ChemState(i).isBlank(); }, true, 1, ne))
+        PutTextBlock(w, 330, 10, 1, ne, [&](int i) { return d.ChemState(i).str(); });
+    PutSngBlock(w, 340, 1, ne, -1, -1, [&](int i, int) { return d.BE(i); });
+    PutSngBlock(w, 350, 1, ne, -1, -1, [&](int i, int) { return d.CrossSec(i); });
+    PutSngBlock(w, 360, 1, ne, -1, -1, [&](int i, int) { return d.Asym(i); });
+    PutSngBlock(w, 370, 1, ne, -1, -1, [&](int i, int) { return d.AtWeight(i); });
+    PutSngBlock(w, 380, 1, ne, -1, -1, [&](int i, int) { return d.ElemDens(i); });
+    PutIntBlock(w, 390, 1, ne, -1, -1, [&](int i, int) { return d.Valence(i); });
+    PutIntBlock(w, 400, 1, ne, -1, -1, [&](int i, int) { return d.OxNum(i); });
+}
+
+void PutExperimentBlocks(ByteWriter &w, int ne, int nx, int nr)
+{
+    DataSet &d = DS();
+    if (nr > 0) {
+        auto contam = [&](int i, int) { return d.ContamF(i); };
+        auto atw = [&](int i, int) { return d.ExpAtW(i); };
+        auto dens = [&](int i, int) { return d.ExpDens(i); };
+        auto cls = [&](int i, int) { return d.ExpClass(i); };
+        auto imfp = [&](int i, int j) { return d.ExpIMFP(i, j); };
+        if (AnyDiff(contam, -1.0f, 1, nr)) PutSngBlock(w, 500, 1, nr, -1, -1, contam);
+        if (AnyDiff(atw, -1.0f, 1, nr)) PutSngBlock(w, 510, 1, nr, -1, -1, atw);
+        if (AnyDiff(dens, -1.0f, 1, nr)) PutSngBlock(w, 520, 1, nr, -1, -1, dens);
+        if (AnyDiff(cls, int16_t(0), 1, nr)) PutIntBlock(w, 530, 1, nr, -1, -1, cls);
+        if (AnyDiff(imfp, -1.0f, 1, nr, 1, ne)) PutSngBlock(w, 540, 1, nr, 1, ne, imfp);
+    }
+    if (d.IsTemplate) return;
+    if (nr > 0) {
+        PutBlockHeader(w, 550, 15, nr, 7, nr * 7 * 15);
+        for (int x = 1; x <= nr; ++x)
+            for (int m = 2; m <= 8; ++m)
+                w.text(d.ExpLabel(x, m).str(), 15);
+    }
+    if (nx > 0 && ne > 0) PutSngBlock(w, 560, 1, nx, 1, ne, [&](int i, int j) { return d.Intensity(i, j); });
+}
+
+void PutModelBlocks(ByteWriter &w, int ne, int nx)
+{
+    DataSet &d = DS();
+    const int nl = d.NumLayers;
+    if (d.Settings(1) != 0 || nl > 0) {
+        PutBlockHeader(w, 600, BtIntSng, 4, 2, 4 * 2 + 2 * 4);
+        w.i16(d.NumLayers);
+        w.i16(d.MLRepeat);
+        w.i16(d.AutoCover ? -1 : 0);
+        w.i16(d.AngleDep ? -1 : 0);
+        w.f32(d.ModelRadius);
+        w.f32(d.TubeInnerR);
+    }
+    if (nl > 0) {
+        const bool imfpData = StructImfpMethod() == 5 ||
+                              AnyDiff([&](int j, int) { return d.LayerBandgap(j); }, -1.0f, 0, nl) ||
+                              AnyDiff([&](int j, int) { return d.LayerValElec(j); }, int16_t(0), 0, nl);
+        const bool islands = d.Settings(12) == 1 ||
+                             AnyDiff([&](int j, int) { return d.LayerType(j) == 2; }, false, 1, nl) ||
+                             AnyDiff([&](int x, int) { return d.CoverRes(x); }, -1.0f, 1, nx);
+        PutTextBlock(w, 610, 12, 0, nl, [&](int j) { return d.LayerName(j).str(); });
+        PutSngBlock(w, 620, 0, nl, -1, -1, [&](int j, int) { return d.LayerDens(j); });
+        if (imfpData) PutSngBlock(w, 630, 0, nl, -1, -1, [&](int j, int) { return d.LayerBandgap(j); });
+        PutIntBlock(w, 640, 0, nl, -1, -1, [&](int j, int) { return d.LayerClass(j); });
+        if (imfpData) PutIntBlock(w, 650, 0, nl, -1, -1, [&](int j, int) { return d.LayerValElec(j); });
+        PutSngBlock(w, 660, 0, nl, -1, -1, [&](int j, int) { return d.LayerMolW(j); });
+        if (islands) PutIntBlock(w, 670, 0, nl, -1, -1, [&](int j, int) { return d.LayerType(j); });
+        auto link = [&](int j, int) { return d.LayerLink(j); };
+        if (AnyDiff(link, int16_t(0), 0, nl)) PutIntBlock(w, 680, 0, nl, -1, -1, link);
+        PutSngBlock(w, 690, 0, nl, 0, ne, [&](int j, int k) { return d.LayerComp(j, k); });
+        PutSngBlock(w, 700, 0, nl, 1, ne, [&](int j, int k) { return d.LayerIMFP(j, k); });
+        PutIntBlock(w, 710, 1, ne, -1, -1, [&](int k, int) { return d.FitOmit(k); });
+        if (!d.IsTemplate && nx > 0) {
+            PutSngBlock(w, 800, 1, nx, 1, nl, [&](int x, int j) { return d.ThickRes(x, j); });
+            if (islands) PutSngBlock(w, 810, 1, nx, -1, -1, [&](int x, int) { return d.CoverRes(x); });
+        }
+    }
+    auto poly = [&](int i, int) { return d.PolyFactor(i); };
+    if (d.Settings(1) == ModPolyhedron || AnyDiff(poly, 0.0f, 1, 9)) PutSngBlock(w, 720, 1, 9, -1, -1, poly);
+}
+
+QByteArray BuildFile()
+{
+    DataSet &d = DS();
+    ByteWriter w;
+    w.raw(d.IsTemplate ? "KVLT" : "KVLD", 4);
+    w.i16(ProgVersion);
+    w.i16(DataFileVersion);
+
+    PutIntBlock(w, 100, 1, 15, -1, -1, [&](int i, int) { return d.Settings(i); });
+    PutSngBlock(w, 110, 1, 7, -1, -1, [&](int i, int) { return d.SetSingles(i); });
+    PutStrBlock(w, 120, d.Titles(1));
+    PutStrBlock(w, 121, d.Titles(2));
+    PutIntBlock(w, 130, 1, 4, -1, -1, [&](int i, int) { return d.LibOpt(i); });
+    PutIntBlock(w, 140, 1, 8, -1, -1, [&](int i, int) { return d.LabelVis(i); });
+    PutIntBlock(w, 150, 1, 3, -1, -1, [&](int i, int) { return d.UnitIdx(i); });
+    PutTextBlock(w, 160, 15, 7, 8, [&](int i) { return d.LabelName(i).str(); });
+
+    const int ne = std::clamp<int>(d.NumElem, 0, MaxElem);
+    const int nx = d.IsTemplate ? 0 : std::clamp<int>(d.NumExper, 0, MaxExp);
+    const int nr = d.IsTemplate ? TemplateExpRows() : std::clamp<int>(d.NumExpRows, 0, MaxExp);
+    PutBlockHeader(w, 200, BtIntSng, 4, 0, 8);
+    w.i16(int16_t(ne));
+    w.i16(int16_t(nx));
+    w.i16(int16_t(nr));
+    w.i16(d.ChartAxis);
+
+    PutElementBlocks(w, ne);
+    PutExperimentBlocks(w, ne, nx, nr);
+    PutModelBlocks(w, ne, nx);
+    PutStrBlock(w, 900, d.Notes);
+    w.raw(kEndMark, 6);
+    return w.bytes();
+}
+
+// Names the texts that Windows-1252 cannot hold; they would reach the file as "?".
+QString UnstorableTexts()
+{
+    const DataSet &d = DS();
+    QString list;
+    auto add = [&](bool fits, const char *what) {
+        if (!fits) list += QStringLiteral("- ") + QLatin1String(what) + kCrLf;
+    };
+    add(FitsWin1252(d.Titles(1)), "Title");
+    add(FitsWin1252(d.Titles(2)), "Transmission file path");
+    add(FitsWin1252(d.LabelName(7).str()) && FitsWin1252(d.LabelName(8).str()), "Label names");
+    bool elems = true;
+    for (int e = 1; e <= std::min<int>(d.NumElem, MaxElem); ++e)
+        elems = elems && FitsWin1252(d.ElemSym(e).str()) && FitsWin1252(d.LineName(e).str()) &&
+                FitsWin1252(d.ChemState(e).str());
+    add(elems, "Elements");
+    bool labels = true;
+    if (!d.IsTemplate)
+        for (int x = 1; x <= std::min<int>(d.NumExpRows, MaxExp); ++x)
+            for (int m = 2; m <= 8; ++m)
+                labels = labels && FitsWin1252(d.ExpLabel(x, m).str());
+    add(labels, "Experiment labels");
+    bool layers = true;
+    for (int j = 0; j <= std::min<int>(d.NumLayers, MaxLayers); ++j)
+        layers = layers && FitsWin1252(d.LayerName(j).str());
+    add(layers, "Layer names");
+    add(FitsWin1252(d.Notes), "Notes");
+    return list;
+}
+
+void AskTitle(const QString &prompt)
+{
+    if (FileHooks().editTitle) {
+        FileHooks().editTitle(prompt);
+        return;
+    }
+    QString answer = DS().Titles(1);
+    do {
+        const auto a = Svc().askText(prompt, ProgramTitle, answer);
+        if (!a) return;
+        answer = *a;
+    } while (answer.size() > 80); // a title never holds more than 80 characters
+    if (!answer.trimmed().isEmpty()) {
+        DS().Titles(1) = answer.trimmed();
+        DS().Modified = true;
+    }
+}
+
+} // namespace
+
+void SaveDataFile(const QString &fileName, int16_t &result)
+{
+    DataSet &d = DS();
+    if (FileHooks().storeGrids) FileHooks().storeGrids();
+    if (!d.ExampleOpen && FileHooks().notesToData && !FileHooks().notesToData()) {
+        result = SaveNotesRefused;
+        return;
+    }
+    const QString prompt = QStringLiteral("Title must be entered.\r\n\r\nPress Cancel to abort save.");
+    while (d.Titles(1).trimmed().isEmpty()) {
+        AskTitle(prompt);
+        if (d.Titles(1).trimmed().isEmpty()) {
+            result = SaveNoTitle;
+            return;
+        }
+    }
+    const QString lost = UnstorableTexts();
+    if (!lost.isEmpty()) {
+        const QString text = QStringLiteral("These texts hold characters that a data file cannot store:") + kCrLf +
+                             kCrLf + lost + kCrLf + QStringLiteral("They will be saved as \"?\".    ") + kCrLf + kCrLf +
+                             QStringLiteral("Press Cancel to abort save.");
+        if (Svc().message(text, MsgIcon::Exclamation, MsgButtons::OkCancel) != MsgAnswer::Ok) {
+            result = SaveNoTitle;
+            return;
+        }
+    }
+
+    result = SaveFailed;
+    const QByteArray bytes = BuildFile();
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        FileErrorMsg(OpenErrorNo(fileName, f), CtxAnyFile);
+        return;
+    }
+    const bool written = f.write(bytes) == bytes.size() && f.flush();
+    f.close();
+    if (!written || f.error() != QFileDevice::NoError) {
+        FileErrorMsg(ErrDeviceIO, CtxAnyFile);
+        return;
+    }
+    d.Modified = false;
+    result = SaveWritten;
+}

@@ -1,0 +1,232 @@
+#include "data/DataSet.h"
+#include "data/FileIO.h"
+#include "data/KVLproc.h"
+#include "data/Library.h"
+#include "data/Reader.h"
+#include "support/LibraryFile.h"
+#include "support/ScriptedServices.h"
+#include "support/TestUtil.h"
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+class ReaderTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        const QString lib = dir.filePath(QStringLiteral("KVL.lib"));
+        QFile f(lib);
+        f.open(QIODevice::WriteOnly);
+        f.write(LibraryFile());
+        f.close();
+        SetLibraryPath(lib);
+        InitData();
+    }
+    QString write(const QByteArray &text)
+    {
+        const QString p = dir.filePath(QStringLiteral("test.kvx"));
+        QFile f(p);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text);
+        return p;
+    }
+    // File/Open of an exchange file.
+    bool open(QString &name)
+    {
+        InitData();
+        svc.clear();
+        bool ok = false;
+        LoadDataFile(name, ok);
+        return ok;
+    }
+    // The reader alone; returns its error text.
+    QString read(const QByteArray &text)
+    {
+        InitData();
+        svc.clear();
+        QString err;
+        ReadExchange(write(text), err);
+        return err;
+    }
+    TempSettings settings;
+    ScriptedServices svc;
+    QTemporaryDir dir;
+};
+
+TEST_F(ReaderTest, CleanFileFillsTheDataSetUntitledAndModified)
+{
+    LocaleScope comma(QStringLiteral(","));
+    QString name = FixturePath(QStringLiteral("exchange-clean.kvx"));
+    const QString fixture = name;
+    DS().IslandMode = 1;  // left from an island model read before
+    ASSERT_TRUE(open(name));
+    EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
+    const DataSet &d = DS();
+    EXPECT_TRUE(name.isEmpty());
+    EXPECT_TRUE(d.Modified);
+    EXPECT_TRUE(d.LoadedFromExchange);
+    EXPECT_TRUE(QFile::exists(fixture));
+    EXPECT_EQ(d.Titles(1), QStringLiteral("Oxide film on steel"));
+    EXPECT_EQ(d.Settings(1), ModHomogen);
+    EXPECT_EQ(d.IslandMode, 0);
+    EXPECT_EQ(d.Settings(2), 1);
+    EXPECT_NEAR_REL(d.ExcEnergy, 1486.6, 1e-6);
+    EXPECT_EQ(d.Settings(3), 1);
+    EXPECT_EQ(d.Settings(4), 4);
+    EXPECT_EQ(d.ExpClass(1), 3);
+    EXPECT_EQ(d.Settings(7), 1);
+    EXPECT_EQ(d.Settings(8), 1);
+    EXPECT_EQ(d.Settings(6), 1);
+    for (int m = 1; m <= 8; ++m)
+        EXPECT_EQ(d.LabelVis(m), (m == 2 || m == 3) ? 1 : 0) << m;
+
+    ASSERT_EQ(d.NumElem, 3);
+    EXPECT_EQ(d.ElemSym(3).str(), QStringLiteral("O "));
+    EXPECT_EQ(d.LineName(2).str(), QStringLiteral("2p "));
+    EXPECT_EQ(d.ChemState(1).trimmed(), QStringLiteral("ox"));
+    EXPECT_EQ(d.ElemZ(1), 26);
+    EXPECT_EQ(d.BE(1), 707.0f);      // from the library
+    EXPECT_EQ(d.CrossSec(1), 13.5f); // Scofield for Al K
+    EXPECT_EQ(d.Asym(1), 1.5f);
+    EXPECT_EQ(d.BE(2), 99.8f); // the file overrides the library
+    EXPECT_EQ(d.AtWeight(2), 28.086f);
+    EXPECT_EQ(d.Asym(3), 2.0f); // s lines
+
+    EXPECT_EQ(d.NumExper, 2);
+    EXPECT_EQ(d.NumExpRows, 2);
+    EXPECT_EQ(d.ExpLabel(1, 2).trimmed(), QStringLiteral("S1"));
+    EXPECT_EQ(d.ExpLabel(1, 3).trimmed(), QStringLiteral("2,5"));
+    EXPECT_EQ(d.ExpLabel(2, 3).trimmed(), QStringLiteral("5,0"));
+    EXPECT_EQ(d.Intensity(1, 2), 200.0f);
+    EXPECT_EQ(d.Intensity(2, 2), -1.0f); // empty field
+    EXPECT_EQ(d.Intensity(2, 3), 3100.0f);
+}
+
+TEST_F(ReaderTest, ProblemsAreListedAndTheDataStillLoaded)
+{
+    QString name = FixturePath(QStringLiteral("exchange-errors.kvx"));
+    ASSERT_TRUE(open(name));
+    const QString errors = QStringLiteral(
+        " - Unknown keyword: Stray line.\r\n - Illegal excitation code.\r\n - Illegal cross section set.\r\n"
+        " - Illegal IMFP material class.\r\n - Illegal label set.\r\n - Illegal label set.\r\n"
+        " - Element section must precede experiment sections.\r\n - TITLE keyword not found.\r\n"
+        " - Number of experiments not equal in sections.\r\n - END keyword not found.\r\n");
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text,
+              QStringLiteral("Error in XPS Reduced Data Exchange file:    \r\nexchange-errors.kvx.  "
+                             "\r\n\r\n") +
+                  errors + QStringLiteral("\r\nLoaded data may be incorrect.   "));
+    EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(svc.beeps, 1);
+    EXPECT_TRUE(name.isEmpty());
+    EXPECT_TRUE(DS().LoadedFromExchange);
+    EXPECT_EQ(DS().Settings(2), 0);
+    EXPECT_EQ(DS().Settings(3), 0);
+    EXPECT_EQ(DS().Settings(4), 4);
+    EXPECT_EQ(DS().ExpClass(1), 0);
+    EXPECT_EQ(DS().NumExper, 1); // the INTENSITY section decides
+    EXPECT_EQ(DS().Intensity(1, 2), 2.0f);
+    EXPECT_EQ(DS().ExpLabel(2, 2).trimmed(), QStringLiteral("C"));
+}
+
+TEST_F(ReaderTest, WrongHeadersAreRejected)
+{
+    struct Case {
+        const char *file;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"", "Illegal exchange file header.    "},
+        {"\r\n\r\n\n", "Illegal exchange file header.    "},
+        {"XPSRDX;1.0\r\n", "Illegal exchange file header.    "},
+        {"xpsrde;1.0\r\n", "Illegal exchange file header.    "},
+        {"XPSRDE;1.11\r\nTITL;x\r\n", "Illegal exchange file version.    "},
+        {"XPSRDE;0.99\r\n", "Illegal exchange file version.    "},
+        {"XPSRDE\r\n", "Illegal exchange file version.    "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        QString name = write(c.file);
+        EXPECT_FALSE(open(name));
+        EXPECT_TRUE(name.isEmpty());
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.lastText(), QLatin1String(c.message));
+        EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(DS().Titles(1).isEmpty());
+        EXPECT_EQ(DS().Settings(1), ModHomogen);
+    }
+    // A byte-order mark in front, the version 1.1 and a last line without a line end are accepted.
+    EXPECT_EQ(read("\xEF\xBB\xBFXPSRDE;1.1\nTITL;t\nELEM\nINTE\nEND"), QString());
+}
+
+TEST_F(ReaderTest, LineEndsOfEveryKindReadAlike)
+{
+    const QByteArray body = "XPSRDE;1.05|TITL;t|CROS;none|ELEM|Si;2p|O;1s||INTENSITY|1;2|3;4|END|";
+    for (const char *end : {"\r\n", "\n", "\r", "\n\r"}) {
+        SCOPED_TRACE(QByteArray(end).toHex().toStdString());
+        QByteArray text = body;
+        text.replace('|', end);
+        EXPECT_EQ(read(text), QString());
+        EXPECT_EQ(DS().Settings(3), DS().CSExplicit);
+        EXPECT_EQ(DS().NumElem, 2);
+        EXPECT_EQ(DS().NumExper, 2);
+        EXPECT_EQ(DS().Intensity(2, 2), 4.0f);
+    }
+}
+
+TEST_F(ReaderTest, RowsBeyondTheTablesAreReportedOnce)
+{
+    QByteArray text = "XPSRDE;1.0\nTITL;t\nELEM\n";
+    for (int e = 1; e <= 21; ++e)
+        text += "Si;2p\n";
+    text += "INTENSITY\n";
+    for (int x = 1; x <= 41; ++x)
+        text += "1\n";
+    text += "END\n";
+    EXPECT_EQ(read(text), QStringLiteral(" - Too many elements.\r\n - Too many experiments in INTENSITY section.\r\n"));
+    EXPECT_EQ(DS().NumElem, MaxElem);
+    EXPECT_EQ(DS().NumExper, MaxExp);
+}
+
+TEST_F(ReaderTest, FieldsAndRowsAsSpreadsheetsWriteThem)
+{
+    // Trailing empty fields never count; 26 real fields are reported and the first 24 read.
+    QByteArray wide = "1";
+    for (int i = 2; i <= 26; ++i)
+        wide += ";" + QByteArray::number(i);
+    const QByteArray text = "XPSRDE;1.0\nTITL;t\nELEM\nSi;2p\n"
+                            "INTENSITY\n5;6" +
+                            QByteArray(30, ';') + "\n" + wide + "\n;7;8\n;;;\n\t\nEND\n";
+    EXPECT_EQ(read(text), QStringLiteral(" - Line 7 holds more than 24 fields.\r\n"));
+    EXPECT_EQ(DS().NumExper, 3);
+    EXPECT_EQ(DS().Intensity(1, 2), 6.0f);
+    EXPECT_EQ(DS().Intensity(2, 20), 20.0f);
+    // A row whose first value is empty belongs to its experiment; rows of empty fields are no rows.
+    EXPECT_EQ(DS().Intensity(3, 1), -1.0f);
+    EXPECT_EQ(DS().Intensity(3, 3), 8.0f);
+}
+
+TEST_F(ReaderTest, LabelsFollowTheirFixedOrderAndTheLocale)
+{
+    LocaleScope point(QStringLiteral("."));
+    EXPECT_EQ(read("XPSRDE;1.0\nTITL;t\nLABE;Temp;Tilt;Time;Name\nELEM\nSi;2p\nINTE\nS1;1,5;30;300,2;9\nEND\n"),
+              QString());
+    EXPECT_EQ(DS().ExpLabel(1, 2).trimmed(), QStringLiteral("S1"));
+    EXPECT_EQ(DS().ExpLabel(1, 3).trimmed(), QStringLiteral("1.5"));
+    EXPECT_EQ(DS().ExpLabel(1, 4).trimmed(), QStringLiteral("30"));
+    EXPECT_EQ(DS().ExpLabel(1, 5).trimmed(), QStringLiteral("300.2"));
+    EXPECT_EQ(DS().Intensity(1, 1), 9.0f);
+}
+
+TEST_F(ReaderTest, MissingSectionsAreListed)
+{
+    EXPECT_EQ(
+        read("XPSRDE;1.0\nPARA\n"),
+        QStringLiteral(" - TITLE keyword not found.\r\n - Element section not found.\r\n"
+                       " - No experiment section (Intensity, Energy, FWHM) found.\r\n - END keyword not found.\r\n"));
+    EXPECT_EQ(DS().NumExper, 0);
+    EXPECT_EQ(read("XPSRDE;1.0\nTITL;t\nEXCI;Other;-5\nELEM\nFWHM\nEND\n"),
+              QStringLiteral(" - Invalid excitation energy.\r\n"));
+    EXPECT_EQ(DS().Settings(2), 2);
+}
+} // namespace
