@@ -85,12 +85,27 @@ class ByteWriter {
         qToLittleEndian(v, b);
         buf_.append(b, 2);
     }
+    void i32(int32_t v)
+    {
+        char b[4];
+        qToLittleEndian(v, b);
+        buf_.append(b, 4);
+    }
     void f32(float v)
     {
         char b[4];
         qToLittleEndian(v, b);
         buf_.append(b, 4);
     }
+    // Exactly width bytes of b: cut or padded with blanks.
+    void raw(const QByteArray &b, int width)
+    {
+        QByteArray t = b.left(width);
+        t.resize(width, ' ');
+        buf_.append(t);
+    }
+    // The 1-based file position of the next byte, as positions are stored in the files.
+    int32_t position() const { return static_cast<int32_t>(buf_.size()) + 1; }
     // Exactly width characters: cut or padded with blanks (the fixed-width texts are already padded).
     void text(const QString &s, int width)
     {

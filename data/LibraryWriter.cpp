@@ -1,4 +1,5 @@
 #include "data/LibraryWriter.h"
+#include "data/BinFile.h"
 #include "platform/core/Win1252.h"
 #include <QFile>
 #include <QSaveFile>
@@ -8,45 +9,7 @@
 
 namespace {
 
-class Image {
-  public:
-    void i16(int16_t v)
-    {
-        char b[2];
-        qToLittleEndian(v, b);
-        bytes.append(b, 2);
-    }
-    void i32(int32_t v)
-    {
-        char b[4];
-        qToLittleEndian(v, b);
-        bytes.append(b, 4);
-    }
-    void f32(float v)
-    {
-        uint32_t u;
-        std::memcpy(&u, &v, 4);
-        char b[4];
-        qToLittleEndian(u, b);
-        bytes.append(b, 4);
-    }
-    void text(const QString &s, int width)
-    {
-        QByteArray t = ToWin1252(s).left(width);
-        t.append(QByteArray(width - t.size(), ' '));
-        bytes.append(t);
-    }
-    void raw(const QByteArray &b, int width)
-    {
-        QByteArray t = b.left(width);
-        t.append(QByteArray(width - t.size(), ' '));
-        bytes.append(t);
-    }
-    int32_t position() const { return static_cast<int32_t>(bytes.size()) + 1; } // 1-based, as stored
-    QByteArray bytes;
-};
-
-void writePolySection(Image &img, const std::vector<LibPolyEntry> &entries)
+void writePolySection(ByteWriter &img, const std::vector<LibPolyEntry> &entries)
 {
     assert(entries.size() <= LibPolyEntries);
     for (int i = 0; i < LibPolyEntries; ++i) {
@@ -60,7 +23,7 @@ void writePolySection(Image &img, const std::vector<LibPolyEntry> &entries)
     }
 }
 
-void writeGeom(Image &img, const LibGeomSet &g)
+void writeGeom(ByteWriter &img, const LibGeomSet &g)
 {
     img.text(g.name, 12);
     for (float w : g.weight)
@@ -88,7 +51,7 @@ QByteArray LibraryBytes(const LibContent &c)
     const int dirPos = geomPos + 3 * LibGeomSize;
     const int recPos = dirPos + LibDirEntries * LibDirEntrySize;
 
-    Image img;
+    ByteWriter img;
     img.raw(c.magic, 4);
     img.i16(c.version);
     img.raw(c.author, 7);
@@ -140,7 +103,7 @@ QByteArray LibraryBytes(const LibContent &c)
                 img.f32(l.data(k));
         }
     }
-    return img.bytes;
+    return img.bytes();
 }
 
 bool WriteLibrary(const QString &path, const LibContent &content, QString *error)
