@@ -8,14 +8,11 @@
 namespace {
 constexpr double FourPi = 4 * 3.14159265358979;
 
-class AsymmetryTest : public ::testing::Test {
+class AsymmetryTest : public QuantTest {
 protected:
-    TempSettings settings;
-    ScriptedServices svc;
     void SetUp() override
     {
-        InitData();
-        NoCorrections();
+        QuantTest::SetUp();
         SetElements({{"Au", "4f7", "", 84, 1, 1.0f, 197, 3, 3}, {"C", "1s", "", 285, 1, 2, 12.011f, 4, 2},
                      {"O", "1s", "", 531, 1, -2, 16, 0, 0}});
         SetIntensities(1, {1, 1, 1});

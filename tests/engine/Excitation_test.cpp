@@ -6,17 +6,7 @@
 #include "support/TestUtil.h"
 
 namespace {
-class ExcitationTest : public ::testing::Test {
-protected:
-    TempSettings settings;
-    ScriptedServices svc;
-    void SetUp() override
-    {
-        InitData();
-        NoCorrections();
-        svc.clear();
-    }
-};
+class ExcitationTest : public QuantTest {};
 } // namespace
 
 TEST_F(ExcitationTest, PhotonEnergyOfEachSource)

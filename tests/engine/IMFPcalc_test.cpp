@@ -10,14 +10,11 @@
 namespace {
 const QString Missing = QStringLiteral("Some parameters of the IMFP calculation are missing or invalid.    ");
 
-class IMFPTest : public ::testing::Test {
+class IMFPTest : public QuantTest {
 protected:
-    TempSettings settings;
-    ScriptedServices svc;
     void SetUp() override
     {
-        InitData();
-        NoCorrections();
+        QuantTest::SetUp();
         // Au 4f7 at 1000 eV kinetic energy
         SetElements({{"Au", "4f7", "", 486.6f, 1, 1, 196.97f, 3, 0}});
         DS().ElemZ(1) = 79;

@@ -7,15 +7,8 @@
 #include <cmath>
 
 namespace {
-class MultilineTest : public ::testing::Test {
+class MultilineTest : public QuantTest {
 protected:
-    TempSettings settings;
-    ScriptedServices svc;
-    void SetUp() override
-    {
-        InitData();
-        NoCorrections();
-    }
     void Corr(int x, std::initializer_list<float> v)
     {
         int e = 0;

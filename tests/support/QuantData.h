@@ -3,6 +3,8 @@
 // switched off, so each test turns on only what it examines.
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
+#include "support/ScriptedServices.h"
+#include "support/TestUtil.h"
 
 struct ElemRow {
     const char *sym, *line, *state;
@@ -50,3 +52,17 @@ inline void NoCorrections()
     d.SetSingles(5) = 54.7356f;
     d.NeedCalc = true;
 }
+
+// Base of the quantification tests: an isolated settings store, scripted services and an empty data set with
+// every correction off.
+class QuantTest : public ::testing::Test {
+protected:
+    TempSettings settings;
+    ScriptedServices svc;
+    void SetUp() override
+    {
+        InitData();
+        NoCorrections();
+        svc.clear();
+    }
+};
