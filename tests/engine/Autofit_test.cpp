@@ -353,7 +353,8 @@ TEST_F(AutofitTest, EndMessagesByInfo)
     for (auto [info, calls] : {std::pair{1, 7u}, {5, 70u}, {6, 1u}}) {
         ReadyPlane();
         fakeFactors.clear();
-        UseFake([info](int, int, double *, double, cminpack_func_mn) { return info; });
+        const int result = info;  // a structured binding cannot be captured before C++20's later revisions
+        UseFake([result](int, int, double *, double, cminpack_func_mn) { return result; });
         bool flag = false;
         Autofit(flag, false);
         EXPECT_EQ(fakeFactors.size(), calls) << info;
