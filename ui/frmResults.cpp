@@ -142,15 +142,19 @@ void frmResults::Form_Resize()
         inResize_ = false;
         return;
     }
-    const int outerW = sw ? sw->width() : width(), outerH = sw ? sw->height() : height();
-    if (sw && !sw->isMaximized() && (outerW < Px(MinWidthTwips) || outerH < Py(MinHeightTwips))) {
+    int outerW = sw ? sw->width() : width();
+    const int outerH = sw ? sw->height() : height();
+    // The design width assumes the original dialog font; with a wider font the merge switch's caption would
+    // run under the number caption, so the minimum grows by what the caption needs beyond its design width.
+    const int minW = std::max(Px(MinWidthTwips), chkRes->x() + chkRes->sizeHint().width() + Px(3405));
+    if (sw && !sw->isMaximized() && (outerW < minW || outerH < Py(MinHeightTwips))) {
         QScopedValueRollback guard(inResize_, true);
-        sw->resize(std::max(outerW, Px(MinWidthTwips)), std::max(outerH, Py(MinHeightTwips)));
+        sw->resize(std::max(outerW, minW), std::max(outerH, Py(MinHeightTwips)));
         fillClientArea(Py(BarTwips));
+        outerW = sw->width(); // the bar goes to the right edge of the sprung-back window, not the old one
     }
-    // The bar is laid out from the right edge; the merge switch keeps its place at the left.
-    const int w = width();
-    cboResType->move(w - cboResType->width() - Px(135) + (outerW - w), cboResType->y());
+    // The bar is laid out from the right edge of the outer window; the merge switch keeps its place at the left.
+    cboResType->move(outerW - cboResType->width() - Px(135), cboResType->y());
     txtResNum->move(cboResType->x() - txtResNum->width() - Px(75), txtResNum->y());
     lblResNum->move(txtResNum->x() - lblResNum->width() - Px(75), lblResNum->y());
     updResNum->move(txtResNum->x() + txtResNum->width() - updResNum->width() - Px(30), txtResNum->y());

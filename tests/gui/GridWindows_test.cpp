@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStandardPaths>
@@ -708,6 +710,11 @@ TEST_F(WindowsFixture, CompositionWindowKeepsItsMinimumAndTheUsersSize)
     QApplication::processEvents();
     EXPECT_GE(sw->width() * Grid::twipsPerPixelX(), 5400 - 15);
     EXPECT_GE(sw->height() * Grid::twipsPerPixelY(), 1600 - 15);
+    // The bar sits inside the sprung-back window, in order, and the merge caption stays clear of "Number".
+    EXPECT_LE(res->cboResType->geometry().right(), res->width());
+    EXPECT_LT(res->txtResNum->geometry().right(), res->cboResType->x());
+    EXPECT_LT(res->lblResNum->geometry().right(), res->txtResNum->x());
+    EXPECT_LE(res->chkRes->x() + res->chkRes->sizeHint().width(), res->lblResNum->x());
     sw->resize(700, 420);
     QApplication::processEvents();
     const QSize user = sw->size();
