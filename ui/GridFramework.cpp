@@ -75,6 +75,8 @@ int ToPxY(double twips)
 }
 
 // Frame and caption of a child window: outer size less the client area.
+} // namespace
+
 QSize FrameExtra(QMdiSubWindow *sw)
 {
     const QMargins m = sw->contentsMargins();
@@ -83,7 +85,6 @@ QSize FrameExtra(QMdiSubWindow *sw)
     const int title = sw->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sw);
     return {2 * frame, title + frame};
 }
-} // namespace
 
 QMdiArea *ChildArea()
 {

@@ -724,3 +724,21 @@ TEST_F(WindowsFixture, CompositionWindowKeepsItsMinimumAndTheUsersSize)
     EXPECT_EQ(res->grdEntry->geometry().bottom(), res->height() - 1);
 }
 } // namespace
+
+namespace {
+// A change of result type refits the window to its grid (the oxide types add a column); the bar follows the new
+// width each time instead of staying where the previous width put it.
+TEST_F(WindowsFixture, CompositionBarFollowsEachRefit)
+{
+    SmallOxideSet();
+    auto *res = open<frmResults>(3, IdResults);
+    for (int type : {2, 0, 6, 4}) {
+        res->cboResType->setCurrentIndex(type);
+        emit res->cboResType->activated(type);
+        QApplication::processEvents();
+        const int right = res->cboResType->geometry().right();
+        EXPECT_LE(right, res->width()) << type;
+        EXPECT_GE(right, res->width() - 15) << type;
+    }
+}
+} // namespace
