@@ -60,6 +60,9 @@ QWidget *ActiveChild();
 int ActiveChildId();
 
 void RefreshWindows(bool rebuild, bool keepFocus);
+// A click into a child window whose Activate has not run yet runs it first: the reload of Activate then
+// comes before the click's cell, never after it (the activation of a program's window can come late).
+void ActivateBeforeInput(QWidget *child);
 void StoreActiveGrid();
 void UnloadChildren();
 // The closing of every child window that a new data set (InitData) asks for.

@@ -742,3 +742,34 @@ TEST_F(WindowsFixture, CompositionBarFollowsEachRefit)
     }
 }
 } // namespace
+
+namespace {
+// The program's window can be activated after the click that activates it has reached the grid (a click coming
+// from a message box or another program). The click's cell must survive the reload that Activate makes: the
+// window is activated before the click is handled, and the late activation does not reload again.
+TEST_F(WindowsFixture, ClickIntoAnotherWindowKeepsItsCellWhenTheActivationComesLate)
+{
+    SmallOxideSet();
+    auto *el = open<frmElements>(0, IdElements);
+    auto *in = open<frmIntensity>(1, IdIntensity);
+    ChildArea()->setActiveSubWindow(el->subWindow());
+    QApplication::processEvents();
+    ASSERT_EQ(ActiveChildId(), IdElements);
+    Grid *g = in->grdEntry;
+    {
+        // The area already counts the Intensity window active, but its activation has not been reported.
+        const QSignalBlocker quiet(ChildArea());
+        ChildArea()->setActiveSubWindow(in->subWindow());
+        g->setFocus();
+        QApplication::processEvents();
+    }
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(3, 2).center());
+    emit ChildArea()->subWindowActivated(in->subWindow()); // the late report
+    QApplication::processEvents();
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(g->Col(), 2);
+    QTest::keyClicks(g, "333");
+    EXPECT_EQ(g->TextMatrix(3, 2), QStringLiteral("333"));
+    EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("817"));
+}
+} // namespace
