@@ -16,6 +16,7 @@ GridForm::GridForm(int windowId, const QString &caption) : WindowId(windowId)
     txtEdit = new QLineEdit(this);
     txtEdit->hide();
     txtEdit->installEventFilter(this);
+    grdEntry->viewport()->installEventFilter(this);
 
     connect(grdEntry, &Grid::gotFocus, this, [this] { grid_GotFocus(); });
     connect(grdEntry, &Grid::lostFocus, this, [this] { grid_LostFocus(); });
@@ -64,6 +65,9 @@ void GridForm::txtEdit_LostFocus()
 
 bool GridForm::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == grdEntry->viewport() &&
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick))
+        ActivateBeforeInput(this);
     if (watched == txtEdit) {
         if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);

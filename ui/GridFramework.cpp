@@ -48,6 +48,17 @@ void OnActivated(QMdiSubWindow *sw)
     if (auto *f = qobject_cast<GridForm *>(sw->widget())) f->Form_Activate();
 }
 
+} // namespace
+
+void ActivateBeforeInput(QWidget *child)
+{
+    auto *sw = child ? qobject_cast<QMdiSubWindow *>(child->parentWidget()) : nullptr;
+    if (!theArea || !sw || sw->widget() == lastActivated || IdOf(child) < 0) return;
+    theArea->setActiveSubWindow(sw);
+    OnActivated(sw); // when the area already counted it active, its activation signal may still be on the way
+}
+
+namespace {
 // A child window counts as loaded from its Load to its Unload; a closed one lingers in the area's list until
 // its deferred deletion. Grid windows clear their id when they unload; other windows are hidden by closing.
 bool Loaded(const QMdiSubWindow *sw)
@@ -75,6 +86,8 @@ int ToPxY(double twips)
 }
 
 // Frame and caption of a child window: outer size less the client area.
+} // namespace
+
 QSize FrameExtra(QMdiSubWindow *sw)
 {
     const QMargins m = sw->contentsMargins();
@@ -83,7 +96,6 @@ QSize FrameExtra(QMdiSubWindow *sw)
     const int title = sw->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sw);
     return {2 * frame, title + frame};
 }
-} // namespace
 
 QMdiArea *ChildArea()
 {

@@ -2,6 +2,7 @@
 // The grid window framework: window ids, the table of open windows, reloading every open data window from
 // the data set, storing the active grid into it, closing the child windows, and the sizing and placing of
 // child windows. Geometry is in twips (1/1440 inch) at this interface.
+#include <QSize>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -10,9 +11,9 @@
 #include "ui/MainIds.h"
 
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 class GridForm;
-
 
 // Loaded flags by window id (0..24; 24 unused): each window sets its own in Load and clears it in Unload.
 extern std::array<bool, 25> FormOpen;
@@ -59,6 +60,9 @@ QWidget *ActiveChild();
 int ActiveChildId();
 
 void RefreshWindows(bool rebuild, bool keepFocus);
+// A click into a child window whose Activate has not run yet runs it first: the reload of Activate then
+// comes before the click's cell, never after it (the activation of a program's window can come late).
+void ActivateBeforeInput(QWidget *child);
 void StoreActiveGrid();
 void UnloadChildren();
 // The closing of every child window that a new data set (InitData) asks for.
@@ -66,6 +70,8 @@ void DiscardChildren();
 
 int SnapToPixels(double value, int axis);
 void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset);
+// Pixels the sub-window's frame and title bar add to its content.
+QSize FrameExtra(QMdiSubWindow *sw);
 void VisibleGridCols(GridForm *w, int &count);
 void NextWindowPos(int &x, int &y);
 void DockRight(QWidget *w);

@@ -129,7 +129,6 @@ void frmResults::Form_Unload()
 
 void frmResults::Form_Resize()
 {
-    QMdiSubWindow *sw = subWindow();
     if (wasMinimized_) {
         wasMinimized_ = false;
         Frame().SkipResize = true;
@@ -142,23 +141,53 @@ void frmResults::Form_Resize()
         inResize_ = false;
         return;
     }
-    const int outerW = sw ? sw->width() : width(), outerH = sw ? sw->height() : height();
-    if (sw && !sw->isMaximized() && (outerW < Px(MinWidthTwips) || outerH < Py(MinHeightTwips))) {
-        QScopedValueRollback guard(inResize_, true);
-        sw->resize(std::max(outerW, Px(MinWidthTwips)), std::max(outerH, Py(MinHeightTwips)));
-        fillClientArea(Py(BarTwips));
-    }
-    // The bar is laid out from the right edge; the merge switch keeps its place at the left.
-    const int w = width();
-    cboResType->move(w - cboResType->width() - Px(135) + (outerW - w), cboResType->y());
-    txtResNum->move(cboResType->x() - txtResNum->width() - Px(75), txtResNum->y());
-    lblResNum->move(txtResNum->x() - lblResNum->width() - Px(75), lblResNum->y());
-    updResNum->move(txtResNum->x() + txtResNum->width() - updResNum->width() - Px(30), txtResNum->y());
+    SpringBack();
+    LayoutBar();
     if (userSized_ || !Frame().SkipResize) {
         fillClientArea(Py(BarTwips));
         userSized_ = true;
     }
     Frame().SkipResize = false;
+}
+
+// Outer size from this window's own size: a fit resizes the content before its sub-window, so the
+// sub-window's size may still be the old one while the content's Resize runs.
+QSize frmResults::OuterSize() const
+{
+    QMdiSubWindow *sw = subWindow();
+    return size() + (sw && !sw->isMaximized() ? FrameExtra(sw) : QSize(0, 0));
+}
+
+// A window smaller than the minimum springs back to it, and the grid fills the window. The design width
+// assumes the original dialog font; with a wider font the merge caption would run under "Number", so the
+// minimum grows by what the caption needs beyond its design width.
+void frmResults::SpringBack()
+{
+    QMdiSubWindow *sw = subWindow();
+    if (!sw || sw->isMaximized() || sw->isMinimized()) return;
+    const QSize minimum(std::max(Px(MinWidthTwips), chkRes->x() + chkRes->sizeHint().width() + Px(3405)),
+                        Py(MinHeightTwips));
+    const QSize outer = OuterSize();
+    if (outer.width() >= minimum.width() && outer.height() >= minimum.height()) return;
+    const QSize target = outer.expandedTo(minimum);
+    {
+        QScopedValueRollback guard(inResize_, true);
+        sw->resize(target);
+    }
+    {
+        QScopedValueRollback guard(inResize_, true);
+        resize(target - FrameExtra(sw));
+    }
+    fillClientArea(Py(BarTwips));
+}
+
+// The bar is laid out from the right edge of the outer window; the merge switch keeps its place at the left.
+void frmResults::LayoutBar()
+{
+    cboResType->move(OuterSize().width() - cboResType->width() - Px(135), cboResType->y());
+    txtResNum->move(cboResType->x() - txtResNum->width() - Px(75), txtResNum->y());
+    lblResNum->move(txtResNum->x() - lblResNum->width() - Px(75), lblResNum->y());
+    updResNum->move(txtResNum->x() + txtResNum->width() - updResNum->width() - Px(30), txtResNum->y());
 }
 
 void frmResults::RefreshFromData(bool)
@@ -174,6 +203,10 @@ void frmResults::LoadTable(bool)
         int n = 0;
         VisibleGridCols(this, n);
         FitFormToGrid(this, 11, n, 400);
+        // The fit sizes the content and then its sub-window, which can undo the spring-back that the
+        // content's Resize made: apply the minimum once more to the final size.
+        SpringBack();
+        LayoutBar();
     }
     FitResultCols();
 }

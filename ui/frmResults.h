@@ -40,6 +40,9 @@ class frmResults : public GridForm {
     void chkRes_Click();
     void txtResNum_Change();
     void RedrawChart();
+    QSize OuterSize() const;
+    void SpringBack();
+    void LayoutBar();
     bool userSized_ = false;
     bool inResize_ = false;
     bool wasMinimized_ = false;

@@ -66,7 +66,13 @@ void frmSplash::Start(std::function<void()> openMain)
     QTimer::singleShot(static_cast<int>(left), this, [this, openMain = std::move(openMain)] {
         unsetCursor();
         setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        show(); // changing the flags hid it; it stays up while the main window loads
+        // A message box closed during the load (a bad command-line file) is the last window closed while the
+        // main window is not shown yet: that must not end the program.
+        const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
         openMain();
+        QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
         close();
     });
 }

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStandardPaths>
@@ -708,6 +710,11 @@ TEST_F(WindowsFixture, CompositionWindowKeepsItsMinimumAndTheUsersSize)
     QApplication::processEvents();
     EXPECT_GE(sw->width() * Grid::twipsPerPixelX(), 5400 - 15);
     EXPECT_GE(sw->height() * Grid::twipsPerPixelY(), 1600 - 15);
+    // The bar sits inside the sprung-back window, in order, and the merge caption stays clear of "Number".
+    EXPECT_LE(res->cboResType->geometry().right(), res->width());
+    EXPECT_LT(res->txtResNum->geometry().right(), res->cboResType->x());
+    EXPECT_LT(res->lblResNum->geometry().right(), res->txtResNum->x());
+    EXPECT_LE(res->chkRes->x() + res->chkRes->sizeHint().width(), res->lblResNum->x());
     sw->resize(700, 420);
     QApplication::processEvents();
     const QSize user = sw->size();
@@ -715,5 +722,54 @@ TEST_F(WindowsFixture, CompositionWindowKeepsItsMinimumAndTheUsersSize)
     QApplication::processEvents();
     EXPECT_EQ(sw->size(), user);
     EXPECT_EQ(res->grdEntry->geometry().bottom(), res->height() - 1);
+}
+} // namespace
+
+namespace {
+// A change of result type refits the window to its grid (the oxide types add a column); the bar follows the new
+// width each time instead of staying where the previous width put it.
+TEST_F(WindowsFixture, CompositionBarFollowsEachRefit)
+{
+    SmallOxideSet();
+    auto *res = open<frmResults>(3, IdResults);
+    for (int type : {2, 0, 6, 4}) {
+        res->cboResType->setCurrentIndex(type);
+        emit res->cboResType->activated(type);
+        QApplication::processEvents();
+        const int right = res->cboResType->geometry().right();
+        EXPECT_LE(right, res->width()) << type;
+        EXPECT_GE(right, res->width() - 15) << type;
+    }
+}
+} // namespace
+
+namespace {
+// The program's window can be activated after the click that activates it has reached the grid (a click coming
+// from a message box or another program). The click's cell must survive the reload that Activate makes: the
+// window is activated before the click is handled, and the late activation does not reload again.
+TEST_F(WindowsFixture, ClickIntoAnotherWindowKeepsItsCellWhenTheActivationComesLate)
+{
+    SmallOxideSet();
+    auto *el = open<frmElements>(0, IdElements);
+    auto *in = open<frmIntensity>(1, IdIntensity);
+    ChildArea()->setActiveSubWindow(el->subWindow());
+    QApplication::processEvents();
+    ASSERT_EQ(ActiveChildId(), IdElements);
+    Grid *g = in->grdEntry;
+    {
+        // The area already counts the Intensity window active, but its activation has not been reported.
+        const QSignalBlocker quiet(ChildArea());
+        ChildArea()->setActiveSubWindow(in->subWindow());
+        g->setFocus();
+        QApplication::processEvents();
+    }
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(3, 2).center());
+    emit ChildArea()->subWindowActivated(in->subWindow()); // the late report
+    QApplication::processEvents();
+    EXPECT_EQ(g->Row(), 3);
+    EXPECT_EQ(g->Col(), 2);
+    QTest::keyClicks(g, "333");
+    EXPECT_EQ(g->TextMatrix(3, 2), QStringLiteral("333"));
+    EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("817"));
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ui/frmSplash.h"
+#include <QDialog>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 TEST(frmSplash, WaitsWithoutBlockingAndSetsTheStartValues)
@@ -14,19 +14,27 @@ TEST(frmSplash, WaitsWithoutBlockingAndSetsTheStartValues)
     QElapsedTimer clock;
     clock.start();
     qint64 openedAfter = -1, tickAt = -1;
-    QEventLoop loop;
+    bool shownWhileLoading = false;
     QTimer::singleShot(100, [&] { tickAt = clock.elapsed(); }); // runs while the splash waits
     splash.Start([&] {
         openedAfter = clock.elapsed();
-        loop.quit();
+        shownWhileLoading = splash.isVisible();
+        // A message box closed while the main window loads, before it is shown, must not end the program.
+        QDialog box;
+        box.show();
+        box.close();
+        QCoreApplication::processEvents();
+        QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
     });
     EXPECT_EQ(DS().ElemSym(0), QStringLiteral("H "));
     EXPECT_EQ(DS().AtWeight(0), 1.008f);
     EXPECT_EQ(DS().LabelName(1), QStringLiteral("Sequence number"));
     EXPECT_EQ(DS().LabelName(6), QStringLiteral("Treatment"));
-    loop.exec();
+    // The program's own event loop: only there does closing the last window end the program.
+    EXPECT_EQ(QCoreApplication::exec(), 7);
     EXPECT_GE(openedAfter, frmSplash::MinShowMs);
     EXPECT_GE(tickAt, 0);
     EXPECT_LT(tickAt, openedAfter);
+    EXPECT_TRUE(shownWhileLoading);
     EXPECT_FALSE(splash.isVisible());
 }
