@@ -179,10 +179,12 @@ QString ParseClipText(const QString &text, int16_t mode, int16_t &shape)
     t = TrimBlanks(t);
     t.replace(LF, CR);
     t.replace(VTab, CR);
+    // Blanks go with the empty lines at either end: a blank left after the last line would count as a
+    // separator and paste an empty cell over the one beside the value.
     qsizetype a = 0, b = t.size();
-    while (a < b && t.at(a) == CR)
+    while (a < b && (t.at(a) == CR || t.at(a) == Blank))
         ++a;
-    while (b > a && t.at(b - 1) == CR)
+    while (b > a && (t.at(b - 1) == CR || t.at(b - 1) == Blank))
         --b;
     t = t.mid(a, b - a);
     // Blanks at line ends and line starts go; blanks inside a line stay.
