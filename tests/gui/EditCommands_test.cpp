@@ -2,6 +2,7 @@
 #include "data/KVLproc.h"
 #include "platform/core/Locale.h"
 #include "support/GuiTestEnv.h"
+#include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "ui/EditCommands.h"
@@ -181,6 +182,13 @@ TEST_F(EditFixture, CopyTableOfTheElementsWindow)
     const QString header = QStringLiteral("Symbol\tLine\tState\tB. E.\tCross s.\tAsymm.\tAtomic w.\tValence\tOxygens");
     const QString al = QStringLiteral("Al\t2p\t\t74.0\t0.537\t1.500\t26.98\t3\t ");
     const QString o = QStringLiteral("O\t1s\t\t531.0\t2.930\t1.500\t16.00\t\t ");
+    // Ctrl+C in the grid copies the whole table, also a line typed and not yet stored.
+    GridForm *el = FindGridForm(IdElements);
+    el->grdEntry->setFocus();
+    el->grdEntry->setTextMatrix(3, 1, QStringLiteral("Si"));
+    QTest::keyClick(el->grdEntry, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), header + "\r\n" + al + "\r\n" + o + "\r\nSi\t\t\t\t\t\t\t0\t0\r\n");
+    el->grdEntry->setTextMatrix(3, 1, QString());
     main->copytoItem(0)->trigger();
     EXPECT_EQ(Clipboard(), header + "\r\n" + al + "\r\n" + o + "\r\n");
     main->mnuCopyto_Click(1);
