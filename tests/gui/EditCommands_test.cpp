@@ -234,6 +234,33 @@ TEST_F(EditFixture, CopyTableOfTheExperimentWindows)
     EXPECT_EQ(Clipboard(), QStringLiteral("kept"));
 }
 
+TEST_F(EditFixture, CopyTableOfTheCompositionWindow)
+{
+    LocaleScope loc(QStringLiteral("."));
+    DataSet &d = DS();
+    auto *res = static_cast<frmResults *>(open(3, IdResults));
+    ASSERT_NE(res, nullptr);
+    // Atomic percent from I / cross section: Al 1200 / 0.537 = 2234.6, O 3400 / 2.93 = 1160.4.
+    main->mnuCopyto_Click(0);
+    QStringList rows = Clipboard().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], QStringLiteral("Name\tAl\tO"));
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("first\t65.8"))) << rows[1].toStdString();
+    EXPECT_EQ(rows[1].count(QLatin1Char('\t')), 2);
+
+    // An oxide result type adds the oxygen balance column; Shift leaves the header out.
+    d.ResType = 2;
+    res->LoadTable();
+    {
+        KeysHeld shift(main.get(), Qt::Key_Shift, Qt::ShiftModifier);
+        main->mnuCopyto_Click(0);
+    }
+    rows = Clipboard().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("first\t"))) << rows[0].toStdString();
+    EXPECT_EQ(rows[0].count(QLatin1Char('\t')), 3);
+}
+
 TEST_F(EditFixture, PasteTableTakesEitherDecimalMarkAndSeparator)
 {
     struct Case {
