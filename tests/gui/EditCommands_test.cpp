@@ -32,10 +32,7 @@ QString Clipboard()
 // Holds Shift or Ctrl for the commands run inside its lifetime, as the keyboard would.
 class KeysHeld {
   public:
-    KeysHeld(QWidget *w, Qt::Key key, Qt::KeyboardModifier mod) : w_(w), key_(key)
-    {
-        QTest::keyPress(w_, key_, mod);
-    }
+    KeysHeld(QWidget *w, Qt::Key key, Qt::KeyboardModifier mod) : w_(w), key_(key) { QTest::keyPress(w_, key_, mod); }
     ~KeysHeld() { QTest::keyRelease(w_, key_, Qt::NoModifier); }
 
   private:
@@ -152,12 +149,12 @@ TEST(ParseClipText, SeparatorsLineEndsAndShapes)
         // Semicolons, CR LF, blanks at line ends and an empty last line.
         {".", "  1;2 \r\n 3;4 \r\n\r\n", PastePlain, "1\t2\r3\t4", ShapeBlock},
         {".", "a\tb\nc\td\n", PastePlain, "a\tb\rc\td", ShapeBlock},
-        {".", "x\vy\r\n", PastePlain, "x\ry", ShapeColumn},     // word processor line breaks
-        {".", "1   2  3", PastePlain, "1\t2\t3", ShapeRow},       // a run of blanks is one separator
+        {".", "x\vy\r\n", PastePlain, "x\ry", ShapeColumn}, // word processor line breaks
+        {".", "1   2  3", PastePlain, "1\t2\t3", ShapeRow}, // a run of blanks is one separator
         {".", "text", PastePlain, "text", ShapeCell},
         {",", "1,5 \r\n", PastePlain, "1,5", ShapeCell}, // a blank after the last value is no separator
         {".", "two words", PasteShift, "two words", ShapeCell},
-        {".", "1;2\r\n3;4", PasteCtrl, "1;2\r3;4", ShapeColumn}, // Ctrl: as it comes
+        {".", "1;2\r\n3;4", PasteCtrl, "1;2\r3;4", ShapeColumn},                         // Ctrl: as it comes
         {".", "Al\t2p\t \r\nO\t1s\t \r\n", PastePlain, "Al\t2p\t\rO\t1s\t", ShapeBlock}, // a copied table
     };
     for (const Case &c : cases) {
@@ -367,8 +364,7 @@ TEST_F(EditFixture, ClearTableOfTheIntensityAndIMFPWindows)
     GridForm *imfp = open(2, IdIMFPs);
     keptLast = 0;
     main->mnuEditItem_Click(6);
-    EXPECT_EQ(svc.lastText(),
-              QStringLiteral("Clear all data from IMFP & Contamination window.    \r\nAre you sure?"));
+    EXPECT_EQ(svc.lastText(), QStringLiteral("Clear all data from IMFP & Contamination window.    \r\nAre you sure?"));
     EXPECT_EQ(keptLast, 0);
     EXPECT_EQ(imfp->grdEntry->TextMatrix(1, imfp->grdEntry->Cols() - 1), QString());
 }
