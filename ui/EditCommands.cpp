@@ -164,15 +164,10 @@ void PasteCells(GridForm *w)
     }
     DS().Modified = true;
 }
-} // namespace
 
-EditCommandHooks &EditHooks()
-{
-    static EditCommandHooks hooks;
-    return hooks;
-}
-
-QString ParseClipText(const QString &text, int16_t mode, int16_t &shape)
+// Line ends made CR, empty lines and blanks at both ends of the text and of every line removed, one CR
+// appended after the last line.
+QString NormaliseClipLines(const QString &text)
 {
     QString t = text;
     t.replace(CRLF, QString(CR));
@@ -187,81 +182,115 @@ QString ParseClipText(const QString &text, int16_t mode, int16_t &shape)
     while (b > a && (t.at(b - 1) == CR || t.at(b - 1) == Blank))
         --b;
     t = t.mid(a, b - a);
-    // Blanks at line ends and line starts go; blanks inside a line stay.
+    // Blanks inside a line stay.
     ReplaceAll(t, QStringLiteral(" \r"), QString(CR));
     ReplaceAll(t, QStringLiteral("\r "), QString(CR));
-    t += CR;
+    return t + CR;
+}
 
+// Each character counts in the first class it belongs to, in this order.
+struct ClipCounts {
     int crs = 0, tabs = 0, dots = 0, commas = 0, semis = 0, blanks = 0, lists = 0;
-    const QChar listSep = ListSep.isEmpty() ? Blank : ListSep.at(0);
+};
+
+QChar ListSepChar()
+{
+    return ListSep.isEmpty() ? Blank : ListSep.at(0);
+}
+
+ClipCounts CountClipChars(const QString &t)
+{
+    ClipCounts n;
+    const QChar listSep = ListSepChar();
     for (const QChar ch : t) {
         if (ch == CR)
-            ++crs;
+            ++n.crs;
         else if (ch == Tab)
-            ++tabs;
+            ++n.tabs;
         else if (ch == QLatin1Char('.'))
-            ++dots;
+            ++n.dots;
         else if (ch == QLatin1Char(','))
-            ++commas;
+            ++n.commas;
         else if (ch == QLatin1Char(';'))
-            ++semis;
+            ++n.semis;
         else if (ch == Blank)
-            ++blanks;
+            ++n.blanks;
         else if (ch == listSep)
-            ++lists;
+            ++n.lists;
     }
+    return n;
+}
 
+enum SplitKind { SplitNone, SplitByTab, SplitByBlank, SplitByChar };
+
+// The cell separator a text most likely uses. A comma is a decimal mark or a separator depending on the
+// locale, on points elsewhere in the text and on Shift (which prefers the other reading).
+SplitKind ChooseSeparator(const ClipCounts &n, int16_t mode, QChar &sep)
+{
+    if (n.tabs > 0) return SplitByTab;
+    if (n.semis > 0) {
+        sep = QLatin1Char(';');
+        return SplitByChar;
+    }
+    if (n.lists > 0) {
+        sep = ListSepChar();
+        return SplitByChar;
+    }
+    if (n.commas == 0) return mode == PasteShift ? SplitNone : SplitByBlank;
+    sep = QLatin1Char(',');
+    if (DecSep == QLatin1String(",")) {
+        if (n.dots > 0) return SplitByChar;
+        if (n.blanks > 0) return mode == PasteShift ? SplitNone : SplitByBlank;
+        return mode == PasteShift ? SplitByChar : SplitByBlank;
+    }
+    if (mode == PastePlain || n.dots > 0) return SplitByChar;
+    return SplitByBlank;
+}
+
+// Every run of blanks becomes one Tab.
+QString BlanksToTabs(const QString &t)
+{
+    QString out;
+    out.reserve(t.size());
+    bool inRun = false;
+    for (const QChar ch : t) {
+        if (ch != Blank)
+            out += ch;
+        else if (!inRun)
+            out += Tab;
+        inRun = ch == Blank;
+    }
+    return out;
+}
+} // namespace
+
+EditCommandHooks &EditHooks()
+{
+    static EditCommandHooks hooks;
+    return hooks;
+}
+
+QString ParseClipText(const QString &text, int16_t mode, int16_t &shape)
+{
+    QString t = NormaliseClipLines(text);
+    const ClipCounts n = CountClipChars(t);
     if (mode == PasteCtrl) {
-        shape = crs >= 2 ? ShapeColumn : ShapeCell;
+        shape = n.crs >= 2 ? ShapeColumn : ShapeCell;
         t.chop(1);
         return t;
     }
-
-    enum { None, ByTab, ByBlank, ByChar } how = None;
     QChar sep;
-    if (tabs > 0) {
-        how = ByTab;
-    } else if (semis > 0) {
-        how = ByChar;
-        sep = QLatin1Char(';');
-    } else if (lists > 0) {
-        how = ByChar;
-        sep = listSep;
-    } else if (commas > 0) {
-        const bool comma = [&] {
-            if (DecSep == QLatin1String(",")) return dots > 0 || (blanks == 0 && mode == PasteShift);
-            return mode == PastePlain || dots > 0;
-        }();
-        if (comma) {
-            how = ByChar;
-            sep = QLatin1Char(',');
-        } else if (DecSep == QLatin1String(",") && dots == 0 && blanks > 0 && mode == PasteShift) {
-            how = None;
-        } else {
-            how = ByBlank;
-        }
-    } else {
-        how = mode == PasteShift ? None : ByBlank;
-    }
-
-    if (how == ByBlank) {
-        QString out;
-        out.reserve(t.size());
-        bool inRun = false;
-        for (const QChar ch : t) {
-            if (ch == Blank) {
-                if (!inRun) out += Tab;
-                inRun = true;
-            } else {
-                out += ch;
-                inRun = false;
-            }
-        }
-        t = out;
-    } else if (how == ByChar) {
+    switch (ChooseSeparator(n, mode, sep)) {
+    case SplitByBlank:
+        t = BlanksToTabs(t);
+        break;
+    case SplitByChar:
         t.replace(sep, Tab);
+        break;
+    default:
+        break;
     }
-    shape = static_cast<int16_t>((crs >= 2 ? ShapeColumn : ShapeCell) + (t.contains(Tab) ? 1 : 0));
+    shape = static_cast<int16_t>((n.crs >= 2 ? ShapeColumn : ShapeCell) + (t.contains(Tab) ? 1 : 0));
     t.chop(1);
     return t;
 }
