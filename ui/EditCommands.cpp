@@ -383,7 +383,7 @@ void mdiMain::mnuPopUp_Click()
     DataSet &d = DS();
     QScopedValueRollback busy(d.MenuBusy, true);
     const int id = ActiveChildId();
-    // The grid undo stack is not built yet: nothing to undo.
+    // Nothing to undo until the grid undo stack records the steps pushed here.
     mnuPopupItem[4]->setText(QStringLiteral("Undo"));
     mnuPopupItem[4]->setEnabled(false);
     const bool edit = id != IdResults && id != IdModelRes && !d.PopupNoEdit;
