@@ -105,7 +105,7 @@ MsgAnswer QtServices::messageDefault(const QString &text, MsgIcon icon, MsgButto
     QMessageBox box(QtIcon(icon), title.isEmpty() ? ProgramTitle : title, DisplayText(text), QtButtons(buttons),
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
-    // The buttons in the order the button set names them.
+    // The buttons in the order the button set names them; with the first one the box keeps its own default.
     static const QMessageBox::StandardButton order[6][3] = {
         {QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::NoButton},
         {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::NoButton},
@@ -114,7 +114,7 @@ MsgAnswer QtServices::messageDefault(const QString &text, MsgIcon icon, MsgButto
         {QMessageBox::Yes, QMessageBox::No, QMessageBox::NoButton},
         {QMessageBox::Retry, QMessageBox::Cancel, QMessageBox::NoButton}};
     const int set = static_cast<int>(buttons);
-    if (set >= 0 && set < 6 && defaultButton >= 1 && defaultButton <= 3 &&
+    if (set >= 0 && set < 6 && defaultButton >= 2 && defaultButton <= 3 &&
         order[set][defaultButton - 1] != QMessageBox::NoButton)
         box.setDefaultButton(order[set][defaultButton - 1]);
     return Answer(box.exec(), buttons);
