@@ -18,8 +18,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -455,7 +457,25 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
         EXPECT_FALSE(d.MenuBusy);
     }
 
+    // A right click on the grid shows the pop-up with this enabling: a selection starting in the label
+    // column of the IMFP window cannot be cut or pasted into.
+    GridForm *imfp = open(2, IdIMFPs);
+    for (int firstCol : {2, 1}) {
+        Select(imfp->grdEntry, 1, firstCol, 1, 2);
+        bool cut = firstCol == 1, copy = false;
+        QTimer::singleShot(0, [&] {
+            cut = main->popupItem(0)->isEnabled();
+            copy = main->popupItem(1)->isEnabled();
+            main->menu(QStringLiteral("PopUp"))->close();
+        });
+        imfp->grdEntry->mouseDownInput(Grid::RightButton, 0, 1, 2);
+        EXPECT_EQ(cut, firstCol == 2);
+        EXPECT_TRUE(copy);
+        EXPECT_FALSE(d.PopupNoEdit);
+    }
+
     // Copy Cells of the read-only Composition grid; its table commands do nothing.
+    open(3, IdResults);
     GridForm *res = FindGridForm(IdResults);
     Select(res->grdEntry, 1, 1, 1, 1);
     main->mnuPopupItem_Click(1);
