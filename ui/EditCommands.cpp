@@ -76,7 +76,7 @@ void CloseWindow(int id)
     if (FindWindow(id) && FrameHooks().showWindow) FrameHooks().showWindow(id, false);
 }
 
-// The table windows that take pasted and cleared tables; the model windows are not built yet.
+// The table windows that take pasted and cleared tables (the model tables join them with their windows).
 bool TableWindow(int id)
 {
     return id == IdElements || id == IdIntensity || id == IdIMFPs;
