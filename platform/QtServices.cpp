@@ -91,9 +91,32 @@ MsgAnswer Answer(int button, MsgButtons buttons)
 
 MsgAnswer QtServices::message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title)
 {
+    return messageDefault(text, icon, buttons, 1, title);
+}
+
+MsgAnswer QtServices::messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton)
+{
+    return messageDefault(text, icon, buttons, defaultButton, QString());
+}
+
+MsgAnswer QtServices::messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton,
+                                     const QString &title)
+{
     QMessageBox box(QtIcon(icon), title.isEmpty() ? ProgramTitle : title, DisplayText(text), QtButtons(buttons),
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    // The buttons in the order the button set names them; with the first one the box keeps its own default.
+    static const QMessageBox::StandardButton order[6][3] = {
+        {QMessageBox::Ok, QMessageBox::NoButton, QMessageBox::NoButton},
+        {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::NoButton},
+        {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore},
+        {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel},
+        {QMessageBox::Yes, QMessageBox::No, QMessageBox::NoButton},
+        {QMessageBox::Retry, QMessageBox::Cancel, QMessageBox::NoButton}};
+    const int set = static_cast<int>(buttons);
+    if (set >= 0 && set < 6 && defaultButton >= 2 && defaultButton <= 3 &&
+        order[set][defaultButton - 1] != QMessageBox::NoButton)
+        box.setDefaultButton(order[set][defaultButton - 1]);
     return Answer(box.exec(), buttons);
 }
 

@@ -12,6 +12,9 @@ class QtServices final : public Services {
     ~QtServices() override;
 
     MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override;
+    MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton) override;
+    MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton,
+                             const QString &title);
     void beep() override;
     void refreshStatus() override;
     void progress(int step) override;

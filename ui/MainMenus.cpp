@@ -130,6 +130,13 @@ void mdiMain::ConnectMenus()
                 if (i == 7) mnuFileItem[7]->setChecked(!mnuFileItem[7]->isChecked());
                 mnuFileItem_Click(i);
             });
+    for (int i : {0, 1, 2, 5, 6})
+        connect(mnuEditItem[i], &QAction::triggered, this, [this, i] { mnuEditItem_Click(i); });
+    for (int i = 0; i < 2; ++i)
+        connect(mnuCopyto[i], &QAction::triggered, this, [this, i] { mnuCopyto_Click(i); });
+    connect(menu(QStringLiteral("PopUp")), &QMenu::aboutToShow, this, &mdiMain::mnuPopUp_Click);
+    for (int i : {0, 1, 2, 4})
+        connect(mnuPopupItem[i], &QAction::triggered, this, [this, i] { mnuPopupItem_Click(i); });
     for (int i = 0; i < static_cast<int>(mnuViewItem.size()); ++i)
         if (mnuViewItem[i])
             connect(mnuViewItem[i], &QAction::triggered, this, [this, i] {
@@ -170,12 +177,13 @@ void mdiMain::UpdateMenus()
     mnuFileItem[9]->setEnabled(static_cast<bool>(hooks.printDialog));
     mnuFileItem[10]->setEnabled(static_cast<bool>(hooks.printCurrent));
 
-    // Edit and the grid pop-up act on grid windows: nothing to act on until one can be opened.
+    // Edit acts on the grid windows: nothing to act on until one can be opened. The row commands wait for
+    // the row operations they run on; Undo Delete Rows is offered only when rows are kept.
     const bool grids = exists(IdElements);
-    for (int i : {0, 1, 5, 6})
+    for (int i : {4, 5, 6})
         mnuEditItem[i]->setEnabled(grids);
-    mnuEditItem[4]->setEnabled(grids);
-    mnuEditItem[2]->setEnabled(false); // set when the Edit menu opens with rows kept (grid windows)
+    for (int i : {0, 1, 2})
+        mnuEditItem[i]->setEnabled(false);
 
     mnuViewItem[0]->setEnabled(exists(IdElements));
     mnuViewItem[1]->setEnabled(d.NumElem > 0 && exists(IdIntensity));

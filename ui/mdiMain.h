@@ -68,6 +68,10 @@ class mdiMain : public QMainWindow {
 
     // ---- Commands
     void mnuFileItem_Click(int index);
+    void mnuEditItem_Click(int index);
+    void mnuCopyto_Click(int index); // 0 ASCII, 1 MS Word
+    void mnuPopUp_Click();           // the grid pop-up opens: its enabling
+    void mnuPopupItem_Click(int index);
     void mnuViewItem_Click(int index);
     void mnuToolsItem_Click(int index);
     void mnuWindowItem_Click(int index);

@@ -16,6 +16,13 @@ public:
     // Text keeps its CR LF and trailing blanks; an empty title means the program title.
     virtual MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
                               const QString &title = QString()) = 0;
+    // The same with another button than the first answering Enter (1-based; 2 is Cancel of OK/Cancel), for
+    // questions whose careless answer would throw data away. Without its own box it asks as message() does.
+    virtual MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton)
+    {
+        (void)defaultButton;
+        return message(text, icon, buttons);
+    }
     virtual void beep() = 0;
     // Repaints the error panel of the status bar.
     virtual void refreshStatus() = 0;

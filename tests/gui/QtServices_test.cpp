@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -81,4 +82,28 @@ TEST(QtServices, InputBoxAndStatusHook)
     svc.statusHook = [&refreshed] { ++refreshed; };
     Svc().refreshStatus();
     EXPECT_EQ(refreshed, 1);
+}
+
+TEST(QtServices, EnterGivesTheChosenDefaultButton)
+{
+    App();
+    QtServices svc;
+    struct Case {
+        MsgButtons buttons;
+        int defaultButton;
+        MsgAnswer enter;
+    };
+    const Case cases[] = {{MsgButtons::OkCancel, 2, MsgAnswer::Cancel},
+                          {MsgButtons::YesNoCancel, 3, MsgAnswer::Cancel},
+                          {MsgButtons::YesNoCancel, 2, MsgAnswer::No}};
+    for (const Case &c : cases) {
+        QTimer::singleShot(0, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(box->defaultButton(), nullptr);
+            box->defaultButton()->click();
+        });
+        EXPECT_EQ(Svc().messageDefault(QStringLiteral("Sure?"), MsgIcon::Question, c.buttons, c.defaultButton), c.enter)
+            << c.defaultButton;
+    }
 }

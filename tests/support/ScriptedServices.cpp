@@ -18,6 +18,13 @@ MsgAnswer ScriptedServices::message(const QString &text, MsgIcon icon, MsgButton
     }
 }
 
+MsgAnswer ScriptedServices::messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton)
+{
+    const MsgAnswer a = message(text, icon, buttons, QString());
+    messages.back().defaultButton = defaultButton;
+    return a;
+}
+
 std::optional<QString> ScriptedServices::askText(const QString &prompt, const QString &, const QString &initial)
 {
     prompts.push_back(prompt);

@@ -9,6 +9,7 @@ struct RecordedMessage {
     QString text;
     MsgIcon icon;
     MsgButtons buttons;
+    int defaultButton = 1; // the button (1-based) that Enter answers
 };
 
 class ScriptedServices final : public Services {
@@ -17,6 +18,7 @@ public:
     ~ScriptedServices() override { InstallServices(nullptr); }
 
     MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override;
+    MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton) override;
     void beep() override { ++beeps; }
     void refreshStatus() override { ++statusRefreshes; }
     void progress(int step) override { progressSteps.push_back(step); }

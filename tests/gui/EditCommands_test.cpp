@@ -1,0 +1,490 @@
+#include "data/DataSet.h"
+#include "data/KVLproc.h"
+#include "platform/core/Locale.h"
+#include "support/GuiTestEnv.h"
+#include "support/QStringPrint.h"
+#include "support/ScriptedServices.h"
+#include "support/TestUtil.h"
+#include "ui/EditCommands.h"
+#include "ui/GridForm.h"
+#include "ui/GridFramework.h"
+#include "ui/frmElements.h"
+#include "ui/frmIMFPs.h"
+#include "ui/frmIntensity.h"
+#include "ui/frmResults.h"
+#include "ui/mdiMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+QString Clipboard()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+// Holds Shift or Ctrl for the commands run inside its lifetime, as the keyboard would.
+class KeysHeld {
+  public:
+    KeysHeld(QWidget *w, Qt::Key key, Qt::KeyboardModifier mod) : w_(w), key_(key) { QTest::keyPress(w_, key_, mod); }
+    ~KeysHeld() { QTest::keyRelease(w_, key_, Qt::NoModifier); }
+
+  private:
+    QWidget *w_;
+    Qt::Key key_;
+};
+
+// A main window with two element lines (Al 2p, O 1s) in two experiments; the pushed undo steps are recorded.
+struct EditFixture : ::testing::Test {
+    TempSettings settings;
+    ScriptedServices svc;
+    std::unique_ptr<mdiMain> main;
+    struct Step {
+        int16_t action;
+        int window;
+        QString clip;
+        bool menuBusy;
+    };
+    std::vector<Step> undo;
+
+    static void SetUpTestSuite()
+    {
+        GuiApp();
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    EditFixture()
+    {
+        main = std::make_unique<mdiMain>();
+        main->resize(1400, 900);
+        main->show();
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        InitData();
+        DataSet &d = DS();
+        d.Settings(3) = d.CSExplicit;
+        for (int k : {4, 6, 7, 8, 9})
+            d.Settings(k) = 0;
+        for (int m = 2; m <= 8; ++m)
+            d.LabelVis(m) = m == 2 ? 1 : 0; // the name label only
+        const char *sym[] = {"Al", "O "}, *line[] = {"2p ", "1s "};
+        const float be[] = {74.0f, 531.0f}, cs[] = {0.537f, 2.93f}, atw[] = {26.98f, 16.0f};
+        d.NumElem = 2;
+        for (int e = 1; e <= 2; ++e) {
+            d.ElemSym(e) = sym[e - 1];
+            d.LineName(e) = line[e - 1];
+            d.BE(e) = be[e - 1];
+            d.CrossSec(e) = cs[e - 1];
+            d.Asym(e) = 1.5f;
+            d.AtWeight(e) = atw[e - 1];
+            d.Valence(e) = static_cast<int16_t>(e == 1 ? 3 : -2);
+            d.OxNum(e) = -1; // empty: the last cell of each row is blank
+        }
+        d.LabelName(2) = "Name";
+        d.ExpLabel(1, 2) = "first";
+        d.ExpLabel(2, 2) = "second";
+        d.Intensity(1, 1) = 1200;
+        d.Intensity(1, 2) = 3400;
+        d.Intensity(2, 1) = 1100;
+        d.Intensity(2, 2) = 3500;
+        d.NumExper = d.NumExpRows = 2;
+        d.NeedCalc = true;
+        d.Modified = false;
+        FrameHooks().pushUndo = [this](int16_t action, GridForm *w) {
+            undo.push_back({action, w->WindowId, w->grdEntry->Clip(), DS().MenuBusy});
+        };
+    }
+    ~EditFixture() override
+    {
+        FrameHooks().pushUndo = nullptr;
+        EditHooks().keepClearedExpRows = nullptr;
+        DS().NoValidate = true;
+        UnloadChildren();
+        DS().NoValidate = false;
+    }
+
+    // Opens the window, or makes it the active one when it is open.
+    GridForm *open(int viewIndex, int id)
+    {
+        if (GridForm *w = FindGridForm(id)) {
+            main->mdiArea()->setActiveSubWindow(w->subWindow());
+            return w;
+        }
+        main->mnuViewItem_Click(viewIndex);
+        QApplication::processEvents();
+        return FindGridForm(id);
+    }
+    static void Select(Grid *g, int r0, int c0, int r1, int c1)
+    {
+        g->setCurrentCell(r0, c0);
+        g->setRowSel(r1);
+        g->setColSel(c1);
+    }
+};
+
+TEST(ParseClipText, SeparatorsLineEndsAndShapes)
+{
+    GuiApp();
+    struct Case {
+        const char *dec, *text;
+        int16_t mode;
+        const char *cells;
+        int16_t shape;
+    };
+    const Case cases[] = {
+        // A comma decimal mark: a blank separates, Shift keeps the line as one cell.
+        {",", "1,5 2,5", PastePlain, "1,5\t2,5", ShapeRow},
+        {",", "1,5 2,5", PasteShift, "1,5 2,5", ShapeCell},
+        // A point decimal mark: commas separate, Shift splits at the blank.
+        {".", "1,5 2,5", PastePlain, "1\t5 2\t5", ShapeRow},
+        {".", "1,5 2,5", PasteShift, "1,5\t2,5", ShapeRow},
+        {",", "1,5;2\r\n", PastePlain, "1,5\t2", ShapeRow},
+        {",", "1,5,2.5", PastePlain, "1\t5\t2.5", ShapeRow}, // a point in the text: the comma separates
+        {",", "1,5", PasteShift, "1\t5", ShapeRow},
+        // Semicolons, CR LF, blanks at line ends and an empty last line.
+        {".", "  1;2 \r\n 3;4 \r\n\r\n", PastePlain, "1\t2\r3\t4", ShapeBlock},
+        {".", "a\tb\nc\td\n", PastePlain, "a\tb\rc\td", ShapeBlock},
+        {".", "x\vy\r\n", PastePlain, "x\ry", ShapeColumn}, // word processor line breaks
+        {".", "1   2  3", PastePlain, "1\t2\t3", ShapeRow}, // a run of blanks is one separator
+        {".", "text", PastePlain, "text", ShapeCell},
+        {",", "1,5 \r\n", PastePlain, "1,5", ShapeCell}, // a blank after the last value is no separator
+        {".", "two words", PasteShift, "two words", ShapeCell},
+        {".", "1;2\r\n3;4", PasteCtrl, "1;2\r3;4", ShapeColumn},                         // Ctrl: as it comes
+        {".", "Al\t2p\t \r\nO\t1s\t \r\n", PastePlain, "Al\t2p\t\rO\t1s\t", ShapeBlock}, // a copied table
+    };
+    for (const Case &c : cases) {
+        LocaleScope loc(QString::fromLatin1(c.dec));
+        int16_t shape = -1;
+        EXPECT_EQ(ParseClipText(QString::fromLatin1(c.text), c.mode, shape), QString::fromLatin1(c.cells))
+            << c.text << " mode " << c.mode << " dec " << c.dec;
+        EXPECT_EQ(shape, c.shape) << c.text << " mode " << c.mode << " dec " << c.dec;
+    }
+    // A list separator of its own splits when no tab or semicolon is there.
+    LocaleScope loc(QStringLiteral("."));
+    SetLocaleSeps(QStringLiteral("."), QStringLiteral(","), QStringLiteral("|"));
+    int16_t shape = -1;
+    EXPECT_EQ(ParseClipText(QStringLiteral("1.5|2"), PastePlain, shape), QStringLiteral("1.5\t2"));
+    EXPECT_EQ(shape, ShapeRow);
+}
+
+TEST_F(EditFixture, CopyTableOfTheElementsWindow)
+{
+    LocaleScope loc(QStringLiteral("."));
+    ASSERT_NE(open(0, IdElements), nullptr);
+    const QString header = QStringLiteral("Symbol\tLine\tState\tB. E.\tCross s.\tAsymm.\tAtomic w.\tValence\tOxygens");
+    const QString al = QStringLiteral("Al\t2p\t\t74.0\t0.537\t1.500\t26.98\t3\t ");
+    const QString o = QStringLiteral("O\t1s\t\t531.0\t2.930\t1.500\t16.00\t\t ");
+    // Ctrl+C in the grid copies the whole table, also a line typed and not yet stored.
+    GridForm *el = FindGridForm(IdElements);
+    el->grdEntry->setFocus();
+    el->grdEntry->setTextMatrix(3, 1, QStringLiteral("Si"));
+    QTest::keyClick(el->grdEntry, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), header + "\r\n" + al + "\r\n" + o + "\r\nSi\t\t\t\t\t\t\t0\t0\r\n");
+    el->grdEntry->setTextMatrix(3, 1, QString());
+    main->copytoItem(0)->trigger();
+    EXPECT_EQ(Clipboard(), header + "\r\n" + al + "\r\n" + o + "\r\n");
+    main->mnuCopyto_Click(1);
+    EXPECT_EQ(Clipboard(), header + "\v" + al + "\v" + o + "\r\n");
+    {
+        KeysHeld shift(main.get(), Qt::Key_Shift, Qt::ShiftModifier);
+        main->mnuCopyto_Click(0);
+    }
+    EXPECT_EQ(Clipboard(), al + "\r\n" + o + "\r\n");
+}
+
+TEST_F(EditFixture, CopyTableOfTheExperimentWindows)
+{
+    LocaleScope loc(QStringLiteral(","));
+    DataSet &d = DS();
+    d.ContamF(2) = 0.25f;
+    ASSERT_NE(open(1, IdIntensity), nullptr);
+    main->mnuCopyto_Click(0);
+    EXPECT_EQ(Clipboard(), QStringLiteral("Name\tAl\tO\r\nfirst\t1200\t3400\r\nsecond\t1100\t3500\r\n"));
+
+    auto *imfp = static_cast<frmIMFPs *>(open(2, IdIMFPs));
+    ASSERT_NE(imfp, nullptr);
+    main->mnuCopyto_Click(0);
+    const QStringList rows = Clipboard().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(rows.size(), 4); // header, two experiments, nothing after the last row end
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral("\tContam."))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("second\t"))) << rows[2].toStdString();
+    EXPECT_TRUE(rows[2].endsWith(QStringLiteral("\t0,25"))) << rows[2].toStdString();
+    EXPECT_EQ(rows[3], QString());
+
+    // Material data: the contamination column is the fourth after the labels, whatever the number of lines.
+    d.Settings(4) = 6 | (6 << 8);
+    imfp->LoadTable(true);
+    ASSERT_TRUE(imfp->materialMode());
+    main->mnuCopyto_Click(0);
+    EXPECT_TRUE(Clipboard().startsWith(QStringLiteral("Name\tClass\tAt. weight\tDensity\tContam.\r\n")))
+        << Clipboard().toStdString();
+
+    // Nothing to copy without elements: the clipboard keeps what it held.
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    d.NumElem = 0;
+    main->mnuCopyto_Click(0);
+    EXPECT_EQ(Clipboard(), QStringLiteral("kept"));
+}
+
+TEST_F(EditFixture, CopyTableOfTheCompositionWindow)
+{
+    LocaleScope loc(QStringLiteral("."));
+    DataSet &d = DS();
+    auto *res = static_cast<frmResults *>(open(3, IdResults));
+    ASSERT_NE(res, nullptr);
+    // Atomic percent from I / cross section: Al 1200 / 0.537 = 2234.6, O 3400 / 2.93 = 1160.4.
+    main->mnuCopyto_Click(0);
+    QStringList rows = Clipboard().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], QStringLiteral("Name\tAl\tO"));
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("first\t65.8"))) << rows[1].toStdString();
+    EXPECT_EQ(rows[1].count(QLatin1Char('\t')), 2);
+
+    // An oxide result type adds the oxygen balance column; Shift leaves the header out.
+    d.ResType = 2;
+    res->LoadTable();
+    {
+        KeysHeld shift(main.get(), Qt::Key_Shift, Qt::ShiftModifier);
+        main->mnuCopyto_Click(0);
+    }
+    rows = Clipboard().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("first\t"))) << rows[0].toStdString();
+    EXPECT_EQ(rows[0].count(QLatin1Char('\t')), 3);
+}
+
+TEST_F(EditFixture, PasteTableTakesEitherDecimalMarkAndSeparator)
+{
+    struct Case {
+        const char *dec, *text;
+    };
+    const Case cases[] = {
+        {".", "A\t1.5\t2\r\nB\t3\t4.25\r\n"},
+        {".", "A,1.5,2\nB,3,4.25"},
+        {",", "A;1,5;2\r\nB;3;4,25\r\n\r\n"},
+        {",", "A 1,5 2\r\nB 3 4,25"},
+    };
+    for (const Case &c : cases) {
+        LocaleScope loc(QString::fromLatin1(c.dec));
+        DataSet &d = DS();
+        GridForm *w = open(1, IdIntensity);
+        ASSERT_NE(w, nullptr);
+        undo.clear();
+        d.Modified = false;
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(c.text));
+        main->mnuEditItem_Click(5);
+        ASSERT_EQ(undo.size(), 1u) << c.text;
+        EXPECT_EQ(undo[0].action, 4);
+        EXPECT_TRUE(undo[0].menuBusy);
+        EXPECT_EQ(undo[0].clip.count(QLatin1Char('\r')), MaxExp - 1); // the whole data area
+        EXPECT_TRUE(d.Modified);
+        EXPECT_EQ(w->grdEntry->RowSel(), 1);
+        EXPECT_EQ(w->grdEntry->ColSel(), 1);
+        ReadIntensityTable();
+        EXPECT_EQ(d.ExpLabel(1, 2).str().trimmed(), QStringLiteral("A")) << c.text;
+        EXPECT_EQ(d.ExpLabel(2, 2).str().trimmed(), QStringLiteral("B")) << c.text;
+        EXPECT_FLOAT_EQ(d.Intensity(1, 1), 1.5f) << c.text;
+        EXPECT_FLOAT_EQ(d.Intensity(1, 2), 2.0f) << c.text;
+        EXPECT_FLOAT_EQ(d.Intensity(2, 1), 3.0f) << c.text;
+        EXPECT_FLOAT_EQ(d.Intensity(2, 2), 4.25f) << c.text;
+        main->mnuViewItem_Click(1); // closed, so the next case loads the window anew
+        QApplication::processEvents();
+    }
+
+    // No text on the clipboard: nothing is pasted and no undo step is recorded.
+    GridForm *w = open(1, IdIntensity);
+    QGuiApplication::clipboard()->clear();
+    undo.clear();
+    main->mnuEditItem_Click(5);
+    EXPECT_TRUE(undo.empty());
+    EXPECT_EQ(w->grdEntry->TextMatrix(1, 1), QStringLiteral("A"));
+}
+
+TEST_F(EditFixture, ClearTableAsksFirstAndEmptiesTheTable)
+{
+    DataSet &d = DS();
+    GridForm *el = open(0, IdElements);
+    ASSERT_NE(open(1, IdIntensity), nullptr);
+    main->mdiArea()->setActiveSubWindow(el->subWindow());
+    int keptFirst = 0, keptLast = 0;
+    EditHooks().keepClearedExpRows = [&](int first, int last) {
+        keptFirst = first;
+        keptLast = last;
+    };
+
+    svc.answers = {MsgAnswer::Cancel};
+    main->mnuEditItem_Click(6);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Clear all data from Elements window.    \r\nAre you sure?"));
+    EXPECT_EQ(svc.messages[0].icon, MsgIcon::Question);
+    EXPECT_EQ(svc.messages[0].buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(svc.messages[0].defaultButton, 2);
+    EXPECT_EQ(el->grdEntry->TextMatrix(1, 1), QStringLiteral("Al"));
+    EXPECT_TRUE(undo.empty());
+    EXPECT_FALSE(d.Modified);
+
+    svc.answers = {MsgAnswer::Ok};
+    main->mnuEditItem_Click(6);
+    ASSERT_EQ(undo.size(), 1u);
+    EXPECT_EQ(undo[0].action, 5);
+    EXPECT_TRUE(undo[0].clip.startsWith(QStringLiteral("Al\t2p\t")));
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 9; ++c)
+            EXPECT_EQ(el->grdEntry->TextMatrix(r, c), QString()) << r << "," << c;
+    EXPECT_EQ(keptFirst, 1);
+    EXPECT_EQ(keptLast, 2);
+    EXPECT_EQ(FindGridForm(IdIntensity), nullptr);
+    EXPECT_EQ(d.NumElem, 0);
+    EXPECT_EQ(d.NumExper, 0);
+    EXPECT_TRUE(d.Modified);
+    // The intensities were read back on the way out, for the undo of the clearing to find.
+    EXPECT_FLOAT_EQ(d.Intensity(2, 2), 3500.0f);
+}
+
+TEST_F(EditFixture, ClearTableOfTheIntensityAndIMFPWindows)
+{
+    DataSet &d = DS();
+    int keptLast = 0;
+    EditHooks().keepClearedExpRows = [&](int, int last) { keptLast = last; };
+    GridForm *in = open(1, IdIntensity);
+    main->mnuEditItem_Click(6);
+    EXPECT_EQ(svc.lastText(), QStringLiteral("Clear all data from Intensity window.    \r\nAre you sure?"));
+    EXPECT_EQ(keptLast, MaxExp); // every experiment row, per-experiment data included
+    EXPECT_EQ(d.NumExper, 0);
+    EXPECT_EQ(in->grdEntry->TextMatrix(1, 2), QString());
+    ReadIntensityTable();
+    EXPECT_FLOAT_EQ(d.Intensity(1, 1), -1.0f);
+
+    d.ContamF(1) = 0.5f;
+    GridForm *imfp = open(2, IdIMFPs);
+    keptLast = 0;
+    main->mnuEditItem_Click(6);
+    EXPECT_EQ(svc.lastText(), QStringLiteral("Clear all data from IMFP & Contamination window.    \r\nAre you sure?"));
+    EXPECT_EQ(keptLast, 0);
+    EXPECT_EQ(imfp->grdEntry->TextMatrix(1, imfp->grdEntry->Cols() - 1), QString());
+}
+
+TEST_F(EditFixture, CutCopyAndPasteCells)
+{
+    LocaleScope loc(QStringLiteral(","));
+    DataSet &d = DS();
+    GridForm *in = open(1, IdIntensity);
+    Grid *g = in->grdEntry;
+    Select(g, 1, 2, 2, 3);
+    main->popupItem(1)->trigger();
+    EXPECT_EQ(Clipboard(), QStringLiteral("1200\t3400\r\n1100\t3500")); // no row end after the last row
+    EXPECT_TRUE(undo.empty());
+    EXPECT_FALSE(d.Modified);
+
+    main->mnuPopupItem_Click(0);
+    EXPECT_EQ(Clipboard(), QStringLiteral("1200\t3400\r\n1100\t3500"));
+    ASSERT_EQ(undo.size(), 1u);
+    EXPECT_EQ(undo[0].action, 1);
+    EXPECT_EQ(undo[0].clip, QStringLiteral("1200\t3400\r1100\t3500"));
+    EXPECT_EQ(g->Clip(), QStringLiteral("\t\r\t"));
+    EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("first"));
+    EXPECT_TRUE(d.Modified);
+
+    // A row pasted into a column runs down it; a column pasted into a row runs along it.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,5 2,5 3,5"));
+    Select(g, 1, 2, 3, 2);
+    main->mnuPopupItem_Click(2);
+    EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("1,5"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("2,5"));
+    EXPECT_EQ(g->TextMatrix(3, 2), QStringLiteral("3,5"));
+    EXPECT_EQ(undo.back().action, 2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("7\r\n8\r\n"));
+    Select(g, 4, 2, 4, 3);
+    main->mnuPopupItem_Click(2);
+    EXPECT_EQ(g->TextMatrix(4, 2), QStringLiteral("7"));
+    EXPECT_EQ(g->TextMatrix(4, 3), QStringLiteral("8"));
+
+    // Shift keeps a blank-separated line in one cell; the cell beside it is left alone.
+    QGuiApplication::clipboard()->setText(QStringLiteral("1,5 2,5"));
+    Select(g, 5, 2, 5, 3);
+    {
+        KeysHeld shift(main.get(), Qt::Key_Shift, Qt::ShiftModifier);
+        main->mnuPopupItem_Click(2);
+    }
+    EXPECT_EQ(g->TextMatrix(5, 2), QStringLiteral("1,5 2,5"));
+    EXPECT_EQ(g->TextMatrix(5, 3), QString());
+
+    // Without text on the clipboard nothing is pasted, yet the data count as changed.
+    QGuiApplication::clipboard()->clear();
+    const size_t steps = undo.size();
+    d.Modified = false;
+    main->mnuPopupItem_Click(2);
+    EXPECT_EQ(undo.size(), steps);
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(g->TextMatrix(5, 2), QStringLiteral("1,5 2,5"));
+}
+
+TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
+{
+    DataSet &d = DS();
+    for (int i : {0, 1, 2})
+        EXPECT_FALSE(main->editItem(i)->isEnabled()) << i; // no row operations to run yet
+    for (int i : {4, 5, 6})
+        EXPECT_TRUE(main->editItem(i)->isEnabled()) << i;
+
+    struct Case {
+        int view, id;
+        bool noEdit, edit;
+    };
+    const Case cases[] = {
+        {0, IdElements, false, true},
+        {2, IdIMFPs, false, true},
+        {2, IdIMFPs, true, false}, // the selection touches a label or class column
+        {3, IdResults, false, false},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(open(c.view, c.id), nullptr) << c.id;
+        d.PopupNoEdit = c.noEdit;
+        main->mnuPopUp_Click();
+        EXPECT_EQ(main->popupItem(0)->isEnabled(), c.edit) << c.id;
+        EXPECT_EQ(main->popupItem(2)->isEnabled(), c.edit) << c.id;
+        EXPECT_TRUE(main->popupItem(1)->isEnabled());
+        EXPECT_FALSE(main->popupItem(4)->isEnabled()); // no grid undo yet
+        EXPECT_EQ(main->popupItem(4)->text(), QStringLiteral("Undo"));
+        EXPECT_FALSE(d.PopupNoEdit);
+        EXPECT_FALSE(d.MenuBusy);
+    }
+
+    // A right click on the grid shows the pop-up with this enabling: a selection starting in the label
+    // column of the IMFP window cannot be cut or pasted into.
+    GridForm *imfp = open(2, IdIMFPs);
+    for (int firstCol : {2, 1}) {
+        Select(imfp->grdEntry, 1, firstCol, 1, 2);
+        bool cut = firstCol == 1, copy = false;
+        QTimer::singleShot(0, [&] {
+            cut = main->popupItem(0)->isEnabled();
+            copy = main->popupItem(1)->isEnabled();
+            main->menu(QStringLiteral("PopUp"))->close();
+        });
+        imfp->grdEntry->mouseDownInput(Grid::RightButton, 0, 1, 2);
+        EXPECT_EQ(cut, firstCol == 2);
+        EXPECT_TRUE(copy);
+        EXPECT_FALSE(d.PopupNoEdit);
+    }
+
+    // Copy Cells of the read-only Composition grid; its table commands do nothing.
+    open(3, IdResults);
+    GridForm *res = FindGridForm(IdResults);
+    Select(res->grdEntry, 1, 1, 1, 1);
+    main->mnuPopupItem_Click(1);
+    EXPECT_EQ(Clipboard(), QStringLiteral("first"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    const size_t shown = svc.messages.size();
+    main->mnuEditItem_Click(5);
+    main->mnuEditItem_Click(6);
+    EXPECT_EQ(svc.messages.size(), shown);
+    EXPECT_EQ(res->grdEntry->TextMatrix(1, 1), QStringLiteral("first"));
+}
+} // namespace

@@ -1,0 +1,414 @@
+#include "ui/EditCommands.h"
+
+#include "data/DataSet.h"
+#include "engine/HomogenMod.h"
+#include "platform/Grid.h"
+#include "platform/core/Locale.h"
+#include "platform/core/Services.h"
+#include "ui/CellEdit.h"
+#include "ui/GridForm.h"
+#include "ui/GridFramework.h"
+#include "ui/frmIMFPs.h"
+#include "ui/mdiMain.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScopedValueRollback>
+
+namespace {
+const QChar CR = QLatin1Char('\r');
+const QChar LF = QLatin1Char('\n');
+const QChar Tab = QLatin1Char('\t');
+const QChar Blank = QLatin1Char(' ');
+const QChar VTab = QChar(11); // a word processor's line break inside one paragraph
+const QString CRLF = QStringLiteral("\r\n");
+
+// Undo actions of the commands here.
+enum EditUndoAction : int16_t { UndoCutCells = 1, UndoPasteCells = 2, UndoPasteTable = 4 };
+
+// Blanks only: tabs and line ends are separators here and must survive.
+QString TrimBlanks(const QString &s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && s.at(a) == Blank)
+        ++a;
+    while (b > a && s.at(b - 1) == Blank)
+        --b;
+    return s.mid(a, b - a);
+}
+
+void ReplaceAll(QString &s, const QString &from, const QString &to)
+{
+    while (s.contains(from))
+        s.replace(from, to);
+}
+
+void PushUndo(int16_t action, GridForm *w)
+{
+    if (FrameHooks().pushUndo) FrameHooks().pushUndo(action, w);
+}
+
+bool ClipboardHasText()
+{
+    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
+    return m && m->hasText();
+}
+
+void PutClipboard(const QString &text)
+{
+    QClipboard *c = QGuiApplication::clipboard();
+    c->clear();
+    c->setText(text);
+}
+
+int16_t PasteModeNow()
+{
+    const Qt::KeyboardModifiers k = QGuiApplication::keyboardModifiers();
+    if (k & Qt::ControlModifier) return PasteCtrl;
+    if (k & Qt::ShiftModifier) return PasteShift;
+    return PastePlain;
+}
+
+void CloseWindow(int id)
+{
+    if (FindWindow(id) && FrameHooks().showWindow) FrameHooks().showWindow(id, false);
+}
+
+// The table windows that take pasted and cleared tables (the model tables join them with their windows).
+bool TableWindow(int id)
+{
+    return id == IdElements || id == IdIntensity || id == IdIMFPs;
+}
+
+void PasteTable(GridForm *w)
+{
+    if (!TableWindow(w->WindowId) || !ClipboardHasText()) return;
+    Grid *g = w->grdEntry;
+    g->setCurrentCell(1, 1);
+    g->setRowSel(g->Rows() - 1);
+    g->setColSel(g->Cols() - 1);
+    PushUndo(UndoPasteTable, w);
+    int16_t shape = 0;
+    g->setClip(ParseClipText(QGuiApplication::clipboard()->text(), PastePlain, shape));
+    g->setRowSel(1);
+    g->setColSel(1);
+    DS().Modified = true;
+}
+
+void ClearTable(GridForm *w)
+{
+    DataSet &d = DS();
+    const int id = w->WindowId;
+    if (!TableWindow(id)) return;
+    const QString question =
+        QStringLiteral("Clear all data from ") + w->windowTitle() + QStringLiteral(" window.    \r\nAre you sure?");
+    if (Svc().messageDefault(question, MsgIcon::Question, MsgButtons::OkCancel, 2) != MsgAnswer::Ok) return;
+    ClearGrid(w, true);
+    if (id == IdElements) {
+        if (EditHooks().keepClearedExpRows) EditHooks().keepClearedExpRows(1, d.NumExpRows);
+        for (int other : {IdIntensity, IdChart, IdResults, IdModelDraw})
+            CloseWindow(other);
+        {
+            QScopedValueRollback noValidate(d.NoValidate, true);
+            CloseWindow(IdIMFPs);
+            if (d.ModelDefined)
+                for (int other : {IdModel, IdModIMFPs, IdModelRes})
+                    CloseWindow(other);
+        }
+        d.NumElem = 0;
+        d.NumExper = 0;
+    } else if (id == IdIntensity) {
+        if (EditHooks().keepClearedExpRows) EditHooks().keepClearedExpRows(1, MaxExp);
+        CloseWindow(IdChart);
+        d.NumExper = 0;
+    }
+    d.Modified = true;
+}
+
+// Range text of the selection for another program: CR LF between rows.
+QString SelectionText(const Grid *g)
+{
+    QString t = g->Clip();
+    t.replace(CR, CRLF);
+    return t;
+}
+
+void CutCells(GridForm *w)
+{
+    Grid *g = w->grdEntry;
+    PushUndo(UndoCutCells, w);
+    PutClipboard(SelectionText(g));
+    g->setFillStyle(Grid::FillRepeat);
+    g->setText(QString());
+    g->setFillStyle(Grid::FillSingle);
+    DS().Modified = true;
+}
+
+void PasteCells(GridForm *w)
+{
+    Grid *g = w->grdEntry;
+    const int16_t mode = PasteModeNow();
+    if (ClipboardHasText()) {
+        PushUndo(UndoPasteCells, w);
+        int16_t shape = 0;
+        QString text = ParseClipText(QGuiApplication::clipboard()->text(), mode, shape);
+        const int16_t sel = SelShape(g);
+        // A row pasted into a column fills it top to bottom, a column pasted into a row left to right.
+        if (shape == ShapeRow && sel == ShapeColumn)
+            text.replace(Tab, CR);
+        else if (shape == ShapeColumn && sel == ShapeRow)
+            text.replace(CR, Tab);
+        g->setClip(text);
+    }
+    DS().Modified = true;
+}
+
+// Line ends made CR, empty lines and blanks at both ends of the text and of every line removed, one CR
+// appended after the last line.
+QString NormaliseClipLines(const QString &text)
+{
+    QString t = text;
+    t.replace(CRLF, QString(CR));
+    t = TrimBlanks(t);
+    t.replace(LF, CR);
+    t.replace(VTab, CR);
+    // Blanks go with the empty lines at either end: a blank left after the last line would count as a
+    // separator and paste an empty cell over the one beside the value.
+    qsizetype a = 0, b = t.size();
+    while (a < b && (t.at(a) == CR || t.at(a) == Blank))
+        ++a;
+    while (b > a && (t.at(b - 1) == CR || t.at(b - 1) == Blank))
+        --b;
+    t = t.mid(a, b - a);
+    // Blanks inside a line stay.
+    ReplaceAll(t, QStringLiteral(" \r"), QString(CR));
+    ReplaceAll(t, QStringLiteral("\r "), QString(CR));
+    return t + CR;
+}
+
+// Each character counts in the first class it belongs to, in this order.
+struct ClipCounts {
+    int crs = 0, tabs = 0, dots = 0, commas = 0, semis = 0, blanks = 0, lists = 0;
+};
+
+QChar ListSepChar()
+{
+    return ListSep.isEmpty() ? Blank : ListSep.at(0);
+}
+
+ClipCounts CountClipChars(const QString &t)
+{
+    ClipCounts n;
+    const QChar listSep = ListSepChar();
+    for (const QChar ch : t) {
+        if (ch == CR)
+            ++n.crs;
+        else if (ch == Tab)
+            ++n.tabs;
+        else if (ch == QLatin1Char('.'))
+            ++n.dots;
+        else if (ch == QLatin1Char(','))
+            ++n.commas;
+        else if (ch == QLatin1Char(';'))
+            ++n.semis;
+        else if (ch == Blank)
+            ++n.blanks;
+        else if (ch == listSep)
+            ++n.lists;
+    }
+    return n;
+}
+
+enum SplitKind { SplitNone, SplitByTab, SplitByBlank, SplitByChar };
+
+// The cell separator a text most likely uses. A comma is a decimal mark or a separator depending on the
+// locale, on points elsewhere in the text and on Shift (which prefers the other reading).
+SplitKind ChooseSeparator(const ClipCounts &n, int16_t mode, QChar &sep)
+{
+    if (n.tabs > 0) return SplitByTab;
+    if (n.semis > 0) {
+        sep = QLatin1Char(';');
+        return SplitByChar;
+    }
+    if (n.lists > 0) {
+        sep = ListSepChar();
+        return SplitByChar;
+    }
+    if (n.commas == 0) return mode == PasteShift ? SplitNone : SplitByBlank;
+    sep = QLatin1Char(',');
+    if (DecSep == QLatin1String(",")) {
+        if (n.dots > 0) return SplitByChar;
+        if (n.blanks > 0) return mode == PasteShift ? SplitNone : SplitByBlank;
+        return mode == PasteShift ? SplitByChar : SplitByBlank;
+    }
+    if (mode == PastePlain || n.dots > 0) return SplitByChar;
+    return SplitByBlank;
+}
+
+// Every run of blanks becomes one Tab.
+QString BlanksToTabs(const QString &t)
+{
+    QString out;
+    out.reserve(t.size());
+    bool inRun = false;
+    for (const QChar ch : t) {
+        if (ch != Blank)
+            out += ch;
+        else if (!inRun)
+            out += Tab;
+        inRun = ch == Blank;
+    }
+    return out;
+}
+} // namespace
+
+EditCommandHooks &EditHooks()
+{
+    static EditCommandHooks hooks;
+    return hooks;
+}
+
+QString ParseClipText(const QString &text, int16_t mode, int16_t &shape)
+{
+    QString t = NormaliseClipLines(text);
+    const ClipCounts n = CountClipChars(t);
+    if (mode == PasteCtrl) {
+        shape = n.crs >= 2 ? ShapeColumn : ShapeCell;
+        t.chop(1);
+        return t;
+    }
+    QChar sep;
+    switch (ChooseSeparator(n, mode, sep)) {
+    case SplitByBlank:
+        t = BlanksToTabs(t);
+        break;
+    case SplitByChar:
+        t.replace(sep, Tab);
+        break;
+    default:
+        break;
+    }
+    shape = static_cast<int16_t>((n.crs >= 2 ? ShapeColumn : ShapeCell) + (t.contains(Tab) ? 1 : 0));
+    t.chop(1);
+    return t;
+}
+
+int16_t SelShape(const Grid *g)
+{
+    const bool rows = g->RowSel() != g->Row(), cols = g->ColSel() != g->Col();
+    if (rows && cols) return ShapeBlock;
+    if (rows) return ShapeColumn;
+    if (cols) return ShapeRow;
+    return ShapeCell;
+}
+
+QString CopyTableText(int windowId, bool wordRows, bool dataOnly)
+{
+    const DataSet &d = DS();
+    const GridForm *w = FindGridForm(windowId);
+    if (!w || d.NumElem == 0) return {};
+    const int L = d.NumLabelCols;
+    const int r0 = dataOnly ? 1 : 0, c0 = 1;
+    int r1 = 0, c1 = 0;
+    switch (windowId) {
+    case IdElements:
+        r1 = d.NumElem;
+        c1 = 9;
+        break;
+    case IdIntensity:
+        r1 = d.NumExpRows;
+        c1 = L + d.NumElem;
+        break;
+    case IdIMFPs:
+        r1 = d.NumExpRows;
+        // Material data take three columns whatever the number of lines; the contamination column comes last.
+        c1 = static_cast<const frmIMFPs *>(w)->materialMode() ? L + 4 : L + d.NumElem + 1;
+        break;
+    case IdResults:
+        r1 = d.NumExper;
+        c1 = L + d.NumElemCalc + (IsOxideType() ? 1 : 0);
+        break;
+    default:
+        return {};
+    }
+    const QString rowEnd = wordRows ? QString(VTab) : CRLF;
+    const Grid *g = w->grdEntry;
+    QString text;
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            if (c > c0) text += Tab;
+            text += TrimBlanks(g->TextMatrix(r, c));
+        }
+        text += rowEnd;
+    }
+    // A row ending in an empty cell keeps that cell when pasted elsewhere.
+    text.replace(QString(Tab) + rowEnd, QString(Tab) + Blank + rowEnd);
+    if (wordRows && text.endsWith(VTab)) text = text.left(text.size() - 1) + CRLF;
+    return text;
+}
+
+void mdiMain::mnuEditItem_Click(int index)
+{
+    QScopedValueRollback busy(DS().MenuBusy, true);
+    auto *w = qobject_cast<GridForm *>(ActiveChild());
+    if (!w) return;
+    switch (index) {
+    case 5:
+        PasteTable(w);
+        break;
+    case 6:
+        ClearTable(w);
+        break;
+    default: // the row commands are not offered yet
+        break;
+    }
+}
+
+void mdiMain::mnuCopyto_Click(int index)
+{
+    QScopedValueRollback busy(DS().MenuBusy, true);
+    const int id = ActiveChildId();
+    if (id < 0) return;
+    // Its shortcut reaches this command without the Edit menu opening, which stores the grid otherwise.
+    StoreActiveGrid();
+    const bool dataOnly = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+    const QString text = CopyTableText(id, index == 1, dataOnly);
+    if (!text.isEmpty()) PutClipboard(text);
+}
+
+void mdiMain::mnuPopUp_Click()
+{
+    DataSet &d = DS();
+    QScopedValueRollback busy(d.MenuBusy, true);
+    const int id = ActiveChildId();
+    // Nothing to undo until the grid undo stack records the steps pushed here.
+    mnuPopupItem[4]->setText(QStringLiteral("Undo"));
+    mnuPopupItem[4]->setEnabled(false);
+    const bool edit = id != IdResults && id != IdModelRes && !d.PopupNoEdit;
+    mnuPopupItem[0]->setEnabled(edit);
+    mnuPopupItem[2]->setEnabled(edit);
+    mnuPopupItem[1]->setEnabled(true);
+    d.PopupNoEdit = false;
+}
+
+void mdiMain::mnuPopupItem_Click(int index)
+{
+    QScopedValueRollback busy(DS().MenuBusy, true);
+    auto *w = qobject_cast<GridForm *>(ActiveChild());
+    if (!w) return;
+    switch (index) {
+    case 0:
+        CutCells(w);
+        break;
+    case 1:
+        PutClipboard(SelectionText(w->grdEntry));
+        break;
+    case 2:
+        PasteCells(w);
+        break;
+    default:
+        break;
+    }
+}
