@@ -121,3 +121,25 @@ void GridForm::resizeEvent(QResizeEvent *e)
     QWidget::resizeEvent(e);
     Form_Resize();
 }
+
+void GridForm::RowDragOrPopup(int button)
+{
+    if (button != Grid::RightButton || ActiveChild() != this) return;
+    Grid *g = grdEntry;
+    if (g->MouseCol() == 0 && g->MouseRow() >= 1) {
+        g->setCurrentCell(g->MouseRow(), 0);
+        DragRow = g->MouseRow();
+        g->beginDrag();
+    } else if (g->MouseRow() >= 1 && g->MouseCol() >= 1) {
+        DS().PopupNoEdit = false;
+        if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
+    }
+}
+
+void GridForm::DropDraggedRow(Grid *source, const std::function<void(int from, int to)> &move)
+{
+    if (source != grdEntry) return;
+    DropRow = grdEntry->MouseRow();
+    if (move) move(DragRow, DropRow);
+    grdEntry->setCol(1);
+}

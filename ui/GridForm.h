@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QMdiSubWindow;
 
@@ -56,6 +57,12 @@ class GridForm : public QWidget {
     virtual void grid_DragDrop(Grid *source, int x, int y) {}
     virtual void txtEdit_KeyPress(int &keyAscii);
     virtual void txtEdit_LostFocus();
+
+    // The right click of the input tables: on a row header it starts a row drag, on a cell it opens the
+    // grid pop-up (editable cells).
+    void RowDragOrPopup(int button);
+    // The drop of a row drag: the dragged row goes to the row under the mouse through the given move.
+    void DropDraggedRow(Grid *source, const std::function<void(int from, int to)> &move);
 
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;

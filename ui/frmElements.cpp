@@ -181,27 +181,9 @@ void frmElements::grid_DblClick()
     }
 }
 
-void frmElements::grid_MouseDown(int button, int, int, int)
-{
-    if (button != Grid::RightButton || ActiveChild() != this) return;
-    Grid *g = grdEntry;
-    if (g->MouseCol() == 0 && g->MouseRow() >= 1) {
-        g->setCurrentCell(g->MouseRow(), 0);
-        DragRow = g->MouseRow();
-        g->beginDrag();
-    } else if (g->MouseRow() >= 1 && g->MouseCol() >= 1) {
-        DS().PopupNoEdit = false;
-        if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
-    }
-}
+void frmElements::grid_MouseDown(int button, int, int, int) { RowDragOrPopup(button); }
 
-void frmElements::grid_DragDrop(Grid *source, int, int)
-{
-    if (source != grdEntry) return;
-    DropRow = grdEntry->MouseRow();
-    if (FrameHooks().moveElemRow) FrameHooks().moveElemRow(DragRow, DropRow);
-    grdEntry->setCol(1);
-}
+void frmElements::grid_DragDrop(Grid *source, int, int) { DropDraggedRow(source, FrameHooks().moveElemRow); }
 
 // Column 4 shows kinetic energies (photon energy less binding energy) or binding energies. The view is for the
 // eye only: each cell keeps the binding energy it was loaded with, so the read-back never stores kinetic ones.

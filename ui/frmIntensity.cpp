@@ -132,27 +132,9 @@ void frmIntensity::grid_DblClick()
         BeginCellEdit(this, d.LabelNum(c) ? 2 : 1);
 }
 
-void frmIntensity::grid_MouseDown(int button, int, int, int)
-{
-    if (button != Grid::RightButton || ActiveChild() != this) return;
-    Grid *g = grdEntry;
-    if (g->MouseCol() == 0 && g->MouseRow() >= 1) {
-        g->setCurrentCell(g->MouseRow(), 0);
-        DragRow = g->MouseRow();
-        g->beginDrag();
-    } else if (g->MouseRow() >= 1 && g->MouseCol() >= 1) {
-        DS().PopupNoEdit = false;
-        if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
-    }
-}
+void frmIntensity::grid_MouseDown(int button, int, int, int) { RowDragOrPopup(button); }
 
-void frmIntensity::grid_DragDrop(Grid *source, int, int)
-{
-    if (source != grdEntry) return;
-    DropRow = grdEntry->MouseRow();
-    if (FrameHooks().moveExpRow) FrameHooks().moveExpRow(DragRow, DropRow);
-    grdEntry->setCol(1);
-}
+void frmIntensity::grid_DragDrop(Grid *source, int, int) { DropDraggedRow(source, FrameHooks().moveExpRow); }
 
 void LoadIntensityTable()
 {
