@@ -143,3 +143,25 @@ void GridForm::DropDraggedRow(Grid *source, const std::function<void(int from, i
     if (move) move(DragRow, DropRow);
     grdEntry->setCol(1);
 }
+
+bool GridForm::ResizeBegins()
+{
+    if (wasMinimized_) {
+        wasMinimized_ = false;
+        Frame().SkipResize = true;
+    }
+    if (minimized()) {
+        wasMinimized_ = true;
+        return false;
+    }
+    return true;
+}
+
+void GridForm::ResizeEnds(int topOffsetPx)
+{
+    if (userSized_ || !Frame().SkipResize) {
+        fillClientArea(topOffsetPx);
+        userSized_ = true;
+    }
+    Frame().SkipResize = false;
+}

@@ -58,6 +58,14 @@ class GridForm : public QWidget {
     virtual void txtEdit_KeyPress(int &keyAscii);
     virtual void txtEdit_LostFocus();
 
+    // The resize rule of the windows that keep the user's size: the restore after a minimize is not the
+    // user's sizing. ResizeBegins is false while the window is minimized; ResizeEnds lets the grid fill the
+    // client area below topOffsetPx once the user has sized the window.
+    bool ResizeBegins();
+    void ResizeEnds(int topOffsetPx);
+    bool userSized_ = false;
+    bool wasMinimized_ = false;
+
     // The right click of the input tables: on a row header it starts a row drag, on a cell it opens the
     // grid pop-up (editable cells).
     void RowDragOrPopup(int button);

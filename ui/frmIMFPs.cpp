@@ -68,19 +68,8 @@ void frmIMFPs::Form_Unload()
 
 void frmIMFPs::Form_Resize()
 {
-    if (wasMinimized_) {
-        wasMinimized_ = false;
-        Frame().SkipResize = true;
-    }
-    if (minimized()) {
-        wasMinimized_ = true;
-        return;
-    }
-    if (userSized_ || !Frame().SkipResize) {
-        fillClientArea(0);
-        userSized_ = true;
-    }
-    Frame().SkipResize = false;
+    if (!ResizeBegins()) return;
+    ResizeEnds(0);
     SetEditRange();
 }
 

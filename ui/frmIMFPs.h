@@ -31,8 +31,6 @@ class frmIMFPs : public GridForm {
 
   private:
     bool material_ = false; // the layout of the method in use at the last build
-    bool userSized_ = false;
-    bool wasMinimized_ = false;
 };
 
 void LoadIMFPTable();

@@ -54,19 +54,8 @@ void frmIntensity::Form_Unload()
 void frmIntensity::Form_Resize()
 {
     DataSet &d = DS();
-    if (wasMinimized_) {
-        wasMinimized_ = false;
-        Frame().SkipResize = true;
-    }
-    if (minimized()) {
-        wasMinimized_ = true;
-        return;
-    }
-    if (userSized_ || !Frame().SkipResize) {
-        fillClientArea(0);
-        userSized_ = true;
-    }
-    Frame().SkipResize = false;
+    if (!ResizeBegins()) return;
+    ResizeEnds(0);
     EntryRange[1] = d.NumLabelCols + 1;
     EntryRange[2] = d.NumLabelCols + d.NumElem;
 }

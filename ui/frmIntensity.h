@@ -26,8 +26,6 @@ class frmIntensity : public GridForm {
     void grid_DragDrop(Grid *source, int x, int y) override;
 
   private:
-    bool userSized_ = false;
-    bool wasMinimized_ = false;
 };
 
 void LoadIntensityTable();

@@ -129,25 +129,14 @@ void frmResults::Form_Unload()
 
 void frmResults::Form_Resize()
 {
-    if (wasMinimized_) {
-        wasMinimized_ = false;
-        Frame().SkipResize = true;
-    }
-    if (minimized()) {
-        wasMinimized_ = true;
-        return;
-    }
+    if (!ResizeBegins()) return;
     if (inResize_) {
         inResize_ = false;
         return;
     }
     SpringBack();
     LayoutBar();
-    if (userSized_ || !Frame().SkipResize) {
-        fillClientArea(Py(BarTwips));
-        userSized_ = true;
-    }
-    Frame().SkipResize = false;
+    ResizeEnds(Py(BarTwips));
 }
 
 // Outer size from this window's own size: a fit resizes the content before its sub-window, so the

@@ -43,9 +43,7 @@ class frmResults : public GridForm {
     QSize OuterSize() const;
     void SpringBack();
     void LayoutBar();
-    bool userSized_ = false;
     bool inResize_ = false;
-    bool wasMinimized_ = false;
     bool skipActivate_ = false;
 };
 
