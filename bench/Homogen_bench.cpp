@@ -4,7 +4,6 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "engine/HomogenMod.h"
-#include "support/NoLibrary.h"
 #include "support/TestUtil.h"
 #include <QFile>
 #include <QTemporaryDir>

@@ -5,7 +5,6 @@
 #include "data/KVLproc.h"
 #include "engine/ModelInt.h"
 #include "engine/StructMod.h"
-#include "support/NoLibrary.h"
 #include <benchmark/benchmark.h>
 
 namespace {

@@ -1,5 +1,4 @@
 #include "engine/Asymmetry.h"
-#include "support/NoLibrary.h"
 #include "support/QuantData.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"

@@ -1,5 +1,4 @@
 #include "engine/Contamination.h"
-#include "support/NoLibrary.h"
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
 #include "support/ScriptedServices.h"

@@ -1,6 +1,5 @@
 #include "engine/IMFPcalc.h"
 #include "engine/Multiline.h"
-#include "support/NoLibrary.h"
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
 #include "support/ScriptedServices.h"

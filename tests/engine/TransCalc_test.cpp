@@ -1,7 +1,6 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "engine/TransCalc.h"
-#include "support/NoLibrary.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"

@@ -5,7 +5,6 @@
 #include "data/KVLproc.h"
 #include "engine/ModelInt.h"
 #include "engine/StructMod.h"
-#include "support/NoLibrary.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include <gtest/gtest.h>
