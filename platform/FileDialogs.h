@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-struct FileDialogSpec {
+struct FileDialogRequest {
     QString title;
     QStringList filters;   // "XPS Kavrel Data Files (*.kvd)" ...
     int filterIndex = 1;   // 1-based, the filter selected when the dialog opens
@@ -23,8 +23,8 @@ class FileDialogs {
   public:
     virtual ~FileDialogs() = default;
     // Nothing when the user cancelled.
-    virtual std::optional<FileDialogChoice> open(const FileDialogSpec &spec) = 0;
-    virtual std::optional<FileDialogChoice> save(const FileDialogSpec &spec) = 0;
+    virtual std::optional<FileDialogChoice> open(const FileDialogRequest &request) = 0;
+    virtual std::optional<FileDialogChoice> save(const FileDialogRequest &request) = 0;
 };
 
 FileDialogs &FileDlg();

@@ -157,13 +157,13 @@ void mdiMain::FileOpen(bool example)
 {
     DataSet &d = DS();
     QScopedValueRollback dialogOpen(MainDialogOpen, true);
-    FileDialogSpec spec;
-    spec.title = example ? QStringLiteral("Open Example Data") : QStringLiteral("Open Data");
-    spec.filters = OpenFilters;
-    spec.filterIndex = example ? 4 : 1;
-    spec.folder = example ? ProgramFolder() + QStringLiteral("/Samples/") : StartFolder();
-    spec.defaultSuffix = QStringLiteral("kvd");
-    const auto choice = FileDlg().open(spec);
+    FileDialogRequest request;
+    request.title = example ? QStringLiteral("Open Example Data") : QStringLiteral("Open Data");
+    request.filters = OpenFilters;
+    request.filterIndex = example ? 4 : 1;
+    request.folder = example ? ProgramFolder() + QStringLiteral("/Samples/") : StartFolder();
+    request.defaultSuffix = QStringLiteral("kvd");
+    const auto choice = FileDlg().open(request);
     if (!choice) {
         MainSaveCancelled = true;
         d.NoValidate = false;
@@ -263,14 +263,14 @@ void mdiMain::FileSaveAs()
     MainSaveOK = false;
     QScopedValueRollback dialogOpen(MainDialogOpen, true);
     const QString oldName = d.DataFileName, oldFolder = d.DataFolder, oldTitle = MainFileTitle;
-    FileDialogSpec spec;
-    spec.title = QStringLiteral("Save Data As");
-    spec.filters = SaveFilters;
-    spec.filterIndex = 1;
-    spec.folder = d.DataFolder.isEmpty() ? GetDocumentsFolder() + QLatin1Char('/') : d.DataFolder;
-    spec.defaultSuffix = QStringLiteral("kvd");
-    spec.confirmOverwrite = true;
-    const auto choice = FileDlg().save(spec);
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save Data As");
+    request.filters = SaveFilters;
+    request.filterIndex = 1;
+    request.folder = d.DataFolder.isEmpty() ? GetDocumentsFolder() + QLatin1Char('/') : d.DataFolder;
+    request.defaultSuffix = QStringLiteral("kvd");
+    request.confirmOverwrite = true;
+    const auto choice = FileDlg().save(request);
     if (!choice) {
         MainSaveCancelled = true;
         d.NoValidate = false;

@@ -37,18 +37,18 @@ class ScriptedFileDialogs final : public FileDialogs {
   public:
     ScriptedFileDialogs() { InstallFileDialogs(this); }
     ~ScriptedFileDialogs() override { InstallFileDialogs(nullptr); }
-    std::optional<FileDialogChoice> open(const FileDialogSpec &spec) override { return answer(spec); }
-    std::optional<FileDialogChoice> save(const FileDialogSpec &spec) override { return answer(spec); }
+    std::optional<FileDialogChoice> open(const FileDialogRequest &request) override { return answer(request); }
+    std::optional<FileDialogChoice> save(const FileDialogRequest &request) override { return answer(request); }
     void choose(const QString &path, int filterIndex = 1) { choices.push_back(FileDialogChoice{path, filterIndex}); }
     void cancel() { choices.push_back(std::nullopt); }
 
     std::deque<std::optional<FileDialogChoice>> choices;
-    std::vector<FileDialogSpec> shown;
+    std::vector<FileDialogRequest> shown;
 
   private:
-    std::optional<FileDialogChoice> answer(const FileDialogSpec &spec)
+    std::optional<FileDialogChoice> answer(const FileDialogRequest &request)
     {
-        shown.push_back(spec);
+        shown.push_back(request);
         if (choices.empty()) return std::nullopt;
         std::optional<FileDialogChoice> c;
         c.swap(choices.front());
