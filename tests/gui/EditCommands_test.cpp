@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include "support/GridWindowsFixture.h"
 #include <vector>
 
 namespace {
@@ -43,10 +44,7 @@ class KeysHeld {
 };
 
 // A main window with two element lines (Al 2p, O 1s) in two experiments; the pushed undo steps are recorded.
-struct EditFixture : ::testing::Test {
-    TempSettings settings;
-    ScriptedServices svc;
-    std::unique_ptr<mdiMain> main;
+struct EditFixture : GridWindowsFixture {
     struct Step {
         int16_t action;
         int window;
@@ -55,23 +53,9 @@ struct EditFixture : ::testing::Test {
     };
     std::vector<Step> undo;
 
-    static void SetUpTestSuite()
-    {
-        GuiApp();
-        QStandardPaths::setTestModeEnabled(true);
-    }
     EditFixture()
     {
-        main = std::make_unique<mdiMain>();
-        main->resize(1400, 900);
-        main->show();
-        main->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
-        InitData();
         DataSet &d = DS();
-        d.Settings(3) = d.CSExplicit;
-        for (int k : {4, 6, 7, 8, 9})
-            d.Settings(k) = 0;
         for (int m = 2; m <= 8; ++m)
             d.LabelVis(m) = m == 2 ? 1 : 0; // the name label only
         const char *sym[] = {"Al", "O "}, *line[] = {"2p ", "1s "};
@@ -105,9 +89,6 @@ struct EditFixture : ::testing::Test {
     {
         FrameHooks().pushUndo = nullptr;
         EditHooks().keepClearedExpRows = nullptr;
-        DS().NoValidate = true;
-        UnloadChildren();
-        DS().NoValidate = false;
     }
 
     // Opens the window, or makes it the active one when it is open.

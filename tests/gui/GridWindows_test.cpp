@@ -28,41 +28,13 @@
 #include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
+#include "support/GridWindowsFixture.h"
 
 namespace {
 // A main window with an empty data set; corrections that would change the intensities are off, so that
 // results can be worked out by hand: cross sections as given, no transmission, asymmetry, IMFP or
 // contamination correction.
-struct WindowsFixture : ::testing::Test {
-    TempSettings settings;
-    ScriptedServices svc;
-    std::unique_ptr<mdiMain> main;
-
-    static void SetUpTestSuite()
-    {
-        GuiApp();
-        QStandardPaths::setTestModeEnabled(true);
-    }
-    WindowsFixture()
-    {
-        main = std::make_unique<mdiMain>();
-        main->resize(1400, 900);
-        main->show();
-        main->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
-        InitData();
-        DataSet &d = DS();
-        d.Settings(3) = d.CSExplicit;
-        for (int k : {4, 6, 7, 8, 9})
-            d.Settings(k) = 0;
-    }
-    ~WindowsFixture() override
-    {
-        DS().NoValidate = true;
-        UnloadChildren();
-        DS().NoValidate = false;
-    }
-
+struct WindowsFixture : GridWindowsFixture {
     template <class T> T *open(int viewIndex, int id)
     {
         main->mnuViewItem_Click(viewIndex);
