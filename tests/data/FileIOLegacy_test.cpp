@@ -113,12 +113,7 @@ class LegacyTest : public ::testing::Test {
     void SetUp() override
     {
         // The sphere model of these files loads its geometry weights from the library after reading.
-        const QString lib = dir.filePath(QStringLiteral("KVL.lib"));
-        QFile f(lib);
-        f.open(QIODevice::WriteOnly);
-        f.write(LibraryFile());
-        f.close();
-        SetLibraryPath(lib);
+        UseTestLibrary(dir.path());
         InitData();
     }
     bool load(const QByteArray &bytes)

@@ -14,12 +14,7 @@ class ReaderTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        const QString lib = dir.filePath(QStringLiteral("KVL.lib"));
-        QFile f(lib);
-        f.open(QIODevice::WriteOnly);
-        f.write(LibraryFile());
-        f.close();
-        SetLibraryPath(lib);
+        UseTestLibrary(dir.path());
         InitData();
     }
     QString write(const QByteArray &text)

@@ -1,5 +1,8 @@
 #include "support/LibraryFile.h"
 #include "support/FileBytes.h"
+#include "data/Library.h"
+#include <QDir>
+#include <QFile>
 #include <vector>
 
 namespace {
@@ -81,4 +84,13 @@ QByteArray LibraryFile()
     for (int s = 1; s <= 8; ++s)
         qToLittleEndian(int16_t(index[s]), f.b.data() + indexAt + 2 * (s - 1));
     return f.b;
+}
+
+void UseTestLibrary(const QString &folder)
+{
+    const QString lib = QDir(folder).filePath(QStringLiteral("KVL.lib"));
+    QFile f(lib);
+    if (f.open(QIODevice::WriteOnly)) f.write(LibraryFile());
+    f.close();
+    SetLibraryPath(lib);
 }
