@@ -1,4 +1,5 @@
 #include "platform/Grid.h"
+#include "platform/GridModel.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -14,21 +15,6 @@
 
 namespace {
 constexpr int DefaultColTwips = 960;
-
-Qt::Alignment QtAlign(int code, const QString &text)
-{
-    if (code == Grid::General) {
-        bool num = false;
-        QString t = text.trimmed();
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        t.toDouble(&num);
-        return (num ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    }
-    if (code < 0 || code > 8) code = Grid::LeftCenter;
-    static const Qt::Alignment h[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-    static const Qt::Alignment v[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
-    return h[code / 3] | v[code % 3];
-}
 
 int KeyCodeOf(const QKeyEvent *e)
 {
@@ -92,87 +78,6 @@ int ButtonOf(Qt::MouseButton b)
     }
 }
 } // namespace
-
-// ---------------------------------------------------------------- model and painting
-
-class GridModel : public QAbstractTableModel {
-  public:
-    explicit GridModel(Grid *g) : QAbstractTableModel(g), g_(g) {}
-    int rowCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : g_->rows_; }
-    int columnCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : g_->cols_; }
-    QVariant data(const QModelIndex &ix, int role) const override
-    {
-        const int r = ix.row(), c = ix.column();
-        if (!g_->valid(r, c)) return {};
-        const auto &cell = g_->cell(r, c);
-        const bool fixed = r < g_->fixedRows_ || c < g_->fixedCols_;
-        switch (role) {
-        case Qt::DisplayRole:
-            return cell.text;
-        case Qt::TextAlignmentRole: {
-            int a = cell.align;
-            if (a < 0 && fixed && g_->fixedAlign_[static_cast<size_t>(c)] >= 0)
-                a = g_->fixedAlign_[static_cast<size_t>(c)];
-            if (a < 0) a = g_->colAlign_[static_cast<size_t>(c)];
-            return QVariant::fromValue(QtAlign(a, cell.text));
-        }
-        case Qt::BackgroundRole:
-            if (cell.back.isValid()) return cell.back;
-            if (fixed) return g_->palette().color(QPalette::Button);
-            if (highlighted(r, c)) return g_->palette().color(QPalette::Highlight);
-            return {};
-        case Qt::ForegroundRole:
-            if (cell.fore.isValid()) return cell.fore;
-            if (!fixed && highlighted(r, c)) return g_->palette().color(QPalette::HighlightedText);
-            return {};
-        default:
-            return {};
-        }
-    }
-    void reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-    void changedAll()
-    {
-        if (g_->rows_ > 0 && g_->cols_ > 0) emit dataChanged(index(0, 0), index(g_->rows_ - 1, g_->cols_ - 1));
-    }
-
-  private:
-    // The current cell of a range keeps the normal colours; a single selected cell is not highlighted.
-    bool highlighted(int r, int c) const
-    {
-        if (g_->highlight_ == Grid::HighlightNever) return false;
-        if (g_->highlight_ == Grid::HighlightWithFocus && !g_->focused_) return false;
-        if (g_->row_ == g_->rowSel_ && g_->col_ == g_->colSel_) return false;
-        if (r == g_->row_ && c == g_->col_) return false;
-        return g_->isSelected(r, c);
-    }
-    Grid *g_;
-};
-
-class GridDelegate : public QStyledItemDelegate {
-  public:
-    explicit GridDelegate(Grid *g) : QStyledItemDelegate(g), g_(g) {}
-    void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &ix) const override
-    {
-        QStyleOptionViewItem o(opt);
-        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        QStyledItemDelegate::paint(p, o, ix);
-        if (ix.row() == g_->row_ && ix.column() == g_->col_ && g_->focused_) {
-            QPen pen(opt.palette.color(QPalette::Text));
-            pen.setStyle(Qt::DotLine);
-            p->save();
-            p->setPen(pen);
-            p->drawRect(opt.rect.adjusted(1, 1, -2, -2));
-            p->restore();
-        }
-    }
-
-  private:
-    Grid *g_;
-};
 
 // ---------------------------------------------------------------- construction
 

@@ -1,0 +1,30 @@
+#pragma once
+// The item model and the cell painter behind the grid control: both show the grid's own cell table, so the
+// grid's state stays testable without a view.
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+
+class Grid;
+
+class GridModel : public QAbstractTableModel {
+  public:
+    explicit GridModel(Grid *g);
+    int rowCount(const QModelIndex &p = QModelIndex()) const override;
+    int columnCount(const QModelIndex &p = QModelIndex()) const override;
+    QVariant data(const QModelIndex &ix, int role) const override;
+    void reset();
+    void changedAll();
+
+  private:
+    bool highlighted(int r, int c) const;
+    Grid *g_;
+};
+
+class GridDelegate : public QStyledItemDelegate {
+  public:
+    explicit GridDelegate(Grid *g);
+    void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &ix) const override;
+
+  private:
+    Grid *g_;
+};
