@@ -324,15 +324,20 @@ void NoCompositionMsg()
     Svc().message(QStringLiteral("Enter composition before calculating IMFP.    "), MsgIcon::Exclamation);
 }
 
+// The atoms per formula unit of a layer; without any the user is asked to enter the composition first.
+static float LayerAtoms(const ImfpComposition &comp)
+{
+    const float atoms = SumPositive(comp);
+    if (!(atoms > 0)) NoCompositionMsg();
+    return atoms;
+}
+
 void LayerSeahDenchIMFP(int j)
 {
     DataSet &d = DS();
     const ImfpComposition comp = LayerComposition(j);
-    const float atoms = SumPositive(comp);
-    if (!(atoms > 0)) {
-        NoCompositionMsg();
-        return;
-    }
+    const float atoms = LayerAtoms(comp);
+    if (!(atoms > 0)) return;
     ImfpList list;
     SeahDenchIMFP(d.LayerClass(j), comp, d.LayerMolW(j) / atoms, d.LayerDens(j), d.NumElem, d.BE, list);
     const float f = LengthFactorFromNm();
@@ -352,11 +357,8 @@ void LayerCumpsonSeahIMFP(int j)
 {
     DataSet &d = DS();
     const ImfpComposition comp = LayerComposition(j);
-    const float atoms = SumPositive(comp);
-    if (!(atoms > 0)) {
-        NoCompositionMsg();
-        return;
-    }
+    const float atoms = LayerAtoms(comp);
+    if (!(atoms > 0)) return;
     FpScope fp;
     double zm = 0;
     for (int k = comp.first; k <= comp.last; ++k)
