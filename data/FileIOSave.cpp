@@ -5,6 +5,7 @@
 #include "platform/core/Services.h"
 #include <QFile>
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -32,26 +33,32 @@ void PutBlockHeader(ByteWriter &w, int16_t id, int16_t type, int n1, int n2, int
 }
 
 // Lo2 = Hi2 = -1 marks a one-dimensional range (N2 = 1); get(i, j) gives the value, j unused then.
-template <typename Get> void PutIntBlock(ByteWriter &w, int16_t id, int lo1, int hi1, int lo2, int hi2, Get get)
+// The element is a 16-bit integer or a 32-bit float, as the block type says.
+template <typename T, typename Get>
+void PutNumBlock(ByteWriter &w, int16_t id, int lo1, int hi1, int lo2, int hi2, Get get)
 {
+    static_assert(std::is_same_v<T, int16_t> || std::is_same_v<T, float>);
     const bool oneDim = lo2 == -1 && hi2 == -1;
     const int n1 = std::max(0, hi1 - lo1 + 1);
     const int n2 = oneDim ? 1 : std::max(0, hi2 - lo2 + 1);
-    PutBlockHeader(w, id, BtInt, n1, n2, n1 * n2 * 2);
+    PutBlockHeader(w, id, std::is_same_v<T, float> ? BtSng : BtInt, n1, n2, n1 * n2 * int(sizeof(T)));
     for (int i = lo1; i <= hi1; ++i)
-        for (int j = oneDim ? -1 : lo2; j <= (oneDim ? -1 : hi2); ++j)
-            w.i16(int16_t(get(i, j)));
+        for (int j = oneDim ? -1 : lo2; j <= (oneDim ? -1 : hi2); ++j) {
+            if constexpr (std::is_same_v<T, float>)
+                w.f32(get(i, j));
+            else
+                w.i16(int16_t(get(i, j)));
+        }
+}
+
+template <typename Get> void PutIntBlock(ByteWriter &w, int16_t id, int lo1, int hi1, int lo2, int hi2, Get get)
+{
+    PutNumBlock<int16_t>(w, id, lo1, hi1, lo2, hi2, get);
 }
 
 template <typename Get> void PutSngBlock(ByteWriter &w, int16_t id, int lo1, int hi1, int lo2, int hi2, Get get)
 {
-    const bool oneDim = lo2 == -1 && hi2 == -1;
-    const int n1 = std::max(0, hi1 - lo1 + 1);
-    const int n2 = oneDim ? 1 : std::max(0, hi2 - lo2 + 1);
-    PutBlockHeader(w, id, BtSng, n1, n2, n1 * n2 * 4);
-    for (int i = lo1; i <= hi1; ++i)
-        for (int j = oneDim ? -1 : lo2; j <= (oneDim ? -1 : hi2); ++j)
-            w.f32(get(i, j));
+    PutNumBlock<float>(w, id, lo1, hi1, lo2, hi2, get);
 }
 
 // N1 x 1 texts of one width.
