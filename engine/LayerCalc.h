@@ -50,10 +50,10 @@ struct TrialEntries {
     QString cover;
 };
 enum class TrialOutcome {
-    Computed,  // a new trial is in the history
-    BadEntry,  // an entry holds no number: a beep, nothing changed
-    Refused,   // CheckStartValues refused the values: its message, the last accepted values kept
-    NotRun,    // the modified tube layer is thicker than the wall, or the model calculation failed: reported
+    Computed, // a new trial is in the history
+    BadEntry, // an entry holds no number: a beep, nothing changed
+    Refused,  // CheckStartValues refused the values: its message, the last accepted values kept
+    NotRun,   // the modified tube layer is thicker than the wall, or the model calculation failed: reported
 };
 TrialOutcome RunTrial(const TrialEntries &Entries);
 

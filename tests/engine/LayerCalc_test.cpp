@@ -1,5 +1,5 @@
-#include "engine/LayerCalc.h"
 #include "engine/Autofit.h"
+#include "engine/LayerCalc.h"
 #include "engine/ModelSystem.h"
 #include "support/ModelFixture.h"
 
@@ -175,7 +175,8 @@ TEST_F(LayerCalcTest, FailedModelCalculationAddsNoTrial)
     svc.clear();
     EXPECT_EQ(RunTrial(Entries({"0.3", "0.4"})), TrialOutcome::NotRun);
     ASSERT_FALSE(svc.messages.empty());
-    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("model calculation"))) << svc.messages[0].text.toStdString();
+    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("model calculation")))
+        << svc.messages[0].text.toStdString();
     EXPECT_EQ(MS().LayerThick(1), double(0.8f)); // typed values are single precision
     EXPECT_EQ(MS().HistThick(1, 1), double(0.8f));
     EXPECT_EQ(MS().HistThick(2, 1), 0.0);
