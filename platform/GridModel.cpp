@@ -45,6 +45,13 @@ QVariant GridModel::data(const QModelIndex &ix, int role) const
         if (fixed) return g_->palette().color(QPalette::Button);
         if (highlighted(r, c)) return g_->palette().color(QPalette::Highlight);
         return {};
+    case Qt::FontRole:
+        if (cell.bold) {
+            QFont f = g_->font();
+            f.setBold(true);
+            return f;
+        }
+        return {};
     case Qt::ForegroundRole:
         if (cell.fore.isValid()) return cell.fore;
         if (!fixed && highlighted(r, c)) return g_->palette().color(QPalette::HighlightedText);

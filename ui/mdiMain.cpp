@@ -14,6 +14,7 @@
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
 #include "ui/GridWindows.h"
+#include "ui/ModelWindows.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -120,6 +121,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
             if (theMain) theMain->UpdateErrorStatus();
         };
     InstallGridWindows(this);
+    InstallModelWindows(this);
 }
 
 mdiMain::~mdiMain()
