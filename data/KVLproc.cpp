@@ -140,6 +140,16 @@ bool SaveDefaults()
     return ok;
 }
 
+void WriteFirstStartDefaults()
+{
+    if (SettingsStore::HasSection(Defaults)) return;
+    SettingsStore::Set(Defaults, Key("Library", 1), QStringLiteral("1"));
+    // Scofield, the one set the shipped library fills.
+    SettingsStore::Set(Defaults, Key("Index", 3), QStringLiteral("1"));
+    // Gries for the structure models (high byte 6); the homogeneous method stays None.
+    SettingsStore::Set(Defaults, Key("Index", 4), QString::number(6 * 256));
+}
+
 void InitData()
 {
     DataSet &d = DS();

@@ -29,5 +29,11 @@ bool Set(const QString &section, const QString &key, const QString &value)
     return s->status() == QSettings::NoError;
 }
 
+bool HasSection(const QString &section)
+{
+    auto s = Open();
+    return s->childGroups().contains(section);
+}
+
 void UseFile(const QString &iniPath) { testFile = iniPath; }
 } // namespace SettingsStore
