@@ -212,6 +212,7 @@ void LoadElementsTable()
     DataSet &d = DS();
     Grid *g = w->grdEntry;
     ClearGrid(w, false);
+    w->Stale = false;
     if (d.NumElem < 1) return;
     const double exc = d.ExcEnergy;
     for (int e = 1; e <= d.NumElem; ++e) {
@@ -236,7 +237,8 @@ void LoadElementsTable()
 void ReadElementRows()
 {
     frmElements *w = Window();
-    if (!w) return;
+    // A grid that no longer shows the data set has nothing to give back: the data set holds the values.
+    if (!w || w->Stale) return;
     DataSet &d = DS();
     Grid *g = w->grdEntry;
     OldNumElem = d.NumElem;
@@ -259,7 +261,7 @@ void ReadElementRows()
 void ReadElementsTable()
 {
     frmElements *w = Window();
-    if (!w) return;
+    if (!w || w->Stale) return;
     DataSet &d = DS();
     Grid *g = w->grdEntry;
     ReadElementRows();

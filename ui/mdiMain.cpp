@@ -10,6 +10,7 @@
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
 #include "ui/Artwork.h"
+#include "ui/CellEdit.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
@@ -246,7 +247,7 @@ void mdiMain::closeEvent(QCloseEvent *event)
 
 bool mdiMain::Closing()
 {
-    if (AskSaveChanges() == SaveCancel) return false;
+    if (!CommitOpenEdit() || AskSaveChanges() == SaveCancel) return false;
     if (DS().PrintJobOpen && hooks.endPrint) hooks.endPrint();
     if (mnuFileItem[7]->isChecked() && hooks.saveWorkspace) hooks.saveWorkspace();
     // The windows go without reading back, checking or asking.
