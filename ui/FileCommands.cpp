@@ -16,7 +16,6 @@
 #include <QScopedValueRollback>
 #include <QStatusBar>
 
-
 namespace {
 const QStringList OpenFilters = {
     QStringLiteral("XPS Kavrel Data Files (*.kvd)"), QStringLiteral("XPS Kavrel Template Files (*.kvt)"),

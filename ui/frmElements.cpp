@@ -181,9 +181,15 @@ void frmElements::grid_DblClick()
     }
 }
 
-void frmElements::grid_MouseDown(int button, int, int, int) { RowDragOrPopup(button); }
+void frmElements::grid_MouseDown(int button, int, int, int)
+{
+    RowDragOrPopup(button);
+}
 
-void frmElements::grid_DragDrop(Grid *source, int, int) { DropDraggedRow(source, FrameHooks().moveElemRow); }
+void frmElements::grid_DragDrop(Grid *source, int, int)
+{
+    DropDraggedRow(source, FrameHooks().moveElemRow);
+}
 
 // Column 4 shows kinetic energies (photon energy less binding energy) or binding energies. The view is for the
 // eye only: each cell keeps the binding energy it was loaded with, so the read-back never stores kinetic ones.

@@ -121,9 +121,15 @@ void frmIntensity::grid_DblClick()
         BeginCellEdit(this, d.LabelNum(c) ? 2 : 1);
 }
 
-void frmIntensity::grid_MouseDown(int button, int, int, int) { RowDragOrPopup(button); }
+void frmIntensity::grid_MouseDown(int button, int, int, int)
+{
+    RowDragOrPopup(button);
+}
 
-void frmIntensity::grid_DragDrop(Grid *source, int, int) { DropDraggedRow(source, FrameHooks().moveExpRow); }
+void frmIntensity::grid_DragDrop(Grid *source, int, int)
+{
+    DropDraggedRow(source, FrameHooks().moveExpRow);
+}
 
 void LoadIntensityTable()
 {

@@ -11,10 +11,10 @@
 #include "platform/core/SettingsStore.h"
 #include "ui/Artwork.h"
 #include "ui/CellEdit.h"
+#include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
-#include "ui/GridWindows.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -31,7 +31,6 @@
 #include <QTimer>
 #include <QWhatsThis>
 #include <cmath>
-
 
 namespace {
 mdiMain *theMain = nullptr;

@@ -16,6 +16,7 @@
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
+#include "support/GridWindowsFixture.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,6 @@
 #include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
-#include "support/GridWindowsFixture.h"
 
 namespace {
 // A main window with an empty data set; corrections that would change the intensities are off, so that

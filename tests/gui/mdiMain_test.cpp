@@ -1,11 +1,11 @@
 #include "MainWindowFixture.h"
+#include "data/FileIO.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
-#include "data/FileIO.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
-#include "ui/frmElements.h"
 #include "ui/frmAbout.h"
+#include "ui/frmElements.h"
 #include <QAction>
 #include <QDropEvent>
 #include <QLabel>
