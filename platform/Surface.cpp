@@ -51,7 +51,8 @@ bool SurfaceRegion::valid() const
 QString SurfaceOp::str() const
 {
     QStringList a;
-    for (double v : args) a << QString::number(v, 'g', 8);
+    for (double v : args)
+        a << QString::number(v, 'g', 8);
     QString s = QStringLiteral("%1[%2](%3) %4 w%5 d%6 f%7 %8")
                     .arg(name)
                     .arg(flags)
@@ -216,8 +217,7 @@ void Surface::PrintNumber(double value, bool endLine)
 void Surface::Outline(QPainter &p, const QPainterPath &path, QColor colour) const
 {
     if (drawStyle_ == DrawInvisible) return;
-    QPen pen(colour, drawWidth_, drawStyle_ == DrawDotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap,
-             Qt::MiterJoin);
+    QPen pen(colour, drawWidth_, drawStyle_ == DrawDotted ? Qt::DotLine : Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     p.strokePath(path, pen);
 }
 

@@ -60,13 +60,13 @@ struct SurfaceBrush {
 
 // One logged operation of the recording surface. Coordinates are in the scale units of the call.
 struct SurfaceOp {
-    QString name;              // "Line", "Circle", "Print", "Cls", "FillRgn", "Polygon", "Icon"
-    int flags = 0;             // Line and Circle: the flag bits of the call
-    std::vector<double> args;  // Line: x1 y1 x2 y2 resolved to absolute; Circle: x y radius start end aspect;
-                               // Print: x y; FillRgn, Polygon: the points' x y pairs; Icon: kind x y
-    QString text;              // Print: the text
-    QColor colour;             // the colour the operation draws in (outline or text)
-    int16_t drawWidth = 1;     // state at the time of the call
+    QString name;             // "Line", "Circle", "Print", "Cls", "FillRgn", "Polygon", "Icon"
+    int flags = 0;            // Line and Circle: the flag bits of the call
+    std::vector<double> args; // Line: x1 y1 x2 y2 resolved to absolute; Circle: x y radius start end aspect;
+                              // Print: x y; FillRgn, Polygon: the points' x y pairs; Icon: kind x y
+    QString text;             // Print: the text
+    QColor colour;            // the colour the operation draws in (outline or text)
+    int16_t drawWidth = 1;    // state at the time of the call
     int16_t drawStyle = 0;
     int16_t fillStyle = 1;
     QColor fillColour;

@@ -94,9 +94,9 @@ TEST(Surface, LineFlagsPositionAndColours)
     s.SetForeColor(QColor(10, 20, 30));
     s.SetCurrentX(5);
     s.SetCurrentY(6);
-    s.Line(0, 0, 0, 50, 60);                                   // from the current position, foreground colour
+    s.Line(0, 0, 0, 50, 60); // from the current position, foreground colour
     s.Line(LineFrom | LineRelative | LineColour, 10, 10, 30, -5, Qt::red); // second point relative
-    s.Line(LineRelative, 0, 0, 1, 1);                          // from the end of the last line
+    s.Line(LineRelative, 0, 0, 1, 1);                                      // from the end of the last line
     const auto lines = s.OpsNamed(QStringLiteral("Line"));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].args, (std::vector<double>{5, 6, 50, 60}));
@@ -180,7 +180,8 @@ TEST(Surface, CirclesAndPieSectors)
     img = s.Image();
     int dark = 0;
     // Row 101 is crossed by both families apart: ten lines of each over 80 pixels.
-    for (int x = 60; x < 140; ++x) dark += qGray(img.pixel(x, 101)) < 128;
+    for (int x = 60; x < 140; ++x)
+        dark += qGray(img.pixel(x, 101)) < 128;
     EXPECT_GT(dark, 15);
     EXPECT_LT(dark, 60);
     EXPECT_TRUE(Near(img.pixel(10, 10), Qt::white));
@@ -315,8 +316,8 @@ TEST_F(PrinterTest, PrintToPdfAsksForTheNameAndWritesThePages)
     ASSERT_FALSE(page.isNull());
     // The box from 1 to 4 inches across, 1 to 3 inches down: blue inside at 50 dpi.
     const QRgb inside = page.pixel(125, 100);
-    EXPECT_TRUE(Near(inside, QColor(150, 150, 255), 8)) << qRed(inside) << "," << qGreen(inside) << ","
-                                                        << qBlue(inside);
+    EXPECT_TRUE(Near(inside, QColor(150, 150, 255), 8))
+        << qRed(inside) << "," << qGreen(inside) << "," << qBlue(inside);
     EXPECT_TRUE(Near(page.pixel(20, 20), Qt::white, 8));
     EXPECT_TRUE(services.messages.empty());
 }
