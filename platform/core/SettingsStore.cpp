@@ -35,5 +35,8 @@ bool HasSection(const QString &section)
     return s->childGroups().contains(section);
 }
 
-void UseFile(const QString &iniPath) { testFile = iniPath; }
+void UseFile(const QString &iniPath)
+{
+    testFile = iniPath;
+}
 } // namespace SettingsStore

@@ -84,7 +84,8 @@ const SummaryCase Cases[] = {
          d.MLRepeat = 4;
      },
      SevenPrompts, "Oxide-Layer|Mg K  (1253.6 eV)|None|None|None|None|N/A"},
-    {"user energy", [](DataSet &d) {
+    {"user energy",
+     [](DataSet &d) {
          d.Settings(2) = 2;
          d.SetSingles(7) = 1000;
      },
@@ -117,7 +118,7 @@ const SummaryCase Cases[] = {
 };
 
 class SummaryText : public ::testing::TestWithParam<SummaryCase> {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
 };
@@ -128,7 +129,8 @@ TEST_P(SummaryText, Columns)
     const SummaryCase &c = GetParam();
     InitData();
     DataSet &d = DS();
-    for (int k = 1; k <= 15; ++k) d.Settings(k) = 0;
+    for (int k = 1; k <= 15; ++k)
+        d.Settings(k) = 0;
     d.IslandMode = 0;
     c.setUp(d);
     const ParamSummary s = ParamSummaryText();
