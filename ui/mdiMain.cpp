@@ -12,6 +12,7 @@
 #include "ui/Artwork.h"
 #include "ui/CellEdit.h"
 #include "ui/GridWindows.h"
+#include "dialogs/frmPsum.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
@@ -120,6 +121,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
             if (theMain) theMain->UpdateErrorStatus();
         };
     InstallGridWindows(this);
+    InstallParamWindows(this);
 }
 
 mdiMain::~mdiMain()
