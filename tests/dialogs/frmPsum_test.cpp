@@ -1,11 +1,11 @@
 #include "data/DataSet.h"
-#include "dialogs/frmPsum.h"
 #include "data/KVLproc.h"
+#include "dialogs/frmPsum.h"
 #include "engine/ParamSummary.h"
 #include "platform/core/SettingsStore.h"
+#include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
-#include "support/GridWindowsFixture.h"
 #include "support/TestUtil.h"
 #include <QLabel>
 #include <QMdiArea>
@@ -185,10 +185,7 @@ TEST(FirstStartDefaults, AnyKeyOfTheSectionCountsAsTheUsers)
 namespace {
 struct PsumWindowTest : GridWindowsFixture {
     QWidget *Frame() { return PsumWindow() ? PsumWindow()->parentWidget() : nullptr; }
-    int RightGap()
-    {
-        return main->mdiArea()->viewport()->width() - Frame()->geometry().right() - 1;
-    }
+    int RightGap() { return main->mdiArea()->viewport()->width() - Frame()->geometry().right() - 1; }
 };
 } // namespace
 
