@@ -1,6 +1,8 @@
 #include "engine/Excitation.h"
 #include "data/DataSet.h"
 #include "data/Lists.h"
+#include "data/SystemProc.h"
+#include "platform/core/Locale.h"
 #include "engine/FpCheck.h"
 #include "platform/core/Services.h"
 
@@ -26,10 +28,17 @@ float KineticEnergy(int e) { return DS().ExcEnergy - DS().BE(e); }
 
 bool LineExcitable(int e) { return KineticEnergy(e) > 0.0f; }
 
+namespace {
+// The lines last reported as not excitable (with their file, photon and binding energies), so that every
+// recalculation does not repeat the same box.
+QString LastReported;
+} // namespace
+
 void CheckExcitation(bool &ok)
 {
     DataSet &d = DS();
     if (!(d.ExcEnergy > 0)) {
+        LastReported.clear();
         Svc().message(QStringLiteral("Parameter error(s):") + CrLf + CrLf +
                           QStringLiteral("- The excitation energy is invalid.    "),
                       MsgIcon::Critical);
@@ -37,16 +46,32 @@ void CheckExcitation(bool &ok)
         return;
     }
     ok = true;
-    for (int e = 1; e <= d.NumElem; ++e) {
-        if (KineticEnergy(e) < 0.0f) {
-            Svc().message(QStringLiteral("The  ") + d.ElemSym(e).trimmed() + d.LineName(e).trimmed() +
-                              QStringLiteral("  line cannot be excited") + CrLf +
-                              QStringLiteral("by the selected source.") + CrLf + CrLf +
-                              QStringLiteral("Line energy changed to give positive kinetic energy.    "),
-                          MsgIcon::Critical);
-            d.BE(e) = d.ExcEnergy - 1.0f;
+    // The user's binding energies stay as typed: a line the source cannot excite is left out of the
+    // corrections (no cross section, no result), never moved to another energy.
+    QStringList lines;
+    QString key = d.DataFileName + QLatin1Char('|') + QString::number(d.ExcEnergy);
+    for (int e = 1; e <= d.NumElem; ++e)
+        if (!LineExcitable(e)) {
+            lines << d.ElemSym(e).trimmed() + d.LineName(e).trimmed();
+            key += QLatin1Char('|') + lines.constLast() + QLatin1Char(' ') + QString::number(d.BE(e));
         }
+    if (lines.isEmpty() || key == LastReported) {
+        if (lines.isEmpty()) LastReported.clear();
+        return;
     }
+    LastReported = key;
+    const bool one = lines.size() == 1;
+    const QString list = ReplaceLastSep(lines.join(ListSep + QLatin1Char(' ')), QStringLiteral(" and"));
+    Svc().message(QStringLiteral("The  ") + list + (one ? QStringLiteral("  line cannot") : QStringLiteral("  lines cannot")) +
+                      QStringLiteral(" be excited") + CrLf + QStringLiteral("by the selected source.") + CrLf + CrLf +
+                      (one ? QStringLiteral("It is left out of the calculation.    ")
+                           : QStringLiteral("They are left out of the calculation.    ")),
+                  MsgIcon::Critical);
+}
+
+void ForgetExcitationReport()
+{
+    LastReported.clear();
 }
 
 namespace {

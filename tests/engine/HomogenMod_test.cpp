@@ -1,3 +1,4 @@
+#include "engine/Excitation.h"
 #include "engine/HomogenMod.h"
 #include "engine/Multiline.h"
 #include "support/QStringPrint.h"
@@ -359,13 +360,16 @@ TEST_F(HomogenTest, FaultEmptiesTheRowsItReached)
 TEST_F(HomogenTest, LineAtZeroKineticEnergyIsNotExcited)
 {
     AlSiOC();
-    DS().BE(2) = DS().ExcEnergy; // passes the check, but cannot be measured
+    ForgetExcitationReport();
+    DS().BE(2) = DS().ExcEnergy; // cannot be measured: told, and left out
     DS().Settings(8) = 1;        // 1/E transmission would divide by 0
     const CalcError err = CalcResults(0);
     EXPECT_FALSE(err);
     EXPECT_EQ(DS().SigmaEff(2), -1);
     EXPECT_EQ(DS().Result(1, 2), -1);
-    EXPECT_TRUE(svc.messages.empty());
+    EXPECT_EQ(DS().BE(2), DS().ExcEnergy);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("line cannot be excited")));
 }
 
 TEST_F(HomogenTest, InvalidExcitationStopsBeforeAnyResult)
