@@ -250,16 +250,39 @@ void JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<f
     fp.check();
 }
 
+namespace {
+// The densities of the running calculation (typed or derived), valid while UseCalcDens is set.
+Vec<float, MaxExp> CalcDens;
+bool UseCalcDens = false;
+
+// Inside the calculation the density it uses; outside (the windows' and dialogs' checks) a typed density,
+// or none for a sample of class Element, whose density the calculation derives from its composition.
+bool DensityKnown(int x)
+{
+    const DataSet &d = DS();
+    if (UseCalcDens) return CalcDens(x) > 0;
+    return d.ExpDens(x) > 0 || d.ExpClass(x) == 1;
+}
+
+struct CalcDensScope {
+    CalcDensScope() { UseCalcDens = true; }
+    ~CalcDensScope() { UseCalcDens = false; }
+};
+} // namespace
+
 void CalcIMFP(int16_t method)
 {
     DataSet &d = DS();
     RefreshElementData();
-    if (method == ImfpSeahDench || method == ImfpGries) {
-        // A one-element sample takes the library density of its element.
-        for (int x = 1; x <= d.NumExper; ++x)
-            if (d.ExpClass(x) == 1 && !(d.ExpDens(x) > 0))
-                d.ExpDens(x) = SingleElemDensity(ResultComposition(d.Result, x));
+    // A one-element sample without a typed density takes the library density of the element of its
+    // composition. The derived value lives only for this calculation: ExpDens keeps what the user typed (empty
+    // for "derive it"), so a later change of the composition is always seen and the file never stores it.
+    for (int x = 1; x <= d.NumExper; ++x) {
+        CalcDens(x) = d.ExpDens(x);
+        if ((method == ImfpSeahDench || method == ImfpGries) && d.ExpClass(x) == 1 && !(d.ExpDens(x) > 0))
+            CalcDens(x) = SingleElemDensity(ResultComposition(d.Result, x));
     }
+    const CalcDensScope useCalc;
     for (int x = 1; x <= d.NumExper; ++x)
         for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = 1.0f;
     bool ok = false;
@@ -292,7 +315,7 @@ void CalcIMFP(int16_t method)
                 for (int x = 1; x <= d.NumExper; ++x) d.MeanAtW(x) = d.ExpAtW(x);
             for (int x = 1; x <= rows; ++x) {
                 ImfpList list;
-                SeahDenchIMFP(d.ExpClass(x), ResultComposition(d.CorrInten, x), d.MeanAtW(x), d.ExpDens(x),
+                SeahDenchIMFP(d.ExpClass(x), ResultComposition(d.CorrInten, x), d.MeanAtW(x), CalcDens(x),
                               d.NumElem, d.BE, list);
                 for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = list(e);
             }
@@ -301,7 +324,7 @@ void CalcIMFP(int16_t method)
         case ImfpGries:
             for (int x = 1; x <= rows; ++x) {
                 ImfpList list;
-                GriesIMFP(d.ExpClass(x), ResultComposition(d.Result, x), d.ExpDens(x), d.NumElem, d.BE, list);
+                GriesIMFP(d.ExpClass(x), ResultComposition(d.Result, x), CalcDens(x), d.NumElem, d.BE, list);
                 for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = list(e);
             }
             break;
@@ -423,13 +446,13 @@ void CheckIMFP(int16_t method, bool &ok, int16_t mode, int16_t &btn)
     case ImfpExponential: ok = d.SetSingles(1) >= 0 && d.SetSingles(1) <= 2; break;
     case ImfpSeahDench:
         for (int x = 1; x <= rows && ok; ++x)
-            ok = d.ExpClass(x) >= 1 && d.ExpDens(x) > 0 && (d.Settings(10) != 0 || d.ExpAtW(x) > 0);
+            ok = d.ExpClass(x) >= 1 && DensityKnown(x) && (d.Settings(10) != 0 || d.ExpAtW(x) > 0);
         break;
     case ImfpJablonski:
         for (int x = 1; x <= rows && ok; ++x) ok = d.ExpClass(x) >= 1;
         break;
     case ImfpGries:
-        for (int x = 1; x <= rows && ok; ++x) ok = d.ExpDens(x) > 0 && d.ExpClass(x) >= 1;
+        for (int x = 1; x <= rows && ok; ++x) ok = DensityKnown(x) && d.ExpClass(x) >= 1;
         break;
     default:
         ok = false;
