@@ -139,6 +139,7 @@ void mdiMain::Load()
 {
     WinVersion = GetWinVersion();
     ReadIni();
+    WriteFirstStartDefaults();
     InitData();
     MainDialogOpen = false;
     if (Shell().AutoWizard && hooks.wizardCode && hooks.showWindow) {
