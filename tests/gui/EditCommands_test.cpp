@@ -410,9 +410,8 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
 TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
 {
     DataSet &d = DS();
-    for (int i : {0, 1, 2})
-        EXPECT_FALSE(main->editItem(i)->isEnabled()) << i; // no row operations to run yet
-    for (int i : {4, 5, 6})
+    EXPECT_FALSE(main->editItem(2)->isEnabled()); // no rows kept
+    for (int i : {0, 1, 4, 5, 6})
         EXPECT_TRUE(main->editItem(i)->isEnabled()) << i;
 
     struct Case {
@@ -432,7 +431,7 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
         EXPECT_EQ(main->popupItem(0)->isEnabled(), c.edit) << c.id;
         EXPECT_EQ(main->popupItem(2)->isEnabled(), c.edit) << c.id;
         EXPECT_TRUE(main->popupItem(1)->isEnabled());
-        EXPECT_FALSE(main->popupItem(4)->isEnabled()); // no grid undo yet
+        EXPECT_FALSE(main->popupItem(4)->isEnabled()); // nothing recorded: the fixture records the steps itself
         EXPECT_EQ(main->popupItem(4)->text(), QStringLiteral("Undo"));
         EXPECT_FALSE(d.PopupNoEdit);
         EXPECT_FALSE(d.MenuBusy);
