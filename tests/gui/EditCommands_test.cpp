@@ -153,6 +153,14 @@ TEST(ParseClipText, SeparatorsLineEndsAndShapes)
     int16_t shape = -1;
     EXPECT_EQ(ParseClipText(QStringLiteral("1.5|2"), PastePlain, shape), QStringLiteral("1.5\t2"));
     EXPECT_EQ(shape, ShapeRow);
+
+    // Long runs of blanks inside and at the ends of lines, and blank lines, as a spreadsheet may give them.
+    const QString run(40000, QLatin1Char(' '));
+    EXPECT_EQ(ParseClipText(QStringLiteral("1") + run + QStringLiteral("2") + run + QStringLiteral("\r\n") + run +
+                                QStringLiteral("3\r\n") + run + QStringLiteral("\r\n"),
+                            PastePlain, shape),
+              QStringLiteral("1\t2\r3"));
+    EXPECT_EQ(shape, ShapeBlock);
 }
 
 TEST_F(EditFixture, CopyTableOfTheElementsWindow)
