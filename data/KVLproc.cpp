@@ -121,8 +121,10 @@ void LoadDefaults()
 bool SaveDefaults()
 {
     const DataSet &d = DS();
-    bool ok = SettingsStore::Set(Defaults, Key("Text", 2), d.Titles(2));
-    auto put = [&ok](const QString &key, const QString &value) { ok = SettingsStore::Set(Defaults, key, value) && ok; };
+    // One write for the whole section: it is replaced whole or not at all.
+    std::vector<std::pair<QString, QString>> values;
+    auto put = [&values](const QString &key, const QString &value) { values.emplace_back(key, value); };
+    put(Key("Text", 2), d.Titles(2));
     for (int k = 1; k <= 7; ++k) put(Key("Number", k), NumText(d.SetSingles(k)));
     for (int k = 1; k <= 15; ++k) put(Key("Index", k), QString::number(d.Settings(k)));
     for (int k = 1; k <= 4; ++k) put(Key("Library", k), QString::number(d.LibOpt(k)));
@@ -137,7 +139,7 @@ bool SaveDefaults()
     put(QStringLiteral("Orientation"), QString::number(d.PrnOrient));
     put(QStringLiteral("AutoCov"), d.AutoCover ? QStringLiteral("True") : QStringLiteral("False"));
     put(QStringLiteral("ARXPS"), d.AngleDep ? QStringLiteral("True") : QStringLiteral("False"));
-    return ok;
+    return SettingsStore::SetAll(Defaults, values);
 }
 
 void InitData()

@@ -146,6 +146,8 @@ class mdiMain : public QMainWindow {
     void FileOpen(bool example);
     void FileSave();
     void FileSaveAs();
+    // Save As: asks about the file really written when it is not the name the dialog confirmed.
+    bool ConfirmSaveTarget(const QString &typed, const QString &path);
     void FileSaveWorkspace();
     void ApplyExampleLayout();
     QString StartFolder() const;
