@@ -28,6 +28,7 @@ class QtFileDialogs final : public FileDialogs {
                 if (!suffix.isEmpty()) dlg.setDefaultSuffix(suffix);
             });
         }
+        if (!request.fileName.isEmpty()) dlg.selectFile(request.fileName);
         dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
         FileDialogChoice c;

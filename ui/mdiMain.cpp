@@ -10,10 +10,11 @@
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
 #include "ui/Artwork.h"
+#include "ui/CellEdit.h"
+#include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
-#include "ui/GridWindows.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -30,7 +31,6 @@
 #include <QTimer>
 #include <QWhatsThis>
 #include <cmath>
-
 
 namespace {
 mdiMain *theMain = nullptr;
@@ -139,6 +139,7 @@ void mdiMain::Load()
 {
     WinVersion = GetWinVersion();
     ReadIni();
+    WriteFirstStartDefaults();
     InitData();
     MainDialogOpen = false;
     if (Shell().AutoWizard && hooks.wizardCode && hooks.showWindow) {
@@ -248,7 +249,7 @@ void mdiMain::closeEvent(QCloseEvent *event)
 
 bool mdiMain::Closing()
 {
-    if (AskSaveChanges() == SaveCancel) return false;
+    if (!CommitOpenEdit() || AskSaveChanges() == SaveCancel) return false;
     if (DS().PrintJobOpen && hooks.endPrint) hooks.endPrint();
     if (mnuFileItem[7]->isChecked() && hooks.saveWorkspace) hooks.saveWorkspace();
     // The windows go without reading back, checking or asking.

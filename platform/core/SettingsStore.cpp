@@ -209,6 +209,13 @@ bool SetAll(const QString &section, const std::vector<std::pair<QString, QString
     return Write(std::move(sections));
 }
 
+bool HasSection(const QString &section)
+{
+    for (const Section &s : Load())
+        if (s.name == section && !s.keys.empty()) return true;
+    return false;
+}
+
 AtomicWriteResult LastWrite() { return lastWrite; }
 
 void UseFile(const QString &iniPath)

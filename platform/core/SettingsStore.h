@@ -16,6 +16,8 @@ bool Set(const QString &section, const QString &key, const QString &value);
 bool SetAll(const QString &section, const std::vector<std::pair<QString, QString>> &values);
 // How the last write went (the reason of a failure).
 AtomicWriteResult LastWrite();
+// True when the store holds at least one key of the section.
+bool HasSection(const QString &section);
 // Tests point the store at an INI file of their own; an empty path returns to the user's store.
 void UseFile(const QString &iniPath);
 // The file in use.
