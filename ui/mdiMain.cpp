@@ -5,6 +5,7 @@
 #include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
+#include "dialogs/frmPsum.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
 #include "platform/core/Services.h"
@@ -120,6 +121,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
             if (theMain) theMain->UpdateErrorStatus();
         };
     InstallGridWindows(this);
+    InstallParamWindows(this);
 }
 
 mdiMain::~mdiMain()
