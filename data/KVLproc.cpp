@@ -142,12 +142,18 @@ bool SaveDefaults()
     std::vector<std::pair<QString, QString>> values;
     auto put = [&values](const QString &key, const QString &value) { values.emplace_back(key, value); };
     put(Key("Text", 2), d.Titles(2));
-    for (int k = 1; k <= 7; ++k) put(Key("Number", k), NumText(d.SetSingles(k)));
-    for (int k = 1; k <= 15; ++k) put(Key("Index", k), QString::number(d.Settings(k)));
-    for (int k = 1; k <= 4; ++k) put(Key("Library", k), QString::number(d.LibOpt(k)));
-    for (int k = 1; k <= 8; ++k) put(Key("Select", k), QString::number(d.LabelVis(k)));
-    for (int k = 7; k <= 8; ++k) put(Key("Label", k), d.LabelName(k).str());
-    for (int k = 1; k <= 3; ++k) put(Key("LabInd", k), QString::number(d.UnitIdx(k)));
+    for (int k = 1; k <= 7; ++k)
+        put(Key("Number", k), NumText(d.SetSingles(k)));
+    for (int k = 1; k <= 15; ++k)
+        put(Key("Index", k), QString::number(d.Settings(k)));
+    for (int k = 1; k <= 4; ++k)
+        put(Key("Library", k), QString::number(d.LibOpt(k)));
+    for (int k = 1; k <= 8; ++k)
+        put(Key("Select", k), QString::number(d.LabelVis(k)));
+    for (int k = 7; k <= 8; ++k)
+        put(Key("Label", k), d.LabelName(k).str());
+    for (int k = 1; k <= 3; ++k)
+        put(Key("LabInd", k), QString::number(d.UnitIdx(k)));
     put(QStringLiteral("Axis"), QString::number(d.ChartAxis));
     for (int k = 0; k <= 14; ++k)
         put(Key("PrintWhat", k), QString::number(d.PrintWhat(k)));

@@ -4,8 +4,8 @@
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
-#include "platform/core/SettingsStore.h"
 #include "platform/core/Services.h"
+#include "platform/core/SettingsStore.h"
 #include "ui/CellEdit.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
@@ -116,7 +116,8 @@ void mdiMain::mnuFileItem_Click(int index)
         break;
     case 6:
         if (!SaveDefaults())
-            Svc().message(SaveFailedText(QStringLiteral("settings file"), SettingsStore::LastWrite()), MsgIcon::Critical);
+            Svc().message(SaveFailedText(QStringLiteral("settings file"), SettingsStore::LastWrite()),
+                          MsgIcon::Critical);
         break;
     case 7:
         FileSaveWorkspace();
@@ -272,7 +273,7 @@ void mdiMain::FileSave()
     }
     int16_t result = SaveFailed;
     SaveDataFile(path, result);
-    if (result == SaveFailed) Svc().beep();  // the writer has said why, and that the file is unchanged
+    if (result == SaveFailed) Svc().beep(); // the writer has said why, and that the file is unchanged
     MainSaveOK = result == SaveWritten;
     SetTitle();
 }

@@ -85,7 +85,7 @@ class mdiMain : public QMainWindow {
     void SetTitle();
     void UpdateErrorStatus();
     void EditTitle(const QString &prompt);
-    void ShowFileName(); // status panel 2 shows DataFileName
+    void ShowFileName();              // status panel 2 shows DataFileName
     void ShowEditPanel(bool editing); // status panel 3 during a cell edit (defined with the grid windows)
     void PanelClick(int panel);
     void PanelDblClick(int panel);

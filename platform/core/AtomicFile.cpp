@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 namespace {
-int SysOpen(const char *path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int SysOpen(const char *path, int flags, mode_t mode)
+{
+    return ::open(path, flags, mode);
+}
 
 FileSystemOps &Ops()
 {
@@ -16,7 +19,10 @@ FileSystemOps &Ops()
     return ops;
 }
 
-QByteArray Native(const QString &path) { return QFile::encodeName(path); }
+QByteArray Native(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
 // Writes all of bytes, going on after a partial write or an interrupted call.
 int WriteAll(int fd, const QByteArray &bytes)
@@ -29,7 +35,7 @@ int WriteAll(int fd, const QByteArray &bytes)
             if (errno == EINTR) continue;
             return errno;
         }
-        if (n == 0) return EIO;  // a write that takes nothing would never end
+        if (n == 0) return EIO; // a write that takes nothing would never end
         p += n;
         left -= size_t(n);
     }
@@ -41,8 +47,8 @@ QString TempName(const QString &target)
 {
     const QFileInfo fi(target);
     const quint32 r = QRandomGenerator::global()->generate();
-    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') +
-           QString::number(r, 36) + QLatin1Char('~');
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + QString::number(r, 36) +
+           QLatin1Char('~');
 }
 
 // Makes the rename itself durable; a folder that cannot be synced still holds the whole new file.
@@ -60,7 +66,10 @@ FileSystemOps RealFileSystem()
     return FileSystemOps{&SysOpen, &::write, &::fsync, &::close, &::rename, &::unlink, &::fchmod, &::fchown};
 }
 
-FileSystemOps &FileSystem() { return Ops(); }
+FileSystemOps &FileSystem()
+{
+    return Ops();
+}
 
 QString ResolvedWriteTarget(const QString &path)
 {

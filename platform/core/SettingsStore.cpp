@@ -65,9 +65,15 @@ QString Unescape(QStringView v)
         }
         const QChar e = v[++i];
         switch (e.unicode()) {
-        case 'n': out += QLatin1Char('\n'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case 't': out += QLatin1Char('\t'); break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
         case 'x': {
             char16_t code = 0;
             int digits = 0;
@@ -78,7 +84,9 @@ QString Unescape(QStringView v)
             out += QChar(code);
             break;
         }
-        default: out += e; break;
+        default:
+            out += e;
+            break;
         }
     }
     return out;
@@ -101,11 +109,21 @@ QString Escape(const QString &v)
     QString out = QStringLiteral("\"");
     for (QChar c : v) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
         default:
             if (c.unicode() >= 0x20) out += c;
             break;
@@ -216,7 +234,10 @@ bool HasSection(const QString &section)
     return false;
 }
 
-AtomicWriteResult LastWrite() { return lastWrite; }
+AtomicWriteResult LastWrite()
+{
+    return lastWrite;
+}
 
 void UseFile(const QString &iniPath)
 {

@@ -63,10 +63,10 @@ TEST_F(AtomicFileTest, AnyFailingStepKeepsThePreviousFile)
         long room;
     };
     const Case cases[] = {
-        {FaultyFileSystem::Open, EACCES, -1},  {FaultyFileSystem::Write, ENOSPC, 0},
+        {FaultyFileSystem::Open, EACCES, -1},    {FaultyFileSystem::Write, ENOSPC, 0},
         {FaultyFileSystem::Write, ENOSPC, 4096}, {FaultyFileSystem::Write, EIO, -1},
-        {FaultyFileSystem::Fsync, EIO, -1},    {FaultyFileSystem::Fsync, ENOSPC, -1},
-        {FaultyFileSystem::Close, EDQUOT, -1}, {FaultyFileSystem::Rename, EACCES, -1},
+        {FaultyFileSystem::Fsync, EIO, -1},      {FaultyFileSystem::Fsync, ENOSPC, -1},
+        {FaultyFileSystem::Close, EDQUOT, -1},   {FaultyFileSystem::Rename, EACCES, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "op " << c.op << " errno " << c.error << " room " << c.room);

@@ -50,7 +50,7 @@ class FaultyFileSystem {
             self()->step(Close);
             self()->fds.erase(fd);
             const int r = self()->real.close(fd);
-            if (self()->fails(Close)) return -1;  // closed, but the late error is reported (as NFS does)
+            if (self()->fails(Close)) return -1; // closed, but the late error is reported (as NFS does)
             return r;
         };
         fs.rename = [](const char *a, const char *b) {
