@@ -6,9 +6,9 @@
 #include "platform/core/Locale.h"
 #include "platform/core/Services.h"
 #include "ui/CellEdit.h"
+#include "ui/GridFill.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
-#include "ui/GridFill.h"
 #include "ui/RowManipulation.h"
 #include "ui/UndoStack.h"
 #include "ui/frmElements.h"
@@ -210,12 +210,12 @@ MsgAnswer AskUndoAnyway(const QString &reason, int dropped)
 {
     QString text = reason + CRLF;
     if (dropped > 0)
-        text += (dropped == 1 ? QStringLiteral("1 row at the end of the table will be removed to make room.    ")
-                              : QStringLiteral("%1 rows at the end of the table will be removed to make room.    ")
-                                    .arg(dropped)) +
-                CRLF;
-    return Svc().message(text + QStringLiteral("Do you want undo anyway?"), MsgIcon::Question,
-                         MsgButtons::YesNoCancel);
+        text +=
+            (dropped == 1
+                 ? QStringLiteral("1 row at the end of the table will be removed to make room.    ")
+                 : QStringLiteral("%1 rows at the end of the table will be removed to make room.    ").arg(dropped)) +
+            CRLF;
+    return Svc().message(text + QStringLiteral("Do you want undo anyway?"), MsgIcon::Question, MsgButtons::YesNoCancel);
 }
 
 void RestoreDeletedRows(int kind)
@@ -241,7 +241,8 @@ void UndoDeleteRowsCmd(GridForm *w)
         const int then = elem ? UndoInfo(UndoNumElem) : UndoInfo(UndoNumExpRows);
         const int dropped = now + count > max ? now - then : 0;
         const MsgAnswer a = AskUndoAnyway(
-            QStringLiteral("Number of elements or experiments has been changed since the last Delete Rows command.    "),
+            QStringLiteral(
+                "Number of elements or experiments has been changed since the last Delete Rows command.    "),
             dropped);
         if (a == MsgAnswer::Yes) {
             if (dropped > 0) {

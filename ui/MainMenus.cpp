@@ -15,7 +15,6 @@
 #include <QScopedValueRollback>
 #include <QWhatsThis>
 
-
 namespace {
 // Help context ids of the windows by window id (0: none).
 int HelpContextOf(int id)

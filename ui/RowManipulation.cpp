@@ -2,7 +2,6 @@
 
 #include "ui/GridFramework.h"
 
-
 Vec<int16_t, 6> UndoInfo;
 
 namespace {
@@ -12,8 +11,7 @@ constexpr auto Store = [](auto &table, auto &value) { table = value; };
 
 // Every table that moves with an experiment row, named once for every operation: elements 1..nElem and
 // layers 1..nLayers; withOmit adds ExpOmit, which moves with the row but is not kept in the row buffer.
-template <class Op>
-void VisitExpRow(DataSet &d, int x, ExpRowValues &v, int nElem, int nLayers, bool withOmit, Op op)
+template <class Op> void VisitExpRow(DataSet &d, int x, ExpRowValues &v, int nElem, int nLayers, bool withOmit, Op op)
 {
     op(d.ExpAtW(x), v.atW);
     op(d.ExpDens(x), v.dens);
@@ -93,8 +91,7 @@ void MoveElemRowValues(DataSet &d, int to, int from)
     VisitElemRow(d, to, v, d.NumExpRows, MaxLayers, true, Store);
 }
 
-template <class MoveRow>
-void ShiftRows(int n, int first, int last, int dir, MoveRow move)
+template <class MoveRow> void ShiftRows(int n, int first, int last, int dir, MoveRow move)
 {
     int start = 0, end = 0, offset = 0;
     ShiftBounds(n, first, last, dir, start, end, offset);
@@ -225,8 +222,7 @@ void PasteExpRows(int first, int last, int mode)
 {
     DataSet &d = DS();
     for (int k = 0; k <= last - first; ++k) {
-        VisitExpRow(d, first + k, RowBuf().exp[static_cast<size_t>(k + mode)], d.NumElem, d.NumLayers, false,
-                    Store);
+        VisitExpRow(d, first + k, RowBuf().exp[static_cast<size_t>(k + mode)], d.NumElem, d.NumLayers, false, Store);
         if (mode == 1) d.ExpOmit(first + k) = false;
     }
 }

@@ -180,9 +180,9 @@ void PushUndoResRow(int16_t action, int x)
 
 QString UndoCaption(int windowId)
 {
-    static const char *const texts[] = {"Cut Cells", "Paste Cells", "Delete cell", "Paste Table",
-                                        "Clear Table", "Edit cell", "Calculation", "Calculation",
-                                        "Calculation", "Split", "Simulation"};
+    static const char *const texts[] = {"Cut Cells",   "Paste Cells", "Delete cell", "Paste Table",
+                                        "Clear Table", "Edit cell",   "Calculation", "Calculation",
+                                        "Calculation", "Split",       "Simulation"};
     for (int i = Stack().count; i >= 1; --i) {
         const UndoStep &s = UndoRec(i);
         if (s.FormTag != windowId) continue;

@@ -14,6 +14,7 @@
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
+#include "support/GridWindowsFixture.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +24,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include "support/GridWindowsFixture.h"
 #include <vector>
 
 namespace {

@@ -4,8 +4,8 @@
 #include "support/QStringPrint.h"
 #include "ui/RowManipulation.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -13,13 +13,34 @@ namespace {
 // Fingerprint data set: every cell of every table that moves with a row encodes its table and its row (and,
 // for the tables of both kinds of rows, its column), so a cell that lands in the wrong place or is missed by
 // an operation shows which one it is.
-float ElemVal(int table, int e) { return static_cast<float>(table * 1000 + e); }
-float ExpVal(int table, int x) { return static_cast<float>(table * 1000 + x); }
-float CrossVal(int table, int x, int e) { return static_cast<float>(table * 100000 + x * 100 + e); }
-float LayerVal(int table, int j, int e) { return static_cast<float>(table * 10000 + j * 100 + e); }
-QString Sym(int e) { return QString(QChar(QLatin1Char('A').unicode() + e)) + QLatin1Char('z'); }
-QString Line(int e) { return QStringLiteral("%1L").arg(e, 2, 10, QLatin1Char('0')); }
-QString Label(int x, int m) { return QStringLiteral("x%1m%2").arg(x).arg(m); }
+float ElemVal(int table, int e)
+{
+    return static_cast<float>(table * 1000 + e);
+}
+float ExpVal(int table, int x)
+{
+    return static_cast<float>(table * 1000 + x);
+}
+float CrossVal(int table, int x, int e)
+{
+    return static_cast<float>(table * 100000 + x * 100 + e);
+}
+float LayerVal(int table, int j, int e)
+{
+    return static_cast<float>(table * 10000 + j * 100 + e);
+}
+QString Sym(int e)
+{
+    return QString(QChar(QLatin1Char('A').unicode() + e)) + QLatin1Char('z');
+}
+QString Line(int e)
+{
+    return QStringLiteral("%1L").arg(e, 2, 10, QLatin1Char('0'));
+}
+QString Label(int x, int m)
+{
+    return QStringLiteral("x%1m%2").arg(x).arg(m);
+}
 
 void FillFingerprint(int nElem, int nExp)
 {
@@ -177,46 +198,142 @@ TEST(RowManipulation, EveryTableFollowsItsRows)
         return m;
     };
     const Case cases[] = {
-        {"insert element row 3 of 5", 5, 4, 4, [] { InsertElemRow(3); }, map({1, 2, 0, 3, 4, 5}, MaxElem), {}, 6, 4, 5,
+        {"insert element row 3 of 5",
+         5,
+         4,
+         4,
+         [] { InsertElemRow(3); },
+         map({1, 2, 0, 3, 4, 5}, MaxElem),
+         {},
+         6,
+         4,
+         5,
          false},
-        {"delete element rows 2..3 of 5, base 3", 5, 4, 3, [] { DeleteElemRows(2, 3); }, map({1, 4, 5}, MaxElem), {}, 3,
-         4, 1, false},
-        {"delete element rows 2..3 of 5, base 5", 5, 4, 5, [] { DeleteElemRows(2, 3); }, map({1, 4, 5}, MaxElem), {}, 3,
-         4, 3, false},
-        {"delete and restore element rows 2..3", 5, 4, 2,
+        {"delete element rows 2..3 of 5, base 3",
+         5,
+         4,
+         3,
+         [] { DeleteElemRows(2, 3); },
+         map({1, 4, 5}, MaxElem),
+         {},
+         3,
+         4,
+         1,
+         false},
+        {"delete element rows 2..3 of 5, base 5",
+         5,
+         4,
+         5,
+         [] { DeleteElemRows(2, 3); },
+         map({1, 4, 5}, MaxElem),
+         {},
+         3,
+         4,
+         3,
+         false},
+        {"delete and restore element rows 2..3",
+         5,
+         4,
+         2,
          [] {
              SaveDeletedRows(KindElemRows, 2, 3);
              DeleteElemRows(2, 3);
              UndoDeleteRows(KindElemRows);
          },
-         map({1, -2, -3, 4, 5}, MaxElem), {}, 5, 4, 1, false},
-        {"move element row 1 to 3 of 4, the base", 4, 3, 1, [] { MoveElemRow(1, 3); }, map({2, 3, -1, 4}, MaxElem), {},
-         4, 3, 1, true},
-        {"move element row 3 to 1, the base", 4, 3, 3, [] { MoveElemRow(3, 1); }, map({-3, 1, 2, 4}, MaxElem), {}, 4,
-         3, 2, true},
+         map({1, -2, -3, 4, 5}, MaxElem),
+         {},
+         5,
+         4,
+         1,
+         false},
+        {"move element row 1 to 3 of 4, the base",
+         4,
+         3,
+         1,
+         [] { MoveElemRow(1, 3); },
+         map({2, 3, -1, 4}, MaxElem),
+         {},
+         4,
+         3,
+         1,
+         true},
+        {"move element row 3 to 1, the base",
+         4,
+         3,
+         3,
+         [] { MoveElemRow(3, 1); },
+         map({-3, 1, 2, 4}, MaxElem),
+         {},
+         4,
+         3,
+         2,
+         true},
         {"move outside the rows", 4, 3, 1, [] { MoveElemRow(1, 5); }, {}, {}, 4, 3, 1, false},
         {"insert a 21st element row", MaxElem, 2, 1, [] { InsertElemRow(1); }, {}, {}, MaxElem, 2, 1, false},
-        {"insert experiment row 2 of 10", 3, 10, 1, [] { InsertExpRow(2); }, {},
-         map({1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10}, MaxExp), 3, 11, 1, false},
-        {"delete experiment rows 4..6 of 10", 3, 10, 1, [] { DeleteExpRows(4, 6); }, {},
-         map({1, 2, 3, 7, 8, 9, 10}, MaxExp), 3, 7, 1, false},
-        {"delete and restore experiment rows 4..6 of 10", 3, 10, 1,
+        {"insert experiment row 2 of 10",
+         3,
+         10,
+         1,
+         [] { InsertExpRow(2); },
+         {},
+         map({1, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10}, MaxExp),
+         3,
+         11,
+         1,
+         false},
+        {"delete experiment rows 4..6 of 10",
+         3,
+         10,
+         1,
+         [] { DeleteExpRows(4, 6); },
+         {},
+         map({1, 2, 3, 7, 8, 9, 10}, MaxExp),
+         3,
+         7,
+         1,
+         false},
+        {"delete and restore experiment rows 4..6 of 10",
+         3,
+         10,
+         1,
          [] {
              SaveDeletedRows(KindExpRows, 4, 6);
              DeleteExpRows(4, 6);
              UndoDeleteRows(KindExpRows);
          },
-         {}, map({1, 2, 3, -4, -5, -6, 7, 8, 9, 10}, MaxExp), 3, 10, 1, false},
-        {"restore after a drag still uses the recorded rows", 3, 10, 1,
+         {},
+         map({1, 2, 3, -4, -5, -6, 7, 8, 9, 10}, MaxExp),
+         3,
+         10,
+         1,
+         false},
+        {"restore after a drag still uses the recorded rows",
+         3,
+         10,
+         1,
          [] {
              SaveDeletedRows(KindExpRows, 4, 6);
              DeleteExpRows(4, 6);
              MoveExpRow(1, 2);
              UndoDeleteRows(KindExpRows);
          },
-         {}, map({2, -1, 3, -4, -5, -6, 7, 8, 9, 10}, MaxExp), 3, 10, 1, false},
-        {"move experiment row 10 to 1", 2, 10, 1, [] { MoveExpRow(10, 1); }, {},
-         map({-10, 1, 2, 3, 4, 5, 6, 7, 8, 9}, MaxExp), 2, 10, 1, true},
+         {},
+         map({2, -1, 3, -4, -5, -6, 7, 8, 9, 10}, MaxExp),
+         3,
+         10,
+         1,
+         false},
+        {"move experiment row 10 to 1",
+         2,
+         10,
+         1,
+         [] { MoveExpRow(10, 1); },
+         {},
+         map({-10, 1, 2, 3, 4, 5, 6, 7, 8, 9}, MaxExp),
+         2,
+         10,
+         1,
+         true},
         {"insert a 41st experiment row", 2, MaxExp, 1, [] { InsertExpRow(1); }, {}, {}, 2, MaxExp, 1, false},
     };
     for (const Case &c : cases) {

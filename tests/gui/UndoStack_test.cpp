@@ -194,7 +194,7 @@ TEST_F(UndoFixture, DeleteCellIsUndoneAtFullPrecisionInItsOwnWindow)
     ASSERT_EQ(UndoCount(), 1);
     EXPECT_EQ(UndoRec(1).FormTag, IdElements);
     EXPECT_EQ(popupUndoCaption(), QStringLiteral("Undo")); // enabled: the Elements step is still there
-    main->mnuPopupItem_Click(4);                         // no step of this window: nothing happens
+    main->mnuPopupItem_Click(4);                           // no step of this window: nothing happens
     EXPECT_EQ(UndoCount(), 1);
 }
 
@@ -254,7 +254,7 @@ TEST_F(UndoFixture, IslandStepAfterALayerWasAddedAndWithIslandsOff)
     const Grid *g = t->grdEntry;
     EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("1.25"));
     EXPECT_EQ(g->TextMatrix(2, 3), QStringLiteral("2.50"));
-    EXPECT_EQ(g->TextMatrix(2, 4), QString()); // after the old last layer: emptied
+    EXPECT_EQ(g->TextMatrix(2, 4), QString());               // after the old last layer: emptied
     EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0.750")); // the coverage column
     double v = 0;
     EXPECT_TRUE(g->CellValue(2, 5, v));
