@@ -413,11 +413,11 @@ void ExperimentRow(const QStringList &f, ReadState &st)
     while (given > st.elemRows && Field(f, j + given).isEmpty())
         --given;
     if (st.elemFound && !st.lineTooWide && given != st.elemRows)
-        st.error(QStringLiteral(" - Line %1 holds %2 for %3.")
-                     .arg(st.lineNo)
-                     .arg(given == 1 ? QStringLiteral("1 value") : QStringLiteral("%1 values").arg(given))
-                     .arg(st.elemRows == 1 ? QStringLiteral("1 element")
-                                           : QStringLiteral("%1 elements").arg(st.elemRows)));
+        st.error(
+            QStringLiteral(" - Line %1 holds %2 for %3.")
+                .arg(st.lineNo)
+                .arg(given == 1 ? QStringLiteral("1 value") : QStringLiteral("%1 values").arg(given))
+                .arg(st.elemRows == 1 ? QStringLiteral("1 element") : QStringLiteral("%1 elements").arg(st.elemRows)));
     const int values = std::min<int>(given, MaxElem);
     for (int e = 1; e <= values; ++e) {
         const QString v = Field(f, j + e);

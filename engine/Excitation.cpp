@@ -2,8 +2,8 @@
 #include "data/DataSet.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
-#include "platform/core/Locale.h"
 #include "engine/FpCheck.h"
+#include "platform/core/Locale.h"
 #include "platform/core/Services.h"
 
 namespace {
@@ -19,14 +19,22 @@ float ExcitationEnergy(int16_t source)
         const float hundredths = ListItem(source + 1, ResStr(1002)).toFloat();
         return hundredths / 100.0f;
     }
-    case 2: return DS().SetSingles(7);
-    default: return 0.0f;
+    case 2:
+        return DS().SetSingles(7);
+    default:
+        return 0.0f;
     }
 }
 
-float KineticEnergy(int e) { return DS().ExcEnergy - DS().BE(e); }
+float KineticEnergy(int e)
+{
+    return DS().ExcEnergy - DS().BE(e);
+}
 
-bool LineExcitable(int e) { return KineticEnergy(e) > 0.0f; }
+bool LineExcitable(int e)
+{
+    return KineticEnergy(e) > 0.0f;
+}
 
 namespace {
 // The lines last reported as not excitable (with their file, photon and binding energies), so that every
@@ -62,7 +70,8 @@ void CheckExcitation(bool &ok)
     LastReported = key;
     const bool one = lines.size() == 1;
     const QString list = ReplaceLastSep(lines.join(ListSep + QLatin1Char(' ')), QStringLiteral(" and"));
-    Svc().message(QStringLiteral("The  ") + list + (one ? QStringLiteral("  line cannot") : QStringLiteral("  lines cannot")) +
+    Svc().message(QStringLiteral("The  ") + list +
+                      (one ? QStringLiteral("  line cannot") : QStringLiteral("  lines cannot")) +
                       QStringLiteral(" be excited") + CrLf + QStringLiteral("by the selected source.") + CrLf + CrLf +
                       (one ? QStringLiteral("It is left out of the calculation.    ")
                            : QStringLiteral("They are left out of the calculation.    ")),
@@ -91,8 +100,10 @@ void CalcSigma()
     FpScope fp;
     const int16_t set = d.Settings(3);
     float sourceFactor = 1.0f;
-    if (d.Settings(2) == 0) sourceFactor = 0.9f;
-    else if (d.Settings(2) == 1) sourceFactor = 1.1f;
+    if (d.Settings(2) == 0)
+        sourceFactor = 0.9f;
+    else if (d.Settings(2) == 1)
+        sourceFactor = 1.1f;
     for (int e = 1; e <= d.NumElem; ++e) {
         if (set == 0)
             d.SigmaEff(e) = 1.0f;

@@ -365,8 +365,8 @@ TEST_F(LibraryTest, NoneAndExplicitSetsListTheLinesOfTheSource)
     struct Case {
         int16_t set, source;
         bool found;
-    } cases[] = {{0, 1, true}, {DS().CSExplicit, 1, true}, {DS().CSExplicit, 2, true}, {1, 1, true},
-                 {DS().CSExplicit, 0, false}, {1, 0, false}};
+    } cases[] = {{0, 1, true}, {DS().CSExplicit, 1, true},  {DS().CSExplicit, 2, true},
+                 {1, 1, true}, {DS().CSExplicit, 0, false}, {1, 0, false}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.set * 10 + k.source);
         ResetData();

@@ -54,7 +54,7 @@ TEST_F(ReaderTest, CleanFileFillsTheDataSetUntitledAndModified)
     LocaleScope comma(QStringLiteral(","));
     QString name = FixturePath(QStringLiteral("exchange-clean.kvx"));
     const QString fixture = name;
-    DS().IslandMode = 1;  // left from an island model read before
+    DS().IslandMode = 1; // left from an island model read before
     ASSERT_TRUE(open(name));
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
     const DataSet &d = DS();
@@ -190,8 +190,8 @@ TEST_F(ReaderTest, FieldsAndRowsAsSpreadsheetsWriteThem)
     QByteArray wide = "1";
     for (int i = 2; i <= 26; ++i)
         wide += ";" + QByteArray::number(i);
-    const QByteArray text = "XPSRDE;1.0\nTITL;t\nELEM\n" + QByteArray("Si;2p\n").repeated(20) +
-                            "INTENSITY\n5;6" + QByteArray(30, ';') + "\n" + wide + "\n;7;8\n;;;\n\t\nEND\n";
+    const QByteArray text = "XPSRDE;1.0\nTITL;t\nELEM\n" + QByteArray("Si;2p\n").repeated(20) + "INTENSITY\n5;6" +
+                            QByteArray(30, ';') + "\n" + wide + "\n;7;8\n;;;\n\t\nEND\n";
     EXPECT_EQ(read(text), QStringLiteral(" - Line 26 holds more than 24 fields.\r\n"
                                          " - Line 27 holds 3 values for 20 elements.\r\n"));
     EXPECT_EQ(DS().NumExper, 3);
@@ -228,7 +228,7 @@ TEST_F(ReaderTest, OnlyWholeKeywordsStartSectionsAndBadValuesAreListed)
     const DataSet &d = DS();
     EXPECT_EQ(d.Titles(1), QStringLiteral("Angle series"));
     ASSERT_EQ(d.NumElem, 2);
-    EXPECT_GT(d.BE(1), 90.0f); // the library's value stays
+    EXPECT_GT(d.BE(1), 90.0f);  // the library's value stays
     EXPECT_NE(d.Valence(2), 0); // and so does its valence
     ASSERT_EQ(d.NumExper, 5);
     const char *names[] = {"Angle 0", "Energy high", "Experiment 2", "End of series", "Titanium"};

@@ -10,7 +10,7 @@ namespace {
 const QString Missing = QStringLiteral("Some parameters of the IMFP calculation are missing or invalid.    ");
 
 class IMFPTest : public QuantTest {
-protected:
+  protected:
     void SetUp() override
     {
         QuantTest::SetUp();
@@ -121,9 +121,9 @@ TEST_F(IMFPTest, ChecksOfTheHomogeneousMethods)
         float exponent;
         bool ok;
     } cases[] = {
-        {0, 0, 0, true},  {1, 0, 0, true},   {1, 1, 0, false}, // an empty typed IMFP in experiment 2
-        {2, 0, 2, true},  {2, 0, 2.5f, false}, {3, 0, 0, true}, {3, 1, 0, false},
-        {4, 0, 0, true},  {6, 0, 0, true},    {6, 1, 0, false}, {5, 0, 0, false}, {7, 0, 0, false},
+        {0, 0, 0, true}, {1, 0, 0, true},     {1, 1, 0, false}, // an empty typed IMFP in experiment 2
+        {2, 0, 2, true}, {2, 0, 2.5f, false}, {3, 0, 0, true},  {3, 1, 0, false}, {4, 0, 0, true},
+        {6, 0, 0, true}, {6, 1, 0, false},    {5, 0, 0, false}, {7, 0, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method * 10 + c.perExp);
@@ -256,15 +256,15 @@ TEST_F(IMFPTest, ChecksOfTheLayerMethods)
         float gap, atoms;
         bool ok;
     } cases[] = {
-        {3, 197, 1, 19.3f, 11, 0, 1, true},   {3, 197, 0, 19.3f, 11, 0, 1, false},
-        {3, 197, 1, 22.59f, 11, 0, 1, true},  {3, 197, 1, 22.6f, 11, 0, 1, false}, // osmium is the limit
-        {5, 197, 0, 19.3f, 11, 0, 1, true},   {5, 197, 0, 19.3f, 11, -1, 1, false}, // band gap not given
-        {5, 197, 0, 19.3f, 11, 10, 1, true},  {5, 197, 0, 19.3f, 11, 10.5f, 1, false},
-        {5, 197, 0, 19.3f, 13, 0, 1, false},  // more than 12 valence electrons per atom
-        {5, 197, 0, 19.3f, 13, 0, 1.1f, true},
-        {6, 0, 1, 19.3f, 0, 0, 1, true},      {6, 0, 0, 19.3f, 0, 0, 1, false},
-        {7, 197, 0, 19.3f, 0, 0, 1, true},    {7, 0, 0, 19.3f, 0, 0, 1, false},
-        {1, 0, 0, 0, 0, 0, 0, true},          {2, 197, 1, 19.3f, 11, 0, 1, false}, {4, 197, 1, 19.3f, 11, 0, 1, false},
+        {3, 197, 1, 19.3f, 11, 0, 1, true},    {3, 197, 0, 19.3f, 11, 0, 1, false},
+        {3, 197, 1, 22.59f, 11, 0, 1, true},   {3, 197, 1, 22.6f, 11, 0, 1, false},  // osmium is the limit
+        {5, 197, 0, 19.3f, 11, 0, 1, true},    {5, 197, 0, 19.3f, 11, -1, 1, false}, // band gap not given
+        {5, 197, 0, 19.3f, 11, 10, 1, true},   {5, 197, 0, 19.3f, 11, 10.5f, 1, false},
+        {5, 197, 0, 19.3f, 13, 0, 1, false}, // more than 12 valence electrons per atom
+        {5, 197, 0, 19.3f, 13, 0, 1.1f, true}, {6, 0, 1, 19.3f, 0, 0, 1, true},
+        {6, 0, 0, 19.3f, 0, 0, 1, false},      {7, 197, 0, 19.3f, 0, 0, 1, true},
+        {7, 0, 0, 19.3f, 0, 0, 1, false},      {1, 0, 0, 0, 0, 0, 0, true},
+        {2, 197, 1, 19.3f, 11, 0, 1, false},   {4, 197, 1, 19.3f, 11, 0, 1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.method << " " << c.dens << " " << c.gap << " " << c.atoms);
