@@ -39,7 +39,8 @@ void Draw(benchmark::State &state)
     ModelDrawState s;
     DrawModelInput in;
     in.selExp = 1;
-    for (int j = 1; j <= 5; ++j) in.layerThick[size_t(j)] = MS().LayerThick(j);
+    for (int j = 1; j <= 5; ++j)
+        in.layerThick[size_t(j)] = MS().LayerThick(j);
     in.coverage = MS().Coverage;
     in.legend = true;
     for (auto _ : state) {
@@ -64,7 +65,8 @@ void BM_Polyhedron20(benchmark::State &state)
     DataSet &d = DS();
     // 0.051 / 0.332 / 0.332 / 0.285 and a little of the steep classes: the list is full at 20 facets.
     const float f[9] = {0.051f, 0.332f, 0.332f, 0.285f, 0, 0, 0, 0, 0};
-    for (int k = 1; k <= 9; ++k) d.PolyFactor(k) = f[k - 1];
+    for (int k = 1; k <= 9; ++k)
+        d.PolyFactor(k) = f[k - 1];
     Draw(state);
 }
 } // namespace

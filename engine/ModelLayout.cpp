@@ -35,8 +35,8 @@ void ComputeFrame(ModelDrawState &s, const DataSet &d, const DrawModelInput &in,
     s.LayerFill[0] = SubstrateGrey;
     for (int j = 1; j <= 5; ++j) {
         const int link = d.LayerLink(j);
-        s.LayerFill[size_t(j)] = (link > 0 && link <= 5 && model > 1) ? LayerPalette[size_t(link - 1)]
-                                                                      : LayerPalette[size_t(j - 1)];
+        s.LayerFill[size_t(j)] =
+            (link > 0 && link <= 5 && model > 1) ? LayerPalette[size_t(link - 1)] : LayerPalette[size_t(j - 1)];
     }
     const int16_t sel = (in.selExp >= 1 && in.selExp <= MaxExp) ? in.selExp : int16_t(1);
     if ((d.Settings(6) >= 2 || model != 0) && !d.AngleDep)
@@ -47,7 +47,8 @@ void ComputeFrame(ModelDrawState &s, const DataSet &d, const DrawModelInput &in,
     const int numLayers = std::clamp<int>(d.NumLayers, 0, MaxLayers);
     s.RowCount = numLayers > 0 ? numLayers : 1;
     s.RowText.fill(QString());
-    for (int j = 0; j <= numLayers; ++j) s.RowText[size_t(j)] = d.LayerName(j).str();
+    for (int j = 0; j <= numLayers; ++j)
+        s.RowText[size_t(j)] = d.LayerName(j).str();
 
     if (t.screen) {
         s.PicH = Nearest(t.scaleH);
@@ -74,7 +75,8 @@ void ComputeFrame(ModelDrawState &s, const DataSet &d, const DrawModelInput &in,
                 std::max(0, Nearest(double(float(s.Extent) * 0.4f) * in.layerThick[size_t(j)] * 100 / thickSum));
         s.EqualShares = false;
     } else {
-        for (int j = 1; j <= s.RowCount; ++j) s.LayH[size_t(j)] = Nearest(float(s.Extent) * 0.4f / s.RowCount);
+        for (int j = 1; j <= s.RowCount; ++j)
+            s.LayH[size_t(j)] = Nearest(float(s.Extent) * 0.4f / s.RowCount);
         s.EqualShares = true;
     }
 
@@ -154,7 +156,8 @@ namespace {
 void LimitFacets(std::array<int, 10> &count)
 {
     int total = 0;
-    for (int k = 1; k <= 9; ++k) total += count[size_t(k)];
+    for (int k = 1; k <= 9; ++k)
+        total += count[size_t(k)];
     if (total <= MaxFacets) return;
     std::array<double, 10> want{};
     int sum = 0;
@@ -210,7 +213,8 @@ std::vector<int> FacetTilts(const std::array<float, 10> &polyFactor)
     }
     while (total < 4) {
         total = 0;
-        for (int k = 1; k <= 9; ++k) total += (count[size_t(k)] *= 2);
+        for (int k = 1; k <= 9; ++k)
+            total += (count[size_t(k)] *= 2);
     }
     LimitFacets(count);
     std::vector<int> tilts;
@@ -218,7 +222,8 @@ std::vector<int> FacetTilts(const std::array<float, 10> &polyFactor)
         int tilt = (k - 1) * 10;
         if (tilt == 70) tilt = 65;
         if (tilt == 80) tilt = 70;
-        for (int i = 0; i < count[size_t(k)]; ++i) tilts.push_back(tilt);
+        for (int i = 0; i < count[size_t(k)]; ++i)
+            tilts.push_back(tilt);
     }
     return tilts;
 }
@@ -256,7 +261,8 @@ PolySize SizePolyhedron(ModelDrawState &s, const std::vector<int> &tilts)
         s.LayerStackH = sum;
     } else {
         int sum = 0;
-        for (int j = 1; j <= s.RowCount; ++j) sum += s.LayH[size_t(j)];
+        for (int j = 1; j <= s.RowCount; ++j)
+            sum += s.LayH[size_t(j)];
         s.LayerStackH = sum;
     }
     p.BaseY = s.PicH - 2 * p.BaseH;
@@ -303,8 +309,7 @@ void CylinderAnchors(ModelDrawState &s)
 
 void SphereAnchors(ModelDrawState &s, int16_t islandMode)
 {
-    const double slope =
-        (islandMode == 1 && s.CovFrac <= 0.25f) ? -std::tan(Rad((2 - double(s.CovFrac)) * 90)) : 1.0;
+    const double slope = (islandMode == 1 && s.CovFrac <= 0.25f) ? -std::tan(Rad((2 - double(s.CovFrac)) * 90)) : 1.0;
     double r = s.BoxH;
     for (int j = s.RowCount; j >= 1; --j) {
         r += s.LayH[size_t(j)] / 4.0;

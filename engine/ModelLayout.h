@@ -46,9 +46,9 @@ struct ModelDrawState {
 
 // What the frame needs of its target.
 struct DrawTargetInfo {
-    bool screen = true;      // the window's picture (else the printer)
-    int16_t orientation = 1; // printer: 1 portrait, 2 landscape
-    double scaleW = 0, scaleH = 0;  // drawable extent in pixels
+    bool screen = true;            // the window's picture (else the printer)
+    int16_t orientation = 1;       // printer: 1 portrait, 2 landscape
+    double scaleW = 0, scaleH = 0; // drawable extent in pixels
     double twipsPerPixel = 15;
     uint32_t backColour = 0xFFFFFF; // the picture's background (the printer's is white)
     // Sets the font size in points and returns the size the target keeps.
@@ -60,8 +60,8 @@ struct DrawTargetInfo {
 // The inputs the drawing reads beyond the data set: the selected row, the current thicknesses and coverage,
 // the oxide line of the Oxide-Layer model and the two switches of the window.
 struct DrawModelInput {
-    int16_t selExp = 1;                    // 1..40; anything else is read as 1
-    std::array<double, 6> layerThick{};    // (1..5), length unit
+    int16_t selExp = 1;                 // 1..40; anything else is read as 1
+    std::array<double, 6> layerThick{}; // (1..5), length unit
     double coverage = 0;
     int16_t oxIdx = 0;
     bool colours = true;

@@ -235,8 +235,8 @@ bool Figure::Cylinder(bool tube)
     if (tube) {
         Pen(s.ThinPen);
         // The hole stays inside the wall's box whatever the radii say.
-        const double holeH = std::clamp(double(s.BoxH) * double(d.TubeInnerR) / double(d.ModelRadius), 0.0,
-                                        double(s.BoxH));
+        const double holeH =
+            std::clamp(double(s.BoxH) * double(d.TubeInnerR) / double(d.ModelRadius), 0.0, double(s.BoxH));
         t.SetFillStyle(FillSolid);
         t.SetFillColor(Back());
         OutlinedBox(s.BoxX, (s.BoxH - holeH) / 2 + s.BoxY, s.BoxW, holeH, Back());
@@ -265,7 +265,8 @@ void Figure::DrawQuad(const QPolygon &pts, int colourIdx)
 bool Figure::Polyhedron()
 {
     std::array<float, 10> factor{};
-    for (int k = 1; k <= 9; ++k) factor[size_t(k)] = d.PolyFactor(k);
+    for (int k = 1; k <= 9; ++k)
+        factor[size_t(k)] = d.PolyFactor(k);
     const std::vector<int> tilts = FacetTilts(factor);
     if (tilts.empty()) return false;
     const PolySize p = SizePolyhedron(s, tilts);
@@ -284,8 +285,7 @@ bool Figure::Polyhedron()
         pts[1].setX(x1);
         pts[3].setX(x1 - w);
         pts[2].setX(x1 - w);
-        if (mode_ != DrawPicture)
-            LineByIn(s.PicW / 2.0, double(0.9f * float(s.PicH)), 1, 1, QColor(254, 254, 254));
+        if (mode_ != DrawPicture) LineByIn(s.PicW / 2.0, double(0.9f * float(s.PicH)), 1, 1, QColor(254, 254, 254));
         float cov = s.CovFrac;
         double top;
         if (islands) {
@@ -381,8 +381,7 @@ void Figure::Legend()
         t.SetCurrentY(s.RowY[size_t(j)]);
         t.Print(s.RowText[size_t(j)], true);
         t.Line(LineFrom | LineColour, s.TextEnd[size_t(j)], s.LineY[size_t(j)], s.LegendW, s.LineY[size_t(j)], Black);
-        t.Line(LineFrom | LineColour, s.LegendW, s.LineY[size_t(j)], s.AnchorX[size_t(j)], s.AnchorY[size_t(j)],
-               Black);
+        t.Line(LineFrom | LineColour, s.LegendW, s.LineY[size_t(j)], s.AnchorX[size_t(j)], s.AnchorY[size_t(j)], Black);
     }
 }
 } // namespace

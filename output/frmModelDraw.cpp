@@ -29,7 +29,8 @@ DrawModelInput Input(const frmModelDraw &w)
 {
     DrawModelInput in;
     in.selExp = DS().SelExp;
-    for (int j = 1; j <= MaxLayers; ++j) in.layerThick[size_t(j)] = MS().LayerThick(j);
+    for (int j = 1; j <= MaxLayers; ++j)
+        in.layerThick[size_t(j)] = MS().LayerThick(j);
     in.coverage = MS().Coverage;
     in.oxIdx = MS().OxIdx;
     in.colours = w.Colours;

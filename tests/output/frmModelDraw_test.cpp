@@ -51,7 +51,8 @@ DrawModelInput Input(bool legend = false, bool colours = true)
 {
     DrawModelInput in;
     in.selExp = DS().SelExp;
-    for (int j = 1; j <= 5; ++j) in.layerThick[size_t(j)] = MS().LayerThick(j);
+    for (int j = 1; j <= 5; ++j)
+        in.layerThick[size_t(j)] = MS().LayerThick(j);
     in.coverage = MS().Coverage;
     in.oxIdx = MS().OxIdx;
     in.legend = legend;
@@ -114,24 +115,168 @@ TEST_F(ModelDrawTest, FrameTable)
     // Text metrics of the recording surface: half an em per character. At 10 points and 15 twips per pixel a
     // character is 6.67 pixels: "Carbon" 40, "Oxide" 33.3, "Si" 13.3.
     const std::vector<Case> cases{
-        {"shares of the positive thicknesses", {600, 400}, 15, false, {1, 3}, 0, 0, false,
-         400, 15, 2, 1, 60, 480, 0, {40, 120}, 10, 1},
-        {"legend room: LegendW 64 - BoxX 60 + 18", {600, 400}, 15, false, {1, 3}, 0, 0, true,
-         400, 15, 2, 1, 82, 458, 22, {40, 120}, 10, 1},
-        {"all thicknesses 0: equal shares, coverage 0.4", {600, 400}, 15, false, {0, 0}, 1, 0.9, false,
-         400, 15, 2, 1, 60, 480, 0, {80, 80}, 10, 0.4f},
-        {"a negative thickness draws as 0", {600, 400}, 15, false, {-2, 2}, 0, 0, false,
-         400, 15, 2, 1, 60, 480, 0, {0, 160}, 10, 1},
-        {"coverage limited to 1", {600, 400}, 15, false, {1, 1}, 1, 1.7, false,
-         400, 15, 2, 1, 60, 480, 0, {80, 80}, 10, 1},
-        {"empty coverage -1 draws as 0", {600, 400}, 15, false, {1, 1}, 1, -1, false,
-         400, 15, 2, 1, 60, 480, 0, {80, 80}, 10, 0},
-        {"a narrow picture still labels with 8 points", {100, 400}, 15, false, {1, 1}, 0, 0, false,
-         400, 15, 2, 1, 10, 80, 0, {80, 80}, 8, 1},
-        {"1200 dpi portrait printer: a band of width / 1.5", {9921, 14031}, 1.2, true, {1, 1}, 0, 0, false,
-         6614, 1, 32, 16, 992, 7937, 0, {1323, 1323}, 11, 1},
-        {"4800 dpi printer: one twip per pixel at least", {39685, 56125}, 0.3, true, {1, 1}, 0, 0, false,
-         26457, 1, 32, 16, 3968, 31748, 0, {5291, 5291}, 36, 1},
+        {"shares of the positive thicknesses",
+         {600, 400},
+         15,
+         false,
+         {1, 3},
+         0,
+         0,
+         false,
+         400,
+         15,
+         2,
+         1,
+         60,
+         480,
+         0,
+         {40, 120},
+         10,
+         1},
+        {"legend room: LegendW 64 - BoxX 60 + 18",
+         {600, 400},
+         15,
+         false,
+         {1, 3},
+         0,
+         0,
+         true,
+         400,
+         15,
+         2,
+         1,
+         82,
+         458,
+         22,
+         {40, 120},
+         10,
+         1},
+        {"all thicknesses 0: equal shares, coverage 0.4",
+         {600, 400},
+         15,
+         false,
+         {0, 0},
+         1,
+         0.9,
+         false,
+         400,
+         15,
+         2,
+         1,
+         60,
+         480,
+         0,
+         {80, 80},
+         10,
+         0.4f},
+        {"a negative thickness draws as 0",
+         {600, 400},
+         15,
+         false,
+         {-2, 2},
+         0,
+         0,
+         false,
+         400,
+         15,
+         2,
+         1,
+         60,
+         480,
+         0,
+         {0, 160},
+         10,
+         1},
+        {"coverage limited to 1",
+         {600, 400},
+         15,
+         false,
+         {1, 1},
+         1,
+         1.7,
+         false,
+         400,
+         15,
+         2,
+         1,
+         60,
+         480,
+         0,
+         {80, 80},
+         10,
+         1},
+        {"empty coverage -1 draws as 0",
+         {600, 400},
+         15,
+         false,
+         {1, 1},
+         1,
+         -1,
+         false,
+         400,
+         15,
+         2,
+         1,
+         60,
+         480,
+         0,
+         {80, 80},
+         10,
+         0},
+        {"a narrow picture still labels with 8 points",
+         {100, 400},
+         15,
+         false,
+         {1, 1},
+         0,
+         0,
+         false,
+         400,
+         15,
+         2,
+         1,
+         10,
+         80,
+         0,
+         {80, 80},
+         8,
+         1},
+        {"1200 dpi portrait printer: a band of width / 1.5",
+         {9921, 14031},
+         1.2,
+         true,
+         {1, 1},
+         0,
+         0,
+         false,
+         6614,
+         1,
+         32,
+         16,
+         992,
+         7937,
+         0,
+         {1323, 1323},
+         11,
+         1},
+        {"4800 dpi printer: one twip per pixel at least",
+         {39685, 56125},
+         0.3,
+         true,
+         {1, 1},
+         0,
+         0,
+         false,
+         26457,
+         1,
+         32,
+         16,
+         3968,
+         31748,
+         0,
+         {5291, 5291},
+         36,
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,7 +377,8 @@ TEST(ModelLayout, FacetCounts)
     };
     for (const Case &c : cases) {
         std::array<float, 10> f{};
-        for (auto [k, v] : c.shares) f[size_t(k)] = v;
+        for (auto [k, v] : c.shares)
+            f[size_t(k)] = v;
         EXPECT_EQ(FacetTilts(f), c.tilts) << c.what;
     }
     // 0.06 / 0.94: ratio 15.67 gives 16, seventeen facets.
@@ -282,13 +428,15 @@ TEST_F(ModelDrawTest, PolyhedronSizeAndRescaledLayers)
     EXPECT_EQ(s.RowY[1], Nearest(Nearest(0.15 * 400) + 400 / 3.0));
     // On the screen no marker line; the printer gets one per facet.
     EXPECT_TRUE(t.OpsNamed(QStringLiteral("Line")).size() > 0);
-    for (const SurfaceOp &op : t.OpsNamed(QStringLiteral("Line"))) EXPECT_NE(op.colour, QColor(254, 254, 254));
+    for (const SurfaceOp &op : t.OpsNamed(QStringLiteral("Line")))
+        EXPECT_NE(op.colour, QColor(254, 254, 254));
     RecordingSurface printer(QSize(600, 400));
     printer.SetPrinter(true);
     printer.SetOrientation(2);
     MakeDraw(DrawPrinter, printer, s, DS(), Input());
     int markers = 0;
-    for (const SurfaceOp &op : printer.OpsNamed(QStringLiteral("Line"))) markers += op.colour == QColor(254, 254, 254);
+    for (const SurfaceOp &op : printer.OpsNamed(QStringLiteral("Line")))
+        markers += op.colour == QColor(254, 254, 254);
     EXPECT_EQ(markers, 4);
 }
 
@@ -353,10 +501,10 @@ TEST_F(ModelDrawTest, LegendRowsAndAnchors)
     ASSERT_EQ(prints.size(), 3u);
     EXPECT_EQ(prints[0].text, QStringLiteral("Si"));
     EXPECT_EQ(prints[1].text, QStringLiteral("Carbon"));
-    EXPECT_DOUBLE_EQ(prints[1].args[0], 18);          // LegendMargin
-    EXPECT_DOUBLE_EQ(prints[1].args[1], 60);          // row 1 at 0.15 of the height
-    EXPECT_DOUBLE_EQ(prints[2].args[1], 84);          // 0.06 further down
-    EXPECT_DOUBLE_EQ(prints[0].args[1], 108);         // the substrate below the last layer
+    EXPECT_DOUBLE_EQ(prints[1].args[0], 18);  // LegendMargin
+    EXPECT_DOUBLE_EQ(prints[1].args[1], 60);  // row 1 at 0.15 of the height
+    EXPECT_DOUBLE_EQ(prints[2].args[1], 84);  // 0.06 further down
+    EXPECT_DOUBLE_EQ(prints[0].args[1], 108); // the substrate below the last layer
     // Anchors in the middle of each band at the box's left edge; the substrate at its left edge's middle.
     EXPECT_EQ(s.AnchorX[2], s.BoxX);
     EXPECT_EQ(s.AnchorY[2], 220 - 60);
