@@ -60,8 +60,8 @@ void frmModIMFPs::Form_Load()
     g->setFixedAlignment(0, Grid::LeftCenter);
     g->setColAlignment(0, Grid::LeftCenter);
     g->setColWidth(0, 1400);
-    const char *const titles[] = {"", "Name", "Material class", "Molecular weight", "Density", "Bandgap energy",
-                                  "Valence electrons"};
+    const char *const titles[] = {"",        "Name",           "Material class",   "Molecular weight",
+                                  "Density", "Bandgap energy", "Valence electrons"};
     for (int r = 1; r <= 6; ++r)
         g->setTextMatrix(r, 0, QString::fromLatin1(titles[r]));
     for (int c = 1; c <= 6; ++c) {

@@ -239,7 +239,8 @@ void LoadModelTable()
         g->setTextMatrix(i + 5 + e, 1, LineLabel(e));
         g->setTextMatrix(i + 5 + n + e, 1, LineLabel(e));
     }
-    g->setTextMatrix(i + 6 + n, 1, QStringLiteral("IMFP  ") + d.ElemSym(1).str() + QLatin1Char(' ') + d.ChemState(1).str());
+    g->setTextMatrix(i + 6 + n, 1,
+                     QStringLiteral("IMFP  ") + d.ElemSym(1).str() + QLatin1Char(' ') + d.ChemState(1).str());
     const QString types = ResStr(1207);
     for (int j = 0; j <= MaxLayers; ++j) {
         const int c = ModelCol(j);

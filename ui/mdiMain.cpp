@@ -15,8 +15,8 @@
 #include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
-#include "ui/frmAbout.h"
 #include "ui/ModelWindows.h"
+#include "ui/frmAbout.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>

@@ -65,7 +65,8 @@ TEST_F(CalcFixture, LayoutAndEmptyHistory)
     EXPECT_TRUE(g->MergeRow(0));
     EXPECT_TRUE(g->CellFontBold(0, 2));
     EXPECT_TRUE(g->CellFontBold(4, 3));
-    EXPECT_EQ(cell(1, 1), QStringLiteral("Si ") + QString(10, QLatin1Char(' '))) << "symbol and chemical state as stored";
+    EXPECT_EQ(cell(1, 1), QStringLiteral("Si ") + QString(10, QLatin1Char(' ')))
+        << "symbol and chemical state as stored";
     EXPECT_EQ(cell(4, 1), QStringLiteral("Layers"));
     EXPECT_EQ(cell(4, 2), QStringLiteral("[ nm ]"));
     EXPECT_EQ(cell(5, 1), QStringLiteral("C"));

@@ -63,9 +63,9 @@ TEST_F(ModIMFPFixture, ColumnsByLayerAndReadBack)
         int row, col;
         const char *text;
     } cells[] = {
-        {1, 6, "Si"},        {1, 1, "SiO2"},    {1, 2, "Si top"}, {1, 3, ""},     {2, 1, "Inorganic"},
-        {3, 1, "60.08"},     {4, 1, "2.200"},   {5, 1, "8.900"},  {6, 1, "16"},   {5, 6, ""},
-        {5, 2, "0.000"}, // a band gap of 0 is given, -1 is not
+        {1, 6, "Si"},    {1, 1, "SiO2"},  {1, 2, "Si top"}, {1, 3, ""}, {2, 1, "Inorganic"}, {3, 1, "60.08"},
+        {4, 1, "2.200"}, {5, 1, "8.900"}, {6, 1, "16"},     {5, 6, ""}, {5, 2, "0.000"}, // a band gap of 0 is given, -1
+                                                                                         // is not
     };
     for (const Cell &c : cells)
         EXPECT_EQ(g->TextMatrix(c.row, c.col).trimmed(), QString::fromLatin1(c.text)) << c.row << "," << c.col;

@@ -257,7 +257,8 @@ TEST_F(ModelWindowFixture, CloseRunsTheChecksAndCancelKeepsTheWindow)
     EXPECT_TRUE(ShowModelWindow(IdModel, false)) << "Cancel keeps it open";
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_TRUE(svc.messages[0].text.startsWith(QStringLiteral("Model error(s):")));
-    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("- Layer 2 not defined."))) << svc.messages[0].text.toStdString();
+    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("- Layer 2 not defined.")))
+        << svc.messages[0].text.toStdString();
     EXPECT_EQ(svc.messages[0].buttons, MsgButtons::OkCancel);
     EXPECT_TRUE(FormOpen[IdModel]);
     EXPECT_TRUE(main->viewItem(5)->isChecked());
