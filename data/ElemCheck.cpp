@@ -68,10 +68,16 @@ QString CheckNotation(const RowTexts &t)
 {
     const DataSet &d = DS();
     QString list;
+    bool any = false;
     const QString sep = ListSep + QLatin1Char(' ');
     for (int e = 1; e <= d.NumElem; ++e)
-        if (NotationErrors(d.LineName(e).str()) > 0) list += t.sym[e] + sep;
-    if (list.isEmpty()) return QString();
+        if (NotationErrors(d.LineName(e).str()) > 0) {
+            any = true;
+            // A row without a symbol has no name to list: a blank would show as an empty item.
+            if (!t.sym[e].trimmed().isEmpty()) list += t.sym[e] + sep;
+        }
+    if (!any) return QString();
+    if (list.isEmpty()) return QStringLiteral("- Invalid line notation.    ") + CrLf;
     list.chop(sep.size());
     QString text = QStringLiteral("- Invalid line notation at element");
     text += list.size() < 3 ? QLatin1Char(' ') + list : QStringLiteral("s ") + ReplaceLastSep(list, QStringLiteral(" and"));

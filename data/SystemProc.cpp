@@ -203,6 +203,10 @@ void FileErrorMsg(int32_t errNo, int16_t ctx)
         break;
     case ErrPathAccess:
     case ErrPathNotFound: text = QStringLiteral("Path not found or incorrect"); break;
+    case ErrTooLarge:
+        text = (ctx == CtxTransFile ? QStringLiteral("Transmission file") : QStringLiteral("File")) +
+               QStringLiteral(" too large: larger than 16 MB, it cannot be an XPS Kavrel file");
+        break;
     default: text = QStringLiteral("Error ") + QString::number(errNo) + CrLf + ErrorDescription(errNo); break;
     }
     Svc().yield();

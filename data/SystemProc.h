@@ -40,8 +40,11 @@ enum FileCtx : int16_t { CtxAnyFile = 0, CtxDataFile = 1, CtxLibrary = 2, CtxTra
 enum ErrNo : int32_t {
     ErrInvalidCall = 5, ErrOverflow = 6, ErrSubscript = 9, ErrDivZero = 11, ErrTypeMismatch = 13,
     ErrBadFileName = 52, ErrFileNotFound = 53, ErrPastEnd = 62, ErrPermission = 70, ErrPathAccess = 75,
-    ErrPathNotFound = 76
+    ErrPathNotFound = 76,
+    ErrTooLarge = 1001  // the program's own: a file far larger than any file of its kind
 };
+// No file the program reads comes near this size; larger ones are refused before they are read.
+constexpr qint64 MaxInputFileBytes = 16 * 1024 * 1024;
 QString ErrorDescription(int32_t errNo);
 
 void ServiceMessage(const QString &text);

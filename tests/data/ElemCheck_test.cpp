@@ -83,6 +83,18 @@ TEST_F(ElemCheckTest, InvalidNotationListUnderBothLocales)
         AddRow("C", "9s");
         Check();
         EXPECT_EQ(svc.lastText(), QStringLiteral("Element error(s):\r\n\r\n- Invalid line notation at element C.    \r\n"));
+
+        // Rows without a symbol list no empty names.
+        SetUp();
+        AddRow("", "x");
+        AddRow("C", "9s");
+        AddRow("", "y");
+        Check();
+        EXPECT_EQ(svc.lastText(), QStringLiteral("Element error(s):\r\n\r\n- Invalid line notation at element C.    \r\n"));
+        SetUp();
+        AddRow("", "x");
+        Check();
+        EXPECT_TRUE(svc.lastText().contains(QStringLiteral("- Invalid line notation.    \r\n")));
     }
 }
 
