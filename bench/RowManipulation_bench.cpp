@@ -70,8 +70,8 @@ void BM_DeleteTenExperimentsAndUndo(benchmark::State &state)
     if (!w.ready(state)) return;
     for (auto _ : state) {
         w.selectRows(11, 20);
-        w.main->mnuEditItem_Click(1); // Delete Rows
-        w.main->mnuEditItem_Click(2); // Undo Delete Rows
+        w.main->mnuEditItem_Click(1);  // Delete Rows
+        w.main->mnuEditItem_Click(2);  // Undo Delete Rows
         QApplication::processEvents(); // the grids repaint once per reload
     }
     state.counters["experiments"] = DS().NumExpRows;

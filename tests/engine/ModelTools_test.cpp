@@ -58,10 +58,10 @@ TEST_F(ModelToolsTest, ValenceElectronsRoundedOnceToEven)
         float al, o;   // stoichiometry of Al (3 valence electrons) and O (6)
         int16_t count; // expected per formula unit
     } cases[] = {
-        {0.5f, 0, 2},   // 1.5 to even
+        {0.5f, 0, 2},     // 1.5 to even
         {0.5f, 0.25f, 3}, // 1.5 + 1.5: rounded once, not 2 + 2
-        {0.833f, 0, 2}, // 2.499
-        {2, 3, 24},     // Al2O3
+        {0.833f, 0, 2},   // 2.499
+        {2, 3, 24},       // Al2O3
         {0, 0, 0},
     };
     d.NumLayers = 1;
@@ -114,8 +114,7 @@ TEST_F(ModelToolsTest, ModelIMFPsByTheStructureModelMethod)
     // Gries for layer 2 only; layer 1 keeps its value (same formula as the layer method test: Au, 1000 eV).
     d.Settings(4) = ImfpGries << 8;
     CalcModelIMFPs(2, 2);
-    EXPECT_NEAR_REL(d.LayerIMFP(2, 1), 0.1 * 10 * 0.0019 * (196.97 / 19.3 / std::sqrt(79.0)) * 1000 / (3 - 1.45),
-                    2e-5);
+    EXPECT_NEAR_REL(d.LayerIMFP(2, 1), 0.1 * 10 * 0.0019 * (196.97 / 19.3 / std::sqrt(79.0)) * 1000 / (3 - 1.45), 2e-5);
     EXPECT_EQ(d.LayerIMFP(1, 1), 7);
     EXPECT_TRUE(svc.messages.empty());
 
