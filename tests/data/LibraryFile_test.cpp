@@ -201,9 +201,9 @@ TEST_F(ShippedLibrary, BindingEnergiesAreThoseOfPhotoelectronHandbooks)
     struct Case {
         const char *sym, *line;
         float handbookEv;
-    } cases[] = {{"Cu", "2p3", 932.65f}, {"Ag", "3d5", 368.25f}, {"Au", "4f7", 84.0f}, {"Si", "2p3", 99.4f},
-                 {"Si", "2p", 99.5f},    {"Fe", "2p3", 706.8f},  {"C", "1s", 284.5f},  {"O", "1s", 531.0f},
-                 {"N", "1s", 399.5f}};
+    } cases[] = {{"Cu", "2p3", 932.65f}, {"Ag", "3d5", 368.25f}, {"Au", "4f7", 84.0f},
+                 {"Si", "2p3", 99.4f},   {"Si", "2p", 99.5f},    {"Fe", "2p3", 706.8f},
+                 {"C", "1s", 284.5f},    {"O", "1s", 531.0f},    {"N", "1s", 399.5f}};
     ASSERT_TRUE(OpenLibrary());
     for (const Case &c : cases) {
         ASSERT_EQ(LibFindElement(QString::fromLatin1(c.sym)), LibFind::Found) << c.sym;
