@@ -15,6 +15,7 @@
 #include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
+#include "ui/ModelWindows.h"
 #include "ui/frmAbout.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -122,6 +123,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
         };
     InstallGridWindows(this);
     InstallParamWindows(this);
+    InstallModelWindows(this);
 }
 
 mdiMain::~mdiMain()

@@ -151,7 +151,8 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
         if (m->viewItem(i)) {
             EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0) << i;
         }
-    EXPECT_FALSE(m->editItem(0)->isEnabled()); // the row commands wait for the row operations
+    EXPECT_TRUE(m->editItem(0)->isEnabled());
+    EXPECT_FALSE(m->editItem(2)->isEnabled()); // no rows kept
     EXPECT_TRUE(m->editItem(5)->isEnabled());
     EXPECT_TRUE(m->windowItem(0)->isEnabled());
     EXPECT_TRUE(m->helpItem(4)->isEnabled());
