@@ -5,6 +5,7 @@
 #include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
+#include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
 #include "platform/core/Services.h"
@@ -337,7 +338,12 @@ void mdiMain::ResetFocus()
                 sw->widget()->property("kvlWindowId").toInt() != id)
                 continue;
             area->setActiveSubWindow(sw);
-            sw->widget()->setFocus();
+            // The keyboard goes to the window's table, so that the first key typed lands in a cell.
+            QWidget *w = sw->widget();
+            if (auto *grid = w->findChild<Grid *>())
+                grid->setFocus(Qt::OtherFocusReason);
+            else
+                w->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
