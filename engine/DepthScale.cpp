@@ -11,8 +11,10 @@ bool CreateDepthScale()
     if (!CheckDepthData()) return false;
     bool labelsUsed = false;
     for (int x = 1; x <= d.NumExper && !labelsUsed; ++x) labelsUsed = !d.ExpLabel(x, 8).isBlank();
-    if (labelsUsed && Svc().message(QStringLiteral("Numeric label set is not empty.    \r\nDo you want to overwrite?    "),
-                                    MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
+    // Cancel answers Enter: overwriting the labels is the careless answer.
+    if (labelsUsed &&
+        Svc().messageDefault(QStringLiteral("Numeric label set is not empty.    \r\nDo you want to overwrite?    "),
+                             MsgIcon::Question, MsgButtons::OkCancel, 2) != MsgAnswer::Ok)
         return false;
     for (int x = 1; x <= d.NumExper; ++x) {
         QString time = d.ExpLabel(x, 3).str();

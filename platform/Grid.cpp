@@ -101,7 +101,6 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
     QFont small = font();
     small.setPointSizeF(std::min(small.pointSizeF() > 0 ? small.pointSizeF() : 8.0, 8.0));
     setFont(small);
-    setTextElideMode(Qt::ElideNone);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
 
@@ -123,7 +122,6 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
         o->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         o->setWordWrap(false);
         o->setFont(font());
-        o->setTextElideMode(Qt::ElideNone);
         // The pointer always reaches the main view; cells are found from the grid's own geometry.
         o->setAttribute(Qt::WA_TransparentForMouseEvents);
         *v = o;
@@ -483,6 +481,14 @@ void Grid::setMouseCell(int row, int col)
 {
     mouseRow_ = row;
     mouseCol_ = col;
+}
+
+QString Grid::ShownText(int row, int col) const
+{
+    if (!valid(row, col)) return {};
+    const QRect r = cellRect(row, col);
+    return static_cast<GridDelegate *>(itemDelegate())->shownText(model_->index(row, col), QRect(QPoint(0, 0), r.size()),
+                                                                  this);
 }
 
 QRect Grid::cellRect(int row, int col) const

@@ -76,6 +76,9 @@ class Grid : public QTableView {
     bool CellValue(int row, int col, double &value) const;
     // The current cell's text; assigning writes the current cell, or the whole selection under FillRepeat.
     QString Text() const { return TextMatrix(row_, col_); }
+    // The text as the cell shows it at its column width: cut on the right with an elision mark when it is
+    // too wide, never cut on the left.
+    QString ShownText(int row, int col) const;
     void setText(const QString &text);
     void setFillStyle(FillStyle s) { fillStyle_ = s; }
     FillStyle fillStyle() const { return fillStyle_; }

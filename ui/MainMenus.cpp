@@ -144,7 +144,7 @@ void mdiMain::ConnectMenus()
                 mnuViewItem[i]->setChecked(!mnuViewItem[i]->isChecked());
                 mnuViewItem_Click(i);
             });
-    for (int i : {3, 5, 7})
+    for (int i : {3, 4, 5, 7})
         connect(mnuToolsItem[i], &QAction::triggered, this, [this, i] {
             if (i == 7) mnuToolsItem[7]->setChecked(!mnuToolsItem[7]->isChecked());
             mnuToolsItem_Click(i);
@@ -212,6 +212,10 @@ void mdiMain::UpdateMenus()
     mnuToolsItem[4]->setEnabled(WindowOpen(IdResults));
     mnuToolsItem[5]->setEnabled(d.NumExper > 0 && d.NumElem > 1 && exists(IdSplit));
     mnuToolsItem[7]->setEnabled(exists(IdWizard) && static_cast<bool>(hooks.wizardCode));
+    // The Layer Thickness window's pop-up acts on that window only; until it exists nothing may run.
+    if (!exists(IdModelRes))
+        for (int i : {0, 1, 3})
+            mnuModResItem[i]->setEnabled(false);
 }
 
 // ---------------------------------------------------------------- View, Tools, Window and Help commands
@@ -286,12 +290,12 @@ void mdiMain::mnuToolsItem_Click(int index)
             for (int k = 1; k <= MaxElem && !any; ++k)
                 any = d.Intensity(x, k) > 0;
         if (any &&
-            Svc().message(QStringLiteral("Intensity data set is not empty.    \r\nDo you want to overwrite?    "),
-                          MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
+            Svc().messageDefault(QStringLiteral("Intensity data set is not empty.    \r\nDo you want to overwrite?    "),
+                                 MsgIcon::Question, MsgButtons::OkCancel, 2) != MsgAnswer::Ok)
             return;
         hooks.showWindow(IdSimul, true);
     } else if (index == 4) {
-        if (CreateDepthScale()) RefreshWindows(true, false);
+        if (ActiveWindowId() == IdResults && CreateDepthScale()) RefreshWindows(true, d.RefreshFlag);
     } else if (index == 5) {
         hooks.showWindow(IdSplit, true);
     } else if (index == 7) {
@@ -349,7 +353,11 @@ void mdiMain::FillWindowList()
     windowListActions.push_back(mnuWindow->addSeparator());
     int n = 0;
     for (QMdiSubWindow *sw : subs) {
-        QAction *a = mnuWindow->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sw->windowTitle()));
+        // A caption's own "&" is shown as written, never taken as an access key.
+        QString caption = sw->windowTitle();
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *a = mnuWindow->addAction(QStringLiteral("&%1 %2").arg(++n).arg(caption));
+        a->setData(QStringLiteral("windowList"));
         a->setCheckable(true);
         a->setChecked(sw == area->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, sw = QPointer<QMdiSubWindow>(sw)] {

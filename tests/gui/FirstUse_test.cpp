@@ -104,3 +104,47 @@ TEST_F(FirstUse, TypedKeysLandInTheChosenGrid)
         EXPECT_TRUE(DS().Modified);
     }
 }
+
+// A value too wide for its column shows its start with the elision mark, never its end alone; the cell editor
+// shows the text from its start too.
+TEST_F(FirstUse, TooWideNumbersNeverShowAsOtherNumbers)
+{
+    main->fileItem(0)->trigger();
+    GridForm *el = FindGridForm(IdElements);
+    ASSERT_NE(el, nullptr);
+    Grid *g = el->grdEntry;
+    // What the user types, the column it goes to, and what the cell holds afterwards.
+    struct Case {
+        int row, col;
+        const char *typed;
+        const char *stored;
+    } const cases[] = {
+        {1, 4, "1/3", "0.333333333333333"}, // the typed expression becomes its value
+        {2, 4, "123456789012", "123456789012"},
+        {3, 5, "-0.000123456789", "-0.000123456789"},
+        {4, 3, "Oxide of a long name", "Oxide of a long name"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        g->setCurrentCell(c.row, c.col);
+        QTest::keyClicks(g, QString::fromLatin1(c.typed));
+        QTest::keyClick(g, Qt::Key_Tab); // leaving the cell evaluates the expression
+        EXPECT_EQ(g->TextMatrix(c.row, c.col), QString::fromLatin1(c.stored));
+        const QString shown = g->ShownText(c.row, c.col);
+        const QString mark = QString(QChar(0x2026));
+        ASSERT_TRUE(shown.endsWith(mark)) << shown.toStdString(); // too wide for the column
+        EXPECT_TRUE(QString::fromLatin1(c.stored).startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_GE(shown.size(), 2);
+    }
+    // A text that fits shows whole.
+    g->setTextMatrix(5, 4, QStringLiteral("99.3"));
+    EXPECT_EQ(g->ShownText(5, 4), QStringLiteral("99.3"));
+
+    // The cell editor over the first cell shows "0.3333333..." from its start.
+    g->setMouseCell(1, 4);
+    g->setCurrentCell(1, 4);
+    g->dblClickInput(1, 4);
+    ASSERT_TRUE(el->txtEdit->isVisible());
+    EXPECT_EQ(el->txtEdit->cursorPosition(), 0);
+    QTest::keyClick(el->txtEdit, Qt::Key_Return);
+}
