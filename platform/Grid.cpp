@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <QStyle>
 #include <cmath>
 
 namespace {
@@ -228,6 +229,13 @@ void Grid::writeCell(int r, int c, const QString &text)
     if (x.text == text) return;
     x.text = text;
     x.hasValue = false;
+    if (r < fixedRows_ || c < fixedCols_) {
+        const int need = headerTwips(c);
+        if (colWidth_[static_cast<size_t>(c)] < need) {
+            colWidth_[static_cast<size_t>(c)] = need;
+            layoutDirty_ = true;
+        }
+    }
     scheduleRepaint();
 }
 
@@ -361,10 +369,31 @@ int Grid::RowHeight(int row) const
     return row >= 0 && row < rows_ ? rowHeight_[static_cast<size_t>(row)] : 0;
 }
 
+int Grid::TextTwips(const QString &text) const
+{
+    if (text.isEmpty()) return 0;
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int px = fontMetrics().horizontalAdvance(text) + 2 * margin + 1; // and the grid line
+    return static_cast<int>(std::ceil(px * twipsPerPixelX()));
+}
+
+// The widest text among the fixed cells of a column; merged headers span several columns and are left out.
+int Grid::headerTwips(int col) const
+{
+    int need = 0;
+    const bool mergedCol = mergeCells_ && mergeCol_[static_cast<size_t>(col)];
+    for (int r = 0; r < rows_; ++r) {
+        if (r >= fixedRows_ && col >= fixedCols_) break;
+        if (mergedCol || (mergeCells_ && mergeRow_[static_cast<size_t>(r)])) continue;
+        need = std::max(need, TextTwips(cell(r, col).text));
+    }
+    return need;
+}
+
 void Grid::setColWidth(int col, int twips)
 {
     if (col < 0 || col >= cols_) return;
-    colWidth_[static_cast<size_t>(col)] = std::max(twips, 0);
+    colWidth_[static_cast<size_t>(col)] = std::max({twips, 0, headerTwips(col)});
     layoutDirty_ = true;
     scheduleRepaint();
 }

@@ -103,8 +103,12 @@ class Grid : public QTableView {
     void setClip(const QString &text);
 
     // ---- Layout (widths and heights in twips, 1/1440 inch)
+    // A column is never narrower than the texts of its fixed cells (its headers), whatever width it is given:
+    // a caption cut short could read as another word.
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
+    // The width a cell needs to show this text whole in the grid's font, margins included.
+    int TextTwips(const QString &text) const;
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int ColAlignment(int col) const;
@@ -202,6 +206,7 @@ class Grid : public QTableView {
     bool valid(int r, int c) const { return r >= 0 && r < rows_ && c >= 0 && c < cols_; }
     void resizeCells(int rows, int cols);
     void writeCell(int r, int c, const QString &text);
+    int headerTwips(int col) const;
     void moveTo(int r, int c, bool extend);
     void navigate(int keyCode, int shift);
     void cellAt(QPoint pos, int &r, int &c) const;

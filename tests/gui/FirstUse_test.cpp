@@ -8,9 +8,13 @@
 #include "support/QStringPrint.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -147,4 +151,116 @@ TEST_F(FirstUse, TooWideNumbersNeverShowAsOtherNumbers)
     ASSERT_TRUE(el->txtEdit->isVisible());
     EXPECT_EQ(el->txtEdit->cursorPosition(), 0);
     QTest::keyClick(el->txtEdit, Qt::Key_Return);
+}
+
+namespace {
+// Si 2p, O 1s, Al 2p in two experiments, with the four windows a user has open after a first look.
+std::vector<GridForm *> FourWindows()
+{
+    DataSet &d = DS();
+    const char *sym[] = {"Si", "O ", "Al"};
+    d.NumElem = 3;
+    for (int e = 1; e <= 3; ++e) {
+        d.ElemSym(e) = sym[e - 1];
+        d.LineName(e) = e == 2 ? "1s " : "2p ";
+        d.CrossSec(e) = 1.0f;
+        d.Valence(e) = e == 2 ? 0 : 3;
+        d.OxNum(e) = e == 2 ? 0 : 2;
+        d.AtWeight(e) = 20.0f;
+        for (int x = 1; x <= 2; ++x)
+            d.Intensity(x, e) = 100.0f * static_cast<float>(e + x);
+    }
+    d.NumExper = d.NumExpRows = 2;
+    d.NeedCalc = true;
+    std::vector<GridForm *> w;
+    for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults}) {
+        ShowGridWindow(id, true);
+        QApplication::processEvents();
+        w.push_back(FindGridForm(id));
+    }
+    return w;
+}
+
+// Every caption of a window's grid and bar shows whole.
+void ExpectWholeCaptions(GridForm *w)
+{
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    const Grid *g = w->grdEntry;
+    for (int c = 0; c < g->Cols(); ++c)
+        for (int r = 0; r < g->FixedRows(); ++r)
+            EXPECT_EQ(g->ShownText(r, c), g->TextMatrix(r, c));
+}
+} // namespace
+
+// Cascade keeps each window at its own size; both tiles keep every window at least at its minimum, so that the
+// Composition window keeps its whole bar, at the two screen sizes a new user tries.
+TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
+{
+    for (const QSize screen : {QSize(1280, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        main->resize(screen);
+        DiscardChildren();
+        QApplication::processEvents();
+        InitData();
+        std::vector<GridForm *> windows = FourWindows();
+        for (GridForm *w : windows)
+            ASSERT_NE(w, nullptr);
+        std::vector<QSize> before;
+        for (GridForm *w : windows)
+            before.push_back(w->subWindow()->size());
+
+        main->windowItem(0)->trigger(); // Cascade
+        for (size_t i = 0; i < windows.size(); ++i) {
+            SCOPED_TRACE(windows[i]->windowTitle().toStdString());
+            EXPECT_EQ(windows[i]->subWindow()->size(), before[i]);
+            if (i > 0) EXPECT_GT(windows[i]->subWindow()->y(), windows[i - 1]->subWindow()->y());
+        }
+
+        for (int tile : {1, 2}) {
+            SCOPED_TRACE(tile == 1 ? "Tile Horizontally" : "Tile Vertically");
+            main->windowItem(tile)->trigger();
+            QApplication::processEvents();
+            for (GridForm *w : windows) {
+                SCOPED_TRACE(w->windowTitle().toStdString());
+                const QSize minimum = w->subWindow()->minimumSize();
+                EXPECT_GT(minimum.height(), 0);
+                EXPECT_GE(w->subWindow()->width(), minimum.width());
+                EXPECT_GE(w->subWindow()->height(), minimum.height());
+                // The header and two rows stay in view.
+                EXPECT_GE(w->grdEntry->height(), w->grdEntry->cellRect(2, 0).bottom());
+            }
+            auto *res = static_cast<frmResults *>(windows[3]);
+            const double tx = Grid::twipsPerPixelX();
+            EXPECT_GE(res->subWindow()->width() * tx, 5400 - tx);
+            EXPECT_LE(res->cboResType->geometry().right(), res->width());
+            EXPECT_GE(res->lblResNum->x(), res->chkRes->x() + res->chkRes->sizeHint().width());
+        }
+    }
+}
+
+// Captions are never cut: headers widen past their design width where this platform's font needs it, the
+// material classes show whole, and so do the result types of the Composition window.
+TEST_F(FirstUse, CaptionsShowWhole)
+{
+    DS().Settings(4) = 6; // Gries: the IMFP window asks for class, atomic weight and density
+    std::vector<GridForm *> windows = FourWindows();
+    auto *res = static_cast<frmResults *>(windows[3]);
+    res->cboResType->setCurrentIndex(3); // "Oxide molar ratio", with the "O balance" column
+    emit res->cboResType->activated(3);
+    QApplication::processEvents();
+    ASSERT_EQ(res->grdEntry->TextMatrix(0, res->grdEntry->Cols() - 1), QStringLiteral("O balance"));
+    for (GridForm *w : windows)
+        ExpectWholeCaptions(w);
+
+    Grid *imfp = windows[2]->grdEntry;
+    const int classCol = DS().NumLabelCols + 1;
+    ASSERT_EQ(imfp->TextMatrix(0, classCol), QStringLiteral("Class"));
+    for (const char *item : {"Element", "Inorganic", "Polymer"}) {
+        imfp->setTextMatrix(1, classCol, QString::fromLatin1(item));
+        EXPECT_EQ(imfp->ShownText(1, classCol), QString::fromLatin1(item));
+    }
+    for (int i = 0; i < res->cboResType->count(); ++i)
+        EXPECT_LE(res->cboResType->fontMetrics().horizontalAdvance(res->cboResType->itemText(i)),
+                  res->cboResType->width() - 30)
+            << res->cboResType->itemText(i).toStdString();
 }
