@@ -10,6 +10,7 @@ struct FileDialogRequest {
     QStringList filters;   // "XPS Kavrel Data Files (*.kvd)" ...
     int filterIndex = 1;   // 1-based, the filter selected when the dialog opens
     QString folder;        // initial folder
+    QString fileName;      // name proposed in that folder, empty for none
     QString defaultSuffix; // without its point
     bool confirmOverwrite = false;
 };
@@ -26,6 +27,9 @@ class FileDialogs {
     virtual std::optional<FileDialogChoice> open(const FileDialogRequest &request) = 0;
     virtual std::optional<FileDialogChoice> save(const FileDialogRequest &request) = 0;
 };
+
+// The extension of the first pattern of a filter: "XPS Kavrel Template Files (*.kvt)" gives "kvt"; none for "*".
+QString FilterSuffix(const QString &filter);
 
 FileDialogs &FileDlg();
 // nullptr returns to the QFileDialog implementation.

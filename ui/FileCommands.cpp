@@ -1,20 +1,22 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
+#include "platform/core/SettingsStore.h"
+#include "ui/CellEdit.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
-#include "ui/SaveBackup.h"
 #include "ui/mdiMain.h"
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <QStatusBar>
-
 
 namespace {
 const QStringList OpenFilters = {
@@ -23,6 +25,7 @@ const QStringList OpenFilters = {
     QStringLiteral("All XPS Kavrel Files (*.kvd *.kvt *.kvx)"), QStringLiteral("All Files (*)")};
 const QStringList SaveFilters = {QStringLiteral("XPS Kavrel Data Files (*.kvd)"),
                                  QStringLiteral("XPS Kavrel Template Files (*.kvt)")};
+const QString CrLf = QStringLiteral("\r\n");
 const QString CrLf2 = QStringLiteral("\r\n\r\n");
 
 // The notes shown with an exchange file opened as an example (they are not part of the data set).
@@ -51,7 +54,7 @@ void mdiMain::OpenCommandLineFile()
 
 void mdiMain::OpenDroppedFile(const QString &path)
 {
-    if (DropBlocked()) return;
+    if (DropBlocked() || !CommitOpenEdit()) return;
     if (AskSaveChanges() == SaveCancel) return;
     activateWindow();
     InitData();
@@ -89,6 +92,8 @@ int16_t mdiMain::AskSaveChanges()
 void mdiMain::mnuFileItem_Click(int index)
 {
     MainSaveCancelled = false;
+    // A value still in the floating editor belongs to the data the command saves or replaces.
+    if (!CommitOpenEdit()) return;
     // New, Open and Open Example replace the data set: ask first, before the command counts as running.
     if ((index == 0 || index == 1 || index == 2) && AskSaveChanges() == SaveCancel) return;
     DataSet &d = DS();
@@ -110,7 +115,9 @@ void mdiMain::mnuFileItem_Click(int index)
         FileSaveAs();
         break;
     case 6:
-        if (!SaveDefaults()) FileErrorMsg(ErrPermission, CtxAnyFile);
+        if (!SaveDefaults())
+            Svc().message(SaveFailedText(QStringLiteral("settings file"), SettingsStore::LastWrite()),
+                          MsgIcon::Critical);
         break;
     case 7:
         FileSaveWorkspace();
@@ -128,6 +135,22 @@ void mdiMain::mnuFileItem_Click(int index)
         break;
     }
     UpdateMenus();
+}
+
+bool mdiMain::ConfirmSaveTarget(const QString &typed, const QString &path)
+{
+    const QFileInfo target(path);
+    if (!target.exists()) return true;
+    if (IsReadOnlyFile(path)) {
+        Svc().message(QStringLiteral("The file") + CrLf + QDir::toNativeSeparators(path) + CrLf +
+                          QStringLiteral("is set to read-only.    "),
+                      MsgIcon::Exclamation);
+        return false;
+    }
+    if (QFileInfo(typed).absoluteFilePath() == target.absoluteFilePath()) return true;
+    return Svc().message(QDir::toNativeSeparators(path) + CrLf + QStringLiteral("already exists.    ") + CrLf + CrLf +
+                             QStringLiteral("Do you want to replace it?"),
+                         MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
 QString mdiMain::StartFolder() const
@@ -240,19 +263,17 @@ void mdiMain::FileSave()
         FileSaveAs();
         return;
     }
-    const QFileInfo fi(d.DataFileName);
-    // Both the file and its folder must be writable: the protocol renames the file inside the folder.
-    if ((fi.exists() && !fi.isWritable()) || !QFileInfo(fi.absolutePath()).isWritable()) {
+    const QString path = d.DataFileName;
+    // The folder must take the new file beside the old one; a folder that is gone is reported by the write.
+    const QFileInfo folder(QFileInfo(ResolvedWriteTarget(path)).absolutePath());
+    if (IsReadOnlyFile(path) || (folder.exists() && !folder.isWritable())) {
         Svc().message(QStringLiteral("The data file is set to read-only.    "), MsgIcon::Exclamation);
         FileSaveAs();
         return;
     }
-    const QString path = d.DataFileName;
-    const int16_t result = SaveWithBackup(path, [&path] {
-        int16_t r = SaveFailed;
-        SaveDataFile(path, r);
-        return r;
-    });
+    int16_t result = SaveFailed;
+    SaveDataFile(path, result);
+    if (result == SaveFailed) Svc().beep(); // the writer has said why, and that the file is unchanged
     MainSaveOK = result == SaveWritten;
     SetTitle();
 }
@@ -283,11 +304,21 @@ void mdiMain::FileSaveAs()
     if (dot >= 0) path.chop(name.size() - dot);
     const bool asTemplate = choice->filterIndex == 2;
     path += asTemplate ? QStringLiteral(".kvt") : QStringLiteral(".kvd");
+    // The dialog asked about the name as typed; the file really written may be another one.
+    if (!ConfirmSaveTarget(choice->path, path)) {
+        MainSaveCancelled = true;
+        d.NoValidate = false;
+        return;
+    }
     d.IsTemplate = asTemplate;
     d.DataFileName = path;
     SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
+    const bool modifiedBefore = d.Modified;
+    const QString titleBefore = d.Titles(1);
     int16_t result = SaveFailed;
     SaveDataFile(path, result);
+    // A template holds no intensities and no results: the data set is still unsaved after it.
+    if (asTemplate && result == SaveWritten) d.Modified = modifiedBefore || d.Titles(1) != titleBefore;
     if (result != SaveWritten || d.IsTemplate) {
         // A template is a copy: the data set keeps its own file. So does a Save As that wrote nothing.
         d.DataFileName = oldName;
@@ -295,10 +326,12 @@ void mdiMain::FileSaveAs()
         MainFileTitle = oldTitle;
         d.IsTemplate = false;
     }
+    if (result == SaveFailed) Svc().beep();
     if (result == SaveNotesRefused) return;
     SetTitle();
     ShowFileName();
-    MainSaveOK = result == SaveWritten;
+    // Only the data written counts as saved: the save question's Yes must not let a template stand in for it.
+    MainSaveOK = result == SaveWritten && !asTemplate;
     if (MainSaveOK) d.ExampleOpen = false;
 }
 

@@ -5,16 +5,18 @@
 #include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
+#include "dialogs/frmPsum.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
 #include "ui/Artwork.h"
+#include "ui/CellEdit.h"
+#include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
-#include "ui/GridWindows.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -31,7 +33,6 @@
 #include <QTimer>
 #include <QWhatsThis>
 #include <cmath>
-
 
 namespace {
 mdiMain *theMain = nullptr;
@@ -122,6 +123,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
             if (theMain) theMain->UpdateErrorStatus();
         };
     InstallGridWindows(this);
+    InstallParamWindows(this);
 }
 
 mdiMain::~mdiMain()
@@ -141,6 +143,7 @@ void mdiMain::Load()
 {
     WinVersion = GetWinVersion();
     ReadIni();
+    WriteFirstStartDefaults();
     InitData();
     MainDialogOpen = false;
     if (Shell().AutoWizard && hooks.wizardCode && hooks.showWindow) {
@@ -215,7 +218,8 @@ void mdiMain::ReadIni()
 void mdiMain::WriteIni()
 {
     const QString ini = QStringLiteral("Ini");
-    auto put = [&ini](const char *key, const QString &v) { SettingsStore::Set(ini, QString::fromLatin1(key), v); };
+    std::vector<std::pair<QString, QString>> values;
+    auto put = [&values](const char *key, const QString &v) { values.emplace_back(QString::fromLatin1(key), v); };
     const MainState &s = Shell();
     if (!mnuFileItem[7]->isChecked() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
@@ -234,6 +238,7 @@ void mdiMain::WriteIni()
     put("Wizard", BoolWord(s.AutoWizard));
     put("Parameters", BoolWord(DS().IniParams));
     put("Workspace", BoolWord(mnuFileItem[7]->isChecked()));
+    SettingsStore::SetAll(ini, values);
 }
 
 void mdiMain::showEvent(QShowEvent *event)
@@ -261,7 +266,7 @@ void mdiMain::closeEvent(QCloseEvent *event)
 
 bool mdiMain::Closing()
 {
-    if (AskSaveChanges() == SaveCancel) return false;
+    if (!CommitOpenEdit() || AskSaveChanges() == SaveCancel) return false;
     if (DS().PrintJobOpen && hooks.endPrint) hooks.endPrint();
     if (mnuFileItem[7]->isChecked() && hooks.saveWorkspace) hooks.saveWorkspace();
     // The windows go without reading back, checking or asking.

@@ -1,8 +1,12 @@
 #include "MainWindowFixture.h"
+#include "data/FileIO.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
+#include "support/FaultyFileSystem.h"
+#include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
+#include "ui/frmElements.h"
 #include <QAction>
 #include <QDropEvent>
 #include <QLabel>
@@ -12,6 +16,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QUrl>
+#include <sys/stat.h>
 
 namespace {
 QString Ini(const char *key)
@@ -148,7 +153,8 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
         if (m->viewItem(i)) {
             EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0) << i;
         }
-    EXPECT_FALSE(m->editItem(0)->isEnabled()); // the row commands wait for the row operations
+    EXPECT_TRUE(m->editItem(0)->isEnabled());
+    EXPECT_FALSE(m->editItem(2)->isEnabled()); // no rows kept
     EXPECT_TRUE(m->editItem(5)->isEnabled());
     EXPECT_TRUE(m->windowItem(0)->isEnabled());
     EXPECT_TRUE(m->helpItem(4)->isEnabled());
@@ -291,6 +297,94 @@ TEST_F(MainWindowTest, FailedSaveAfterYesKeepsTheDataOnNew)
     EXPECT_EQ(DS().NumElem, 2);
 }
 
+// Yes to the save question counts only when the data were written: a template holds no intensities.
+TEST_F(MainWindowTest, SaveQuestionYesWithTheTemplateFilterIsNoSave)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Keep my intensities"));
+    svc.answers = {MsgAnswer::Yes};
+    dialogs.choose(Path(QStringLiteral("copy.kvd")), 2);
+    m->fileItem(0)->trigger(); // File/New
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("copy.kvt"))));
+    EXPECT_EQ(DS().NumElem, 2);
+    EXPECT_EQ(DS().Intensity(1, 2), 3400.25f);
+    EXPECT_TRUE(DS().Modified);
+    EXPECT_TRUE(DS().DataFileName.isEmpty());
+    // Exit likewise keeps running.
+    svc.answers = {MsgAnswer::Yes};
+    dialogs.choose(Path(QStringLiteral("copy.kvd")), 2);
+    EXPECT_FALSE(m->close());
+    EXPECT_TRUE(m->isVisible());
+}
+
+// A value still in the floating cell editor when a command saves or replaces the data set is stored first;
+// one that is no number keeps the editor open and stops the command.
+TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
+{
+    enum Command { Save, Exit, New };
+    for (const Command cmd : {Save, Exit, New}) {
+        SCOPED_TRACE(cmd);
+        InitData();
+        auto m = MakeMain();
+        MakeData(QStringLiteral("Edited"));
+        const QString path = Path(QStringLiteral("edit%1.kvd").arg(int(cmd)));
+        DS().DataFileName = path;
+        m->mnuViewItem_Click(0);
+        QApplication::processEvents();
+        auto *el = static_cast<frmElements *>(FindGridForm(IdElements));
+        ASSERT_NE(el, nullptr);
+        Grid *g = el->grdEntry;
+        g->mouseDownInput(Grid::LeftButton, 0, 1, 4);
+        g->dblClickInput(1, 4);
+        ASSERT_TRUE(el->txtEdit->isVisible());
+        el->txtEdit->setText(QStringLiteral("72.5"));
+        svc.answers = {MsgAnswer::Yes};
+        switch (cmd) {
+        case Save:
+            m->fileItem(4)->trigger();
+            EXPECT_FALSE(DS().Modified);
+            break;
+        case Exit:
+            EXPECT_TRUE(m->close());
+            break;
+        case New:
+            m->fileItem(0)->trigger();
+            EXPECT_EQ(DS().NumElem, 0);
+            break;
+        }
+        EXPECT_EQ(DS().EditKind, 0);
+        InitData();
+        bool ok = false;
+        QString name = path;
+        LoadDataFile(name, ok);
+        ASSERT_TRUE(ok);
+        EXPECT_FLOAT_EQ(DS().BE(1), 72.5f);
+    }
+
+    // Not a number: the editor stays open, nothing is written.
+    InitData();
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Bad entry"));
+    const QString path = Path(QStringLiteral("bad.kvd"));
+    DS().DataFileName = path;
+    m->mnuViewItem_Click(0);
+    QApplication::processEvents();
+    auto *el = static_cast<frmElements *>(FindGridForm(IdElements));
+    ASSERT_NE(el, nullptr);
+    el->grdEntry->mouseDownInput(Grid::LeftButton, 0, 1, 4);
+    el->grdEntry->dblClickInput(1, 4);
+    el->txtEdit->setText(QStringLiteral("3+"));
+    const int beeps = svc.beeps;
+    m->fileItem(4)->trigger();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(el->txtEdit->isVisible());
+    EXPECT_EQ(DS().EditKind, 2);
+    EXPECT_GT(svc.beeps, beeps);
+    EXPECT_FALSE(DS().MenuBusy);
+    DS().Modified = false;
+    DS().NoValidate = true;
+}
+
 TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
 {
     auto m = MakeMain();
@@ -377,25 +471,122 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing)
     EXPECT_FALSE(DS().MenuBusy);
 }
 
-TEST_F(MainWindowTest, SaveWithLeftoverBackupLosesNothing)
+TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
 {
     auto m = MakeMain();
-    MakeData(QStringLiteral("Leftover"));
-    const QString data = Path(QStringLiteral("left.kvd"));
+    MakeData(QStringLiteral("Full disk"));
+    const QString data = Path(QStringLiteral("full.kvd"));
     dialogs.choose(data);
     m->fileItem(5)->trigger();
     const QByteArray saved = Contents(data);
-    WriteFile(data + QStringLiteral(".bak"), "older");
-    DS().Titles(1) = QStringLiteral("Changed");
+    ASSERT_FALSE(saved.isEmpty());
+    // Save, then Save As over the same file: the disk takes 100 bytes, then refuses.
+    for (int item : {4, 5}) {
+        SCOPED_TRACE(item);
+        DS().Titles(1) = QStringLiteral("Changed");
+        DS().Modified = true;
+        svc.clear();
+        if (item == 5) dialogs.choose(data);
+        FaultyFileSystem fs;
+        fs.failOp = FaultyFileSystem::Write;
+        fs.error = ENOSPC;
+        fs.room = 100;
+        m->fileItem(item)->trigger();
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("was not saved: the disk is full.")));
+        EXPECT_TRUE(svc.messages[0].text.endsWith(QStringLiteral("The previous file is unchanged.    ")));
+        EXPECT_EQ(svc.beeps, 1);
+        EXPECT_EQ(Contents(data), saved);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("full.kvd")});
+        EXPECT_TRUE(DS().Modified);
+        EXPECT_FALSE(m->MainSaveOK);
+        EXPECT_EQ(DS().DataFileName, data);
+    }
+}
+
+TEST_F(MainWindowTest, SaveAsAsksAboutTheFileReallyWritten)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Typed names"));
+    const QString precious = Path(QStringLiteral("precious.kvd")), mine = Path(QStringLiteral("mine.kvt"));
+    WriteFile(precious, "precious");
+    WriteFile(mine, "mine");
+    // The typed name is not the file written, and that file exists: asked again; No writes nothing.
+    struct Case {
+        const char *typed;
+        int filter;
+        QString written;
+    };
+    for (const Case &c : {Case{"precious.txt", 1, precious}, Case{"mine.kvd", 2, mine}}) {
+        SCOPED_TRACE(c.typed);
+        svc.clear();
+        svc.answers = {MsgAnswer::No};
+        dialogs.choose(Path(QString::fromLatin1(c.typed)), c.filter);
+        m->fileItem(5)->trigger();
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(svc.messages[0].text.startsWith(QDir::toNativeSeparators(c.written) +
+                                                    QStringLiteral("\r\nalready exists.")));
+        EXPECT_TRUE(m->MainSaveCancelled);
+        EXPECT_TRUE(DS().DataFileName.isEmpty());
+    }
+    EXPECT_EQ(Contents(precious), QByteArray("precious"));
+    EXPECT_EQ(Contents(mine), QByteArray("mine"));
+    // Yes replaces it.
+    svc.answers = {MsgAnswer::Yes};
+    dialogs.choose(Path(QStringLiteral("mine.kvd")), 2);
+    m->fileItem(5)->trigger();
+    EXPECT_TRUE(Contents(mine).startsWith("KVLT"));
+    // The name the dialog itself confirmed is not asked about twice.
+    svc.clear();
+    dialogs.choose(precious);
+    svc.answers = {MsgAnswer::Yes};
+    m->fileItem(5)->trigger();
+    EXPECT_TRUE(svc.messages.empty());
+    EXPECT_TRUE(Contents(precious).startsWith("KVLD"));
+    // The save dialog's default suffix follows the chosen filter.
+    EXPECT_EQ(FilterSuffix(QStringLiteral("XPS Kavrel Template Files (*.kvt)")), QStringLiteral("kvt"));
+    EXPECT_EQ(FilterSuffix(QStringLiteral("All Files (*)")), QString());
+}
+
+TEST_F(MainWindowTest, SaveKeepsTheLinkTheModeAndTheReadOnlyMark)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Linked"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString target = Path(QStringLiteral("real/target.kvd")), link = Path(QStringLiteral("link.kvd"));
+    dialogs.choose(target);
+    m->fileItem(5)->trigger();
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    dialogs.choose(link);
+    m->fileItem(1)->trigger();
+    ASSERT_EQ(DS().DataFileName, link);
+    DS().Titles(1) = QStringLiteral("Through the link");
+    DS().Modified = true;
+    m->fileItem(4)->trigger();
+    EXPECT_TRUE(m->MainSaveOK);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    struct stat st {};
+    ::stat(QFile::encodeName(target).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+    EXPECT_TRUE(Contents(target).contains("Through the link"));
+
+    // A read-only file is not replaced, not even by the superuser: the message, then Save As (cancelled).
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    const QByteArray before = Contents(target);
     DS().Modified = true;
     svc.clear();
+    dialogs.shown.clear();
     m->fileItem(4)->trigger();
-    ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("already exists")));
-    EXPECT_EQ(Contents(data), saved);
-    EXPECT_EQ(Contents(data + QStringLiteral(".bak")), QByteArray("older"));
-    EXPECT_TRUE(DS().Modified);
-    EXPECT_FALSE(m->MainSaveOK);
+    ASSERT_FALSE(svc.messages.empty());
+    EXPECT_EQ(svc.messages[0].text, QStringLiteral("The data file is set to read-only.    "));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Save Data As"));
+    EXPECT_EQ(Contents(target), before);
+    ::stat(QFile::encodeName(target).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
 }
 
 namespace {
