@@ -109,6 +109,13 @@ struct MenuTable : GridWindowsFixture {
         if (w) main->mdiArea()->setActiveSubWindow(w->subWindow());
         return w;
     }
+    // The whole grid row r of the active Elements window selected, as a click on its row header does.
+    void WholeRow(int r)
+    {
+        Grid *g = Active(IdElements)->grdEntry;
+        g->setCurrentCell(r, 1);
+        g->setColSel(g->Cols() - 1);
+    }
     // The pop-up menus compute their enabling as they open.
     void Opening(const char *menuName) { emit main->menu(QString::fromLatin1(menuName))->aboutToShow(); }
     static QString Clipboard() { return QGuiApplication::clipboard()->text(); }
@@ -205,6 +212,27 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"Edit/Copy Table/MS Word", [](mdiMain &m) { return m.copytoItem(1); },
          [](MenuTable &t) { t.Active(IdElements); },
          [](MenuTable &) { EXPECT_TRUE(Clipboard().contains(QLatin1Char('\v'))); }},
+        {"Edit/Insert Row", [](mdiMain &m) { return m.editItem(0); },
+         [](MenuTable &t) { t.WholeRow(2); },
+         [](MenuTable &) {
+             EXPECT_EQ(DS().NumElem, 4);
+             EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(3, 1), QStringLiteral("O"));
+         }},
+        {"Edit/Delete Rows", [](mdiMain &m) { return m.editItem(1); },
+         [](MenuTable &t) { t.WholeRow(1); },
+         [](MenuTable &) {
+             EXPECT_EQ(DS().NumElem, 2);
+             EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("O"));
+         }},
+        {"Edit/Undo Delete Rows", [](mdiMain &m) { return m.editItem(2); },
+         [](MenuTable &t) {
+             t.WholeRow(1);
+             t.main->mnuEditItem_Click(1);
+         },
+         [](MenuTable &) {
+             EXPECT_EQ(DS().NumElem, 3);
+             EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("Si"));
+         }},
         {"Edit/Paste Table", [](mdiMain &m) { return m.editItem(5); },
          [](MenuTable &t) {
              t.Active(IdElements);
@@ -339,6 +367,14 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              t.Opening("PopUp");
          },
          [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(2, 1), QStringLiteral("Na")); }},
+        {"PopUp/Undo", [](mdiMain &m) { return m.popupItem(4); },
+         [](MenuTable &t) {
+             t.Active(IdElements)->grdEntry->setCurrentCell(1, 1);
+             t.Opening("PopUp");
+             t.main->popupItem(0)->trigger(); // Cut Cells leaves a step to undo
+             t.Opening("PopUp");
+         },
+         [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("Si")); }},
         // ---- Result pop-up of the Composition window, opened on the first element's header
         {"PopUpResult/Omit", [](mdiMain &m) { return m.resultItem(0); },
          [](MenuTable &t) {
@@ -368,9 +404,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     const std::vector<NotBuilt> notBuilt = {
         {"File/Print...", [](mdiMain &m) { return m.fileItem(9); }, "printing"},
         {"File/Print Current", [](mdiMain &m) { return m.fileItem(10); }, "printing"},
-        {"Edit/Insert Row", [](mdiMain &m) { return m.editItem(0); }, "row operations"},
-        {"Edit/Delete Rows", [](mdiMain &m) { return m.editItem(1); }, "row operations"},
-        {"Edit/Undo Delete Rows", [](mdiMain &m) { return m.editItem(2); }, "row operations"},
         {"View/Chart", [](mdiMain &m) { return m.viewItem(4); }, "the chart"},
         {"View/Model", [](mdiMain &m) { return m.viewItem(5); }, "the Model window"},
         {"View/Model Layout", [](mdiMain &m) { return m.viewItem(6); }, "the model drawing"},
@@ -385,7 +418,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"Tools/Model/Calculate Valence Electrons", [](mdiMain &m) { return m.toolsModelItem(3); },
          "the model IMFP window"},
         {"Tools/Model/Calculate IMFPs", [](mdiMain &m) { return m.toolsModelItem(4); }, "the Model window"},
-        {"PopUp/Undo", [](mdiMain &m) { return m.popupItem(4); }, "the grid undo stack"},
         {"PopUpModRes/Omit", [](mdiMain &m) { return m.modResItem(0); }, "the Layer Thickness window"},
         {"PopUpModRes/Visible", [](mdiMain &m) { return m.modResItem(1); }, "the Layer Thickness window"},
         {"PopUpModRes/Reset All", [](mdiMain &m) { return m.modResItem(3); }, "the Layer Thickness window"},
