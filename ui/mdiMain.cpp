@@ -16,6 +16,7 @@
 #include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
+#include "ui/ModelWindows.h"
 #include "ui/frmAbout.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -124,6 +125,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
         };
     InstallGridWindows(this);
     InstallParamWindows(this);
+    InstallModelWindows(this);
 }
 
 mdiMain::~mdiMain()
