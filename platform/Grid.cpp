@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <QStyle>
 #include <cmath>
 
 namespace {
@@ -528,8 +528,8 @@ QString Grid::ShownText(int row, int col) const
 {
     if (!valid(row, col)) return {};
     const QRect r = cellRect(row, col);
-    return static_cast<GridDelegate *>(itemDelegate())->shownText(model_->index(row, col), QRect(QPoint(0, 0), r.size()),
-                                                                  this);
+    return static_cast<GridDelegate *>(itemDelegate())
+        ->shownText(model_->index(row, col), QRect(QPoint(0, 0), r.size()), this);
 }
 
 QRect Grid::cellRect(int row, int col) const

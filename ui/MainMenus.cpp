@@ -14,8 +14,8 @@
 #include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QStyle>
-#include <algorithm>
 #include <QWhatsThis>
+#include <algorithm>
 
 namespace {
 // Help context ids of the windows by window id (0: none).
@@ -291,9 +291,9 @@ void mdiMain::mnuToolsItem_Click(int index)
         for (int x = 1; x <= MaxExp && !any; ++x)
             for (int k = 1; k <= MaxElem && !any; ++k)
                 any = d.Intensity(x, k) > 0;
-        if (any &&
-            Svc().messageDefault(QStringLiteral("Intensity data set is not empty.    \r\nDo you want to overwrite?    "),
-                                 MsgIcon::Question, MsgButtons::OkCancel, 2) != MsgAnswer::Ok)
+        if (any && Svc().messageDefault(
+                       QStringLiteral("Intensity data set is not empty.    \r\nDo you want to overwrite?    "),
+                       MsgIcon::Question, MsgButtons::OkCancel, 2) != MsgAnswer::Ok)
             return;
         hooks.showWindow(IdSimul, true);
     } else if (index == 4) {

@@ -198,7 +198,8 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("saved-as.kvd"))); }},
         {"File/Save Defaults", [](mdiMain &m) { return m.fileItem(6); }, nullptr,
          [](MenuTable &) {
-             EXPECT_FALSE(SettingsStore::Get(QStringLiteral("Defaults"), QStringLiteral("FontName"), QString()).isEmpty());
+             EXPECT_FALSE(
+                 SettingsStore::Get(QStringLiteral("Defaults"), QStringLiteral("FontName"), QString()).isEmpty());
          }},
         {"File/Save Workspace", [](mdiMain &m) { return m.fileItem(7); }, nullptr,
          [](MenuTable &t) { EXPECT_TRUE(t.main->fileItem(7)->isChecked()); }},
@@ -212,14 +213,12 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"Edit/Copy Table/MS Word", [](mdiMain &m) { return m.copytoItem(1); },
          [](MenuTable &t) { t.Active(IdElements); },
          [](MenuTable &) { EXPECT_TRUE(Clipboard().contains(QLatin1Char('\v'))); }},
-        {"Edit/Insert Row", [](mdiMain &m) { return m.editItem(0); },
-         [](MenuTable &t) { t.WholeRow(2); },
+        {"Edit/Insert Row", [](mdiMain &m) { return m.editItem(0); }, [](MenuTable &t) { t.WholeRow(2); },
          [](MenuTable &) {
              EXPECT_EQ(DS().NumElem, 4);
              EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(3, 1), QStringLiteral("O"));
          }},
-        {"Edit/Delete Rows", [](mdiMain &m) { return m.editItem(1); },
-         [](MenuTable &t) { t.WholeRow(1); },
+        {"Edit/Delete Rows", [](mdiMain &m) { return m.editItem(1); }, [](MenuTable &t) { t.WholeRow(1); },
          [](MenuTable &) {
              EXPECT_EQ(DS().NumElem, 2);
              EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("O"));
@@ -458,7 +457,8 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     for (const NotBuilt &n : notBuilt)
         waiting.insert(n.action(*main));
     std::vector<std::pair<QAction *, bool>> all;
-    for (const char *name : {"File", "Edit", "View", "Tools", "Window", "Help", "PopUp", "PopUpResult", "PopUpModRes"}) {
+    for (const char *name :
+         {"File", "Edit", "View", "Tools", "Window", "Help", "PopUp", "PopUpResult", "PopUpModRes"}) {
         QMenu *m = main->menu(QString::fromLatin1(name));
         ASSERT_NE(m, nullptr) << name;
         emit m->aboutToShow();
