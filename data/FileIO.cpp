@@ -554,7 +554,7 @@ void ReadExchangeFile(QString &fileName, bool &ok)
     QString errText;
     ReadExchange(fileName, errText);
     d.Settings(1) = ModHomogen;
-    d.IslandMode = 0;  // InitData keeps it; a homogeneous model has no islands
+    d.IslandMode = 0; // InitData keeps it; a homogeneous model has no islands
     if (errText == QLatin1String("Critical")) {
         ok = false;
         fileName.clear();

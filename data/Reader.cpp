@@ -172,10 +172,7 @@ struct ReadState {
             ++more;
         }
     }
-    QString text() const
-    {
-        return more == 0 ? err : err + QStringLiteral(" - \u2026 and %1 more.").arg(more) + kCrLf;
-    }
+    QString text() const { return more == 0 ? err : err + QStringLiteral(" - \u2026 and %1 more.").arg(more) + kCrLf; }
 };
 
 QString Field(const QStringList &f, int i)

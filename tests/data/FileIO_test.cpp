@@ -2,6 +2,7 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
+#include "data/SystemProc.h"
 #include "support/FileBytes.h"
 #include "support/FullDataSet.h"
 #include "support/ScriptedServices.h"
@@ -9,10 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <algorithm>
 #include <limits>
-#include <QtEndian>
-#include "data/SystemProc.h"
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");

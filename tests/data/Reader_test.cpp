@@ -307,8 +307,8 @@ TEST_F(ReaderTest, ErrorListIsBounded)
     const QString few = read(Lines({QStringLiteral("XPSRDE\t1.00"), QString(2000, QLatin1Char('K')),
                                     QStringLiteral("TITL\tx"), QStringLiteral("ELEM"), QStringLiteral("C;1s"),
                                     QStringLiteral("INTENSITY"), QStringLiteral("1"), QStringLiteral("END")}));
-    EXPECT_EQ(few, QStringLiteral(" - Unknown keyword: ") + QString(40, QLatin1Char('K')) +
-                       QStringLiteral("\u2026.\r\n"));
+    EXPECT_EQ(few,
+              QStringLiteral(" - Unknown keyword: ") + QString(40, QLatin1Char('K')) + QStringLiteral("\u2026.\r\n"));
 }
 
 // The names of a file read in each encoding the reader recognises, and titles held to their width.
@@ -330,10 +330,8 @@ TEST_F(ReaderTest, EncodingsAreRecognised)
         const char *name;
         QByteArray bytes;
     } cases[] = {
-        {"UTF-8", body.toUtf8()},
-        {"UTF-8 with mark", QByteArray("\xEF\xBB\xBF") + body.toUtf8()},
-        {"UTF-16 LE", utf16(true)},
-        {"UTF-16 BE", utf16(false)},
+        {"UTF-8", body.toUtf8()},          {"UTF-8 with mark", QByteArray("\xEF\xBB\xBF") + body.toUtf8()},
+        {"UTF-16 LE", utf16(true)},        {"UTF-16 BE", utf16(false)},
         {"Windows-1252", body.toLatin1()},
     };
     for (const auto &c : cases) {
@@ -360,9 +358,9 @@ TEST_F(ReaderTest, OversizedInputIsRefusedOrCut)
     EXPECT_EQ(svc.messages[0].text,
               QStringLiteral("File too large: larger than 16 MB, it cannot be an XPS Kavrel file.    "));
 
-    const QString err = read(Lines({QStringLiteral("XPSRDE\t1.00"), QStringLiteral("TITL\t") + QString(70000, 'x'),
-                                    QStringLiteral("ELEM"), QStringLiteral("C;1s"), QStringLiteral("INTENSITY"),
-                                    QStringLiteral("100"), QStringLiteral("END")}));
+    const QString err = read(
+        Lines({QStringLiteral("XPSRDE\t1.00"), QStringLiteral("TITL\t") + QString(70000, 'x'), QStringLiteral("ELEM"),
+               QStringLiteral("C;1s"), QStringLiteral("INTENSITY"), QStringLiteral("100"), QStringLiteral("END")}));
     EXPECT_EQ(err, QStringLiteral(" - Line 2 is longer than 65536 characters: the rest is not read.\r\n"));
     EXPECT_EQ(DS().Intensity(1, 1), 100.0f);
 }
