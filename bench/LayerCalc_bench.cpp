@@ -120,6 +120,9 @@ void BM_LayerThicknessRefill40x5Islands(benchmark::State &state)
     UnloadChildren();
     DS().NoValidate = false;
 }
-BENCHMARK(BM_LayerThicknessRefill40x5Islands)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LayerThicknessRefill40x5Islands)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

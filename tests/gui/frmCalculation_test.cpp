@@ -2,9 +2,9 @@
 #include "engine/LayerCalc.h"
 #include "support/LayerModelFixture.h"
 #include "ui/ModelWindows.h"
+#include "ui/UndoStack.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmModelRes.h"
-#include "ui/UndoStack.h"
 
 #include <QApplication>
 #include <QComboBox>
