@@ -50,8 +50,9 @@ TEST_F(ColHeadersTest, OxideFormulas)
     };
     const Case cases[] = {
         {"Al", "", 3, 3, "Al2O3"}, {"Si", "", 4, 2, "SiO2"}, {"Na", "", 1, 1, "Na2O"}, {"Fe", "", 2, 1, "FeO"},
-        {"Ti", "", 0, 2, "TiO2"},  // no valence: metal count 1
         {"O", "ox", 0, 0, "O ox"}, {"C", "", 4, 0, "C"},    {"Mn", "", 4, 1, "MnO"},  // 2*1/4 rounds to 0: count 1
+        // No valence, or an unknown oxygen number: the column stays on the element basis and says so.
+        {"Ti", "", 0, 2, "Ti"},    {"Cr", "", 3, -1, "Cr"}, {"O", "", -1, 1, "O"},
     };
     int k = 0;
     for (const Case &c : cases) Col(++k, c.sym, c.state, c.valence, c.oxNum);
