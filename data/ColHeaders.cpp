@@ -17,7 +17,7 @@ QString OxideTitle(int i)
         if (sym == QLatin1String("O")) return (sym + QLatin1Char(' ') + d.CalcChemState(i).trimmed()).trimmed();
         return sym;
     }
-    int m = static_cast<int>(std::nearbyint(2.0 * o / v));  // halves to even
+    int m = static_cast<int>(std::nearbyint(2.0 * o / v)); // halves to even
     if (m == 0) m = 1;
     QString t = sym;
     if (m > 1) t += QString::number(m);

@@ -1,6 +1,6 @@
 #include "engine/ModelSystem.h"
-#include "engine/ModelInt.h"
 #include "data/SystemProc.h"
+#include "engine/ModelInt.h"
 #include "platform/core/Services.h"
 #include <array>
 #include <cmath>

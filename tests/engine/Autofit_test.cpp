@@ -1,7 +1,7 @@
 #include "engine/Autofit.h"
+#include "engine/ModelInt.h"
 #include "engine/ModelSystem.h"
 #include "support/ModelFixture.h"
-#include "engine/ModelInt.h"
 #include <cmath>
 #include <functional>
 
@@ -225,11 +225,11 @@ TEST_F(AutofitTest, TrialStacksStayInsideTheParticle)
                 StartFrom({a, b}, 0);
                 ++starts;
                 bool flag = true;
-                if (!Autofit(flag, false) || MS().CalcErrPos != 0 ||
-                    std::fabs(MS().LayerThick(1) - 1.5) > 1e-3 || std::fabs(MS().LayerThick(2) - 4.2) > 1e-3) {
+                if (!Autofit(flag, false) || MS().CalcErrPos != 0 || std::fabs(MS().LayerThick(1) - 1.5) > 1e-3 ||
+                    std::fabs(MS().LayerThick(2) - 4.2) > 1e-3) {
                     ++failed;
-                    ADD_FAILURE() << "geometry " << geom << " start " << a << ", " << b << ": "
-                                  << MS().LayerThick(1) << ", " << MS().LayerThick(2);
+                    ADD_FAILURE() << "geometry " << geom << " start " << a << ", " << b << ": " << MS().LayerThick(1)
+                                  << ", " << MS().LayerThick(2);
                 }
                 MS().CalcErrPos = MS().CalcErrNum = 0;
                 EXPECT_LT(StackThickness(MS().LayerThick), 6.0);
@@ -423,7 +423,7 @@ TEST_F(AutofitTest, EndMessagesByInfo)
     for (auto [info, calls] : {std::pair{1, 7u}, {5, 70u}, {6, 1u}}) {
         ReadyPlane();
         fakeFactors.clear();
-        const int result = info;  // a structured binding cannot be captured before C++20's later revisions
+        const int result = info; // a structured binding cannot be captured before C++20's later revisions
         UseFake([result](int, int, double *, double, cminpack_func_mn) { return result; });
         bool flag = false;
         Autofit(flag, false);
