@@ -8,6 +8,7 @@
 #include "support/QStringPrint.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/frmElements.h"
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
@@ -263,4 +264,29 @@ TEST_F(FirstUse, CaptionsShowWhole)
         EXPECT_LE(res->cboResType->fontMetrics().horizontalAdvance(res->cboResType->itemText(i)),
                   res->cboResType->width() - 30)
             << res->cboResType->itemText(i).toStdString();
+}
+
+// A blank binding energy stays blank in the kinetic-energy view and after switching back.
+TEST_F(FirstUse, BlankEnergyStaysBlankInTheKineticEnergyView)
+{
+    DataSet &d = DS();
+    FourWindows();
+    d.ExcEnergy = 1486.6f;
+    d.BE(1) = 99.3f;
+    d.BE(2) = -1.0f; // empty
+    LoadElementsTable();
+    auto *el = static_cast<frmElements *>(FindGridForm(IdElements));
+    Grid *g = el->grdEntry;
+    g->mouseDownInput(Grid::LeftButton, 0, 1, 4); // the header's double click acts on the current column
+    g->dblClickInput(0, 4);
+    ASSERT_TRUE(el->keView());
+    EXPECT_EQ(g->TextMatrix(1, 4), QStringLiteral("1387.3"));
+    EXPECT_TRUE(g->TextMatrix(2, 4).trimmed().isEmpty()) << g->TextMatrix(2, 4).toStdString();
+    g->mouseDownInput(Grid::LeftButton, 0, 1, 4);
+    g->dblClickInput(0, 4);
+    ASSERT_FALSE(el->keView());
+    EXPECT_EQ(g->TextMatrix(1, 4), QStringLiteral("99.3"));
+    EXPECT_TRUE(g->TextMatrix(2, 4).trimmed().isEmpty()) << g->TextMatrix(2, 4).toStdString();
+    ReadElementsTable();
+    EXPECT_EQ(d.BE(2), -1.0f);
 }
