@@ -130,6 +130,8 @@ class mdiMain : public QMainWindow {
     void BuildMenus();
     void ConnectMenus();
     void BuildStatusBar();
+    void ShowStatusTip(QWidget *over, const QPoint &globalPos);
+    void HideStatusTip();
     void ReadIni();
     void WriteIni();
     void ShowLoadedData();

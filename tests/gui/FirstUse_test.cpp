@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -289,4 +290,25 @@ TEST_F(FirstUse, BlankEnergyStaysBlankInTheKineticEnergyView)
     EXPECT_TRUE(g->TextMatrix(2, 4).trimmed().isEmpty()) << g->TextMatrix(2, 4).toStdString();
     ReadElementsTable();
     EXPECT_EQ(d.BE(2), -1.0f);
+}
+
+// The separators shown by a double click on the NumLock panel appear at once and stay visible over the panel's
+// own tooltip until the timer ends or a panel is clicked.
+TEST_F(FirstUse, SeparatorTipIsSeenOverThePanelTooltip)
+{
+    const QString tip = QStringLiteral(" Decimal symbol: point,  List separator: comma ");
+    LocaleScope locale(QStringLiteral("."));
+    main->PanelDblClick(4);
+    ASSERT_EQ(main->StatusToolTip(), tip);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), tip);
+    auto *panel4 = main->findChild<QLabel *>(QStringLiteral("sbrPanel4"));
+    ASSERT_NE(panel4, nullptr);
+    // The pointer resting on the panel asks for its tooltip.
+    QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), panel4->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(panel4, &rest);
+    EXPECT_EQ(QToolTip::text(), tip);
+    main->PanelClick(2);
+    EXPECT_TRUE(main->StatusToolTip().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)); // it fades out
 }
