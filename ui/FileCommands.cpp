@@ -12,6 +12,7 @@
 #include "ui/mdiMain.h"
 #include <QAction>
 #include <QDir>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -153,6 +154,15 @@ bool mdiMain::ConfirmSaveTarget(const QString &typed, const QString &path)
                          MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
+// The example data sets live in the program's own "Samples" folder; it is made when it is missing, so that the
+// dialog never starts in whatever folder the program was started from.
+QString mdiMain::SamplesFolder()
+{
+    const QString folder = ProgramFolder() + QStringLiteral("/Samples/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
 QString mdiMain::StartFolder() const
 {
     const QString folder = DS().DataFolder;
@@ -184,7 +194,7 @@ void mdiMain::FileOpen(bool example)
     request.title = example ? QStringLiteral("Open Example Data") : QStringLiteral("Open Data");
     request.filters = OpenFilters;
     request.filterIndex = example ? 4 : 1;
-    request.folder = example ? ProgramFolder() + QStringLiteral("/Samples/") : StartFolder();
+    request.folder = example ? SamplesFolder() : StartFolder();
     request.defaultSuffix = QStringLiteral("kvd");
     const auto choice = FileDlg().open(request);
     if (!choice) {

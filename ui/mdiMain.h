@@ -154,6 +154,7 @@ class mdiMain : public QMainWindow {
     void FileSaveWorkspace();
     void ApplyExampleLayout();
     QString StartFolder() const;
+    static QString SamplesFolder();
 
     QStringList args;
     QMdiArea *area = nullptr;

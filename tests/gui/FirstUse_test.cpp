@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
@@ -20,6 +21,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 #include <QToolTip>
 #include <functional>
@@ -311,4 +314,39 @@ TEST_F(FirstUse, SeparatorTipIsSeenOverThePanelTooltip)
     main->PanelClick(2);
     EXPECT_TRUE(main->StatusToolTip().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)); // it fades out
+}
+
+// A file dialog starts in an existing folder, never in the current one with a missing folder's name offered as
+// the file name; File / Open Example starts in the program's own Samples folder.
+TEST_F(FirstUse, FileDialogsStartInFoldersThatExist)
+{
+    const QString base = QDir::cleanPath(dir.path());
+    QDir().mkpath(base + QStringLiteral("/data"));
+    struct Case {
+        QString folder, expected;
+    } const cases[] = {
+        {base + QStringLiteral("/data"), base + QStringLiteral("/data")},
+        {base + QStringLiteral("/data/"), base + QStringLiteral("/data")},
+        {base + QStringLiteral("/Documents"), base}, // no documents folder
+        {base + QStringLiteral("/a/b/Samples/"), base},
+        {QString(), QDir::homePath()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ExistingFolder(c.folder), c.expected) << c.folder.toStdString();
+
+    struct Recorder final : FileDialogs {
+        Recorder() { InstallFileDialogs(this); }
+        ~Recorder() override { InstallFileDialogs(nullptr); }
+        std::optional<FileDialogChoice> open(const FileDialogRequest &r) override
+        {
+            folder = r.folder;
+            return std::nullopt;
+        }
+        std::optional<FileDialogChoice> save(const FileDialogRequest &) override { return std::nullopt; }
+        QString folder;
+    } dialogs;
+    DS().Modified = false;
+    main->fileItem(2)->trigger(); // Open Example, cancelled
+    EXPECT_EQ(QDir::cleanPath(dialogs.folder), QDir::cleanPath(ProgramFolder() + QStringLiteral("/Samples")));
+    EXPECT_TRUE(QFileInfo(dialogs.folder).isDir());
 }
