@@ -9,6 +9,9 @@
 #include "support/QStringPrint.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "platform/HelpViewer.h"
+#include "ui/Artwork.h"
+#include "ui/frmAbout.h"
 #include "ui/frmElements.h"
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
@@ -349,4 +352,38 @@ TEST_F(FirstUse, FileDialogsStartInFoldersThatExist)
     main->fileItem(2)->trigger(); // Open Example, cancelled
     EXPECT_EQ(QDir::cleanPath(dialogs.folder), QDir::cleanPath(ProgramFolder() + QStringLiteral("/Samples")));
     EXPECT_TRUE(QFileInfo(dialogs.folder).isDir());
+}
+
+// The splash draws its title beside the picture and its subtitle below it, each in a font that fits its place,
+// above the notice line.
+TEST_F(FirstUse, SplashTextsStayOffThePicture)
+{
+    const QSize size(480, 300);
+    const SplashParts parts = SplashLayout(size);
+    EXPECT_FALSE(parts.title.intersects(parts.atom));
+    EXPECT_FALSE(parts.subtitle.intersects(parts.atom));
+    EXPECT_LT(parts.subtitle.bottom(), size.height() - 40); // the notice line's top
+    EXPECT_LE(QFontMetrics(parts.titleFont).horizontalAdvance(QStringLiteral("XPS Kavrel")), parts.title.width());
+    EXPECT_LE(QFontMetrics(parts.subtitleFont).horizontalAdvance(QStringLiteral("Quantitative X-ray photoelectron spectroscopy")),
+              parts.subtitle.width());
+    EXPECT_LE(QFontMetrics(parts.subtitleFont).height(), parts.subtitle.height());
+}
+
+// The About box names the system it runs on, and its pointer to the Literature chapter opens that page.
+TEST_F(FirstUse, AboutBoxNamesThisSystemAndLeadsToTheLiterature)
+{
+    frmAbout about(main.get());
+    auto *description = about.findChild<QLabel *>(QStringLiteral("lblAbout1"));
+    auto *literature = about.findChild<QLabel *>(QStringLiteral("lblAbout3"));
+    ASSERT_NE(description, nullptr);
+    ASSERT_NE(literature, nullptr);
+    EXPECT_FALSE(description->text().contains(QStringLiteral("Windows")));
+    EXPECT_TRUE(description->text().contains(QStringLiteral("Linux")));
+    EXPECT_TRUE(description->text().startsWith(
+        QStringLiteral("Multimodel X-ray Photoelectron Spectroscopy quantification program for 64-bit")));
+    ASSERT_TRUE(literature->text().contains(QStringLiteral("href=\"literature.html\"")));
+    emit literature->linkActivated(QStringLiteral("literature.html"));
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("literature.html"));
+    EXPECT_TRUE(QFileInfo(Help::Folder() + QStringLiteral("/literature.html")).isFile());
+    Help::CloseAll();
 }
