@@ -7,6 +7,7 @@
 #include "platform/core/Services.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/mdiMain.h"
 
 #include <QMdiSubWindow>
 #include <cmath>
@@ -255,7 +256,7 @@ void BeginCellEdit(GridForm *w, int kind)
     w->txtEdit->show();
     w->txtEdit->raise();
     w->txtEdit->setFocus();
-    if (FrameHooks().editStatus) FrameHooks().editStatus(true);
+    MainWindow::ShowEditPanel(true);
 }
 
 void EndCellEdit(GridForm *w)
@@ -294,7 +295,7 @@ void ClearEditStatus()
 {
     DataSet &d = DS();
     d.EditRow = d.EditCol = d.EditKind = 0;
-    if (FrameHooks().editStatus) FrameHooks().editStatus(false);
+    MainWindow::ShowEditPanel(false);
     Svc().refreshStatus();
 }
 

@@ -9,6 +9,7 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/frmIMFPs.h"
+#include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
 #include <QAction>
@@ -73,7 +74,7 @@ int16_t PasteModeNow()
 
 void CloseWindow(int id)
 {
-    if (FindWindow(id) && FrameHooks().showWindow) FrameHooks().showWindow(id, false);
+    Windows::Close(id);
 }
 
 // The table windows that take pasted and cleared tables (the model tables join them with their windows).
@@ -355,10 +356,10 @@ void mdiMain::mnuEditItem_Click(int index)
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w) return;
     switch (index) {
-    case 5:
+    case EditItem::PasteTable:
         PasteTable(w);
         break;
-    case 6:
+    case EditItem::ClearTable:
         ClearTable(w);
         break;
     default: // the row commands are not offered yet
@@ -374,7 +375,7 @@ void mdiMain::mnuCopyto_Click(int index)
     // Its shortcut reaches this command without the Edit menu opening, which stores the grid otherwise.
     StoreActiveGrid();
     const bool dataOnly = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-    const QString text = CopyTableText(id, index == 1, dataOnly);
+    const QString text = CopyTableText(id, index == CopytoItem::MsWord, dataOnly);
     if (!text.isEmpty()) PutClipboard(text);
 }
 
@@ -384,12 +385,12 @@ void mdiMain::mnuPopUp_Click()
     QScopedValueRollback busy(d.MenuBusy, true);
     const int id = ActiveChildId();
     // Nothing to undo until the grid undo stack records the steps pushed here.
-    mnuPopupItem[4]->setText(QStringLiteral("Undo"));
-    mnuPopupItem[4]->setEnabled(false);
+    mnuPopupItem[PopupItem::Undo]->setText(QStringLiteral("Undo"));
+    mnuPopupItem[PopupItem::Undo]->setEnabled(false);
     const bool edit = id != IdResults && id != IdModelRes && !d.PopupNoEdit;
-    mnuPopupItem[0]->setEnabled(edit);
-    mnuPopupItem[2]->setEnabled(edit);
-    mnuPopupItem[1]->setEnabled(true);
+    mnuPopupItem[PopupItem::CutCells]->setEnabled(edit);
+    mnuPopupItem[PopupItem::PasteCells]->setEnabled(edit);
+    mnuPopupItem[PopupItem::CopyCells]->setEnabled(true);
     d.PopupNoEdit = false;
 }
 
@@ -399,13 +400,13 @@ void mdiMain::mnuPopupItem_Click(int index)
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w) return;
     switch (index) {
-    case 0:
+    case PopupItem::CutCells:
         CutCells(w);
         break;
-    case 1:
+    case PopupItem::CopyCells:
         PutClipboard(SelectionText(w->grdEntry));
         break;
-    case 2:
+    case PopupItem::PasteCells:
         PasteCells(w);
         break;
     default:

@@ -47,5 +47,5 @@ class frmResults : public GridForm {
     bool skipActivate_ = false;
 };
 
-// The Omit (0), Visible (1) and Reset All (3) commands of the result pop-up on the Composition window.
+// The commands of the result pop-up on the Composition window (ResultItem: Omit, Visible, Reset All).
 void ResPopupCmd(frmResults *w, int command);
