@@ -10,9 +10,13 @@
 #include "ui/mdiMain.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <cmath>
 
 namespace {
+// The window whose floating editor is open.
+QPointer<GridForm> EditWindow;
+
 void PushUndo(int16_t action, GridForm *w)
 {
     if (FrameHooks().pushUndo) FrameHooks().pushUndo(action, w);
@@ -250,6 +254,7 @@ void BeginCellEdit(GridForm *w, int kind)
     d.EditKind = static_cast<int16_t>(kind);
     d.EditRow = static_cast<int16_t>(g->MouseRow());
     d.EditCol = static_cast<int16_t>(g->MouseCol());
+    EditWindow = w;
     const QRect cell = g->cellRect(g->Row(), g->Col());
     w->txtEdit->setGeometry(cell.translated(g->pos()));
     w->txtEdit->setText(g->TextMatrix(d.EditRow, d.EditCol));
@@ -259,7 +264,10 @@ void BeginCellEdit(GridForm *w, int kind)
     MainWindow::ShowEditPanel(true);
 }
 
-void EndCellEdit(GridForm *w)
+namespace {
+// Ends the edit of window w. byCommand: a command that reads the grids back ends it, so the text is stored
+// whatever command runs or window is active. False when the text is no valid number: the editor stays open.
+bool FinishCellEdit(GridForm *w, bool byCommand)
 {
     DataSet &d = DS();
     Grid *g = w->grdEntry;
@@ -274,12 +282,12 @@ void EndCellEdit(GridForm *w)
             valid = !bad;
             if (valid) text = GeneralNum(v, 7);
         }
-        if (d.MenuBusy || ActiveChild() != w) {
+        if (!byCommand && (d.MenuBusy || ActiveChild() != w)) {
             Svc().beep(); // the edit ended while a command ran or another window was active: dropped
         } else if (!valid) {
             w->txtEdit->setFocus();
             Svc().beep();
-            return;
+            return false;
         } else {
             g->setCurrentCell(d.EditRow, d.EditCol);
             PushUndo(UndoEditCell, w);
@@ -289,11 +297,29 @@ void EndCellEdit(GridForm *w)
     }
     w->txtEdit->hide();
     ClearEditStatus();
+    return true;
+}
+} // namespace
+
+void EndCellEdit(GridForm *w)
+{
+    FinishCellEdit(w, false);
+}
+
+bool CommitOpenEdit()
+{
+    if (DS().EditKind == 0) return true;
+    if (!EditWindow) {
+        ClearEditStatus();
+        return true;
+    }
+    return FinishCellEdit(EditWindow, true);
 }
 
 void ClearEditStatus()
 {
     DataSet &d = DS();
+    EditWindow = nullptr;
     d.EditRow = d.EditCol = d.EditKind = 0;
     MainWindow::ShowEditPanel(false);
     Svc().refreshStatus();

@@ -10,11 +10,12 @@
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
 #include "ui/Artwork.h"
+#include "ui/CellEdit.h"
+#include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
 #include "ui/GridFramework.h"
-#include "ui/GridWindows.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include <QApplication>
@@ -33,7 +34,6 @@
 #include <QTimer>
 #include <QWhatsThis>
 #include <cmath>
-
 
 namespace {
 mdiMain *theMain = nullptr;
@@ -140,6 +140,7 @@ void mdiMain::Load()
 {
     WinVersion = GetWinVersion();
     ReadIni();
+    WriteFirstStartDefaults();
     InitData();
     MainDialogOpen = false;
     if (Shell().AutoWizard && hooks.wizardCode && Windows::Exists(IdWizard)) {
@@ -248,7 +249,7 @@ void mdiMain::closeEvent(QCloseEvent *event)
 
 bool mdiMain::Closing()
 {
-    if (AskSaveChanges() == SaveCancel) return false;
+    if (!CommitOpenEdit() || AskSaveChanges() == SaveCancel) return false;
     if (DS().PrintJobOpen && hooks.endPrint) hooks.endPrint();
     if (mnuFileItem[FileItem::SaveWorkspace]->isChecked()) SaveWorkspace();
     // The windows go without reading back, checking or asking.
