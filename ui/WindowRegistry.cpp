@@ -1,5 +1,6 @@
 #include "ui/WindowRegistry.h"
 
+#include "dialogs/frmPsum.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 
@@ -171,4 +172,6 @@ void RegisterWindows()
     Kinds().clear();
     for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})
         Windows::Register(id, {.open = [id] { return ShowGridWindow(id, true); }});
+    Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
+                               .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }

@@ -203,7 +203,8 @@ void mdiMain::ReadIni()
 void mdiMain::WriteIni()
 {
     const QString ini = QStringLiteral("Ini");
-    auto put = [&ini](const char *key, const QString &v) { SettingsStore::Set(ini, QString::fromLatin1(key), v); };
+    std::vector<std::pair<QString, QString>> values;
+    auto put = [&values](const char *key, const QString &v) { values.emplace_back(QString::fromLatin1(key), v); };
     const MainState &s = Shell();
     if (!mnuFileItem[FileItem::SaveWorkspace]->isChecked() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
@@ -222,6 +223,7 @@ void mdiMain::WriteIni()
     put("Wizard", BoolWord(s.AutoWizard));
     put("Parameters", BoolWord(DS().IniParams));
     put("Workspace", BoolWord(mnuFileItem[FileItem::SaveWorkspace]->isChecked()));
+    SettingsStore::SetAll(ini, values);
 }
 
 void mdiMain::showEvent(QShowEvent *event)

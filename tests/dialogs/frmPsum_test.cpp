@@ -1,10 +1,16 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
+#include "dialogs/frmPsum.h"
+#include "ui/WindowRegistry.h"
 #include "engine/ParamSummary.h"
 #include "platform/core/SettingsStore.h"
+#include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
 
 namespace {
 const QString Defaults = QStringLiteral("Defaults");
@@ -175,4 +181,65 @@ TEST(FirstStartDefaults, AnyKeyOfTheSectionCountsAsTheUsers)
     SettingsStore::Set(QStringLiteral("Ini"), QStringLiteral("Wizard"), QStringLiteral("False"));
     WriteFirstStartDefaults();
     EXPECT_EQ(SettingsStore::Get(Defaults, QStringLiteral("Index4"), QString()), QStringLiteral("1536"));
+}
+
+namespace {
+struct PsumWindowTest : GridWindowsFixture {
+    QWidget *Frame() { return PsumWindow() ? PsumWindow()->parentWidget() : nullptr; }
+    int RightGap() { return main->mdiArea()->viewport()->width() - Frame()->geometry().right() - 1; }
+};
+} // namespace
+
+TEST_F(PsumWindowTest, ShownDockedRefreshedInPlaceAndClosedWithItsWish)
+{
+    DataSet &d = DS();
+    d.PsumOn = true;
+    ShowParamSummary();
+    ASSERT_NE(PsumWindow(), nullptr);
+    EXPECT_TRUE(Windows::IsOpen(IdPsum));
+    EXPECT_EQ(Frame()->y(), 0);
+    EXPECT_EQ(RightGap(), 0);
+    EXPECT_TRUE(PsumWindow()->lblText->text().startsWith(QStringLiteral("Homogeneous\n")));
+
+    // Moved by the user, then the parameters change: rebuilt and resized where it is.
+    Frame()->move(40, 30);
+    d.Settings(1) = ModSphere;
+    d.Settings(13) = 1;
+    const int oldHeight = Frame()->height();
+    ShowParamSummary();
+    EXPECT_EQ(Frame()->pos(), QPoint(40, 30));
+    EXPECT_TRUE(PsumWindow()->lblText->text().startsWith(QStringLiteral("Layers-on-Sphere\nSingle row\n")));
+    EXPECT_GT(Frame()->height(), oldHeight);
+    // Every line shows whole: the labels are as large as their text wants.
+    EXPECT_GE(PsumWindow()->lblText->height(), PsumWindow()->lblText->sizeHint().height());
+    EXPECT_LE(PsumWindow()->cmdParams->geometry().right(), PsumWindow()->width());
+
+    // A double click re-docks it.
+    QTest::mouseDClick(PsumWindow(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(Frame()->pos().y(), 0);
+    EXPECT_EQ(RightGap(), 0);
+
+    // Its close box ends the wish; ShowParamSummary then leaves it closed.
+    Frame()->close();
+    EXPECT_FALSE(d.PsumOn);
+    EXPECT_FALSE(Windows::IsOpen(IdPsum));
+    ShowParamSummary();
+    EXPECT_EQ(PsumWindow(), nullptr);
+}
+
+TEST_F(PsumWindowTest, AnOpenExampleUnloadsItAndTheButtonOpensTheParameters)
+{
+    DataSet &d = DS();
+    d.PsumOn = true;
+    ShowParamSummary();
+    ASSERT_NE(PsumWindow(), nullptr);
+    int opened = 0;
+    Windows::Register(IdParam, {.open = [&opened] { return ++opened, true; }});
+    PsumWindow()->cmdParams->click();
+    EXPECT_EQ(opened, 1);
+
+    d.ExampleOpen = true;
+    ShowParamSummary();
+    EXPECT_EQ(PsumWindow(), nullptr);
+    EXPECT_FALSE(d.PsumOn);
 }

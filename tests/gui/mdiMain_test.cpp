@@ -2,6 +2,7 @@
 #include "data/FileIO.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
+#include "support/FaultyFileSystem.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/WindowRegistry.h"
@@ -20,6 +21,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QUrl>
+#include <sys/stat.h>
 
 namespace {
 QString Ini(const char *key)
@@ -307,7 +309,7 @@ TEST_F(MainWindowTest, SaveQuestionYesWithTheTemplateFilterIsNoSave)
     MakeData(QStringLiteral("Keep my intensities"));
     svc.answers = {MsgAnswer::Yes};
     dialogs.choose(Path(QStringLiteral("copy.kvd")), 2);
-    m->fileItem(0)->trigger(); // File/New
+    m->fileItem(FileItem::New)->trigger(); // File/New
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("copy.kvt"))));
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_EQ(DS().Intensity(1, 2), 3400.25f);
@@ -332,7 +334,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
         MakeData(QStringLiteral("Edited"));
         const QString path = Path(QStringLiteral("edit%1.kvd").arg(int(cmd)));
         DS().DataFileName = path;
-        m->mnuViewItem_Click(0);
+        m->mnuViewItem_Click(ViewItem::Elements);
         QApplication::processEvents();
         auto *el = static_cast<frmElements *>(FindGridForm(IdElements));
         ASSERT_NE(el, nullptr);
@@ -344,14 +346,14 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
         svc.answers = {MsgAnswer::Yes};
         switch (cmd) {
         case Save:
-            m->fileItem(4)->trigger();
+            m->fileItem(FileItem::Save)->trigger();
             EXPECT_FALSE(DS().Modified);
             break;
         case Exit:
             EXPECT_TRUE(m->close());
             break;
         case New:
-            m->fileItem(0)->trigger();
+            m->fileItem(FileItem::New)->trigger();
             EXPECT_EQ(DS().NumElem, 0);
             break;
         }
@@ -370,7 +372,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
     MakeData(QStringLiteral("Bad entry"));
     const QString path = Path(QStringLiteral("bad.kvd"));
     DS().DataFileName = path;
-    m->mnuViewItem_Click(0);
+    m->mnuViewItem_Click(ViewItem::Elements);
     QApplication::processEvents();
     auto *el = static_cast<frmElements *>(FindGridForm(IdElements));
     ASSERT_NE(el, nullptr);
@@ -378,7 +380,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
     el->grdEntry->dblClickInput(1, 4);
     el->txtEdit->setText(QStringLiteral("3+"));
     const int beeps = svc.beeps;
-    m->fileItem(4)->trigger();
+    m->fileItem(FileItem::Save)->trigger();
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(el->txtEdit->isVisible());
     EXPECT_EQ(DS().EditKind, 2);
@@ -474,25 +476,122 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing)
     EXPECT_FALSE(DS().MenuBusy);
 }
 
-TEST_F(MainWindowTest, SaveWithLeftoverBackupLosesNothing)
+TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
 {
     auto m = MakeMain();
-    MakeData(QStringLiteral("Leftover"));
-    const QString data = Path(QStringLiteral("left.kvd"));
+    MakeData(QStringLiteral("Full disk"));
+    const QString data = Path(QStringLiteral("full.kvd"));
     dialogs.choose(data);
     m->fileItem(FileItem::SaveAs)->trigger();
     const QByteArray saved = Contents(data);
-    WriteFile(data + QStringLiteral(".bak"), "older");
-    DS().Titles(1) = QStringLiteral("Changed");
+    ASSERT_FALSE(saved.isEmpty());
+    // Save, then Save As over the same file: the disk takes 100 bytes, then refuses.
+    for (int item : {FileItem::Save, FileItem::SaveAs}) {
+        SCOPED_TRACE(item);
+        DS().Titles(1) = QStringLiteral("Changed");
+        DS().Modified = true;
+        svc.clear();
+        if (item == FileItem::SaveAs) dialogs.choose(data);
+        FaultyFileSystem fs;
+        fs.failOp = FaultyFileSystem::Write;
+        fs.error = ENOSPC;
+        fs.room = 100;
+        m->fileItem(item)->trigger();
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("was not saved: the disk is full.")));
+        EXPECT_TRUE(svc.messages[0].text.endsWith(QStringLiteral("The previous file is unchanged.    ")));
+        EXPECT_EQ(svc.beeps, 1);
+        EXPECT_EQ(Contents(data), saved);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("full.kvd")});
+        EXPECT_TRUE(DS().Modified);
+        EXPECT_FALSE(m->MainSaveOK);
+        EXPECT_EQ(DS().DataFileName, data);
+    }
+}
+
+TEST_F(MainWindowTest, SaveAsAsksAboutTheFileReallyWritten)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Typed names"));
+    const QString precious = Path(QStringLiteral("precious.kvd")), mine = Path(QStringLiteral("mine.kvt"));
+    WriteFile(precious, "precious");
+    WriteFile(mine, "mine");
+    // The typed name is not the file written, and that file exists: asked again; No writes nothing.
+    struct Case {
+        const char *typed;
+        int filter;
+        QString written;
+    };
+    for (const Case &c : {Case{"precious.txt", 1, precious}, Case{"mine.kvd", 2, mine}}) {
+        SCOPED_TRACE(c.typed);
+        svc.clear();
+        svc.answers = {MsgAnswer::No};
+        dialogs.choose(Path(QString::fromLatin1(c.typed)), c.filter);
+        m->fileItem(FileItem::SaveAs)->trigger();
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(svc.messages[0].text.startsWith(QDir::toNativeSeparators(c.written) +
+                                                    QStringLiteral("\r\nalready exists.")));
+        EXPECT_TRUE(m->MainSaveCancelled);
+        EXPECT_TRUE(DS().DataFileName.isEmpty());
+    }
+    EXPECT_EQ(Contents(precious), QByteArray("precious"));
+    EXPECT_EQ(Contents(mine), QByteArray("mine"));
+    // Yes replaces it.
+    svc.answers = {MsgAnswer::Yes};
+    dialogs.choose(Path(QStringLiteral("mine.kvd")), 2);
+    m->fileItem(FileItem::SaveAs)->trigger();
+    EXPECT_TRUE(Contents(mine).startsWith("KVLT"));
+    // The name the dialog itself confirmed is not asked about twice.
+    svc.clear();
+    dialogs.choose(precious);
+    svc.answers = {MsgAnswer::Yes};
+    m->fileItem(FileItem::SaveAs)->trigger();
+    EXPECT_TRUE(svc.messages.empty());
+    EXPECT_TRUE(Contents(precious).startsWith("KVLD"));
+    // The save dialog's default suffix follows the chosen filter.
+    EXPECT_EQ(FilterSuffix(QStringLiteral("XPS Kavrel Template Files (*.kvt)")), QStringLiteral("kvt"));
+    EXPECT_EQ(FilterSuffix(QStringLiteral("All Files (*)")), QString());
+}
+
+TEST_F(MainWindowTest, SaveKeepsTheLinkTheModeAndTheReadOnlyMark)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Linked"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString target = Path(QStringLiteral("real/target.kvd")), link = Path(QStringLiteral("link.kvd"));
+    dialogs.choose(target);
+    m->fileItem(FileItem::SaveAs)->trigger();
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    dialogs.choose(link);
+    m->fileItem(FileItem::Open)->trigger();
+    ASSERT_EQ(DS().DataFileName, link);
+    DS().Titles(1) = QStringLiteral("Through the link");
+    DS().Modified = true;
+    m->fileItem(FileItem::Save)->trigger();
+    EXPECT_TRUE(m->MainSaveOK);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    struct stat st {};
+    ::stat(QFile::encodeName(target).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+    EXPECT_TRUE(Contents(target).contains("Through the link"));
+
+    // A read-only file is not replaced, not even by the superuser: the message, then Save As (cancelled).
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    const QByteArray before = Contents(target);
     DS().Modified = true;
     svc.clear();
+    dialogs.shown.clear();
     m->fileItem(FileItem::Save)->trigger();
-    ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("already exists")));
-    EXPECT_EQ(Contents(data), saved);
-    EXPECT_EQ(Contents(data + QStringLiteral(".bak")), QByteArray("older"));
-    EXPECT_TRUE(DS().Modified);
-    EXPECT_FALSE(m->MainSaveOK);
+    ASSERT_FALSE(svc.messages.empty());
+    EXPECT_EQ(svc.messages[0].text, QStringLiteral("The data file is set to read-only.    "));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Save Data As"));
+    EXPECT_EQ(Contents(target), before);
+    ::stat(QFile::encodeName(target).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
 }
 
 namespace {
