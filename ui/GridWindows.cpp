@@ -3,7 +3,9 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "ui/GridFramework.h"
+#include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
 #include "ui/frmIntensity.h"
@@ -35,6 +37,8 @@ void InstallGridWindows(mdiMain *main)
         for (int id : {IdModIMFPs, IdModel})
             Windows::Store(id);
     };
+
+    InstallUndoStack();
 
     // Windows closed for a new data set give nothing back to it and ask nothing.
     DataHooks().unloadChildren = &DiscardChildren;

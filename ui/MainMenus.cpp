@@ -4,6 +4,7 @@
 #include "platform/core/Services.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
+#include "ui/RowManipulation.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmAbout.h"
 #include "ui/mdiMain.h"
@@ -16,7 +17,6 @@
 #include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QWhatsThis>
-
 
 namespace {
 // Help context ids of the windows by window id (0: none).
@@ -71,7 +71,8 @@ void mdiMain::BuildMenus()
     QMenu *copy = makeMenu(QStringLiteral("Copy Table"), QStringLiteral("&Copy Table"), 0, edit);
     mnuEditItem[EditItem::CopyTable] = copy->menuAction();
     fill(copy, mnuCopyto, {"&ASCII", "MS &Word"});
-    mnuCopyto[CopytoItem::Ascii]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    // Qt does not map Ctrl+Shift+C onto Ctrl+C: the data-only copy needs its own key.
+    mnuCopyto[CopytoItem::Ascii]->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
     mnuEditItem[EditItem::PasteTable] = edit->addAction(QStringLiteral("&Paste Table"));
     mnuEditItem[EditItem::ClearTable] = edit->addAction(QStringLiteral("Clear &Table"));
 
@@ -181,13 +182,13 @@ void mdiMain::UpdateMenus()
     mnuFileItem[FileItem::Print]->setEnabled(exists(IdPrinting));
     mnuFileItem[FileItem::PrintCurrent]->setEnabled(static_cast<bool>(hooks.printCurrent));
 
-    // Edit acts on the grid windows: nothing to act on until one can be opened. The row commands wait for
-    // the row operations they run on; Undo Delete Rows is offered only when rows are kept.
+    // Edit acts on the grid windows: nothing to act on until one can be opened. Undo Delete Rows is offered
+    // exactly when element or experiment rows are kept.
     const bool grids = exists(IdElements);
-    for (int i : {EditItem::CopyTable, EditItem::PasteTable, EditItem::ClearTable})
+    for (int i : {EditItem::InsertRow, EditItem::DeleteRows, EditItem::CopyTable, EditItem::PasteTable,
+                  EditItem::ClearTable})
         mnuEditItem[i]->setEnabled(grids);
-    for (int i : {EditItem::InsertRow, EditItem::DeleteRows, EditItem::UndoDeleteRows})
-        mnuEditItem[i]->setEnabled(false);
+    mnuEditItem[EditItem::UndoDeleteRows]->setEnabled(UndoInfo(UndoKind) > 0);
 
     mnuViewItem[ViewItem::Elements]->setEnabled(exists(IdElements));
     mnuViewItem[ViewItem::Intensity]->setEnabled(d.NumElem > 0 && exists(IdIntensity));

@@ -3,6 +3,7 @@
 #include "dialogs/frmPsum.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/ModelWindows.h"
 
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -172,6 +173,8 @@ void RegisterWindows()
     Kinds().clear();
     for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})
         Windows::Register(id, {.open = [id] { return ShowGridWindow(id, true); }});
+    for (int id : {IdModel, IdModIMFPs, IdModelRes})
+        Windows::Register(id, {.open = [id] { return ShowModelWindow(id, true); }});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }

@@ -8,6 +8,7 @@
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
 #include "ui/WindowRegistry.h"
+#include "ui/frmModelRes.h"
 #include "ui/mdiMain.h"
 
 #include <QAbstractSpinBox>
@@ -356,8 +357,14 @@ void frmResults::grid_MouseDown(int button, int, int, int)
     }
 }
 
-void ResPopupCmd(frmResults *w, int command)
+void ResPopupCmd(GridForm *w, int command)
 {
+    const auto reload = [w](bool rebuild) {
+        if (auto *res = qobject_cast<frmResults *>(w))
+            res->LoadTable(rebuild);
+        else if (auto *thick = qobject_cast<frmModelRes *>(w))
+            thick->LoadTable(rebuild);
+    };
     DataSet &d = DS();
     QScopedValueRollback busy(d.MenuBusy, true);
     const int k = std::max(w->grdEntry->Col() - d.NumLabelCols, 1);
@@ -366,7 +373,7 @@ void ResPopupCmd(frmResults *w, int command)
         if (k > MaxElem) break;
         d.OmitElem(k) = !d.OmitElem(k);
         if (k == d.CarbonIdx) d.OmitManual = !d.OmitManual;
-        w->LoadTable();
+        reload(false);
         break;
     case ResultItem::Visible:
         if (d.PopupContext == 1) {
@@ -386,7 +393,7 @@ void ResPopupCmd(frmResults *w, int command)
             for (int x = 1; x <= MaxExp; ++x)
                 d.ExpOmit(x) = false;
         }
-        w->LoadTable(true);
+        reload(true);
         break;
     default:
         return;

@@ -47,5 +47,6 @@ class frmResults : public GridForm {
     bool skipActivate_ = false;
 };
 
-// The commands of the result pop-up on the Composition window (ResultItem: Omit, Visible, Reset All).
-void ResPopupCmd(frmResults *w, int command);
+// The commands of the result pop-ups on the Composition and the Layer Thickness window (ResultItem: Omit,
+// Visible, Reset All).
+void ResPopupCmd(GridForm *w, int command);

@@ -14,6 +14,7 @@
 #include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
+#include "ui/ModelWindows.h"
 #include "ui/frmAbout.h"
 #include "ui/GridFramework.h"
 #include "ui/WindowRegistry.h"
@@ -121,6 +122,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
         };
     RegisterWindows();
     InstallGridWindows(this);
+    InstallModelWindows(this);
 }
 
 mdiMain::~mdiMain()

@@ -159,7 +159,8 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
         if (m->viewItem(i)) {
             EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0) << i;
         }
-    EXPECT_FALSE(m->editItem(EditItem::InsertRow)->isEnabled()); // the row commands wait for the row operations
+    EXPECT_TRUE(m->editItem(EditItem::InsertRow)->isEnabled());
+    EXPECT_FALSE(m->editItem(EditItem::UndoDeleteRows)->isEnabled()); // no rows kept
     EXPECT_TRUE(m->editItem(EditItem::PasteTable)->isEnabled());
     EXPECT_TRUE(m->windowItem(WindowItem::Cascade)->isEnabled());
     EXPECT_TRUE(m->helpItem(HelpItem::About)->isEnabled());
