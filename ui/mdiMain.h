@@ -146,6 +146,7 @@ class mdiMain : public QMainWindow {
     void MoveToTopLeft(int id);
     void TileWindows(bool horizontal);
     void ViewCommand(int index, bool on); // a View item asks for its window open (on) or closed
+    void CascadeWindows();
     void FillWindowList();
 
     // File commands
