@@ -186,6 +186,10 @@ TEST_F(EditFixture, CopyTableOfTheElementsWindow)
         main->mnuCopyto_Click(0);
     }
     EXPECT_EQ(Clipboard(), al + "\r\n" + o + "\r\n");
+    // Ctrl+Shift+C is the same command with Shift held: the data cells only.
+    el->grdEntry->setFocus();
+    QTest::keyClick(el->grdEntry, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Clipboard(), al + "\r\n" + o + "\r\n");
 }
 
 TEST_F(EditFixture, CopyTableOfTheExperimentWindows)
