@@ -190,6 +190,7 @@ TEST_F(EditFixture, CopyTableOfTheElementsWindow)
     el->grdEntry->setFocus();
     QTest::keyClick(el->grdEntry, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Clipboard(), al + "\r\n" + o + "\r\n");
+    QTest::keyRelease(el->grdEntry, Qt::Key_Shift, Qt::NoModifier); // the keys are let go
 }
 
 TEST_F(EditFixture, CopyTableOfTheExperimentWindows)
