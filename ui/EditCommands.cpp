@@ -99,6 +99,8 @@ void PasteTable(GridForm *w)
     g->setClip(ParseClipText(QGuiApplication::clipboard()->text(), PastePlain, shape));
     g->setRowSel(1);
     g->setColSel(1);
+    // The Layer Thickness table has no typing of its own to be read back later: its pasted values go now.
+    if (id == IdModelRes) w->StoreGrid();
     DS().Modified = true;
 }
 

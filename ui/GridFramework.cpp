@@ -216,10 +216,8 @@ void StoreActiveGrid()
 {
     CommitOpenEdit(); // a text that is no number stays in its open editor
     QWidget *w = ActiveChild();
-    if (auto *f = qobject_cast<GridForm *>(w))
-        f->StoreGrid();
-    else if (IdOf(w) == IdModIMFPs || IdOf(w) == IdModel)
-        Windows::Store(IdOf(w));
+    // Nothing is typed into the Layer Thickness table: its grid only mirrors the results.
+    if (auto *f = qobject_cast<GridForm *>(w); f && f->WindowId != IdModelRes) f->StoreGrid();
 }
 
 void UnloadChildren()

@@ -12,6 +12,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
+#include "ui/UndoStack.h"
 #include "ui/frmModelRes.h"
 
 #include <QApplication>
@@ -453,7 +454,7 @@ void frmCalculation::StoreAndPushUndo()
 {
     const DataSet &d = DS();
     if (!LC().Computed) return;
-    if (CalcHooks().pushUndoResRow) CalcHooks().pushUndoResRow(static_cast<int16_t>(8 + d.IslandMode), ThickRow());
+    PushUndoResRow(static_cast<int16_t>(UndoActLayerCalc + d.IslandMode), ThickRow());
     StoreThickness();
 }
 

@@ -129,6 +129,11 @@ void frmModelRes::Form_Resize()
     ResizeEnds(0);
 }
 
+void frmModelRes::StoreGrid()
+{
+    ReadModelResTable();
+}
+
 void frmModelRes::RefreshFromData(bool rebuild)
 {
     DS().NeedCalc = true;

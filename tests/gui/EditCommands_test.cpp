@@ -186,6 +186,11 @@ TEST_F(EditFixture, CopyTableOfTheElementsWindow)
         main->mnuCopyto_Click(CopytoItem::Ascii);
     }
     EXPECT_EQ(Clipboard(), al + "\r\n" + o + "\r\n");
+    // Ctrl+Shift+C is the same command with Shift held: the data cells only.
+    el->grdEntry->setFocus();
+    QTest::keyClick(el->grdEntry, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Clipboard(), al + "\r\n" + o + "\r\n");
+    QTest::keyRelease(el->grdEntry, Qt::Key_Shift, Qt::NoModifier); // the keys are let go
 }
 
 TEST_F(EditFixture, CopyTableOfTheExperimentWindows)

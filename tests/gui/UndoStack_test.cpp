@@ -457,3 +457,50 @@ TEST_F(UndoFixture, PasteTableWithoutTextDoesNothing)
     EXPECT_EQ(UndoCount(), 0);
     EXPECT_FALSE(DS().Modified);
 }
+
+TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindows)
+{
+    DataSet &d = DS();
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(in);
+    const int lastCol = in->grdEntry->Cols() - 1;
+    struct Case {
+        int index, r0, c0, r1, c1;
+    } cases[] = {
+        {1, 1, 1, 2, lastCol - 1}, // Delete Rows: not every column
+        {1, 1, 2, 1, lastCol},     // not from the first column
+        {0, 1, 1, 2, lastCol},     // Insert Row: two rows
+        {0, 2, 3, 2, 3},           // a single cell
+    };
+    for (const Case &c : cases) {
+        Select(in->grdEntry, c.r0, c.c0, c.r1, c.c1);
+        main->mnuEditItem_Click(c.index);
+        EXPECT_EQ(d.NumExpRows, 3) << c.index << " " << c.c0;
+        EXPECT_EQ(UndoInfo(UndoKind), 0);
+    }
+    // The IMFP window is served by neither command.
+    GridForm *imfp = open(2, IdIMFPs);
+    ASSERT_TRUE(imfp);
+    Select(imfp->grdEntry, 1, 1, 1, imfp->grdEntry->Cols() - 1);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
+    main->mnuEditItem_Click(EditItem::InsertRow);
+    EXPECT_EQ(d.NumExpRows, 3);
+    EXPECT_FALSE(d.Modified);
+    EXPECT_TRUE(svc.messages.empty());
+    EXPECT_EQ(svc.beeps, 0);
+}
+
+TEST_F(UndoFixture, RowDragCarriesValuesTypedIntoTheTable)
+{
+    DataSet &d = DS();
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(in);
+    const int c = d.NumLabelCols + 2;
+    in->grdEntry->setTextMatrix(1, c, QStringLiteral("77")); // typed, not stored yet
+    FrameHooks().moveExpRow(1, 3);
+    EXPECT_EQ(d.Intensity(3, 2), 77);
+    EXPECT_EQ(d.ExpLabel(3, 2).trimmed(), QStringLiteral("step 1"));
+    EXPECT_EQ(in->grdEntry->TextMatrix(3, c), QStringLiteral("77"));
+    EXPECT_EQ(d.ExpLabel(1, 2).trimmed(), QStringLiteral("step 2"));
+    EXPECT_TRUE(d.Modified);
+}
