@@ -11,9 +11,9 @@
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowRegistry.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
-#include "ui/WindowRegistry.h"
 #include "ui/frmIntensity.h"
 #include "ui/mdiMain.h"
 

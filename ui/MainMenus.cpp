@@ -10,13 +10,13 @@
 #include "ui/mdiMain.h"
 #include <QAction>
 #include <QCursor>
-#include <QTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QTimer>
 #include <QWhatsThis>
 #include <algorithm>
 
@@ -74,7 +74,8 @@ void mdiMain::BuildMenus()
     mnuEditItem[EditItem::CopyTable] = copy->menuAction();
     fill(copy, mnuCopyto, {"&ASCII", "MS &Word"});
     // Qt does not map Ctrl+Shift+C onto Ctrl+C: the data-only copy needs its own key.
-    mnuCopyto[CopytoItem::Ascii]->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+    mnuCopyto[CopytoItem::Ascii]->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
     mnuEditItem[EditItem::PasteTable] = edit->addAction(QStringLiteral("&Paste Table"));
     mnuEditItem[EditItem::ClearTable] = edit->addAction(QStringLiteral("Clear &Table"));
 
@@ -165,8 +166,7 @@ void mdiMain::ConnectMenus()
     for (const char *name : {"File", "Edit", "View", "Tools", "Window", "Help"}) {
         QMenu *m = menu(QString::fromLatin1(name));
         connect(m, &QMenu::aboutToShow, this, [this, m] {
-            if (m->objectName() == QLatin1String("Edit") || m->objectName() == QLatin1String("View"))
-                StoreActiveGrid();
+            if (m->objectName() == QLatin1String("Edit") || m->objectName() == QLatin1String("View")) StoreActiveGrid();
             UpdateMenus();
             UpdateErrorStatus();
             if (m == mnuWindow) FillWindowList();
@@ -187,8 +187,8 @@ void mdiMain::UpdateMenus()
     // Edit acts on the grid windows: nothing to act on until one can be opened. Undo Delete Rows is offered
     // exactly when element or experiment rows are kept.
     const bool grids = exists(IdElements);
-    for (int i : {EditItem::InsertRow, EditItem::DeleteRows, EditItem::CopyTable, EditItem::PasteTable,
-                  EditItem::ClearTable})
+    for (int i :
+         {EditItem::InsertRow, EditItem::DeleteRows, EditItem::CopyTable, EditItem::PasteTable, EditItem::ClearTable})
         mnuEditItem[i]->setEnabled(grids);
     mnuEditItem[EditItem::UndoDeleteRows]->setEnabled(UndoInfo(UndoKind) > 0);
 

@@ -1,7 +1,8 @@
 #pragma once
 // Names of the main window's menu items: each menu's enumeration indexes its action array, so that a command
 // handler, its enabling in UpdateMenus and its tests name the same item. Gaps in the numbers are separators.
-// Use them with the mdiMain accessors and handlers: main->fileItem(FileItem::Save), mnuViewItem_Click(ViewItem::Results).
+// Use them with the mdiMain accessors and handlers: main->fileItem(FileItem::Save),
+// mnuViewItem_Click(ViewItem::Results).
 
 namespace FileItem {
 enum Index : int {
@@ -20,7 +21,15 @@ enum Index : int {
 }
 
 namespace EditItem {
-enum Index : int { InsertRow = 0, DeleteRows = 1, UndoDeleteRows = 2, CopyTable = 4, PasteTable = 5, ClearTable = 6, Count = 7 };
+enum Index : int {
+    InsertRow = 0,
+    DeleteRows = 1,
+    UndoDeleteRows = 2,
+    CopyTable = 4,
+    PasteTable = 5,
+    ClearTable = 6,
+    Count = 7
+};
 }
 
 // Edit / Copy Table: the text form of the copied table.
@@ -38,7 +47,7 @@ namespace ViewItem {
 enum Index : int {
     Elements = 0,
     Intensity = 1,
-    IMFPs = 2, // IMFP & Contamination, or the model IMFPs of a structure model
+    IMFPs = 2,   // IMFP & Contamination, or the model IMFPs of a structure model
     Results = 3, // Composition, or the model results of a structure model
     Chart = 4,
     Model = 5,

@@ -1,5 +1,5 @@
-#include "ui/WindowRegistry.h"
 #include "ui/frmModIMFPs.h"
+#include "ui/WindowRegistry.h"
 
 #include "data/DataSet.h"
 #include "data/Library.h"

@@ -1,5 +1,5 @@
-#include "ui/WindowRegistry.h"
 #include "ui/frmModel.h"
+#include "ui/WindowRegistry.h"
 
 #include "data/DataSet.h"
 #include "data/Lists.h"

@@ -1,5 +1,5 @@
-#include "ui/WindowRegistry.h"
 #include "ui/frmModelRes.h"
+#include "ui/WindowRegistry.h"
 
 #include "data/DataSet.h"
 #include "engine/Asymmetry.h"

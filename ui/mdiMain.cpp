@@ -12,14 +12,14 @@
 #include "platform/core/SettingsStore.h"
 #include "ui/Artwork.h"
 #include "ui/CellEdit.h"
+#include "ui/GridFramework.h"
 #include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/ModelWindows.h"
-#include "ui/frmAbout.h"
-#include "ui/GridFramework.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
+#include "ui/frmAbout.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -223,7 +223,8 @@ void mdiMain::WriteIni()
     std::vector<std::pair<QString, QString>> values;
     auto put = [&values](const char *key, const QString &v) { values.emplace_back(QString::fromLatin1(key), v); };
     const MainState &s = Shell();
-    if (!mnuFileItem[FileItem::SaveWorkspace]->isChecked() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+    if (!mnuFileItem[FileItem::SaveWorkspace]->isChecked() &&
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
         put("Top", QString::number(static_cast<float>(pos().y() * ty)));
         put("Left", QString::number(static_cast<float>(pos().x() * tx)));

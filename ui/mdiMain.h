@@ -77,7 +77,7 @@ class mdiMain : public QMainWindow {
     void mnuFileItem_Click(int index);
     void mnuEditItem_Click(int index);
     void mnuCopyto_Click(int index);
-    void mnuPopUp_Click();           // the grid pop-up opens: its enabling
+    void mnuPopUp_Click(); // the grid pop-up opens: its enabling
     void mnuPopupItem_Click(int index);
     void mnuViewItem_Click(int index);
     void mnuToolsItem_Click(int index);

@@ -1,13 +1,13 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "dialogs/frmPsum.h"
-#include "ui/WindowRegistry.h"
 #include "engine/ParamSummary.h"
 #include "platform/core/SettingsStore.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "ui/WindowRegistry.h"
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>

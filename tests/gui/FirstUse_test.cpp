@@ -82,7 +82,8 @@ TEST_F(FirstUse, TypedKeysLandInTheChosenGrid)
         const char *typed;
     };
     const Road roads[] = {
-        {"File/New", [](FirstUse &f, const QString &) { f.main->fileItem(FileItem::New)->trigger(); }, IdElements, "Si"},
+        {"File/New", [](FirstUse &f, const QString &) { f.main->fileItem(FileItem::New)->trigger(); }, IdElements,
+         "Si"},
         {"File/Open of a template",
          [](FirstUse &f, const QString &tmpl) {
              OneFileDialog dialog(tmpl);

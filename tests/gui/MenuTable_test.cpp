@@ -214,12 +214,14 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"Edit/Copy Table/MS Word", [](mdiMain &m) { return m.copytoItem(CopytoItem::MsWord); },
          [](MenuTable &t) { t.Active(IdElements); },
          [](MenuTable &) { EXPECT_TRUE(Clipboard().contains(QLatin1Char('\v'))); }},
-        {"Edit/Insert Row", [](mdiMain &m) { return m.editItem(EditItem::InsertRow); }, [](MenuTable &t) { t.WholeRow(2); },
+        {"Edit/Insert Row", [](mdiMain &m) { return m.editItem(EditItem::InsertRow); },
+         [](MenuTable &t) { t.WholeRow(2); },
          [](MenuTable &) {
              EXPECT_EQ(DS().NumElem, 4);
              EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(3, 1), QStringLiteral("O"));
          }},
-        {"Edit/Delete Rows", [](mdiMain &m) { return m.editItem(EditItem::DeleteRows); }, [](MenuTable &t) { t.WholeRow(1); },
+        {"Edit/Delete Rows", [](mdiMain &m) { return m.editItem(EditItem::DeleteRows); },
+         [](MenuTable &t) { t.WholeRow(1); },
          [](MenuTable &) {
              EXPECT_EQ(DS().NumElem, 2);
              EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("O"));
@@ -410,17 +412,24 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); }, "the Parameters dialog"},
         {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, "the notes editor"},
         {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); }, "the simulation"},
-        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); }, "the intensity split"},
+        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
+         "the intensity split"},
         {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, "the data wizard"},
-        {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); }, "the model test"},
-        {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); }, "the Model window"},
-        {"Tools/Model/Calculate Molecular Weight", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MolecularWeight); }, "the Model window"},
-        {"Tools/Model/Calculate Valence Electrons", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::ValenceElectrons); },
-         "the model IMFP window"},
-        {"Tools/Model/Calculate IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::CalculateIMFPs); }, "the Model window"},
+        {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
+         "the model test"},
+        {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
+         "the Model window"},
+        {"Tools/Model/Calculate Molecular Weight",
+         [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MolecularWeight); }, "the Model window"},
+        {"Tools/Model/Calculate Valence Electrons",
+         [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::ValenceElectrons); }, "the model IMFP window"},
+        {"Tools/Model/Calculate IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::CalculateIMFPs); },
+         "the Model window"},
         {"PopUpModRes/Omit", [](mdiMain &m) { return m.modResItem(ResultItem::Omit); }, "the Layer Thickness window"},
-        {"PopUpModRes/Visible", [](mdiMain &m) { return m.modResItem(ResultItem::Visible); }, "the Layer Thickness window"},
-        {"PopUpModRes/Reset All", [](mdiMain &m) { return m.modResItem(ResultItem::ResetAll); }, "the Layer Thickness window"},
+        {"PopUpModRes/Visible", [](mdiMain &m) { return m.modResItem(ResultItem::Visible); },
+         "the Layer Thickness window"},
+        {"PopUpModRes/Reset All", [](mdiMain &m) { return m.modResItem(ResultItem::ResetAll); },
+         "the Layer Thickness window"},
     };
 
     // Each command from the small data set with the Elements window open, as after opening a file.

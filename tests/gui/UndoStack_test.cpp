@@ -194,7 +194,7 @@ TEST_F(UndoFixture, DeleteCellIsUndoneAtFullPrecisionInItsOwnWindow)
     ASSERT_EQ(UndoCount(), 1);
     EXPECT_EQ(UndoRec(1).FormTag, IdElements);
     EXPECT_EQ(popupUndoCaption(), QStringLiteral("Undo")); // enabled: the Elements step is still there
-    main->mnuPopupItem_Click(PopupItem::Undo);                           // no step of this window: nothing happens
+    main->mnuPopupItem_Click(PopupItem::Undo);             // no step of this window: nothing happens
     EXPECT_EQ(UndoCount(), 1);
 }
 

@@ -28,11 +28,11 @@ class WindowRegistryTest : public ::testing::Test {
                                         },
                                     .refresh = [this](QWidget *, bool rebuild) { refreshed += rebuild ? 10 : 1; }});
         Windows::Register(IdNotes, {.open = [this] {
-                                        notes = std::make_unique<QWidget>();
-                                        Windows::Opened(IdNotes, notes.get());
-                                        notes->show();
-                                        return true;
-                                    }});
+                              notes = std::make_unique<QWidget>();
+                              Windows::Opened(IdNotes, notes.get());
+                              notes->show();
+                              return true;
+                          }});
     }
     void TearDown() override { RegisterWindows(); }
 

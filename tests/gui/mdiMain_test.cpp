@@ -9,17 +9,16 @@
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
 #include "ui/frmElements.h"
-#include "data/FileIO.h"
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QAction>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
 #include <sys/stat.h>
 
@@ -35,14 +34,14 @@ void FakeWindows(mdiMain &m, std::vector<int> *opened = nullptr)
 {
     for (int id = IdElements; id <= IdSplit; ++id)
         Windows::Register(id, {.open = [&m, opened, id] {
-                                   if (Windows::IsOpen(id)) return true;
-                                   auto *w = new QWidget;
-                                   Windows::Opened(id, w);
-                                   w->setAttribute(Qt::WA_DeleteOnClose);
-                                   m.mdiArea()->addSubWindow(w)->show();
-                                   if (opened) opened->push_back(id);
-                                   return true;
-                               }});
+                              if (Windows::IsOpen(id)) return true;
+                              auto *w = new QWidget;
+                              Windows::Opened(id, w);
+                              w->setAttribute(Qt::WA_DeleteOnClose);
+                              m.mdiArea()->addSubWindow(w)->show();
+                              if (opened) opened->push_back(id);
+                              return true;
+                          }});
 }
 
 // A workspace file of these lines.
@@ -237,7 +236,7 @@ TEST_F(MainWindowTest, ResetFocusTakesTheFirstOpenWindowInOrder)
     FakeWindows(*m);
     DS().NumElem = 2;
     DS().NumExper = 1;
-    m->mnuViewItem_Click(ViewItem::Elements); // Elements
+    m->mnuViewItem_Click(ViewItem::Elements);  // Elements
     m->mnuViewItem_Click(ViewItem::Intensity); // Intensity, active now
     m->mdiArea()->setActiveSubWindow(m->mdiArea()->subWindowList().first());
     EXPECT_EQ(m->ActiveWindowId(), 1);
