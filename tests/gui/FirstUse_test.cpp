@@ -90,11 +90,12 @@ TEST_F(FirstUse, TypedKeysLandInTheChosenGrid)
         const char *typed;
     };
     const Road roads[] = {
-        {"File/New", [](FirstUse &f, const QString &) { f.main->fileItem(0)->trigger(); }, IdElements, "Si"},
+        {"File/New", [](FirstUse &f, const QString &) { f.main->fileItem(FileItem::New)->trigger(); }, IdElements,
+         "Si"},
         {"File/Open of a template",
          [](FirstUse &f, const QString &tmpl) {
              OneFileDialog dialog(tmpl);
-             f.main->fileItem(1)->trigger();
+             f.main->fileItem(FileItem::Open)->trigger();
          },
          IdIntensity, "12"},
         {"drop of a template", [](FirstUse &f, const QString &tmpl) { f.main->OpenDroppedFile(tmpl); }, IdIntensity,
@@ -121,7 +122,7 @@ TEST_F(FirstUse, TypedKeysLandInTheChosenGrid)
 // shows the text from its start too.
 TEST_F(FirstUse, TooWideNumbersNeverShowAsOtherNumbers)
 {
-    main->fileItem(0)->trigger();
+    main->fileItem(FileItem::New)->trigger();
     GridForm *el = FindGridForm(IdElements);
     ASSERT_NE(el, nullptr);
     Grid *g = el->grdEntry;
@@ -217,7 +218,7 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
         for (GridForm *w : windows)
             before.push_back(w->subWindow()->size());
 
-        main->windowItem(0)->trigger(); // Cascade
+        main->windowItem(WindowItem::Cascade)->trigger(); // Cascade
         for (size_t i = 0; i < windows.size(); ++i) {
             SCOPED_TRACE(windows[i]->windowTitle().toStdString());
             EXPECT_EQ(windows[i]->subWindow()->size(), before[i]);
