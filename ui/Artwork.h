@@ -3,8 +3,8 @@
 // the splash picture and the status icons of the error and print-job panel.
 #include <QFont>
 #include <QIcon>
-#include <QRect>
 #include <QPixmap>
+#include <QRect>
 
 QIcon ProgramIcon();
 constexpr int LogoFrames = 14;

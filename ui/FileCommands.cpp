@@ -15,7 +15,6 @@
 #include "ui/mdiMain.h"
 #include <QAction>
 #include <QDir>
-#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>

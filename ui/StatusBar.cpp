@@ -1,9 +1,9 @@
 #include "ui/StatusBar.h"
-#include "platform/core/NumFormat.h"
 #include "data/DataSet.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
 #include "platform/core/Locale.h"
+#include "platform/core/NumFormat.h"
 #include "ui/Artwork.h"
 #include "ui/mdiMain.h"
 #include <QApplication>
@@ -39,8 +39,9 @@ QString ErrorStatusText(bool elemErrors, bool imfpErrors, bool transErrors, bool
 
 QString TooLongMsg(const QString &what, int32_t n, const QString &sep)
 {
-    return what + QStringLiteral(" is too long.") + sep + QStringLiteral("Remove at least ") + FormatNum(n, QStringLiteral("###,##0")) +
-           QStringLiteral(" character") + (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(".");
+    return what + QStringLiteral(" is too long.") + sep + QStringLiteral("Remove at least ") +
+           FormatNum(n, QStringLiteral("###,##0")) + QStringLiteral(" character") +
+           (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(".");
 }
 
 QString SepName(const QString &c)

@@ -1,9 +1,9 @@
 #include "ui/frmAbout.h"
 #include "data/DataSet.h"
 #include "data/FileIO.h"
+#include "platform/HelpViewer.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
-#include "platform/HelpViewer.h"
 #include "ui/Artwork.h"
 #include "ui/WindowRegistry.h"
 #include <QGridLayout>

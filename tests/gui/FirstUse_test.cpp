@@ -5,12 +5,12 @@
 #include "data/KVLproc.h"
 #include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
+#include "platform/HelpViewer.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
+#include "ui/Artwork.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
-#include "platform/HelpViewer.h"
-#include "ui/Artwork.h"
 #include "ui/frmAbout.h"
 #include "ui/frmElements.h"
 #include "ui/frmResults.h"
@@ -20,12 +20,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
-#include <QDir>
-#include <QFileInfo>
 #include <QTest>
 #include <QToolTip>
 #include <functional>
@@ -365,7 +365,8 @@ TEST_F(FirstUse, SplashTextsStayOffThePicture)
     EXPECT_FALSE(parts.subtitle.intersects(parts.atom));
     EXPECT_LT(parts.subtitle.bottom(), size.height() - 40); // the notice line's top
     EXPECT_LE(QFontMetrics(parts.titleFont).horizontalAdvance(QStringLiteral("XPS Kavrel")), parts.title.width());
-    EXPECT_LE(QFontMetrics(parts.subtitleFont).horizontalAdvance(QStringLiteral("Quantitative X-ray photoelectron spectroscopy")),
+    EXPECT_LE(QFontMetrics(parts.subtitleFont)
+                  .horizontalAdvance(QStringLiteral("Quantitative X-ray photoelectron spectroscopy")),
               parts.subtitle.width());
     EXPECT_LE(QFontMetrics(parts.subtitleFont).height(), parts.subtitle.height());
 }
