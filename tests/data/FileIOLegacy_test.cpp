@@ -8,8 +8,8 @@
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include <QFile>
-#include <QtEndian>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace {
 const int kVersions[] = {102, 110, 111, 112, 120, 121, 123, 124, 130, 140, 141, 142, 143, 200, 210, 220, 230, 231};
