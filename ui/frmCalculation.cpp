@@ -1,4 +1,5 @@
 #include "ui/frmCalculation.h"
+#include "ui/WindowRegistry.h"
 
 #include "data/DataSet.h"
 #include "engine/CheckMsg.h"
@@ -90,9 +91,8 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
 {
     DataSet &d = DS();
     setWindowTitle(Caption);
-    setProperty("kvlWindowId", static_cast<int>(IdCalculation));
+    Windows::Opened(IdCalculation, this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    FormOpen[IdCalculation] = true;
     EntryOn = false;
 
     grdEntry = new Grid(this);
@@ -126,8 +126,8 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     const bool ready = BeginLayerCalc();
     Refill();
     cmdCalc[2]->setVisible(ready);
-    if (FormOpen[IdChart] && CalcHooks().chartInit) CalcHooks().chartInit();
-    if (FormOpen[IdModelDraw] && FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+    if (Windows::IsOpen(IdChart) && CalcHooks().chartInit) CalcHooks().chartInit();
+    Windows::Refresh(IdModelDraw, false);
 
     connect(grdEntry, &Grid::enterCell, this, [this] { grid_EnterCell(); });
     connect(grdEntry, &Grid::leaveCell, this, [this] { grid_LeaveCell(); });
@@ -400,8 +400,8 @@ void frmCalculation::TrialKey()
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setTextMatrix(r, EntryCol, QString());
     Refill();
-    if (FormOpen[IdChart] && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
-    if (FormOpen[IdModelDraw] && FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+    if (Windows::IsOpen(IdChart) && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
+    Windows::Refresh(IdModelDraw, false);
 }
 
 void frmCalculation::grid_DblClick()
@@ -543,8 +543,8 @@ void frmCalculation::Autofit()
     SetRunning(false);
     if (written) {
         Refill();
-        if (FormOpen[IdChart] && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
-        if (FormOpen[IdModelDraw] && FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+        if (Windows::IsOpen(IdChart) && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
+        Windows::Refresh(IdModelDraw, false);
     }
     FocusEntry();
 }
@@ -583,5 +583,5 @@ void frmCalculation::Unload()
     }
     LoadModelResTable();
     d.Modified = LC().ThickChanged || OldModified || OptionsChanged;
-    FormOpen[IdCalculation] = false;
+    Windows::Closed(this);
 }
