@@ -248,8 +248,8 @@ void frmCalculation::PlaceControls()
     cboExper->resize(std::max(cboExper->sizeHint().width(), Px(855)), buttonH);
     lblCalc->resize(lblCalc->sizeHint());
     // The grid sets the width unless the row of controls needs more.
-    const int controlsW = Px(150) + lblCalc->width() + Px(150) + cboExper->width() + Px(300) +
-                          3 * cmdCalc[0]->width() + 2 * Px(150) + Px(300);
+    const int controlsW = Px(150) + lblCalc->width() + Px(150) + cboExper->width() + Px(300) + 3 * cmdCalc[0]->width() +
+                          2 * Px(150) + Px(300);
     const int clientW = std::max(gridW + Px(90), controlsW);
     const int clientH = gridH + buttonH + Py(300);
     setFixedSize(clientW, clientH);
