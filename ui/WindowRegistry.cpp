@@ -1,4 +1,5 @@
 #include "ui/WindowRegistry.h"
+#include "output/frmModelDraw.h"
 
 #include "dialogs/frmPsum.h"
 #include "ui/GridForm.h"
@@ -175,6 +176,9 @@ void RegisterWindows()
         Windows::Register(id, {.open = [id] { return ShowGridWindow(id, true); }});
     for (int id : {IdModel, IdModIMFPs, IdModelRes})
         Windows::Register(id, {.open = [id] { return ShowModelWindow(id, true); }});
+    Windows::Register(IdModelDraw, {.open = &OpenModelDraw,
+                                    .refresh = [](QWidget *w, bool) { static_cast<frmModelDraw *>(w)->Redraw(); },
+                                    .store = {}});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }

@@ -1,4 +1,5 @@
 #include "ui/Workspace.h"
+#include "output/frmModelDraw.h"
 
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
@@ -216,7 +217,10 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
         if (!follow("Par", 9) || !NumField(g, 3, colours) || !NumField(g, 4, legend) || !Int16Field(g, 5, d.SelExp))
             return false;
         PlaceWindow(id, left, top, width, height, state);
-        if (WsHooks().setDrawSwitches) WsHooks().setDrawSwitches(colours != 0, legend != 0);
+        if (frmModelDraw *w = ModelDrawWindow()) {
+            w->Colours = colours != 0;
+            w->Legend = legend != 0;
+        }
         Windows::Refresh(IdModelDraw, false);
         return true;
     }
@@ -332,8 +336,8 @@ void SaveWorkspace()
                      .arg(WsHooks().chartColourMode ? WsHooks().chartColourMode() : 0));
         } else if (id == IdModelDraw) {
             line(QStringLiteral("Par 9,%1,%2,%3")
-                     .arg(Flag(WsHooks().drawColours && WsHooks().drawColours()))
-                     .arg(Flag(WsHooks().drawLegend && WsHooks().drawLegend()))
+                     .arg(Flag(ModelDrawWindow() && ModelDrawWindow()->Colours))
+                     .arg(Flag(ModelDrawWindow() && ModelDrawWindow()->Legend))
                      .arg(d.SelExp));
         } else if (id == IdResults) {
             line(QStringLiteral("Par 5,%1,%2,%3,%4,%5,%6")

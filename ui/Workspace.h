@@ -13,8 +13,5 @@ QString WorkspacePath();
 struct WorkspaceHooks {
     std::function<int()> chartColourMode;
     std::function<void(int)> setChartColourMode;
-    std::function<bool()> drawColours;
-    std::function<bool()> drawLegend;
-    std::function<void(bool colours, bool legend)> setDrawSwitches;
 };
 WorkspaceHooks &WsHooks();

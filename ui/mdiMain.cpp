@@ -1,4 +1,5 @@
 #include "ui/mdiMain.h"
+#include "output/frmModelDraw.h"
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
 #include "data/FileIO.h"
@@ -125,6 +126,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     RegisterWindows();
     InstallGridWindows(this);
     InstallModelWindows(this);
+    InstallModelDraw(this);
 }
 
 mdiMain::~mdiMain()

@@ -6,6 +6,7 @@
 #include "data/KVLproc.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
+#include "platform/PrnObj.h"
 #include "platform/core/SettingsStore.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
@@ -257,6 +258,18 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          [](MenuTable &) { EXPECT_NE(FindGridForm(IdIMFPs), nullptr); }},
         {"View/Results", [](mdiMain &m) { return m.viewItem(ViewItem::Results); }, nullptr,
          [](MenuTable &) { EXPECT_NE(FindGridForm(IdResults), nullptr); }},
+        {"View/Model Layout", [](mdiMain &m) { return m.viewItem(ViewItem::ModelLayout); }, nullptr,
+         [](MenuTable &t) {
+             EXPECT_TRUE(Windows::IsOpen(IdModelDraw));
+             EXPECT_TRUE(t.main->viewItem(ViewItem::ModelLayout)->isChecked());
+         }},
+        {"File/Print Current (Model Layout)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
+         [](MenuTable &t) {
+             ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
+             Windows::Open(IdModelDraw);
+             t.dialogs.paths = {t.Path("figure.pdf")};
+         },
+         [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("figure.pdf"))); }},
         // ---- Tools
         {"Tools/Library Lookup", [](mdiMain &m) { return m.toolsItem(ToolsItem::LibraryLookup); },
          [](MenuTable &t) {
@@ -405,10 +418,8 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
         {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); }, "printing"},
-        {"File/Print Current", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); }, "printing"},
         {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); }, "the chart"},
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
-        {"View/Model Layout", [](mdiMain &m) { return m.viewItem(ViewItem::ModelLayout); }, "the model drawing"},
         {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); }, "the Parameters dialog"},
         {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, "the notes editor"},
         {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); }, "the simulation"},
