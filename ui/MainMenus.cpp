@@ -152,6 +152,8 @@ void mdiMain::ConnectMenus()
             if (i == 7) mnuToolsItem[7]->setChecked(!mnuToolsItem[7]->isChecked());
             mnuToolsItem_Click(i);
         });
+    for (int i = 1; i < 5; ++i)
+        connect(mnuToolsModel[i], &QAction::triggered, this, [this, i] { mnuToolsModel_Click(i); });
     for (int i = 0; i < 4; ++i)
         connect(mnuWindowItem[i], &QAction::triggered, this, [this, i] { mnuWindowItem_Click(i); });
     for (int i : {0, 1, 2, 4})
@@ -214,6 +216,7 @@ void mdiMain::UpdateMenus()
     mnuToolsItem[4]->setEnabled(WindowOpen(IdResults));
     mnuToolsItem[5]->setEnabled(d.NumExper > 0 && d.NumElem > 1 && exists(IdSplit));
     mnuToolsItem[7]->setEnabled(exists(IdWizard) && static_cast<bool>(hooks.wizardCode));
+    mnuToolsModel[0]->setEnabled(exists(IdModTest));
     // The Layer Thickness window's pop-up acts on that window only; until it exists nothing may run.
     if (!exists(IdModelRes))
         for (int i : {0, 1, 3})
