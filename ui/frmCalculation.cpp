@@ -1,4 +1,5 @@
 #include "ui/frmCalculation.h"
+#include "ui/WindowRegistry.h"
 
 #include "data/DataSet.h"
 #include "engine/CheckMsg.h"
@@ -90,9 +91,8 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
 {
     DataSet &d = DS();
     setWindowTitle(Caption);
-    setProperty("kvlWindowId", static_cast<int>(IdCalculation));
+    Windows::Opened(IdCalculation, this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    FormOpen[IdCalculation] = true;
     EntryOn = false;
 
     grdEntry = new Grid(this);
@@ -126,8 +126,8 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     const bool ready = BeginLayerCalc();
     Refill();
     cmdCalc[2]->setVisible(ready);
-    if (FormOpen[IdChart] && CalcHooks().chartInit) CalcHooks().chartInit();
-    if (FormOpen[IdModelDraw] && FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+    if (Windows::IsOpen(IdChart) && CalcHooks().chartInit) CalcHooks().chartInit();
+    Windows::Refresh(IdModelDraw, false);
 
     connect(grdEntry, &Grid::enterCell, this, [this] { grid_EnterCell(); });
     connect(grdEntry, &Grid::leaveCell, this, [this] { grid_LeaveCell(); });
@@ -245,13 +245,15 @@ void frmCalculation::PlaceControls()
     for (QPushButton *b : cmdCalc)
         b->resize(std::max(b->sizeHint().width(), Px(1095)), std::max(b->sizeHint().height(), Py(375)));
     const int buttonH = cmdCalc[0]->height();
-    const int clientW = std::max(gridW + Px(90), cmdCalc[0]->width() * 3 + Px(900) + lblCalc->sizeHint().width() +
-                                                     cboExper->sizeHint().width());
+    cboExper->resize(std::max(cboExper->sizeHint().width(), Px(855)), buttonH);
+    lblCalc->resize(lblCalc->sizeHint());
+    // The grid sets the width unless the row of controls needs more.
+    const int controlsW = Px(150) + lblCalc->width() + Px(150) + cboExper->width() + Px(300) + 3 * cmdCalc[0]->width() +
+                          2 * Px(150) + Px(300);
+    const int clientW = std::max(gridW + Px(90), controlsW);
     const int clientH = gridH + buttonH + Py(300);
     setFixedSize(clientW, clientH);
     const int rowTop = gridH + Py(150);
-    cboExper->resize(std::max(cboExper->sizeHint().width(), Px(855)), buttonH);
-    lblCalc->resize(lblCalc->sizeHint());
     cboExper->move(Px(150) + lblCalc->width() + Px(150), rowTop);
     lblCalc->move(Px(150), rowTop + (cboExper->height() - lblCalc->height()) / 2);
     cmdCalc[0]->move(clientW - Px(300) - cmdCalc[0]->width(), rowTop);
@@ -398,8 +400,8 @@ void frmCalculation::TrialKey()
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setTextMatrix(r, EntryCol, QString());
     Refill();
-    if (FormOpen[IdChart] && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
-    if (FormOpen[IdModelDraw] && FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+    if (Windows::IsOpen(IdChart) && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
+    Windows::Refresh(IdModelDraw, false);
 }
 
 void frmCalculation::grid_DblClick()
@@ -541,8 +543,8 @@ void frmCalculation::Autofit()
     SetRunning(false);
     if (written) {
         Refill();
-        if (FormOpen[IdChart] && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
-        if (FormOpen[IdModelDraw] && FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+        if (Windows::IsOpen(IdChart) && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
+        Windows::Refresh(IdModelDraw, false);
     }
     FocusEntry();
 }
@@ -581,5 +583,5 @@ void frmCalculation::Unload()
     }
     LoadModelResTable();
     d.Modified = LC().ThickChanged || OldModified || OptionsChanged;
-    FormOpen[IdCalculation] = false;
+    Windows::Closed(this);
 }
