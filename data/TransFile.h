@@ -36,6 +36,8 @@ public:
     QString readLine();
     // The raw bytes of the whole file (the notes window edits the file as text).
     const QByteArray &bytes() const { return bytes_; }
+    // The file that was opened (it may lie in another folder than the path asked for).
+    const QString &openedPath() const { return openedPath_; }
     void close();
 
 private:
@@ -43,6 +45,7 @@ private:
     QByteArray bytes_;
     qsizetype pos_ = 0;
     bool open_ = false;
+    QString openedPath_;
 };
 
 // Opens the file named by path. Only regular files are opened. When the stored path fails, the file name is

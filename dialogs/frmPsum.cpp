@@ -1,6 +1,7 @@
 #include "dialogs/frmPsum.h"
 
 #include "data/DataSet.h"
+#include "dialogs/frmParam.h"
 #include "engine/ParamSummary.h"
 #include "platform/Grid.h"
 #include "ui/GridFramework.h"
@@ -139,10 +140,14 @@ bool ShowPsumWindow(bool open)
 void InstallParamWindows(mdiMain *main)
 {
     auto exists = main->hooks.windowExists;
-    main->hooks.windowExists = [exists](int id) { return id == IdPsum || (exists && exists(id)); };
+    main->hooks.windowExists = [exists](int id) { return id == IdPsum || id == IdParam || (exists && exists(id)); };
     auto show = main->hooks.showWindow;
     main->hooks.showWindow = [show](int id, bool open) {
         if (id == IdPsum) return ShowPsumWindow(open);
+        if (id == IdParam) {
+            if (open) ShowParamDialog(); // modal: closed again when it returns
+            return false;
+        }
         return show ? show(id, open) : false;
     };
     FrameHooks().psumShowParam = [] {
