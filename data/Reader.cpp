@@ -7,7 +7,12 @@
 #include "platform/core/Services.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
@@ -69,9 +74,21 @@ struct ReadState {
     bool labelPresent[6] = {}; // label sets 2..5
     QString err;
     int lineNo = 0;
+    bool lineTooWide = false; // the current line was reported for its field count
+    // The values an element row gives itself, put over the library's once all rows are read.
+    struct Override {
+        int row = 0;
+        std::array<std::optional<float>, 10> value; // fields 4 to 9
+    };
+    std::vector<Override> overrides;
 
     void error(const QString &line) { err += line + kCrLf; }
 };
+
+QString Field(const QStringList &f, int i)
+{
+    return i >= 1 && i <= f.size() ? f[i - 1] : QString();
+}
 
 // The fields of one line. Trailing empty fields never count against the limit; real excess fields are
 // reported and dropped (they lie beyond element 20 in every row).
@@ -80,17 +97,63 @@ QStringList LineFields(const QByteArray &raw, ReadState &st)
     QStringList f = SplitFields(FromWin1252(raw), QStringLiteral("\t;"));
     while (f.size() > kMaxFields && f.last().isEmpty())
         f.removeLast();
-    if (f.size() > kMaxFields) {
+    st.lineTooWide = f.size() > kMaxFields;
+    if (st.lineTooWide) {
         st.error(QStringLiteral(" - Line %1 holds more than %2 fields.").arg(st.lineNo).arg(kMaxFields));
         f = f.mid(0, kMaxFields);
     }
     return f;
 }
 
-QString Field(const QStringList &f, int i)
+// A number field of a row; a text that is no number is listed with its line and gives no value.
+std::optional<float> NumberField(const QString &text, ReadState &st)
 {
-    return i >= 1 && i <= f.size() ? f[i - 1] : QString();
+    QString t = text;
+    bool bad = false;
+    const float v = ValSng(t, bad);
+    if (!bad) return v;
+    st.error(QStringLiteral(" - Line %1: \"%2\" is not a number.").arg(st.lineNo).arg(text));
+    return std::nullopt;
 }
+
+// The keyword of a line: its first field, trimmed, is the keyword's four-letter form or its full word (any
+// case). A row that merely begins with a keyword's letters ("Energy high", "Experiment 2") is data.
+QString LineKeyword(const QStringList &f)
+{
+    struct Forms {
+        const char *key;
+        const char *words[7];
+    };
+    static const Forms table[] = {
+        {"TITL", {"TITLE"}},
+        {"PARA", {"PARAMETER", "PARAMETERS"}},
+        {"EXCI", {"EXCITATION"}},
+        {"CROS",
+         {"CROSSSECTION", "CROSSSECTIONS", "CROSS SECTION", "CROSS SECTIONS", "CROSS-SECTION", "CROSS-SECTIONS"}},
+        {"IMFP", {}},
+        {"ANGL", {"ANGULAR"}},
+        {"TRAN", {"TRANSMISSION"}},
+        {"CONT", {"CONTAMINATION"}},
+        {"LABE", {"LABEL", "LABELS"}},
+        {"ELEM", {"ELEMENT", "ELEMENTS"}},
+        {"INTE", {"INTENSITY", "INTENSITIES"}},
+        {"EXPE", {"EXPERIMENT", "EXPERIMENTS"}},
+        {"ENER", {"ENERGY", "ENERGIES"}},
+        {"FWHM", {}},
+        {"END", {}},
+    };
+    static const QHash<QString, QString> forms = [] {
+        QHash<QString, QString> h;
+        for (const Forms &t : table) {
+            h.insert(QLatin1String(t.key), QLatin1String(t.key));
+            for (const char *w : t.words)
+                if (w) h.insert(QLatin1String(w), QLatin1String(t.key));
+        }
+        return h;
+    }();
+    return forms.value(Field(f, 1).trimmed().toUpper());
+}
+
 // Keywords and keyword values compare by their first four characters in upper case.
 QString Key(const QStringList &f, int i)
 {
@@ -230,7 +293,7 @@ void DoLabels(const QStringList &f, ReadState &st)
 bool DoKeyword(const QStringList &f, ReadState &st)
 {
     DataSet &d = DS();
-    const QString k = Key(f, 1);
+    const QString k = LineKeyword(f);
     Section next = SecNone;
     if (k == QLatin1String("TITL")) {
         d.Titles(1) = Field(f, 2);
@@ -283,14 +346,46 @@ void ElementRow(const QStringList &f, ReadState &st)
     d.ElemSym(n) = NormSymbol(Field(f, 1));
     d.LineName(n) = NormLine(Field(f, 2));
     d.ChemState(n) = Field(f, 3);
-    FillFromLibrary(n, n);
-    auto present = [&](int i) { return !Field(f, i).isEmpty(); };
-    if (present(4)) d.BE(n) = ValSng(Field(f, 4));
-    if (present(5)) d.CrossSec(n) = ValSng(Field(f, 5));
-    if (present(6)) d.Asym(n) = ValSng(Field(f, 6));
-    if (present(7)) d.AtWeight(n) = ValSng(Field(f, 7));
-    if (present(8)) d.Valence(n) = ValInt(Field(f, 8));
-    if (present(9)) d.OxNum(n) = ValInt(Field(f, 9));
+    ReadState::Override o;
+    o.row = n;
+    for (int i = 4; i <= 9; ++i) {
+        if (Field(f, i).isEmpty()) continue;
+        std::optional<float> v = NumberField(Field(f, i), st);
+        // Valence and oxygen count are whole numbers (halves to even), within 16 bits.
+        if (v && i >= 8) {
+            const float r = std::nearbyint(*v);
+            if (r < -32768.0f || r > 32767.0f) {
+                st.error(QStringLiteral(" - Line %1: \"%2\" is not a number.").arg(st.lineNo).arg(Field(f, i)));
+                v.reset();
+            } else {
+                v = r;
+            }
+        }
+        o.value[size_t(i)] = v;
+    }
+    st.overrides.push_back(o);
+}
+
+// The library values of every element row, looked up in one go (one message when the library is missing),
+// then each row's own values over them.
+void FillElementRows(ReadState &st)
+{
+    DataSet &d = DS();
+    const int n = std::min(st.elemRows, MaxElem);
+    if (n < 1) return;
+    FillFromLibrary(1, n);
+    for (const ReadState::Override &o : st.overrides) {
+        const int e = o.row;
+        auto put = [&](int i, float &item) {
+            if (o.value[size_t(i)]) item = *o.value[size_t(i)];
+        };
+        put(4, d.BE(e));
+        put(5, d.CrossSec(e));
+        put(6, d.Asym(e));
+        put(7, d.AtWeight(e));
+        if (o.value[8]) d.Valence(e) = int16_t(*o.value[8]);
+        if (o.value[9]) d.OxNum(e) = int16_t(*o.value[9]);
+    }
 }
 
 void ExperimentRow(const QStringList &f, ReadState &st)
@@ -312,11 +407,22 @@ void ExperimentRow(const QStringList &f, ReadState &st)
     int j = 0;
     for (int m = 2; m <= 5; ++m)
         if (st.labelPresent[m]) d.ExpLabel(x, m) = Field(f, ++j);
-    const int values = std::min<int>(int(f.size()) - j, MaxElem);
     if (st.section != SecInten) return; // energies and widths are read for their rows only
+    // One value per element row; empty fields are values not measured, trailing separators are no values.
+    int given = int(f.size()) - j;
+    while (given > st.elemRows && Field(f, j + given).isEmpty())
+        --given;
+    if (st.elemFound && !st.lineTooWide && given != st.elemRows)
+        st.error(
+            QStringLiteral(" - Line %1 holds %2 for %3.")
+                .arg(st.lineNo)
+                .arg(given == 1 ? QStringLiteral("1 value") : QStringLiteral("%1 values").arg(given))
+                .arg(st.elemRows == 1 ? QStringLiteral("1 element") : QStringLiteral("%1 elements").arg(st.elemRows)));
+    const int values = std::min<int>(given, MaxElem);
     for (int e = 1; e <= values; ++e) {
         const QString v = Field(f, j + e);
-        if (!v.isEmpty()) d.Intensity(x, e) = ValSng(v);
+        if (v.isEmpty()) continue;
+        if (const std::optional<float> value = NumberField(v, st)) d.Intensity(x, e) = *value;
     }
 }
 
@@ -391,6 +497,7 @@ void ReadExchange(const QString &fileName, QString &errText)
             break;
         }
     }
+    FillElementRows(st);
     FinalChecks(st);
     for (int16_t k = 2; k <= 4; ++k)
         if (st.labelPresent[k + 1]) LabelsToLocale(k);

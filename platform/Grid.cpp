@@ -419,6 +419,18 @@ void Grid::setCellBackColor(int row, int col, const QColor &color)
     scheduleRepaint();
 }
 
+void Grid::setCellFontBold(int row, int col, bool bold)
+{
+    if (!valid(row, col)) return;
+    cell(row, col).bold = bold;
+    scheduleRepaint();
+}
+
+bool Grid::CellFontBold(int row, int col) const
+{
+    return valid(row, col) && cell(row, col).bold;
+}
+
 void Grid::setCellForeColor(int row, int col, const QColor &color)
 {
     if (!valid(row, col)) return;
@@ -775,6 +787,13 @@ void Grid::mouseUpInput(int button, int shift, int row, int col)
     if (button == LeftButton) emit click();
 }
 
+void Grid::mouseMoveInput(int button, int shift, int row, int col)
+{
+    setMouseCell(row, col);
+    const QPoint tw = pointerTwips(row, col);
+    emit mouseMove(button, shift, tw.x(), tw.y());
+}
+
 void Grid::dblClickInput(int row, int col)
 {
     setMouseCell(row, col);
@@ -851,12 +870,16 @@ void Grid::mouseMoveEvent(QMouseEvent *e)
     cellAt(e->position().toPoint(), r, c);
     pointerPx_ = e->position().toPoint() + viewport()->pos();
     hasPointer_ = true;
-    hasPointer_ = false;
-    setMouseCell(r, c);
     if (selecting_ && (e->buttons() & Qt::LeftButton) && r >= fixedRows_ && c >= fixedCols_) {
         setRowSel(r);
         setColSel(c);
     }
+    int buttons = 0;
+    if (e->buttons() & Qt::LeftButton) buttons |= LeftButton;
+    if (e->buttons() & Qt::RightButton) buttons |= RightButton;
+    if (e->buttons() & Qt::MiddleButton) buttons |= MiddleButton;
+    mouseMoveInput(buttons, ShiftOf(e->modifiers()), r, c);
+    hasPointer_ = false;
     e->accept();
 }
 

@@ -116,6 +116,8 @@ class Grid : public QTableView {
     void setCellForeColor(int row, int col, const QColor &color);
     QColor CellBackColor(int row, int col) const;
     QColor CellForeColor(int row, int col) const;
+    void setCellFontBold(int row, int col, bool bold);
+    bool CellFontBold(int row, int col) const;
     // Merging: adjacent cells of a merge row (or column) with the same text show as one cell.
     void setMergeCells(bool on);
     bool MergeCells() const { return mergeCells_; }
@@ -151,6 +153,7 @@ class Grid : public QTableView {
     void mouseDownInput(int button, int shift, int row, int col);
     void mouseUpInput(int button, int shift, int row, int col);
     void dblClickInput(int row, int col);
+    void mouseMoveInput(int button, int shift, int row, int col);
     void focusInput(bool in);
     bool hasGridFocus() const { return focused_; }
 
@@ -173,6 +176,8 @@ class Grid : public QTableView {
     // x and y in twips relative to the grid.
     void mouseDown(int button, int shift, int x, int y);
     void mouseUp(int button, int shift, int x, int y);
+    // The pointer moved over the grid; MouseRow and MouseCol already name the cell under it.
+    void mouseMove(int button, int shift, int x, int y);
     void dragDrop(Grid *source, int x, int y);
 
   protected:
@@ -193,6 +198,7 @@ class Grid : public QTableView {
         bool hasValue = false; // value belongs to text while the text is unchanged
         int align = -1;
         QColor back, fore;
+        bool bold = false;
     };
     Cell &cell(int r, int c) { return cells_[static_cast<size_t>(r) * cols_ + c]; }
     const Cell &cell(int r, int c) const { return cells_[static_cast<size_t>(r) * cols_ + c]; }

@@ -21,8 +21,14 @@ Qt::Alignment QtAlign(int code, const QString &text)
 
 GridModel::GridModel(Grid *g) : QAbstractTableModel(g), g_(g) {}
 
-int GridModel::rowCount(const QModelIndex &p) const { return p.isValid() ? 0 : g_->rows_; }
-int GridModel::columnCount(const QModelIndex &p) const { return p.isValid() ? 0 : g_->cols_; }
+int GridModel::rowCount(const QModelIndex &p) const
+{
+    return p.isValid() ? 0 : g_->rows_;
+}
+int GridModel::columnCount(const QModelIndex &p) const
+{
+    return p.isValid() ? 0 : g_->cols_;
+}
 
 QVariant GridModel::data(const QModelIndex &ix, int role) const
 {
@@ -35,8 +41,7 @@ QVariant GridModel::data(const QModelIndex &ix, int role) const
         return cell.text;
     case Qt::TextAlignmentRole: {
         int a = cell.align;
-        if (a < 0 && fixed && g_->fixedAlign_[static_cast<size_t>(c)] >= 0)
-            a = g_->fixedAlign_[static_cast<size_t>(c)];
+        if (a < 0 && fixed && g_->fixedAlign_[static_cast<size_t>(c)] >= 0) a = g_->fixedAlign_[static_cast<size_t>(c)];
         if (a < 0) a = g_->colAlign_[static_cast<size_t>(c)];
         return QVariant::fromValue(QtAlign(a, cell.text));
     }
@@ -44,6 +49,13 @@ QVariant GridModel::data(const QModelIndex &ix, int role) const
         if (cell.back.isValid()) return cell.back;
         if (fixed) return g_->palette().color(QPalette::Button);
         if (highlighted(r, c)) return g_->palette().color(QPalette::Highlight);
+        return {};
+    case Qt::FontRole:
+        if (cell.bold) {
+            QFont f = g_->font();
+            f.setBold(true);
+            return f;
+        }
         return {};
     case Qt::ForegroundRole:
         if (cell.fore.isValid()) return cell.fore;

@@ -1,15 +1,17 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
+#include "platform/core/SettingsStore.h"
 #include "ui/CellEdit.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
-#include "ui/SaveBackup.h"
 #include "ui/mdiMain.h"
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +25,7 @@ const QStringList OpenFilters = {
     QStringLiteral("All XPS Kavrel Files (*.kvd *.kvt *.kvx)"), QStringLiteral("All Files (*)")};
 const QStringList SaveFilters = {QStringLiteral("XPS Kavrel Data Files (*.kvd)"),
                                  QStringLiteral("XPS Kavrel Template Files (*.kvt)")};
+const QString CrLf = QStringLiteral("\r\n");
 const QString CrLf2 = QStringLiteral("\r\n\r\n");
 
 // The notes shown with an exchange file opened as an example (they are not part of the data set).
@@ -112,7 +115,9 @@ void mdiMain::mnuFileItem_Click(int index)
         FileSaveAs();
         break;
     case 6:
-        if (!SaveDefaults()) FileErrorMsg(ErrPermission, CtxAnyFile);
+        if (!SaveDefaults())
+            Svc().message(SaveFailedText(QStringLiteral("settings file"), SettingsStore::LastWrite()),
+                          MsgIcon::Critical);
         break;
     case 7:
         FileSaveWorkspace();
@@ -130,6 +135,22 @@ void mdiMain::mnuFileItem_Click(int index)
         break;
     }
     UpdateMenus();
+}
+
+bool mdiMain::ConfirmSaveTarget(const QString &typed, const QString &path)
+{
+    const QFileInfo target(path);
+    if (!target.exists()) return true;
+    if (IsReadOnlyFile(path)) {
+        Svc().message(QStringLiteral("The file") + CrLf + QDir::toNativeSeparators(path) + CrLf +
+                          QStringLiteral("is set to read-only.    "),
+                      MsgIcon::Exclamation);
+        return false;
+    }
+    if (QFileInfo(typed).absoluteFilePath() == target.absoluteFilePath()) return true;
+    return Svc().message(QDir::toNativeSeparators(path) + CrLf + QStringLiteral("already exists.    ") + CrLf + CrLf +
+                             QStringLiteral("Do you want to replace it?"),
+                         MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
 QString mdiMain::StartFolder() const
@@ -242,19 +263,17 @@ void mdiMain::FileSave()
         FileSaveAs();
         return;
     }
-    const QFileInfo fi(d.DataFileName);
-    // Both the file and its folder must be writable: the protocol renames the file inside the folder.
-    if ((fi.exists() && !fi.isWritable()) || !QFileInfo(fi.absolutePath()).isWritable()) {
+    const QString path = d.DataFileName;
+    // The folder must take the new file beside the old one; a folder that is gone is reported by the write.
+    const QFileInfo folder(QFileInfo(ResolvedWriteTarget(path)).absolutePath());
+    if (IsReadOnlyFile(path) || (folder.exists() && !folder.isWritable())) {
         Svc().message(QStringLiteral("The data file is set to read-only.    "), MsgIcon::Exclamation);
         FileSaveAs();
         return;
     }
-    const QString path = d.DataFileName;
-    const int16_t result = SaveWithBackup(path, [&path] {
-        int16_t r = SaveFailed;
-        SaveDataFile(path, r);
-        return r;
-    });
+    int16_t result = SaveFailed;
+    SaveDataFile(path, result);
+    if (result == SaveFailed) Svc().beep(); // the writer has said why, and that the file is unchanged
     MainSaveOK = result == SaveWritten;
     SetTitle();
 }
@@ -285,6 +304,12 @@ void mdiMain::FileSaveAs()
     if (dot >= 0) path.chop(name.size() - dot);
     const bool asTemplate = choice->filterIndex == 2;
     path += asTemplate ? QStringLiteral(".kvt") : QStringLiteral(".kvd");
+    // The dialog asked about the name as typed; the file really written may be another one.
+    if (!ConfirmSaveTarget(choice->path, path)) {
+        MainSaveCancelled = true;
+        d.NoValidate = false;
+        return;
+    }
     d.IsTemplate = asTemplate;
     d.DataFileName = path;
     SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
@@ -301,6 +326,7 @@ void mdiMain::FileSaveAs()
         MainFileTitle = oldTitle;
         d.IsTemplate = false;
     }
+    if (result == SaveFailed) Svc().beep();
     if (result == SaveNotesRefused) return;
     SetTitle();
     ShowFileName();

@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "ui/GridFramework.h"
+#include "ui/UndoStack.h"
 #include "ui/Workspace.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
@@ -66,6 +67,8 @@ void InstallGridWindows(mdiMain *main)
         for (int id : {IdModIMFPs, IdModel})
             if (FindWindow(id) && FrameHooks().storeOther) FrameHooks().storeOther(id);
     };
+
+    InstallUndoStack();
 
     // Windows closed for a new data set give nothing back to it and ask nothing.
     DataHooks().unloadChildren = &DiscardChildren;

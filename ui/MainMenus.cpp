@@ -4,6 +4,7 @@
 #include "platform/core/Services.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
+#include "ui/RowManipulation.h"
 #include "ui/frmAbout.h"
 #include "ui/mdiMain.h"
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QWhatsThis>
-
 
 namespace {
 // Help context ids of the windows by window id (0: none).
@@ -68,7 +68,8 @@ void mdiMain::BuildMenus()
     QMenu *copy = makeMenu(QStringLiteral("Copy Table"), QStringLiteral("&Copy Table"), 0, edit);
     mnuEditItem[4] = copy->menuAction();
     fill(copy, mnuCopyto, {"&ASCII", "MS &Word"});
-    mnuCopyto[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    // Qt does not map Ctrl+Shift+C onto Ctrl+C: the data-only copy needs its own key.
+    mnuCopyto[0]->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
     mnuEditItem[5] = edit->addAction(QStringLiteral("&Paste Table"));
     mnuEditItem[6] = edit->addAction(QStringLiteral("Clear &Table"));
 
@@ -177,13 +178,12 @@ void mdiMain::UpdateMenus()
     mnuFileItem[9]->setEnabled(static_cast<bool>(hooks.printDialog));
     mnuFileItem[10]->setEnabled(static_cast<bool>(hooks.printCurrent));
 
-    // Edit acts on the grid windows: nothing to act on until one can be opened. The row commands wait for
-    // the row operations they run on; Undo Delete Rows is offered only when rows are kept.
+    // Edit acts on the grid windows: nothing to act on until one can be opened. Undo Delete Rows is offered
+    // exactly when element or experiment rows are kept.
     const bool grids = exists(IdElements);
-    for (int i : {4, 5, 6})
+    for (int i : {0, 1, 4, 5, 6})
         mnuEditItem[i]->setEnabled(grids);
-    for (int i : {0, 1, 2})
-        mnuEditItem[i]->setEnabled(false);
+    mnuEditItem[2]->setEnabled(UndoInfo(UndoKind) > 0);
 
     mnuViewItem[0]->setEnabled(exists(IdElements));
     mnuViewItem[1]->setEnabled(d.NumElem > 0 && exists(IdIntensity));

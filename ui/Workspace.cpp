@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
 #include "data/FileIO.h"
+#include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
 #include "platform/core/Win1252.h"
@@ -260,11 +261,15 @@ void SaveWorkspace()
     const DataSet &d = DS();
     const MainState &s = Shell();
     QDir().mkpath(QFileInfo(WorkspacePath()).absolutePath());
-    QFile file(WorkspacePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    auto line = [&file](const QString &text) { file.write(ToWin1252(text + QStringLiteral("\r\n"))); };
+    QByteArray out;
+    auto line = [&out](const QString &text) { out += ToWin1252(text + QStringLiteral("\r\n")); };
+    // Written whole or not at all, silently: the previous workspace stays as it was on any failure.
+    auto commit = [&out] { SaveFileBytes(WorkspacePath(), out, QStringLiteral("workspace file"), true); };
     line(Header);
-    if (d.DataFileName.trimmed().isEmpty()) return;
+    if (d.DataFileName.trimmed().isEmpty()) {
+        commit();
+        return;
+    }
     line(d.DataFileName);
 
     const std::vector<QWidget *> windows = LoadedWindows();
@@ -350,6 +355,7 @@ void SaveWorkspace()
             exps(6);
         }
     }
+    commit();
 }
 
 void LoadWorkspace()

@@ -7,6 +7,7 @@
 #include "platform/ListFill.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
+#include "ui/frmModelRes.h"
 #include "ui/mdiMain.h"
 
 #include <QAbstractSpinBox>
@@ -358,8 +359,14 @@ void frmResults::grid_MouseDown(int button, int, int, int)
     }
 }
 
-void ResPopupCmd(frmResults *w, int command)
+void ResPopupCmd(GridForm *w, int command)
 {
+    const auto reload = [w](bool rebuild) {
+        if (auto *res = qobject_cast<frmResults *>(w))
+            res->LoadTable(rebuild);
+        else if (auto *thick = qobject_cast<frmModelRes *>(w))
+            thick->LoadTable(rebuild);
+    };
     DataSet &d = DS();
     QScopedValueRollback busy(d.MenuBusy, true);
     const int k = std::max(w->grdEntry->Col() - d.NumLabelCols, 1);
@@ -368,7 +375,7 @@ void ResPopupCmd(frmResults *w, int command)
         if (k > MaxElem) break;
         d.OmitElem(k) = !d.OmitElem(k);
         if (k == d.CarbonIdx) d.OmitManual = !d.OmitManual;
-        w->LoadTable();
+        reload(false);
         break;
     case 1:
         if (d.PopupContext == 1) {
@@ -388,7 +395,7 @@ void ResPopupCmd(frmResults *w, int command)
             for (int x = 1; x <= MaxExp; ++x)
                 d.ExpOmit(x) = false;
         }
-        w->LoadTable(true);
+        reload(true);
         break;
     default:
         return;

@@ -47,5 +47,6 @@ class frmResults : public GridForm {
     bool skipActivate_ = false;
 };
 
-// The Omit (0), Visible (1) and Reset All (3) commands of the result pop-up on the Composition window.
-void ResPopupCmd(frmResults *w, int command);
+// The Omit (0), Visible (1) and Reset All (3) commands of the result pop-ups on the Composition and the Layer
+// Thickness window.
+void ResPopupCmd(GridForm *w, int command);

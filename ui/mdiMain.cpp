@@ -15,6 +15,7 @@
 #include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
+#include "ui/ModelWindows.h"
 #include "ui/frmAbout.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -122,6 +123,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
         };
     InstallGridWindows(this);
     InstallParamWindows(this);
+    InstallModelWindows(this);
 }
 
 mdiMain::~mdiMain()
@@ -203,7 +205,8 @@ void mdiMain::ReadIni()
 void mdiMain::WriteIni()
 {
     const QString ini = QStringLiteral("Ini");
-    auto put = [&ini](const char *key, const QString &v) { SettingsStore::Set(ini, QString::fromLatin1(key), v); };
+    std::vector<std::pair<QString, QString>> values;
+    auto put = [&values](const char *key, const QString &v) { values.emplace_back(QString::fromLatin1(key), v); };
     const MainState &s = Shell();
     if (!mnuFileItem[7]->isChecked() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
@@ -222,6 +225,7 @@ void mdiMain::WriteIni()
     put("Wizard", BoolWord(s.AutoWizard));
     put("Parameters", BoolWord(DS().IniParams));
     put("Workspace", BoolWord(mnuFileItem[7]->isChecked()));
+    SettingsStore::SetAll(ini, values);
 }
 
 void mdiMain::showEvent(QShowEvent *event)

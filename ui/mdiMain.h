@@ -85,7 +85,7 @@ class mdiMain : public QMainWindow {
     void SetTitle();
     void UpdateErrorStatus();
     void EditTitle(const QString &prompt);
-    void ShowFileName(); // status panel 2 shows DataFileName
+    void ShowFileName();              // status panel 2 shows DataFileName
     void ShowEditPanel(bool editing); // status panel 3 during a cell edit (defined with the grid windows)
     void PanelClick(int panel);
     void PanelDblClick(int panel);
@@ -146,6 +146,8 @@ class mdiMain : public QMainWindow {
     void FileOpen(bool example);
     void FileSave();
     void FileSaveAs();
+    // Save As: asks about the file really written when it is not the name the dialog confirmed.
+    bool ConfirmSaveTarget(const QString &typed, const QString &path);
     void FileSaveWorkspace();
     void ApplyExampleLayout();
     QString StartFolder() const;

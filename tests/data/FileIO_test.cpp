@@ -440,6 +440,8 @@ TEST_F(FileIOTest, FailedWriteIsReported)
     EXPECT_EQ(save(path("no/such/folder/x.kvd")), SaveFailed);
     EXPECT_TRUE(DS().Modified);
     ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(svc.lastText(), QStringLiteral("Path not found or incorrect.    "));
+    EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(svc.lastText().contains(QStringLiteral("was not saved: its folder no longer exists.    ")));
+    EXPECT_TRUE(svc.lastText().endsWith(QStringLiteral("No file was created.    ")));
 }
 } // namespace

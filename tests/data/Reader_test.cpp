@@ -4,6 +4,7 @@
 #include "data/Library.h"
 #include "data/Reader.h"
 #include "support/LibraryFile.h"
+#include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include <QFile>
@@ -53,7 +54,7 @@ TEST_F(ReaderTest, CleanFileFillsTheDataSetUntitledAndModified)
     LocaleScope comma(QStringLiteral(","));
     QString name = FixturePath(QStringLiteral("exchange-clean.kvx"));
     const QString fixture = name;
-    DS().IslandMode = 1;  // left from an island model read before
+    DS().IslandMode = 1; // left from an island model read before
     ASSERT_TRUE(open(name));
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
     const DataSet &d = DS();
@@ -176,7 +177,7 @@ TEST_F(ReaderTest, RowsBeyondTheTablesAreReportedOnce)
         text += "Si;2p\n";
     text += "INTENSITY\n";
     for (int x = 1; x <= 41; ++x)
-        text += "1\n";
+        text += "1" + QByteArray(";1").repeated(20) + "\n"; // values beyond element 20 are dropped unreported
     text += "END\n";
     EXPECT_EQ(read(text), QStringLiteral(" - Too many elements.\r\n - Too many experiments in INTENSITY section.\r\n"));
     EXPECT_EQ(DS().NumElem, MaxElem);
@@ -189,16 +190,66 @@ TEST_F(ReaderTest, FieldsAndRowsAsSpreadsheetsWriteThem)
     QByteArray wide = "1";
     for (int i = 2; i <= 26; ++i)
         wide += ";" + QByteArray::number(i);
-    const QByteArray text = "XPSRDE;1.0\nTITL;t\nELEM\nSi;2p\n"
-                            "INTENSITY\n5;6" +
+    const QByteArray text = "XPSRDE;1.0\nTITL;t\nELEM\n" + QByteArray("Si;2p\n").repeated(20) + "INTENSITY\n5;6" +
                             QByteArray(30, ';') + "\n" + wide + "\n;7;8\n;;;\n\t\nEND\n";
-    EXPECT_EQ(read(text), QStringLiteral(" - Line 7 holds more than 24 fields.\r\n"));
+    EXPECT_EQ(read(text), QStringLiteral(" - Line 26 holds more than 24 fields.\r\n"
+                                         " - Line 27 holds 3 values for 20 elements.\r\n"));
     EXPECT_EQ(DS().NumExper, 3);
     EXPECT_EQ(DS().Intensity(1, 2), 6.0f);
     EXPECT_EQ(DS().Intensity(2, 20), 20.0f);
     // A row whose first value is empty belongs to its experiment; rows of empty fields are no rows.
     EXPECT_EQ(DS().Intensity(3, 1), -1.0f);
     EXPECT_EQ(DS().Intensity(3, 3), 8.0f);
+}
+
+// Rows whose first field only begins with a keyword's letters are data; values that are no numbers and rows
+// with another number of values than elements are listed with their line numbers, never read as 0.
+TEST_F(ReaderTest, OnlyWholeKeywordsStartSectionsAndBadValuesAreListed)
+{
+    const QString errors = read("XPSRDE;1.0\n"
+                                "Title;Angle series\n"
+                                "Labels;Name\n"
+                                "elements\n"
+                                "Si;2p;;abc\n"
+                                "O;1s;;;;;;2.5x\n"
+                                "INTENSITY\n"
+                                "Angle 0;100;200\n"
+                                "Energy high;110;210\n"
+                                "Experiment 2;120;x\n"
+                                "End of series;130\n"
+                                "Titanium;1;2;3\n"
+                                " end \n"
+                                "Never;read\n");
+    EXPECT_EQ(errors, QStringLiteral(" - Line 5: \"abc\" is not a number.\r\n"
+                                     " - Line 6: \"2.5x\" is not a number.\r\n"
+                                     " - Line 10: \"x\" is not a number.\r\n"
+                                     " - Line 11 holds 1 value for 2 elements.\r\n"
+                                     " - Line 12 holds 3 values for 2 elements.\r\n"));
+    const DataSet &d = DS();
+    EXPECT_EQ(d.Titles(1), QStringLiteral("Angle series"));
+    ASSERT_EQ(d.NumElem, 2);
+    EXPECT_GT(d.BE(1), 90.0f);  // the library's value stays
+    EXPECT_NE(d.Valence(2), 0); // and so does its valence
+    ASSERT_EQ(d.NumExper, 5);
+    const char *names[] = {"Angle 0", "Energy high", "Experiment 2", "End of series", "Titanium"};
+    for (int x = 1; x <= 5; ++x)
+        EXPECT_EQ(d.ExpLabel(x, 2).trimmed(), QString::fromLatin1(names[x - 1])) << x;
+    EXPECT_EQ(d.Intensity(2, 2), 210.0f);
+    EXPECT_EQ(d.Intensity(3, 1), 120.0f);
+    EXPECT_EQ(d.Intensity(3, 2), -1.0f);
+    EXPECT_EQ(d.Intensity(4, 2), -1.0f);
+    EXPECT_EQ(d.Intensity(5, 2), 2.0f);
+}
+
+// Without the library the element rows still load, with one message for the whole file.
+TEST_F(ReaderTest, MissingLibraryIsReportedOncePerFile)
+{
+    SetLibraryPath(dir.filePath(QStringLiteral("nowhere/KVL.lib")));
+    EXPECT_EQ(read("XPSRDE;1.0\nTITL;t\nELEM\nSi;2p;;99.5\nO;1s\nFe;2p3\nINTE\n1;2;3\nEND\n"), QString());
+    EXPECT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(DS().NumElem, 3);
+    EXPECT_EQ(DS().BE(1), 99.5f);
+    UseTestLibrary(dir.path());
 }
 
 TEST_F(ReaderTest, LabelsFollowTheirFixedOrderAndTheLocale)

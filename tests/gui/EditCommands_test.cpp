@@ -14,6 +14,7 @@
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
+#include "support/GridWindowsFixture.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +24,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include "support/GridWindowsFixture.h"
 #include <vector>
 
 namespace {
@@ -153,6 +153,14 @@ TEST(ParseClipText, SeparatorsLineEndsAndShapes)
     int16_t shape = -1;
     EXPECT_EQ(ParseClipText(QStringLiteral("1.5|2"), PastePlain, shape), QStringLiteral("1.5\t2"));
     EXPECT_EQ(shape, ShapeRow);
+
+    // Long runs of blanks inside and at the ends of lines, and blank lines, as a spreadsheet may give them.
+    const QString run(40000, QLatin1Char(' '));
+    EXPECT_EQ(ParseClipText(QStringLiteral("1") + run + QStringLiteral("2") + run + QStringLiteral("\r\n") + run +
+                                QStringLiteral("3\r\n") + run + QStringLiteral("\r\n"),
+                            PastePlain, shape),
+              QStringLiteral("1\t2\r3"));
+    EXPECT_EQ(shape, ShapeBlock);
 }
 
 TEST_F(EditFixture, CopyTableOfTheElementsWindow)
@@ -410,9 +418,8 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
 TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
 {
     DataSet &d = DS();
-    for (int i : {0, 1, 2})
-        EXPECT_FALSE(main->editItem(i)->isEnabled()) << i; // no row operations to run yet
-    for (int i : {4, 5, 6})
+    EXPECT_FALSE(main->editItem(2)->isEnabled()); // no rows kept
+    for (int i : {0, 1, 4, 5, 6})
         EXPECT_TRUE(main->editItem(i)->isEnabled()) << i;
 
     struct Case {
@@ -432,7 +439,7 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
         EXPECT_EQ(main->popupItem(0)->isEnabled(), c.edit) << c.id;
         EXPECT_EQ(main->popupItem(2)->isEnabled(), c.edit) << c.id;
         EXPECT_TRUE(main->popupItem(1)->isEnabled());
-        EXPECT_FALSE(main->popupItem(4)->isEnabled()); // no grid undo yet
+        EXPECT_FALSE(main->popupItem(4)->isEnabled()); // nothing recorded: the fixture records the steps itself
         EXPECT_EQ(main->popupItem(4)->text(), QStringLiteral("Undo"));
         EXPECT_FALSE(d.PopupNoEdit);
         EXPECT_FALSE(d.MenuBusy);

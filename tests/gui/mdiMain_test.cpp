@@ -2,6 +2,7 @@
 #include "data/FileIO.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
+#include "support/FaultyFileSystem.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QUrl>
+#include <sys/stat.h>
 
 namespace {
 QString Ini(const char *key)
@@ -149,7 +151,8 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
         if (m->viewItem(i)) {
             EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0) << i;
         }
-    EXPECT_FALSE(m->editItem(0)->isEnabled()); // the row commands wait for the row operations
+    EXPECT_TRUE(m->editItem(0)->isEnabled());
+    EXPECT_FALSE(m->editItem(2)->isEnabled()); // no rows kept
     EXPECT_TRUE(m->editItem(5)->isEnabled());
     EXPECT_TRUE(m->windowItem(0)->isEnabled());
     EXPECT_TRUE(m->helpItem(4)->isEnabled());
@@ -466,25 +469,122 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing)
     EXPECT_FALSE(DS().MenuBusy);
 }
 
-TEST_F(MainWindowTest, SaveWithLeftoverBackupLosesNothing)
+TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
 {
     auto m = MakeMain();
-    MakeData(QStringLiteral("Leftover"));
-    const QString data = Path(QStringLiteral("left.kvd"));
+    MakeData(QStringLiteral("Full disk"));
+    const QString data = Path(QStringLiteral("full.kvd"));
     dialogs.choose(data);
     m->fileItem(5)->trigger();
     const QByteArray saved = Contents(data);
-    WriteFile(data + QStringLiteral(".bak"), "older");
-    DS().Titles(1) = QStringLiteral("Changed");
+    ASSERT_FALSE(saved.isEmpty());
+    // Save, then Save As over the same file: the disk takes 100 bytes, then refuses.
+    for (int item : {4, 5}) {
+        SCOPED_TRACE(item);
+        DS().Titles(1) = QStringLiteral("Changed");
+        DS().Modified = true;
+        svc.clear();
+        if (item == 5) dialogs.choose(data);
+        FaultyFileSystem fs;
+        fs.failOp = FaultyFileSystem::Write;
+        fs.error = ENOSPC;
+        fs.room = 100;
+        m->fileItem(item)->trigger();
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("was not saved: the disk is full.")));
+        EXPECT_TRUE(svc.messages[0].text.endsWith(QStringLiteral("The previous file is unchanged.    ")));
+        EXPECT_EQ(svc.beeps, 1);
+        EXPECT_EQ(Contents(data), saved);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("full.kvd")});
+        EXPECT_TRUE(DS().Modified);
+        EXPECT_FALSE(m->MainSaveOK);
+        EXPECT_EQ(DS().DataFileName, data);
+    }
+}
+
+TEST_F(MainWindowTest, SaveAsAsksAboutTheFileReallyWritten)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Typed names"));
+    const QString precious = Path(QStringLiteral("precious.kvd")), mine = Path(QStringLiteral("mine.kvt"));
+    WriteFile(precious, "precious");
+    WriteFile(mine, "mine");
+    // The typed name is not the file written, and that file exists: asked again; No writes nothing.
+    struct Case {
+        const char *typed;
+        int filter;
+        QString written;
+    };
+    for (const Case &c : {Case{"precious.txt", 1, precious}, Case{"mine.kvd", 2, mine}}) {
+        SCOPED_TRACE(c.typed);
+        svc.clear();
+        svc.answers = {MsgAnswer::No};
+        dialogs.choose(Path(QString::fromLatin1(c.typed)), c.filter);
+        m->fileItem(5)->trigger();
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(svc.messages[0].text.startsWith(QDir::toNativeSeparators(c.written) +
+                                                    QStringLiteral("\r\nalready exists.")));
+        EXPECT_TRUE(m->MainSaveCancelled);
+        EXPECT_TRUE(DS().DataFileName.isEmpty());
+    }
+    EXPECT_EQ(Contents(precious), QByteArray("precious"));
+    EXPECT_EQ(Contents(mine), QByteArray("mine"));
+    // Yes replaces it.
+    svc.answers = {MsgAnswer::Yes};
+    dialogs.choose(Path(QStringLiteral("mine.kvd")), 2);
+    m->fileItem(5)->trigger();
+    EXPECT_TRUE(Contents(mine).startsWith("KVLT"));
+    // The name the dialog itself confirmed is not asked about twice.
+    svc.clear();
+    dialogs.choose(precious);
+    svc.answers = {MsgAnswer::Yes};
+    m->fileItem(5)->trigger();
+    EXPECT_TRUE(svc.messages.empty());
+    EXPECT_TRUE(Contents(precious).startsWith("KVLD"));
+    // The save dialog's default suffix follows the chosen filter.
+    EXPECT_EQ(FilterSuffix(QStringLiteral("XPS Kavrel Template Files (*.kvt)")), QStringLiteral("kvt"));
+    EXPECT_EQ(FilterSuffix(QStringLiteral("All Files (*)")), QString());
+}
+
+TEST_F(MainWindowTest, SaveKeepsTheLinkTheModeAndTheReadOnlyMark)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Linked"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString target = Path(QStringLiteral("real/target.kvd")), link = Path(QStringLiteral("link.kvd"));
+    dialogs.choose(target);
+    m->fileItem(5)->trigger();
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    dialogs.choose(link);
+    m->fileItem(1)->trigger();
+    ASSERT_EQ(DS().DataFileName, link);
+    DS().Titles(1) = QStringLiteral("Through the link");
+    DS().Modified = true;
+    m->fileItem(4)->trigger();
+    EXPECT_TRUE(m->MainSaveOK);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    struct stat st {};
+    ::stat(QFile::encodeName(target).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+    EXPECT_TRUE(Contents(target).contains("Through the link"));
+
+    // A read-only file is not replaced, not even by the superuser: the message, then Save As (cancelled).
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    const QByteArray before = Contents(target);
     DS().Modified = true;
     svc.clear();
+    dialogs.shown.clear();
     m->fileItem(4)->trigger();
-    ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("already exists")));
-    EXPECT_EQ(Contents(data), saved);
-    EXPECT_EQ(Contents(data + QStringLiteral(".bak")), QByteArray("older"));
-    EXPECT_TRUE(DS().Modified);
-    EXPECT_FALSE(m->MainSaveOK);
+    ASSERT_FALSE(svc.messages.empty());
+    EXPECT_EQ(svc.messages[0].text, QStringLiteral("The data file is set to read-only.    "));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Save Data As"));
+    EXPECT_EQ(Contents(target), before);
+    ::stat(QFile::encodeName(target).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
 }
 
 namespace {
