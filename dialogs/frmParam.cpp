@@ -51,9 +51,12 @@ QPointer<frmParam> theDialog;
 int Value(const QCheckBox *c)
 {
     switch (c->checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
     }
 }
 
@@ -258,7 +261,8 @@ void frmParam::BuildTabs()
     cmdShow[3] = Button("Show...", p);
     g->addWidget(cmdShow[3], 3, 4);
     g->setRowStretch(2, 1);
-    HelpId(lblAng[0], 1310), HelpId(cboAng, 1310), HelpId(lblAng[1], 1320), HelpId(txtAng, 1320), HelpId(lblAng[2], 1320);
+    HelpId(lblAng[0], 1310), HelpId(cboAng, 1310), HelpId(lblAng[1], 1320), HelpId(txtAng, 1320),
+        HelpId(lblAng[2], 1320);
     HelpId(cmdShow[3], 1330);
 
     p = Tab(sstParam, "Transmission", g);
@@ -352,7 +356,7 @@ void frmParam::BuildTabs()
     HelpId(chkARXPS, 1860), HelpId(lblModel[6], 1860), HelpId(cmdPHedit, 1885);
 
     p = Tab(sstParam, "Labels", g);
-    static const char *const names[8] = {"Sequence number", "Name",    "Time",        "Tilt",
+    static const char *const names[8] = {"Sequence number", "Name",      "Time",       "Tilt",
                                          "Temperature",     "Treatment", "Other text", "Other numeric"};
     auto *axis = new QButtonGroup(this);
     axis->setExclusive(true);
@@ -393,9 +397,9 @@ void frmParam::BuildTabs()
     dl->addWidget(txtDepth, 1, 1);
     dl->addWidget(lblDepth[0], 1, 2);
     g->addWidget(fraDepth, 0, 3, 4, 2, Qt::AlignTop);
-    for (QWidget *w : {static_cast<QWidget *>(fraDepth), static_cast<QWidget *>(chkDepth),
-                       static_cast<QWidget *>(lblDepth[1]), static_cast<QWidget *>(txtDepth),
-                       static_cast<QWidget *>(lblDepth[0])})
+    for (QWidget *w :
+         {static_cast<QWidget *>(fraDepth), static_cast<QWidget *>(chkDepth), static_cast<QWidget *>(lblDepth[1]),
+          static_cast<QWidget *>(txtDepth), static_cast<QWidget *>(lblDepth[0])})
         HelpId(w, 1750);
 
     p = Tab(sstParam, "General", g);
@@ -724,8 +728,12 @@ void frmParam::cboIMFP_Click()
         return;
     }
     switch (cboIMFP->currentIndex()) {
-    case 1: lblIMFP[5]->setEnabled(true); break;
-    case 2: lblIMFP[1]->setEnabled(true); break;
+    case 1:
+        lblIMFP[5]->setEnabled(true);
+        break;
+    case 2:
+        lblIMFP[1]->setEnabled(true);
+        break;
     case 3:
         for (int i : {2, 3, 4, 5, 6})
             lblIMFP[i]->setEnabled(true);
@@ -738,7 +746,8 @@ void frmParam::cboIMFP_Click()
         for (int i : {2, 3, 5})
             lblIMFP[i]->setEnabled(true);
         break;
-    default: break;
+    default:
+        break;
     }
     if (Value(chkIMFP[0]) == 1)
         for (int i : {2, 3, 4})
@@ -754,12 +763,15 @@ void frmParam::chkIMFP_Click()
         for (int i : {2, 3, 4})
             lblIMFP[i]->setEnabled(own);
         break;
-    case 4: lblIMFP[2]->setEnabled(own); break;
+    case 4:
+        lblIMFP[2]->setEnabled(own);
+        break;
     case 6:
         lblIMFP[2]->setEnabled(own);
         lblIMFP[3]->setEnabled(own);
         break;
-    default: break;
+    default:
+        break;
     }
     if (Value(chkIMFP[1]) == 1) lblIMFP[4]->setEnabled(false);
     Modified();

@@ -143,11 +143,11 @@ void RunChecks(DataSet &p, ParamFormVars &fv, Checks &c, const ParamInput &in, S
                 c.add(QStringLiteral("- The excitation energy is invalid.    "));
             } else {
                 if ((e < 130 || e > 5500) && !fv.EnergyAccepted) {
-                    const MsgAnswer a =
-                        Svc().message(QStringLiteral("The excitation energy (") + FormatNum(e, QStringLiteral("####0.0")) +
-                                          QStringLiteral(" eV) is not plausible.    ") + CrLf +
-                                          QStringLiteral("Do you want to keep this value?"),
-                                      MsgIcon::Question, MsgButtons::YesNo);
+                    const MsgAnswer a = Svc().message(QStringLiteral("The excitation energy (") +
+                                                          FormatNum(e, QStringLiteral("####0.0")) +
+                                                          QStringLiteral(" eV) is not plausible.    ") + CrLf +
+                                                          QStringLiteral("Do you want to keep this value?"),
+                                                      MsgIcon::Question, MsgButtons::YesNo);
                     if (a != MsgAnswer::Yes) {
                         fv.EnergyAccepted = false;
                         result = StoreResult::EnergyDeclined;

@@ -160,7 +160,7 @@ TEST_F(ParamTest, ModelListDecidesTheModelOptions)
         int model;
         std::set<int> labels; // lblModel enabled (islands unchecked), 2, 3 and 11 are units and captions
     };
-    const Case cases[] = {{0, {0, 2, 3, 7, 11}},       {1, {0, 2, 3, 11}},         {2, {0, 2, 3, 4, 6, 8, 11}},
+    const Case cases[] = {{0, {0, 2, 3, 7, 11}},           {1, {0, 2, 3, 11}},          {2, {0, 2, 3, 4, 6, 8, 11}},
                           {3, {0, 1, 2, 3, 4, 8, 10, 11}}, {4, {0, 1, 2, 3, 4, 8, 11}}, {5, {0, 2, 3, 4, 8, 11}},
                           {6, {0, 1, 2, 3, 8, 9, 11, 12}}};
     Open();
@@ -202,10 +202,18 @@ TEST_F(ParamTest, IMFPMethodsByModelKindWithRefusals)
         std::set<int> labels; // lblIMFP 1..6 enabled afterwards
     };
     const Case cases[] = {
-        {0, 3, false, {2, 3, 4, 5, 6}}, {0, 1, false, {5}},         {0, 2, false, {1}},
-        {0, 4, false, {2, 5}},          {0, 6, false, {2, 3, 5}},   {0, 0, false, {}},
-        {0, 5, true, {2, 3, 5}},        {0, 7, true, {2, 3, 5}},    {3, 5, false, {}},
-        {3, 2, true, {}},               {3, 0, true, {}},           {3, 4, true, {}},
+        {0, 3, false, {2, 3, 4, 5, 6}},
+        {0, 1, false, {5}},
+        {0, 2, false, {1}},
+        {0, 4, false, {2, 5}},
+        {0, 6, false, {2, 3, 5}},
+        {0, 0, false, {}},
+        {0, 5, true, {2, 3, 5}},
+        {0, 7, true, {2, 3, 5}},
+        {3, 5, false, {}},
+        {3, 2, true, {}},
+        {3, 0, true, {}},
+        {3, 4, true, {}},
     };
     for (const Case &c : cases) {
         InitData();
