@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -18,49 +21,122 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMaxFields = 24;
 
-// The open exchange file, read one character at a time with a one-character look-ahead, so that CR, LF
-// and any pair of them end one line.
+// The widths of the title and of the transmission file path.
+constexpr qsizetype MaxTitleChars = 80;
+constexpr qsizetype MaxPathChars = 4096;
+// Lines longer than this are cut (a real line holds at most 24 short fields or a file path).
+constexpr qsizetype kMaxLineBytes = 65536;
+// The error list names this many different errors and counts the rest.
+constexpr int kMaxErrorLines = 20;
+// Text from the file echoed in an error line is cut to this many characters.
+constexpr qsizetype kMaxEcho = 40;
+
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing above U+10FFFF.
+bool ValidUtf8(const QByteArray &b)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(b.constData());
+    const qsizetype n = b.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned c = p[i];
+        int extra = 0;
+        unsigned cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= n) return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// The exchange file in memory, read line by line as by one character with a one-character look-ahead, so
+// that CR, LF and any pair of them end one line. Its text is UTF-16 or UTF-8 when a byte-order mark says so,
+// UTF-8 when it is valid UTF-8, and the Windows code page otherwise.
 class ExchangeFile {
   public:
-    explicit ExchangeFile(const QString &path) : f_(path)
+    explicit ExchangeFile(const QString &path)
     {
         const QFileInfo fi(path);
         if (!fi.exists() || !fi.isFile()) throw FileRunError{ErrFileNotFound};
-        if (!f_.open(QIODevice::ReadOnly)) throw FileRunError{ErrPathAccess};
+        if (fi.size() > MaxInputFileBytes) throw FileRunError{ErrTooLarge};
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) throw FileRunError{ErrPathAccess};
+        bytes_ = f.read(MaxInputFileBytes + 1);
+        if (f.error() != QFileDevice::NoError) throw FileRunError{ErrDeviceIO};
+        if (bytes_.size() > MaxInputFileBytes) throw FileRunError{ErrTooLarge};
+        DetectEncoding();
     }
 
-    bool more() { return hasLook_ || !f_.atEnd(); }
+    bool more() const { return pos_ < bytes_.size(); }
+    bool lineWasCut() const { return cut_; }
 
-    // ReadTextLine: the line without its line end.
-    QByteArray readTextLine()
+    // ReadTextLine: the line without its line end, decoded.
+    QString readTextLine()
     {
-        QByteArray line;
-        if (hasLook_) line.append(look_);
-        hasLook_ = false;
-        char c;
-        while (getChar(c)) {
-            if (c == '\r' || c == '\n') {
-                if (!f_.atEnd() && getChar(c) && c != '\r' && c != '\n') {
-                    look_ = c;
-                    hasLook_ = true;
-                }
-                return line;
-            }
-            line.append(c);
+        const char *p = bytes_.constData();
+        const qsizetype n = bytes_.size();
+        qsizetype end = pos_;
+        while (end < n && p[end] != '\r' && p[end] != '\n')
+            ++end;
+        const qsizetype len = end - pos_;
+        cut_ = len > kMaxLineBytes;
+        QByteArray line(p + pos_, std::min(len, kMaxLineBytes));
+        pos_ = end;
+        // A line end is one CR or LF, or any pair of them.
+        if (pos_ < n) {
+            ++pos_;
+            if (pos_ < n && (p[pos_] == '\r' || p[pos_] == '\n')) ++pos_;
         }
-        return line; // the end of the file ends the last line
+        return utf8_ ? QString::fromUtf8(line) : FromWin1252(line);
     }
 
   private:
-    bool getChar(char &c)
+    void DetectEncoding()
     {
-        if (f_.getChar(&c)) return true;
-        if (f_.error() != QFileDevice::NoError && !f_.atEnd()) throw FileRunError{ErrDeviceIO};
-        return false;
+        if (bytes_.startsWith("\xFF\xFE") || bytes_.startsWith("\xFE\xFF")) {
+            const bool le = bytes_.startsWith("\xFF\xFE");
+            QStringDecoder dec(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+            const QString text = dec.decode(QByteArrayView(bytes_.constData() + 2, bytes_.size() - 2));
+            bytes_ = text.toUtf8();
+            utf8_ = true;
+        } else if (bytes_.startsWith("\xEF\xBB\xBF")) {
+            bytes_.remove(0, 3);
+            utf8_ = true;
+        } else {
+            // Plain ASCII reads the same either way; anything above it decides by validity.
+            bool ascii = true;
+            for (char c : bytes_)
+                if (static_cast<unsigned char>(c) >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+            if (!ascii) utf8_ = ValidUtf8(bytes_);
+        }
     }
-    QFile f_;
-    char look_ = 0;
-    bool hasLook_ = false;
+
+    QByteArray bytes_;
+    qsizetype pos_ = 0;
+    bool utf8_ = false;
+    bool cut_ = false;
 };
 
 enum Section { SecNone, SecElem, SecInten, SecEnergy, SecFwhm };
@@ -81,8 +157,22 @@ struct ReadState {
         std::array<std::optional<float>, 10> value; // fields 4 to 9
     };
     std::vector<Override> overrides;
+    QSet<QString> said;
+    int shown = 0, more = 0;
 
-    void error(const QString &line) { err += line + kCrLf; }
+    // A repeated error is said once; past the first errors the rest are only counted.
+    void error(const QString &line)
+    {
+        if (said.contains(line)) return;
+        said.insert(line);
+        if (shown < kMaxErrorLines) {
+            err += line + kCrLf;
+            ++shown;
+        } else {
+            ++more;
+        }
+    }
+    QString text() const { return more == 0 ? err : err + QStringLiteral(" - \u2026 and %1 more.").arg(more) + kCrLf; }
 };
 
 QString Field(const QStringList &f, int i)
@@ -90,11 +180,17 @@ QString Field(const QStringList &f, int i)
     return i >= 1 && i <= f.size() ? f[i - 1] : QString();
 }
 
+// Text from the file as an error line shows it: cut when long.
+QString Echo(const QString &text)
+{
+    return text.size() <= kMaxEcho ? text : text.left(kMaxEcho) + QChar(0x2026);
+}
+
 // The fields of one line. Trailing empty fields never count against the limit; real excess fields are
 // reported and dropped (they lie beyond element 20 in every row).
-QStringList LineFields(const QByteArray &raw, ReadState &st)
+QStringList LineFields(const QString &line, ReadState &st)
 {
-    QStringList f = SplitFields(FromWin1252(raw), QStringLiteral("\t;"));
+    QStringList f = SplitFields(line, QStringLiteral("\t;"));
     while (f.size() > kMaxFields && f.last().isEmpty())
         f.removeLast();
     st.lineTooWide = f.size() > kMaxFields;
@@ -260,7 +356,7 @@ void DoTransmission(const QStringList &f, ReadState &st)
         d.SetSingles(6) = ValSng(Field(f, 3));
     } else if (v == QLatin1String("FILE")) {
         d.Settings(8) = 4;
-        d.Titles(2) = Field(f, 3);
+        d.Titles(2) = Field(f, 3).left(MaxPathChars);
     } else {
         DoCodeList(f, st, d.Settings(8), {"NONE", "FAT", "FRR"}, " - Illegal transmission correction.");
     }
@@ -296,7 +392,7 @@ bool DoKeyword(const QStringList &f, ReadState &st)
     const QString k = LineKeyword(f);
     Section next = SecNone;
     if (k == QLatin1String("TITL")) {
-        d.Titles(1) = Field(f, 2);
+        d.Titles(1) = Field(f, 2).left(MaxTitleChars);
         st.titleFound = true;
     } else if (k == QLatin1String("PARA")) {
     } else if (k == QLatin1String("EXCI")) {
@@ -459,7 +555,7 @@ void ReadExchange(const QString &fileName, QString &errText)
     errText.clear();
     ExchangeFile file(fileName);
 
-    QByteArray raw;
+    QString raw;
     while (file.more()) {
         raw = file.readTextLine();
         ++st.lineNo;
@@ -483,11 +579,15 @@ void ReadExchange(const QString &fileName, QString &errText)
     while (file.more() && !st.endFound) {
         ++st.lineNo;
         const QStringList f = LineFields(file.readTextLine(), st);
+        if (file.lineWasCut())
+            st.error(QStringLiteral(" - Line %1 is longer than %2 characters: the rest is not read.")
+                         .arg(st.lineNo)
+                         .arg(kMaxLineBytes));
         if (IsBlankLine(f)) continue;
         if (DoKeyword(f, st)) continue;
         switch (st.section) {
         case SecNone:
-            st.error(QStringLiteral(" - Unknown keyword: ") + Field(f, 1) + QStringLiteral("."));
+            st.error(QStringLiteral(" - Unknown keyword: ") + Echo(Field(f, 1)) + QStringLiteral("."));
             break;
         case SecElem:
             ElementRow(f, st);
@@ -501,7 +601,7 @@ void ReadExchange(const QString &fileName, QString &errText)
     FinalChecks(st);
     for (int16_t k = 2; k <= 4; ++k)
         if (st.labelPresent[k + 1]) LabelsToLocale(k);
-    errText = st.err;
+    errText = st.text();
 }
 
 void LabelsToLocale(int16_t k)

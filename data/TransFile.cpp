@@ -27,10 +27,12 @@ int32_t TryOpen(const QString &fullPath, QByteArray &bytes)
     if (!fi.exists()) return fi.dir().exists() ? ErrFileNotFound : ErrPathNotFound;
     // A FIFO or device could block or never end: only regular files are transmission files.
     if (!fi.isFile()) return ErrFileNotFound;
+    if (fi.size() > MaxInputFileBytes) return ErrTooLarge;
     QFile f(fullPath);
     if (!f.open(QIODevice::ReadOnly)) return f.error() == QFileDevice::PermissionsError ? ErrPermission : ErrPathAccess;
-    bytes = f.readAll();
+    bytes = f.read(MaxInputFileBytes + 1);
     if (f.error() != QFileDevice::NoError) return ErrPathAccess;
+    if (bytes.size() > MaxInputFileBytes) return ErrTooLarge;
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/GridModel.h"
 #include "platform/Grid.h"
+#include <QApplication>
 #include <QPainter>
 
 namespace {
@@ -89,11 +90,34 @@ bool GridModel::highlighted(int r, int c) const
 
 GridDelegate::GridDelegate(Grid *g) : QStyledItemDelegate(g), g_(g) {}
 
+QString GridDelegate::fitted(const QStyleOptionViewItem &o) const
+{
+    const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
+    const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget).width();
+    if (o.fontMetrics.horizontalAdvance(o.text) <= width) return o.text;
+    return o.fontMetrics.elidedText(o.text, Qt::ElideRight, width);
+}
+
+QString GridDelegate::shownText(const QModelIndex &ix, const QRect &cell, const QWidget *view) const
+{
+    QStyleOptionViewItem o;
+    o.initFrom(view);
+    o.widget = view;
+    o.rect = cell;
+    initStyleOption(&o, ix);
+    return fitted(o);
+}
+
 void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &ix) const
 {
     QStyleOptionViewItem o(opt);
+    initStyleOption(&o, ix);
     o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    QStyledItemDelegate::paint(p, o, ix);
+    // The style would clip a right-aligned text at its left end, so "0.3333333" could read "3333333".
+    o.text = fitted(o);
+    o.textElideMode = Qt::ElideNone;
+    const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
     if (ix.row() == g_->row_ && ix.column() == g_->col_ && g_->focused_) {
         QPen pen(opt.palette.color(QPalette::Text));
         pen.setStyle(Qt::DotLine);

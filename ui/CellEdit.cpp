@@ -257,6 +257,8 @@ void BeginCellEdit(GridForm *w, int kind)
     const QRect cell = g->cellRect(g->Row(), g->Col());
     w->txtEdit->setGeometry(cell.translated(g->pos()));
     w->txtEdit->setText(g->TextMatrix(d.EditRow, d.EditCol));
+    // A text wider than the cell shows from its start: its end alone could read as another number.
+    w->txtEdit->setCursorPosition(0);
     w->txtEdit->show();
     w->txtEdit->raise();
     w->txtEdit->setFocus();

@@ -176,6 +176,7 @@ bool ShowGridWindow(int id, bool open)
     sw->setAttribute(Qt::WA_DeleteOnClose);
     sw->setWindowIcon(QApplication::windowIcon());
     f->Form_Load();
+    SetUsableMinimum(f);
     if (x >= 0 && y >= 0) sw->move(ToPxX(x), ToPxY(y));
     sw->show();
     theArea->setActiveSubWindow(sw);
@@ -252,6 +253,23 @@ void DiscardChildren()
     QScopedValueRollback discard(Frame().Discarding, true);
     QScopedValueRollback noValidate(DS().NoValidate, true);
     UnloadChildren();
+}
+
+void SetUsableMinimum(GridForm *w)
+{
+    QMdiSubWindow *sw = w->subWindow();
+    if (!sw || !sw->minimumSize().isNull()) return; // a window with a minimum of its own keeps it
+    const Grid *g = w->grdEntry;
+    int width = 0, height = 0;
+    for (int c = 0; c < std::min(g->Cols(), g->FixedCols() + 1); ++c)
+        width += ToPxX(g->ColWidth(c));
+    for (int r = 0; r < std::min(g->Rows(), g->FixedRows() + 2); ++r)
+        height += ToPxY(g->RowHeight(r));
+    const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize extra = FrameExtra(sw);
+    const int top = g->y();
+    sw->setMinimumSize(width + bar + 2 * g->frameWidth() + extra.width(),
+                       top + height + bar + 2 * g->frameWidth() + extra.height());
 }
 
 int SnapToPixels(double value, int axis)

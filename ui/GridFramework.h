@@ -68,6 +68,9 @@ void UnloadChildren();
 // The closing of every child window that a new data set (InitData) asks for.
 void DiscardChildren();
 
+// Gives a grid window's frame a minimum that keeps it usable when the windows are arranged: its fixed
+// columns and first data column, the header and two rows, and the scroll bars.
+void SetUsableMinimum(GridForm *w);
 int SnapToPixels(double value, int axis);
 void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset);
 // Pixels the sub-window's frame and title bar add to its content.

@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopedValueRollback>
+#include <QStyle>
 #include <QWhatsThis>
+#include <algorithm>
 
 namespace {
 // Help context ids of the windows by window id (0: none).
@@ -145,7 +147,7 @@ void mdiMain::ConnectMenus()
                 mnuViewItem[i]->setChecked(!mnuViewItem[i]->isChecked());
                 mnuViewItem_Click(i);
             });
-    for (int i : {3, 5, 7})
+    for (int i : {3, 4, 5, 7})
         connect(mnuToolsItem[i], &QAction::triggered, this, [this, i] {
             if (i == 7) mnuToolsItem[7]->setChecked(!mnuToolsItem[7]->isChecked());
             mnuToolsItem_Click(i);
@@ -212,6 +214,10 @@ void mdiMain::UpdateMenus()
     mnuToolsItem[4]->setEnabled(WindowOpen(IdResults));
     mnuToolsItem[5]->setEnabled(d.NumExper > 0 && d.NumElem > 1 && exists(IdSplit));
     mnuToolsItem[7]->setEnabled(exists(IdWizard) && static_cast<bool>(hooks.wizardCode));
+    // The Layer Thickness window's pop-up acts on that window only; until it exists nothing may run.
+    if (!exists(IdModelRes))
+        for (int i : {0, 1, 3})
+            mnuModResItem[i]->setEnabled(false);
 }
 
 // ---------------------------------------------------------------- View, Tools, Window and Help commands
@@ -285,13 +291,13 @@ void mdiMain::mnuToolsItem_Click(int index)
         for (int x = 1; x <= MaxExp && !any; ++x)
             for (int k = 1; k <= MaxElem && !any; ++k)
                 any = d.Intensity(x, k) > 0;
-        if (any &&
-            Svc().message(QStringLiteral("Intensity data set is not empty.    \r\nDo you want to overwrite?    "),
-                          MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
+        if (any && Svc().messageDefault(
+                       QStringLiteral("Intensity data set is not empty.    \r\nDo you want to overwrite?    "),
+                       MsgIcon::Question, MsgButtons::OkCancel, 2) != MsgAnswer::Ok)
             return;
         hooks.showWindow(IdSimul, true);
     } else if (index == 4) {
-        if (CreateDepthScale()) RefreshWindows(true, false);
+        if (ActiveWindowId() == IdResults && CreateDepthScale()) RefreshWindows(true, d.RefreshFlag);
     } else if (index == 5) {
         hooks.showWindow(IdSplit, true);
     } else if (index == 7) {
@@ -301,21 +307,95 @@ void mdiMain::mnuToolsItem_Click(int index)
     }
 }
 
-void mdiMain::TileWindows(bool horizontal)
+namespace {
+// The child windows the arrangement commands move: shown and not minimized, in the order they were opened.
+std::vector<QMdiSubWindow *> Arrangeable(QMdiArea *area)
 {
     std::vector<QMdiSubWindow *> list;
-    for (QMdiSubWindow *sw : area->subWindowList())
+    for (QMdiSubWindow *sw : area->subWindowList(QMdiArea::CreationOrder))
         if (sw->isVisible() && !sw->isMinimized()) list.push_back(sw);
+    return list;
+}
+
+// Bands of the free length shared out above each window's own minimum; when the minimums do not fit, each
+// window keeps its minimum and the area scrolls.
+std::vector<int> Bands(int length, const std::vector<int> &minimum)
+{
+    const int n = static_cast<int>(minimum.size());
+    int sum = 0;
+    for (int m : minimum)
+        sum += m;
+    std::vector<int> band(minimum);
+    if (sum >= length) return band;
+    // Equal bands where every minimum allows; windows whose minimum is larger keep it, the rest share.
+    std::vector<bool> fixed(static_cast<size_t>(n), false);
+    for (bool changed = true; changed;) {
+        changed = false;
+        int freeLen = length, freeCount = 0;
+        for (int i = 0; i < n; ++i)
+            if (fixed[static_cast<size_t>(i)])
+                freeLen -= minimum[static_cast<size_t>(i)];
+            else
+                ++freeCount;
+        if (freeCount == 0) break;
+        for (int i = 0, k = 0; i < n; ++i) {
+            if (fixed[static_cast<size_t>(i)]) continue;
+            const int share = freeLen * (k + 1) / freeCount - freeLen * k / freeCount;
+            ++k;
+            if (share < minimum[static_cast<size_t>(i)]) {
+                fixed[static_cast<size_t>(i)] = true;
+                changed = true;
+            }
+            band[static_cast<size_t>(i)] = std::max(share, minimum[static_cast<size_t>(i)]);
+        }
+    }
+    return band;
+}
+} // namespace
+
+void mdiMain::TileWindows(bool horizontal)
+{
+    const std::vector<QMdiSubWindow *> list = Arrangeable(area);
     if (list.empty()) return;
     const QRect r = area->viewport()->rect();
-    const int n = static_cast<int>(list.size());
-    for (int i = 0; i < n; ++i) {
-        list[i]->showNormal();
-        if (horizontal) // bands one above the other
-            list[i]->setGeometry(0, r.height() * i / n, r.width(), r.height() * (i + 1) / n - r.height() * i / n);
-        else
-            list[i]->setGeometry(r.width() * i / n, 0, r.width() * (i + 1) / n - r.width() * i / n, r.height());
+    std::vector<int> minimum;
+    for (QMdiSubWindow *sw : list) {
+        sw->showNormal();
+        minimum.push_back(horizontal ? sw->minimumHeight() : sw->minimumWidth());
     }
+    const std::vector<int> band = Bands(horizontal ? r.height() : r.width(), minimum);
+    int at = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (horizontal) // bands one above the other
+            list[i]->setGeometry(0, at, std::max(r.width(), list[i]->minimumWidth()), band[i]);
+        else
+            list[i]->setGeometry(at, 0, band[i], std::max(r.height(), list[i]->minimumHeight()));
+        at += band[i];
+    }
+}
+
+// Each window keeps its own size (at least its minimum) and moves one title bar down and right of the one
+// before; the active window comes last, in front.
+void mdiMain::CascadeWindows()
+{
+    std::vector<QMdiSubWindow *> list = Arrangeable(area);
+    if (list.empty()) return;
+    QMdiSubWindow *active = area->activeSubWindow();
+    if (const auto it = std::find(list.begin(), list.end(), active); it != list.end()) {
+        list.erase(it);
+        list.push_back(active);
+    }
+    const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, area) +
+                     style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, area);
+    int at = 0;
+    for (QMdiSubWindow *sw : list) {
+        sw->showNormal();
+        const QSize size = sw->size().expandedTo(sw->minimumSize());
+        sw->setGeometry(at, at, size.width(), size.height());
+        sw->raise();
+        at += step;
+    }
+    if (active) area->setActiveSubWindow(active);
 }
 
 void mdiMain::mnuWindowItem_Click(int index)
@@ -323,7 +403,7 @@ void mdiMain::mnuWindowItem_Click(int index)
     QScopedValueRollback busy(DS().MenuBusy, true);
     switch (index) {
     case 0:
-        area->cascadeSubWindows();
+        CascadeWindows();
         break;
     case 1:
         TileWindows(true);
@@ -349,7 +429,11 @@ void mdiMain::FillWindowList()
     windowListActions.push_back(mnuWindow->addSeparator());
     int n = 0;
     for (QMdiSubWindow *sw : subs) {
-        QAction *a = mnuWindow->addAction(QStringLiteral("&%1 %2").arg(++n).arg(sw->windowTitle()));
+        // A caption's own "&" is shown as written, never taken as an access key.
+        QString caption = sw->windowTitle();
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction *a = mnuWindow->addAction(QStringLiteral("&%1 %2").arg(++n).arg(caption));
+        a->setData(QStringLiteral("windowList"));
         a->setCheckable(true);
         a->setChecked(sw == area->activeSubWindow());
         connect(a, &QAction::triggered, this, [this, sw = QPointer<QMdiSubWindow>(sw)] {

@@ -127,6 +127,10 @@ void frmIMFPs::SetupIMFPCols()
         g->setColWidth(c, DataColTwips);
         g->setFixedAlignment(c, Grid::CenterCenter);
     }
+    // The class column shows whole list items, whatever this platform's font makes of 800 twips.
+    if (material_)
+        for (int i = 1; i <= ListItemCount(ResStr(1205)); ++i)
+            g->setColWidth(L + 1, std::max(g->ColWidth(L + 1), g->TextTwips(ListItem(i, ResStr(1205)))));
     PutRowNumbers(this, 1);
 }
 

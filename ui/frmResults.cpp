@@ -94,6 +94,9 @@ void frmResults::Form_Load()
     FormOpen[IdResults] = true;
     if (FrameHooks().viewChecked) FrameHooks().viewChecked(3, true);
     FillFromList(cboResType, ResStr(1202), QStringLiteral("#nil#"));
+    // Whole result-type names ("Oxide molar ratio") whatever this platform's font makes of the design width.
+    cboResType->resize(std::max(Px(1620), cboResType->sizeHint().width()), cboResType->height());
+    if (QMdiSubWindow *sw = subWindow()) sw->setMinimumSize(MinimumOuter());
     Frame().SkipResize = true;
     skipActivate_ = true;
     {
@@ -151,12 +154,20 @@ QSize frmResults::OuterSize() const
 // A window smaller than the minimum springs back to it, and the grid fills the window. The design width
 // assumes the original dialog font; with a wider font the merge caption would run under "Number", so the
 // minimum grows by what the caption needs beyond its design width.
+// The smallest outer size: 5400 x 1600 twips, or wider when the bar's controls need more in this font (the
+// merge switch at the left, then the number caption, box and result-type list laid out from the right).
+QSize frmResults::MinimumOuter() const
+{
+    const int bar = chkRes->x() + chkRes->sizeHint().width() + Px(75) + lblResNum->width() + Px(75) +
+                    txtResNum->width() + Px(75) + cboResType->width() + Px(135);
+    return {std::max(Px(MinWidthTwips), bar), Py(MinHeightTwips)};
+}
+
 void frmResults::SpringBack()
 {
     QMdiSubWindow *sw = subWindow();
     if (!sw || sw->isMaximized() || sw->isMinimized()) return;
-    const QSize minimum(std::max(Px(MinWidthTwips), chkRes->x() + chkRes->sizeHint().width() + Px(3405)),
-                        Py(MinHeightTwips));
+    const QSize minimum = MinimumOuter();
     const QSize outer = OuterSize();
     if (outer.width() >= minimum.width() && outer.height() >= minimum.height()) return;
     const QSize target = outer.expandedTo(minimum);

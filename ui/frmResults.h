@@ -41,6 +41,7 @@ class frmResults : public GridForm {
     void txtResNum_Change();
     void RedrawChart();
     QSize OuterSize() const;
+    QSize MinimumOuter() const;
     void SpringBack();
     void LayoutBar();
     bool inResize_ = false;

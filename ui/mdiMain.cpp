@@ -6,6 +6,7 @@
 #include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "dialogs/frmPsum.h"
+#include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
 #include "platform/core/Services.h"
@@ -36,6 +37,7 @@
 
 namespace {
 mdiMain *theMain = nullptr;
+constexpr double FirstStartShare = 0.9; // of the available screen, each way
 
 // Nearest whole number, a half going to the even neighbour.
 int32_t RoundEven(double v)
@@ -165,8 +167,21 @@ void mdiMain::ReadIni()
 {
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     MainState &s = Shell();
-    const float top = IniFloat(QStringLiteral("Top"), 1500), left = IniFloat(QStringLiteral("Left"), 1500);
-    const float width = IniFloat(QStringLiteral("Width"), 9000), height = IniFloat(QStringLiteral("Height"), 7500);
+    float top = IniFloat(QStringLiteral("Top"), 1500), left = IniFloat(QStringLiteral("Left"), 1500);
+    float width = IniFloat(QStringLiteral("Width"), 9000), height = IniFloat(QStringLiteral("Height"), 7500);
+    // At the first start (no stored size) 9000 x 7500 twips would cut off the windows a data set opens: the
+    // window takes most of the screen instead, centred where no place is stored.
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary && SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Width"), QString()).isEmpty() &&
+        SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Height"), QString()).isEmpty()) {
+        const QRect avail = primary->availableGeometry();
+        width = static_cast<float>(std::floor(avail.width() * FirstStartShare) * tx);
+        height = static_cast<float>(std::floor(avail.height() * FirstStartShare) * ty);
+        if (SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Left"), QString()).isEmpty())
+            left = static_cast<float>(std::round(avail.left() + avail.width() * (1 - FirstStartShare) / 2) * tx);
+        if (SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Top"), QString()).isEmpty())
+            top = static_cast<float>(std::round(avail.top() + avail.height() * (1 - FirstStartShare) / 2) * ty);
+    }
     // Keep the window on a screen: a saved place may belong to a monitor that is gone.
     QRect r(RoundEven(left / tx), RoundEven(top / ty), std::max(200, RoundEven(width / tx)),
             std::max(150, RoundEven(height / ty)));
@@ -344,7 +359,12 @@ void mdiMain::ResetFocus()
                 sw->widget()->property("kvlWindowId").toInt() != id)
                 continue;
             area->setActiveSubWindow(sw);
-            sw->widget()->setFocus();
+            // The keyboard goes to the window's table, so that the first key typed lands in a cell.
+            QWidget *w = sw->widget();
+            if (auto *grid = w->findChild<Grid *>())
+                grid->setFocus(Qt::OtherFocusReason);
+            else
+                w->setFocus(Qt::OtherFocusReason);
             return;
         }
     }

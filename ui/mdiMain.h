@@ -139,6 +139,7 @@ class mdiMain : public QMainWindow {
     bool Closing();
     void MoveToTopLeft(int id);
     void TileWindows(bool horizontal);
+    void CascadeWindows();
     void FillWindowList();
 
     // File commands

@@ -104,7 +104,7 @@ TEST_F(ReaderTest, ProblemsAreListedAndTheDataStillLoaded)
     ASSERT_TRUE(open(name));
     const QString errors = QStringLiteral(
         " - Unknown keyword: Stray line.\r\n - Illegal excitation code.\r\n - Illegal cross section set.\r\n"
-        " - Illegal IMFP material class.\r\n - Illegal label set.\r\n - Illegal label set.\r\n"
+        " - Illegal IMFP material class.\r\n - Illegal label set.\r\n"
         " - Element section must precede experiment sections.\r\n - TITLE keyword not found.\r\n"
         " - Number of experiments not equal in sections.\r\n - END keyword not found.\r\n");
     ASSERT_EQ(svc.messages.size(), 1u);
@@ -276,3 +276,91 @@ TEST_F(ReaderTest, MissingSectionsAreListed)
     EXPECT_EQ(DS().Settings(2), 2);
 }
 } // namespace
+
+namespace {
+QByteArray Lines(const QStringList &lines)
+{
+    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+} // namespace
+
+// Many errors: the first twenty different ones are listed, the rest counted; repeats and long echoes are cut.
+TEST_F(ReaderTest, ErrorListIsBounded)
+{
+    QStringList lines = {QStringLiteral("XPSRDE\t1.00"), QStringLiteral("TITL\tMany")};
+    for (int i = 0; i < 5000; ++i)
+        lines << QStringLiteral("Bad%1").arg(i);
+    lines << QString(2000, QLatin1Char('K'));
+    lines << QStringLiteral("ELEM") << QStringLiteral("C;1s") << QStringLiteral("INTENSITY");
+    for (int x = 0; x < 300; ++x)
+        lines << QStringLiteral("100");
+    lines << QStringLiteral("END");
+    const QString err = read(Lines(lines));
+    const QStringList got = err.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(got.size(), 21);
+    EXPECT_EQ(got[0], QStringLiteral(" - Unknown keyword: Bad0."));
+    EXPECT_EQ(got[19], QStringLiteral(" - Unknown keyword: Bad19."));
+    // 4980 more unknown keywords, the long one, and the experiments past 40 said once.
+    EXPECT_EQ(got[20], QStringLiteral(" - \u2026 and 4982 more."));
+    EXPECT_EQ(DS().NumExper, 40);
+
+    const QString few = read(Lines({QStringLiteral("XPSRDE\t1.00"), QString(2000, QLatin1Char('K')),
+                                    QStringLiteral("TITL\tx"), QStringLiteral("ELEM"), QStringLiteral("C;1s"),
+                                    QStringLiteral("INTENSITY"), QStringLiteral("1"), QStringLiteral("END")}));
+    EXPECT_EQ(few,
+              QStringLiteral(" - Unknown keyword: ") + QString(40, QLatin1Char('K')) + QStringLiteral("\u2026.\r\n"));
+}
+
+// The names of a file read in each encoding the reader recognises, and titles held to their width.
+TEST_F(ReaderTest, EncodingsAreRecognised)
+{
+    const QString title = QStringLiteral("Pr\u00f6be \u00b5m");
+    const QString body = QStringLiteral("XPSRDE\t1.00\r\nTITL\t") + title +
+                         QStringLiteral("\r\nELEM\r\nC;1s;Gr\u00fcn\r\nINTENSITY\r\n100\r\nEND\r\n");
+    auto utf16 = [&](bool le) {
+        QByteArray b = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (QChar c : body) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            b.append(le ? lo : hi);
+            b.append(le ? hi : lo);
+        }
+        return b;
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", body.toUtf8()},          {"UTF-8 with mark", QByteArray("\xEF\xBB\xBF") + body.toUtf8()},
+        {"UTF-16 LE", utf16(true)},        {"UTF-16 BE", utf16(false)},
+        {"Windows-1252", body.toLatin1()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.bytes), QString());
+        EXPECT_EQ(DS().Titles(1), title);
+        EXPECT_EQ(DS().ChemState(1).trimmed(), QStringLiteral("Gr\u00fcn"));
+        EXPECT_EQ(DS().Intensity(1, 1), 100.0f);
+    }
+    read(Lines({QStringLiteral("XPSRDE\t1.00"), QStringLiteral("TITL\t") + QString(200, QLatin1Char('T'))}));
+    EXPECT_EQ(DS().Titles(1), QString(80, QLatin1Char('T')));
+}
+
+// Oversized input is refused before it is read, or cut where a line grows beyond any real one.
+TEST_F(ReaderTest, OversizedInputIsRefusedOrCut)
+{
+    QString name = write("XPSRDE\t1.00\r\n");
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.resize(17 * 1024 * 1024)); // sparse: nothing of it is in memory
+    }
+    EXPECT_FALSE(open(name));
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text,
+              QStringLiteral("File too large: larger than 16 MB, it cannot be an XPS Kavrel file.    "));
+
+    const QString err = read(
+        Lines({QStringLiteral("XPSRDE\t1.00"), QStringLiteral("TITL\t") + QString(70000, 'x'), QStringLiteral("ELEM"),
+               QStringLiteral("C;1s"), QStringLiteral("INTENSITY"), QStringLiteral("100"), QStringLiteral("END")}));
+    EXPECT_EQ(err, QStringLiteral(" - Line 2 is longer than 65536 characters: the rest is not read.\r\n"));
+    EXPECT_EQ(DS().Intensity(1, 1), 100.0f);
+}

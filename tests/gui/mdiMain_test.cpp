@@ -53,16 +53,18 @@ TEST_F(MainWindowTest, StartsAndClosesWithEmptySettings)
     auto m = MakeMain();
     EXPECT_EQ(m->windowTitle(), QStringLiteral("XPS Kavrel"));
     EXPECT_FALSE(m->windowIcon().isNull());
-    // Defaults of a first start (twips): 9000 x 7500 at 1500, 1500; notes and chart sizes follow the width.
-    const double tx = mdiMain::TwipsPerPixelX();
-    EXPECT_NEAR(m->width() * tx, 9000, tx);
-    EXPECT_NEAR(m->pos().x() * tx, 1500, tx);
+    // A first start takes 90 % of the screen each way, centred; notes and chart sizes follow the width.
+    const double tx = mdiMain::TwipsPerPixelX(), ty = mdiMain::TwipsPerPixelY();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(m->width(), static_cast<int>(screen.width() * 0.9));
+    EXPECT_EQ(m->height(), static_cast<int>(screen.height() * 0.9));
+    EXPECT_TRUE(screen.contains(QRect(m->pos(), m->size())));
+    const double width = static_cast<float>(m->width() * tx); // twips, as the settings hold them
     const MainState &s = Shell();
-    EXPECT_EQ(s.ChartW, 4091); // 9000 / 2.2 = 4090.9
-    EXPECT_EQ(s.ChartH, 2922); // 4091 / 1.4 = 2922.1
-    EXPECT_EQ(s.NotesW, 4500);
-    EXPECT_EQ(s.NotesH, 3214);
-    EXPECT_EQ(s.NotesTop, 1500);
+    EXPECT_EQ(s.ChartW, std::lround(width / 2.2));
+    EXPECT_EQ(s.ChartH, std::lround(s.ChartW / 1.4));
+    EXPECT_EQ(s.NotesW, std::lround(width / 2));
+    EXPECT_EQ(s.NotesTop, std::lround(static_cast<float>(m->pos().y() * ty)));
     EXPECT_EQ(s.NotesLeft, 200);
     EXPECT_EQ(s.NotesFont, QStringLiteral("Courier New"));
     EXPECT_TRUE(s.AutoWizard);
@@ -74,7 +76,7 @@ TEST_F(MainWindowTest, StartsAndClosesWithEmptySettings)
     EXPECT_TRUE(m->close());
     EXPECT_EQ(Ini("Width").toFloat(), m->width() * static_cast<float>(tx));
     EXPECT_EQ(Ini("Top").toFloat(), m->pos().y() * static_cast<float>(mdiMain::TwipsPerPixelY()));
-    EXPECT_EQ(Ini("Nwidth"), QStringLiteral("4500"));
+    EXPECT_EQ(Ini("Nwidth"), QString::number(s.NotesW));
     EXPECT_EQ(Ini("Wrap"), QStringLiteral("1"));
     EXPECT_EQ(Ini("Wizard"), QStringLiteral("True"));
     EXPECT_EQ(Ini("Parameters"), QStringLiteral("False"));
