@@ -4,6 +4,7 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "dialogs/frmParam.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -394,6 +396,20 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              DS().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().OmitElem(2)); }},
+        {"View/Parameters...", [](mdiMain &m) { return m.viewItem(8); },
+         [](MenuTable &) {
+             // The dialog is modal: its OK is pressed once it runs.
+             QTimer::singleShot(0, [] {
+                 if (frmParam *p = ParamDialog()) {
+                     p->txtTitle->setText(QStringLiteral("Renamed"));
+                     p->cmdParam_Click(0);
+                 }
+             });
+         },
+         [](MenuTable &) {
+             EXPECT_EQ(DS().Titles(1), QStringLiteral("Renamed"));
+             EXPECT_EQ(ParamDialog(), nullptr);
+         }},
         // Last: the program ends.
         {"File/Exit", [](mdiMain &m) { return m.fileItem(12); }, [](MenuTable &) { DS().Modified = false; },
          [](MenuTable &t) { EXPECT_FALSE(t.main->isVisible()); }},
@@ -406,7 +422,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"View/Chart", [](mdiMain &m) { return m.viewItem(4); }, "the chart"},
         {"View/Model", [](mdiMain &m) { return m.viewItem(5); }, "the Model window"},
         {"View/Model Layout", [](mdiMain &m) { return m.viewItem(6); }, "the model drawing"},
-        {"View/Parameters...", [](mdiMain &m) { return m.viewItem(8); }, "the Parameters dialog"},
         {"View/Notes...", [](mdiMain &m) { return m.viewItem(9); }, "the notes editor"},
         {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(3); }, "the simulation"},
         {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(5); }, "the intensity split"},
