@@ -14,6 +14,7 @@
 #include "platform/core/Win1252.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
+#include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -155,7 +156,6 @@ QString EnergyText(float eV)
 frmParam::frmParam(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Parameters"));
-    setProperty("kvlWindowId", IdParam);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint);
     setModal(true);
@@ -169,7 +169,7 @@ frmParam::frmParam(QWidget *parent) : QDialog(parent)
 
 frmParam::~frmParam()
 {
-    FormOpen[IdParam] = false;
+    Windows::Closed(this);
 }
 
 void frmParam::BuildTabs()
@@ -539,7 +539,7 @@ void frmParam::FillLists()
 void frmParam::Form_Load()
 {
     DataSet &d = DS();
-    FormOpen[IdParam] = true;
+    Windows::Opened(IdParam, this);
     cmdParam[2]->setEnabled(static_cast<bool>(ParamHooks().printParams));
     fv.ListFocus = false;
     sstParam->setCurrentIndex(0);
@@ -604,7 +604,7 @@ void frmParam::Form_Load()
     SetIndex(cboUnitTemp, in.unitIdx[2]);
 
     // The Model window's grid reaches the model tables, so that OK checks what the user typed there.
-    if (FindWindow(IdModel) && FrameHooks().storeOther) FrameHooks().storeOther(IdModel);
+    Windows::Store(IdModel);
     fv.AxisOption = in.axis;
     fv.EnergyAccepted = in.energyAccepted;
     d.RefreshFlag = false;
@@ -1028,7 +1028,7 @@ void frmParam::closeEvent(QCloseEvent *event)
 void frmParam::CloseDialog()
 {
     DS().RefreshFlag = true;
-    FormOpen[IdParam] = false;
+    Windows::Closed(this);
     closing = true;
     done(QDialog::Accepted);
     if (mdiMain *m = mdiMain::Main()) m->ResetFocus();
@@ -1106,10 +1106,8 @@ void frmParam::SuccessPath(int index)
 {
     if (index == 0) hide();
     const bool homogeneous = DS().Settings(1) == ModHomogen;
-    auto open = [](int id) { return FindWindow(id) != nullptr; };
-    auto show = [](int id, bool on) {
-        if (FrameHooks().showWindow) FrameHooks().showWindow(id, on);
-    };
+    auto open = [](int id) { return Windows::IsOpen(id); };
+    auto show = [](int id, bool on) { Windows::Show(id, on); };
     // The result and IMFP windows follow the model kind; only windows that were open are swapped.
     if (homogeneous) {
         if (open(IdModelRes)) show(IdModelRes, false), show(IdResults, true);

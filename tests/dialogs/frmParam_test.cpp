@@ -6,6 +6,7 @@
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
+#include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -149,7 +150,7 @@ TEST_F(ParamTest, AStoredImplausibleUserEnergyCountsAsAccepted)
     EXPECT_TRUE(dlg->formVars().EnergyAccepted);
     dlg->cmdParam_Click(0);
     EXPECT_TRUE(svc.messages.empty()); // no question
-    EXPECT_FALSE(FormOpen[IdParam]);
+    EXPECT_FALSE(Windows::IsOpen(IdParam));
 }
 
 // ---------------------------------------------------------------- interlocks
@@ -364,7 +365,7 @@ TEST_F(ParamTest, RefusedEntriesKeepTheDialogOpenAndTheDataSetAsItWas)
                   QStringLiteral("Parameter error(s):\r\n\r\n") + QString::fromLatin1(c.lines) + CrLf)
             << c.name;
         EXPECT_EQ(svc.messages[0].icon, MsgIcon::Exclamation) << c.name;
-        EXPECT_TRUE(FormOpen[IdParam]) << c.name;
+        EXPECT_TRUE(Windows::IsOpen(IdParam)) << c.name;
         EXPECT_EQ(dlg->txtIMFP[0]->text(), typed) << c.name; // the boxes keep the user's text
         EXPECT_EQ(Saved(), before) << c.name;
         dlg->cmdParam_Click(1);
@@ -402,7 +403,7 @@ TEST_F(ParamTest, AcceptedEntriesAreStoredWhole)
     EXPECT_TRUE(d.IniParams);
     EXPECT_TRUE(d.NeedCalc);
     EXPECT_TRUE(d.Modified);
-    EXPECT_FALSE(FormOpen[IdParam]);
+    EXPECT_FALSE(Windows::IsOpen(IdParam));
     EXPECT_NE(PsumWindow(), nullptr); // the summary shows the new model
     EXPECT_TRUE(PsumWindow()->lblText->text().startsWith(QStringLiteral("Islands-on-Plane")));
 }
@@ -423,7 +424,7 @@ TEST_F(ParamTest, EnergyQuestionYesHoldsUntilTheTextChangesNoKeepsEverything)
     EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNo);
     EXPECT_EQ(d.Settings(2), 0); // nothing stored
     EXPECT_EQ(d.SetSingles(1), 0);
-    EXPECT_TRUE(FormOpen[IdParam]);
+    EXPECT_TRUE(Windows::IsOpen(IdParam));
 
     svc.clear();
     svc.answers = {MsgAnswer::Yes};
@@ -432,7 +433,7 @@ TEST_F(ParamTest, EnergyQuestionYesHoldsUntilTheTextChangesNoKeepsEverything)
     EXPECT_EQ(d.Settings(2), 2);
     EXPECT_EQ(d.SetSingles(7), 6000);
     EXPECT_EQ(d.ExcEnergy, 6000);
-    EXPECT_TRUE(FormOpen[IdParam]);
+    EXPECT_TRUE(Windows::IsOpen(IdParam));
     svc.clear();
     dlg->cmdParam_Click(3); // accepted: not asked again
     EXPECT_TRUE(svc.messages.empty());
