@@ -13,6 +13,8 @@
 #include "ui/GridFramework.h"
 #include "ui/frmAbout.h"
 #include "ui/frmElements.h"
+#include "ui/MenuItems.h"
+#include "ui/WindowRegistry.h"
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
@@ -388,4 +390,34 @@ TEST_F(FirstUse, AboutBoxNamesThisSystemAndLeadsToTheLiterature)
     EXPECT_EQ(Help::CurrentPage(), QStringLiteral("literature.html"));
     EXPECT_TRUE(QFileInfo(Help::Folder() + QStringLiteral("/literature.html")).isFile());
     Help::CloseAll();
+}
+
+// A structure-model data file opens its results window, the Layer Thickness window; without layers the user is
+// told that the model is not defined. Either way the opened data set never leaves a silent, empty main window.
+TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
+{
+    for (int layers : {1, 0}) {
+        SCOPED_TRACE(layers);
+        DiscardChildren();
+        InitData();
+        FourWindows();
+        DiscardChildren();
+        DataSet &d = DS();
+        d.Titles(1) = "Layer";
+        d.Settings(1) = 2; // layers on a plane
+        d.NumLayers = static_cast<int16_t>(layers);
+        const QString path = dir.filePath(QStringLiteral("model%1.kvd").arg(layers));
+        int16_t result = -1;
+        SaveDataFile(path, result);
+        ASSERT_EQ(result, SaveWritten);
+        InitData();
+        svc.clear();
+        OneFileDialog dialog(path);
+        main->fileItem(FileItem::Open)->trigger();
+        QApplication::processEvents();
+        if (layers > 0)
+            EXPECT_TRUE(Windows::IsOpen(IdModelRes));
+        else
+            EXPECT_EQ(svc.lastText(), QStringLiteral("Model structure not defined.    "));
+    }
 }
