@@ -7,6 +7,7 @@
 #include "platform/core/Services.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/mdiMain.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -262,7 +263,7 @@ void BeginCellEdit(GridForm *w, int kind)
     w->txtEdit->show();
     w->txtEdit->raise();
     w->txtEdit->setFocus();
-    if (FrameHooks().editStatus) FrameHooks().editStatus(true);
+    MainWindow::ShowEditPanel(true);
 }
 
 namespace {
@@ -322,7 +323,7 @@ void ClearEditStatus()
     DataSet &d = DS();
     EditWindow = nullptr;
     d.EditRow = d.EditCol = d.EditKind = 0;
-    if (FrameHooks().editStatus) FrameHooks().editStatus(false);
+    MainWindow::ShowEditPanel(false);
     Svc().refreshStatus();
 }
 

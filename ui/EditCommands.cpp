@@ -11,6 +11,7 @@
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowRegistry.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
 #include "ui/frmIntensity.h"
@@ -72,7 +73,7 @@ int16_t PasteModeNow()
 
 void CloseWindow(int id)
 {
-    if (FindWindow(id) && FrameHooks().showWindow) FrameHooks().showWindow(id, false);
+    Windows::Close(id);
 }
 
 // The table windows that take pasted and cleared tables.
@@ -98,6 +99,8 @@ void PasteTable(GridForm *w)
     g->setClip(ParseClipText(QGuiApplication::clipboard()->text(), PastePlain, shape));
     g->setRowSel(1);
     g->setColSel(1);
+    // The Layer Thickness table has no typing of its own to be read back later: its pasted values go now.
+    if (id == IdModelRes) w->StoreGrid();
     DS().Modified = true;
 }
 
@@ -530,19 +533,19 @@ void mdiMain::mnuEditItem_Click(int index)
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w) return;
     switch (index) {
-    case 0:
+    case EditItem::InsertRow:
         InsertRow(w);
         break;
-    case 1:
+    case EditItem::DeleteRows:
         DeleteRows(w);
         break;
-    case 2:
+    case EditItem::UndoDeleteRows:
         UndoDeleteRowsCmd(w);
         break;
-    case 5:
+    case EditItem::PasteTable:
         PasteTable(w);
         break;
-    case 6:
+    case EditItem::ClearTable:
         ClearTable(w);
         break;
     default:
@@ -558,7 +561,7 @@ void mdiMain::mnuCopyto_Click(int index)
     // Its shortcut reaches this command without the Edit menu opening, which stores the grid otherwise.
     StoreActiveGrid();
     const bool dataOnly = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-    const QString text = CopyTableText(id, index == 1, dataOnly);
+    const QString text = CopyTableText(id, index == CopytoItem::MsWord, dataOnly);
     if (!text.isEmpty()) PutClipboard(text);
 }
 
@@ -567,12 +570,12 @@ void mdiMain::mnuPopUp_Click()
     DataSet &d = DS();
     QScopedValueRollback busy(d.MenuBusy, true);
     const int id = ActiveChildId();
-    mnuPopupItem[4]->setText(UndoCaption(id));
-    mnuPopupItem[4]->setEnabled(UndoCount() >= 1);
+    mnuPopupItem[PopupItem::Undo]->setText(UndoCaption(id));
+    mnuPopupItem[PopupItem::Undo]->setEnabled(UndoCount() >= 1);
     const bool edit = id != IdResults && id != IdModelRes && !d.PopupNoEdit;
-    mnuPopupItem[0]->setEnabled(edit);
-    mnuPopupItem[2]->setEnabled(edit);
-    mnuPopupItem[1]->setEnabled(true);
+    mnuPopupItem[PopupItem::CutCells]->setEnabled(edit);
+    mnuPopupItem[PopupItem::PasteCells]->setEnabled(edit);
+    mnuPopupItem[PopupItem::CopyCells]->setEnabled(true);
     d.PopupNoEdit = false;
 }
 
@@ -582,16 +585,16 @@ void mdiMain::mnuPopupItem_Click(int index)
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w) return;
     switch (index) {
-    case 0:
+    case PopupItem::CutCells:
         CutCells(w);
         break;
-    case 1:
+    case PopupItem::CopyCells:
         PutClipboard(SelectionText(w->grdEntry));
         break;
-    case 2:
+    case PopupItem::PasteCells:
         PasteCells(w);
         break;
-    case 4:
+    case PopupItem::Undo:
         DoUndo();
         DS().Modified = true;
         break;

@@ -7,8 +7,11 @@
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
 #include "ui/CellEdit.h"
+#include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
+#include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 #include "ui/mdiMain.h"
 #include <QAction>
 #include <QDir>
@@ -77,7 +80,7 @@ int16_t mdiMain::AskSaveChanges()
     switch (Svc().message(QStringLiteral("Do you want to save your changes?    "), MsgIcon::Exclamation,
                           MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
-        mnuFileItem_Click(4);
+        mnuFileItem_Click(FileItem::Save);
         // A save that did not write the file must not let the caller discard the data.
         return MainSaveOK ? SaveYes : SaveCancel;
     case MsgAnswer::No:
@@ -95,40 +98,42 @@ void mdiMain::mnuFileItem_Click(int index)
     // A value still in the floating editor belongs to the data the command saves or replaces.
     if (!CommitOpenEdit()) return;
     // New, Open and Open Example replace the data set: ask first, before the command counts as running.
-    if ((index == 0 || index == 1 || index == 2) && AskSaveChanges() == SaveCancel) return;
+    if ((index == FileItem::New || index == FileItem::Open || index == FileItem::OpenExample) &&
+        AskSaveChanges() == SaveCancel)
+        return;
     DataSet &d = DS();
     QScopedValueRollback busy(d.MenuBusy, true);
     switch (index) {
-    case 0:
+    case FileItem::New:
         FileNew();
         break;
-    case 1:
+    case FileItem::Open:
         FileOpen(false);
         break;
-    case 2:
+    case FileItem::OpenExample:
         FileOpen(true);
         break;
-    case 4:
+    case FileItem::Save:
         FileSave();
         break;
-    case 5:
+    case FileItem::SaveAs:
         FileSaveAs();
         break;
-    case 6:
+    case FileItem::SaveDefaults:
         if (!SaveDefaults())
             Svc().message(SaveFailedText(QStringLiteral("settings file"), SettingsStore::LastWrite()),
                           MsgIcon::Critical);
         break;
-    case 7:
-        FileSaveWorkspace();
+    case FileItem::SaveWorkspace: // run from code: toggles as a click would
+        FileSaveWorkspace(!mnuFileItem[FileItem::SaveWorkspace]->isChecked());
         break;
-    case 9:
-        if (hooks.printDialog) hooks.printDialog();
+    case FileItem::Print:
+        Windows::Open(IdPrinting);
         break;
-    case 10:
+    case FileItem::PrintCurrent:
         if (ActiveWindowId() >= 0 && hooks.printCurrent) hooks.printCurrent(ActiveWindowId());
         break;
-    case 12:
+    case FileItem::Exit:
         close();
         break;
     default:
@@ -153,6 +158,15 @@ bool mdiMain::ConfirmSaveTarget(const QString &typed, const QString &path)
                          MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
+// The example data sets live in the program's own "Samples" folder; it is made when it is missing, so that the
+// dialog never starts in whatever folder the program was started from.
+QString mdiMain::SamplesFolder()
+{
+    const QString folder = ProgramFolder() + QStringLiteral("/Samples/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
 QString mdiMain::StartFolder() const
 {
     const QString folder = DS().DataFolder;
@@ -166,12 +180,12 @@ void mdiMain::FileNew()
     InitData();
     SetTitle();
     ShowFileName();
-    if (mnuToolsItem[7]->isChecked() && hooks.wizardCode) {
+    if (mnuToolsItem[ToolsItem::DataWizard]->isChecked() && hooks.wizardCode) {
         hooks.wizardCode(0, false);
     } else {
-        mnuViewItem_Click(0);
+        mnuViewItem_Click(ViewItem::Elements);
         MoveToTopLeft(IdElements);
-        if (hooks.showParamSummary) hooks.showParamSummary();
+        ShowParamSummary();
     }
     ResetFocus();
 }
@@ -184,7 +198,7 @@ void mdiMain::FileOpen(bool example)
     request.title = example ? QStringLiteral("Open Example Data") : QStringLiteral("Open Data");
     request.filters = OpenFilters;
     request.filterIndex = example ? 4 : 1;
-    request.folder = example ? ProgramFolder() + QStringLiteral("/Samples/") : StartFolder();
+    request.folder = example ? SamplesFolder() : StartFolder();
     request.defaultSuffix = QStringLiteral("kvd");
     const auto choice = FileDlg().open(request);
     if (!choice) {
@@ -224,23 +238,22 @@ void mdiMain::ApplyExampleLayout()
         ShowLoadedData();
         return;
     }
-    auto show = [this](int id) { return hooks.showWindow && hooks.showWindow(id, true); };
     d.ExLayout = code;
     d.ResType = static_cast<int16_t>(code & 15);
     d.ChartAxis = static_cast<int16_t>((code & 240) / 16);
     const int w = (code & 32512) / 256;
     d.LibOpt(4) = 0;
-    if (mnuToolsItem[7]->isChecked()) {
-        mnuToolsItem[7]->setChecked(false);
-        if (hooks.showWindow) hooks.showWindow(IdWizard, false);
+    if (mnuToolsItem[ToolsItem::DataWizard]->isChecked()) {
+        mnuToolsItem[ToolsItem::DataWizard]->setChecked(false);
+        Windows::Close(IdWizard);
     }
-    if (d.PsumOn && hooks.showWindow) hooks.showWindow(IdPsum, false);
+    if (d.PsumOn) Windows::Close(IdPsum);
     if (w & 8) d.DepthColOn = true;
     ShowLoadedData();
     if (d.LoadedFromExchange) {
         d.Notes = ExchangeExampleNotes();
         Shell().NotesWrap = 1;
-        mnuViewItem_Click(9);
+        mnuViewItem_Click(ViewItem::Notes);
         d.Notes.clear();
         d.NotesLen = 0;
         d.LoadedFromExchange = false;
@@ -248,11 +261,11 @@ void mdiMain::ApplyExampleLayout()
     }
     if (w & 1) {
         Shell().NotesWrap = 1;
-        mnuViewItem_Click(9);
+        mnuViewItem_Click(ViewItem::Notes);
     }
-    if (w & 16) mnuViewItem[1]->setChecked(show(IdIntensity));
-    if (d.ChartAxis != 0) mnuViewItem[4]->setChecked(show(IdChart));
-    if (w & 2) mnuViewItem[6]->setChecked(show(IdModelDraw));
+    if (w & 16) mnuViewItem[ViewItem::Intensity]->setChecked(Windows::Open(IdIntensity));
+    if (d.ChartAxis != 0) mnuViewItem[ViewItem::Chart]->setChecked(Windows::Open(IdChart));
+    if (w & 2) mnuViewItem[ViewItem::ModelLayout]->setChecked(Windows::Open(IdModelDraw));
 }
 
 void mdiMain::FileSave()
@@ -335,18 +348,17 @@ void mdiMain::FileSaveAs()
     if (MainSaveOK) d.ExampleOpen = false;
 }
 
-void mdiMain::FileSaveWorkspace()
+void mdiMain::FileSaveWorkspace(bool on)
 {
-    QAction *item = mnuFileItem[7];
-    item->setChecked(!item->isChecked());
-    if (!item->isChecked() || !hooks.workspaceHasFile || !hooks.workspaceHasFile()) return;
+    mnuFileItem[FileItem::SaveWorkspace]->setChecked(on);
+    if (!on || !WorkspaceHasFile()) return;
     if (Svc().message(QStringLiteral("Do you want to open existing workspace?    "), MsgIcon::Question,
                       MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    if (WindowOpen(IdWizard) && hooks.showWindow) hooks.showWindow(IdWizard, false);
+    Windows::Close(IdWizard);
     // File/New with its own save question; Cancel there keeps the data set and skips the workspace.
     if (AskSaveChanges() == SaveCancel) return;
     FileNew();
-    mnuViewItem_Click(0);
-    if (hooks.loadWorkspace) hooks.loadWorkspace();
+    mnuViewItem_Click(ViewItem::Elements);
+    LoadWorkspace();
 }

@@ -55,20 +55,7 @@ bool ShowModelWindow(int id, bool open)
 
 void InstallModelWindows(mdiMain *main)
 {
-    auto exists = main->hooks.windowExists;
-    main->hooks.windowExists = [exists](int id) { return IsModelWindowId(id) || (exists && exists(id)); };
-    auto show = main->hooks.showWindow;
-    main->hooks.showWindow = [show](int id, bool open) {
-        if (IsModelWindowId(id)) return ShowModelWindow(id, open);
-        return show ? show(id, open) : false;
-    };
-    FrameHooks().refreshOther = [](int id, bool rebuild) {
-        if (GridForm *f = FindGridForm(id)) f->RefreshFromData(rebuild);
-    };
-    FrameHooks().storeOther = [](int id) {
-        if (GridForm *f = FindGridForm(id)) f->StoreGrid();
-    };
-    for (int i : {0, 1, 3})
+    for (int i : {ResultItem::Omit, ResultItem::Visible, ResultItem::ResetAll})
         QObject::connect(main->modResItem(i), &QAction::triggered, main, [i] {
             if (GridForm *w = FindGridForm(IdModelRes)) ResPopupCmd(w, i);
         });

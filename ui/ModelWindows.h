@@ -6,4 +6,5 @@ class mdiMain;
 bool IsModelWindowId(int id);
 // Loads and shows one of them, or closes it; true when open afterwards.
 bool ShowModelWindow(int id, bool open);
+// Connects the Layer Thickness window's pop-up to the main window.
 void InstallModelWindows(mdiMain *main);

@@ -18,6 +18,8 @@ const QChar Tab = QLatin1Char('\t');
 struct UndoStack {
     std::array<UndoStep, MaxUndo + 1> rec; // 1..50
     int16_t count = 0;
+    // What the Clear Table step pushed last keeps; any later step closes it.
+    std::weak_ptr<ClearedData> openClear;
 };
 
 UndoStack &Stack()
@@ -33,6 +35,11 @@ UndoStep &NewStep(int16_t action)
     if (Stack().count == MaxUndo) RemoveUndo(1);
     UndoStep &s = Stack().rec[static_cast<size_t>(++Stack().count)];
     s = UndoStep{};
+    Stack().openClear.reset();
+    if (action == UndoActClearTable) {
+        s.cleared = std::make_shared<ClearedData>();
+        Stack().openClear = s.cleared;
+    }
     s.Action = action;
     s.NumElem = d.NumElem;
     s.NumRows = d.NumExpRows;
@@ -110,11 +117,7 @@ void RestoreCleared(GridForm *w, const UndoStep &s)
 
 std::shared_ptr<ClearedData> ClearedOfNewest()
 {
-    if (Stack().count < 1) return nullptr;
-    UndoStep &s = UndoRec(Stack().count);
-    if (s.Action != UndoActClearTable) return nullptr;
-    if (!s.cleared) s.cleared = std::make_shared<ClearedData>();
-    return s.cleared;
+    return Stack().openClear.lock();
 }
 } // namespace
 
@@ -234,7 +237,9 @@ void ApplyUndo(int i)
     DataSet &d = DS();
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w || i < 1 || i > Stack().count) return;
-    const UndoStep s = UndoRec(i); // the step is removed below, and the read-backs may push nothing meanwhile
+    // Off the stack first: moving the current cell may end a typed calculation, which pushes a step.
+    const UndoStep s = UndoRec(i);
+    RemoveUndo(i);
     Grid *g = w->grdEntry;
     g->setCurrentCell(s.Row, s.Col);
     g->setRowSel(s.RowSel);
@@ -247,7 +252,6 @@ void ApplyUndo(int i)
         MoveCell(g, s.Row, d.NumLabelCols + s.NumLayers + 1, d.NumLabelCols + d.NumLayers + 1);
     if (s.Action == UndoActLayerCalc || s.Action == UndoActIslandCalc || s.Action == UndoActSimulation)
         StoreLayerThickness();
-    RemoveUndo(i);
 }
 
 void UndoBlocked(int i)

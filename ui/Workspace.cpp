@@ -10,6 +10,7 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
+#include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -65,8 +66,7 @@ QWidget *FrameOf(QWidget *w)
 
 int IdOf(const QWidget *w)
 {
-    const QVariant v = w ? w->property("kvlWindowId") : QVariant();
-    return v.isValid() ? v.toInt() : -1;
+    return Windows::IdOf(w);
 }
 
 // The loaded windows in the order they were loaded: the main window first, then the child windows, then
@@ -147,10 +147,9 @@ bool PlaceWindow(int id, int32_t left, int32_t top, int32_t width, int32_t heigh
         KeepWithin(ScreenTwips(), left, top, width, height);
     else
         KeepWithin(ToTwips(QRect(QPoint(0, 0), ChildArea()->viewport()->size())), left, top, width, height);
-    mdiMain *main = mdiMain::Main();
-    if (!main || !main->hooks.showWindow) return false;
-    main->hooks.showWindow(id, true);
-    QWidget *w = FindWindow(id);
+    if (!mdiMain::Main()) return false;
+    Windows::Open(id);
+    QWidget *w = Windows::Find(id);
     if (!w) return false;
     SetChildGeometry(w, left, top, width, height);
     QWidget *frame = FrameOf(w);
@@ -286,13 +285,12 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
         d.SelExp = std::clamp<int16_t>(d.SelExp, 1, std::max<int16_t>(1, d.NumExper));
         PlaceWindow(id, left, top, width, height, state);
         if (WsHooks().setDrawSwitches) WsHooks().setDrawSwitches(colours != 0, legend != 0);
-        if (FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+        Windows::Refresh(IdModelDraw, false);
         return true;
     }
     case IdPsum: {
-        mdiMain *main = mdiMain::Main();
-        if (main && main->hooks.showWindow) main->hooks.showWindow(id, true);
-        if (QWidget *w = FindWindow(id)) {
+        if (mdiMain::Main()) Windows::Open(id);
+        if (QWidget *w = Windows::Find(id)) {
             QWidget *frame = FrameOf(w);
             SetChildGeometry(w, left, top, std::lround(frame->width() * Grid::twipsPerPixelX()),
                              std::lround(frame->height() * Grid::twipsPerPixelY()));
@@ -552,12 +550,12 @@ void LoadWorkspace()
     // Sending positions 2, 3, ... to the back one after the other rebuilds the saved order below position 1.
     for (int p = 2; p <= std::min(winLines, 9); ++p)
         if (slotSet[p])
-            if (QWidget *w = FindWindow(slot[p])) FrameOf(w)->lower();
+            if (QWidget *w = Windows::Find(slot[p])) FrameOf(w)->lower();
     if (slotSet[1] && ChildArea())
-        if (QWidget *w = FindWindow(slot[1]))
+        if (QWidget *w = Windows::Find(slot[1]))
             if (auto *sw = qobject_cast<QMdiSubWindow *>(w->parentWidget())) ChildArea()->setActiveSubWindow(sw);
     if (maximize)
-        if (QWidget *w = FindWindow(maximize)) FrameOf(w)->showMaximized();
+        if (QWidget *w = Windows::Find(maximize)) FrameOf(w)->showMaximized();
 }
 
 bool WorkspaceHasFile()

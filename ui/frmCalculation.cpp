@@ -1,4 +1,5 @@
 #include "ui/frmCalculation.h"
+#include "ui/WindowRegistry.h"
 
 #include "data/DataSet.h"
 #include "engine/CheckMsg.h"
@@ -11,6 +12,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
+#include "ui/UndoStack.h"
 #include "ui/frmModelRes.h"
 
 #include <QApplication>
@@ -89,9 +91,8 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
 {
     DataSet &d = DS();
     setWindowTitle(Caption);
-    setProperty("kvlWindowId", static_cast<int>(IdCalculation));
+    Windows::Opened(IdCalculation, this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    FormOpen[IdCalculation] = true;
     EntryOn = false;
 
     grdEntry = new Grid(this);
@@ -125,8 +126,8 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     const bool ready = BeginLayerCalc();
     Refill();
     cmdCalc[2]->setVisible(ready);
-    if (FormOpen[IdChart] && CalcHooks().chartInit) CalcHooks().chartInit();
-    if (FormOpen[IdModelDraw] && FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+    if (Windows::IsOpen(IdChart) && CalcHooks().chartInit) CalcHooks().chartInit();
+    Windows::Refresh(IdModelDraw, false);
 
     connect(grdEntry, &Grid::enterCell, this, [this] { grid_EnterCell(); });
     connect(grdEntry, &Grid::leaveCell, this, [this] { grid_LeaveCell(); });
@@ -397,8 +398,8 @@ void frmCalculation::TrialKey()
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setTextMatrix(r, EntryCol, QString());
     Refill();
-    if (FormOpen[IdChart] && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
-    if (FormOpen[IdModelDraw] && FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+    if (Windows::IsOpen(IdChart) && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
+    Windows::Refresh(IdModelDraw, false);
 }
 
 void frmCalculation::grid_DblClick()
@@ -453,7 +454,7 @@ void frmCalculation::StoreAndPushUndo()
 {
     const DataSet &d = DS();
     if (!LC().Computed) return;
-    if (CalcHooks().pushUndoResRow) CalcHooks().pushUndoResRow(static_cast<int16_t>(8 + d.IslandMode), ThickRow());
+    PushUndoResRow(static_cast<int16_t>(UndoActLayerCalc + d.IslandMode), ThickRow());
     StoreThickness();
 }
 
@@ -540,8 +541,8 @@ void frmCalculation::Autofit()
     SetRunning(false);
     if (written) {
         Refill();
-        if (FormOpen[IdChart] && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
-        if (FormOpen[IdModelDraw] && FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+        if (Windows::IsOpen(IdChart) && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
+        Windows::Refresh(IdModelDraw, false);
     }
     FocusEntry();
 }
@@ -580,5 +581,5 @@ void frmCalculation::Unload()
     }
     LoadModelResTable();
     d.Modified = LC().ThickChanged || OldModified || OptionsChanged;
-    FormOpen[IdCalculation] = false;
+    Windows::Closed(this);
 }

@@ -16,9 +16,8 @@ struct CalcCells;
 
 // What the window needs of windows built elsewhere; each stays empty until its owner sets it.
 struct CalcWindowHooks {
-    std::function<void(int16_t action, int16_t exper)> pushUndoResRow; // an undo step of a Layer Thickness row
-    std::function<void()> chartInit;                                   // the chart's measured-versus-calculated view
-    std::function<void()> chartRedraw;                                 // its sets for SelExp
+    std::function<void()> chartInit;   // the chart's measured-versus-calculated view
+    std::function<void()> chartRedraw; // its sets for SelExp
 };
 CalcWindowHooks &CalcHooks();
 

@@ -1,4 +1,5 @@
 #include "ui/frmModIMFPs.h"
+#include "ui/WindowRegistry.h"
 
 #include "data/DataSet.h"
 #include "data/Library.h"
@@ -10,6 +11,7 @@
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
 #include "ui/frmModel.h"
+#include "ui/mdiMain.h"
 
 namespace {
 const QString PatMolW = QStringLiteral("###0.00;\\ ;\\ ");
@@ -50,8 +52,7 @@ frmModIMFPs::frmModIMFPs() : GridForm(IdModIMFPs, QStringLiteral("IMFP & Contami
 
 void frmModIMFPs::Form_Load()
 {
-    FormOpen[IdModIMFPs] = true;
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(2, true);
+    MainWindow::CheckViewItem(ViewItem::IMFPs, true);
     Grid *g = grdEntry;
     g->setCols(7);
     g->setRows(7);
@@ -90,7 +91,7 @@ void frmModIMFPs::RefreshFromData(bool)
 bool frmModIMFPs::Form_QueryUnload(int)
 {
     const DataSet &d = DS();
-    if (FormOpen[IdModel]) LoadModelTable();
+    if (Windows::IsOpen(IdModel)) LoadModelTable();
     if (d.NoValidate || Frame().Discarding) return true;
     ReadModIMFPTable();
     bool ok = false;
@@ -101,9 +102,8 @@ bool frmModIMFPs::Form_QueryUnload(int)
 
 void frmModIMFPs::Form_Unload()
 {
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(2, false);
+    MainWindow::CheckViewItem(ViewItem::IMFPs, false);
     if (DS().EditKind != 0) ClearEditStatus();
-    FormOpen[IdModIMFPs] = false;
 }
 
 void frmModIMFPs::Form_Resize()
@@ -178,7 +178,7 @@ void frmModIMFPs::grid_MouseDown(int button, int, int, int)
     const Grid *g = grdEntry;
     if (button != Grid::RightButton || ActiveChild() != this || g->MouseCol() < 1 || g->MouseRow() < 2) return;
     DS().PopupNoEdit = g->Row() == RowClass && g->RowSel() == RowClass;
-    if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
+    MainWindow::ShowGridPopup();
 }
 
 void frmModIMFPs::FillElementDensity(int j)

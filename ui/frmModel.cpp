@@ -1,4 +1,5 @@
 #include "ui/frmModel.h"
+#include "ui/WindowRegistry.h"
 
 #include "data/DataSet.h"
 #include "data/Lists.h"
@@ -13,6 +14,7 @@
 #include "ui/GridFramework.h"
 #include "ui/frmModIMFPs.h"
 #include "ui/frmModelRes.h"
+#include "ui/mdiMain.h"
 
 #include <QPalette>
 
@@ -94,8 +96,7 @@ frmModel::frmModel() : GridForm(IdModel, QStringLiteral("Model")) {}
 void frmModel::Form_Load()
 {
     DataSet &d = DS();
-    FormOpen[IdModel] = true;
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(5, true);
+    MainWindow::CheckViewItem(ViewItem::Model, true);
     d.ColsStale = true;
     userSized_ = false;
     Frame().SkipResize = true;
@@ -114,7 +115,7 @@ void frmModel::Form_Activate()
 bool frmModel::Form_QueryUnload(int)
 {
     DataSet &d = DS();
-    if (FormOpen[IdModIMFPs]) LoadModIMFPTable();
+    if (Windows::IsOpen(IdModIMFPs)) LoadModIMFPTable();
     if (d.NoValidate || Frame().Discarding) return true;
     ReadModelTable();
     int16_t flags = 0;
@@ -127,9 +128,8 @@ bool frmModel::Form_QueryUnload(int)
 
 void frmModel::Form_Unload()
 {
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(5, false);
+    MainWindow::CheckViewItem(ViewItem::Model, false);
     if (DS().EditKind != 0) ClearEditStatus();
-    FormOpen[IdModel] = false;
 }
 
 void frmModel::Form_Resize()
@@ -314,7 +314,7 @@ void ReadModelTable()
 
 void frmModel::grid_LostFocus()
 {
-    if (FormOpen[IdModTest]) return;
+    if (Windows::IsOpen(IdModTest)) return;
     CommitCellCalc(this, EntryRange);
     ReadModelTable();
     // The Layer Thickness window shows the layer names: it follows at once unless it is the one taking over.
@@ -431,7 +431,7 @@ void frmModel::grid_MouseDown(int button, int, int, int)
     const int i = I();
     auto listRow = [i](int r) { return r == 2 || r == i + 2; };
     DS().PopupNoEdit = (listRow(g->RowSel()) && listRow(g->Row())) || g->ColSel() == OmitCol || g->Col() == OmitCol;
-    if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
+    MainWindow::ShowGridPopup();
 }
 
 void frmModel::txtEdit_KeyPress(int &keyAscii)

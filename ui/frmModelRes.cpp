@@ -1,4 +1,5 @@
 #include "ui/frmModelRes.h"
+#include "ui/WindowRegistry.h"
 
 #include "data/DataSet.h"
 #include "engine/Asymmetry.h"
@@ -88,9 +89,8 @@ frmModelRes::frmModelRes() : GridForm(IdModelRes, QStringLiteral("Layer Thicknes
 void frmModelRes::Form_Load()
 {
     DataSet &d = DS();
-    FormOpen[IdModelRes] = true;
     if (d.NumLayers == 0) return;
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(3, true);
+    MainWindow::CheckViewItem(ViewItem::Results, true);
     // The line corrections that do not depend on the model.
     try {
         bool ok = false;
@@ -119,15 +119,19 @@ void frmModelRes::Form_Activate()
 
 void frmModelRes::Form_Unload()
 {
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(3, false);
-    if (FormOpen[IdChart] && FrameHooks().showWindow) FrameHooks().showWindow(IdChart, false);
-    FormOpen[IdModelRes] = false;
+    MainWindow::CheckViewItem(ViewItem::Results, false);
+    Windows::Close(IdChart);
 }
 
 void frmModelRes::Form_Resize()
 {
     if (!ResizeBegins()) return;
     ResizeEnds(0);
+}
+
+void frmModelRes::StoreGrid()
+{
+    ReadModelResTable();
 }
 
 void frmModelRes::RefreshFromData(bool rebuild)
@@ -241,7 +245,7 @@ bool frmModelRes::WholeRowSelected(int &x) const
 void frmModelRes::grid_Click()
 {
     DataSet &d = DS();
-    if (!FormOpen[IdModelDraw] || d.NumLayers == 0) return;
+    if (!Windows::IsOpen(IdModelDraw) || d.NumLayers == 0) return;
     grdEntry->setHighLight(Grid::HighlightNever);
     int x = 0;
     if (!WholeRowSelected(x)) return;
@@ -252,7 +256,7 @@ void frmModelRes::grid_Click()
         m.LayerThick(j) = t == -1.0f ? 0.0 : static_cast<double>(t);
     }
     m.Coverage = d.CoverRes(d.SelExp);
-    if (FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+    Windows::Refresh(IdModelDraw, false);
 }
 
 void frmModelRes::grid_DblClick()
@@ -281,7 +285,7 @@ void frmModelRes::grid_DblClick()
 
 void frmModelRes::RedrawChart()
 {
-    if (FormOpen[IdChart] && FrameHooks().chartRedraw) FrameHooks().chartRedraw();
+    Windows::Refresh(IdChart, false);
 }
 
 void frmModelRes::grid_MouseDown(int button, int, int, int)
@@ -296,21 +300,21 @@ void frmModelRes::grid_MouseDown(int button, int, int, int)
     mdiMain *main = mdiMain::Main();
     QMenu *popup = main ? main->menu(QStringLiteral("PopUpModRes")) : nullptr;
     if (c > 0 && r > 1) {
-        if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
+        MainWindow::ShowGridPopup();
         g->setHighLight(Grid::HighlightNever);
     } else if (c > C && r <= 1) {
         d.PopupContext = 1;
         if (main) {
-            main->modResItem(1)->setCheckable(true);
-            main->modResItem(1)->setChecked(c - C <= MaxElem && d.ChartShow(c - C));
+            main->modResItem(ResultItem::Visible)->setCheckable(true);
+            main->modResItem(ResultItem::Visible)->setChecked(c - C <= MaxElem && d.ChartShow(c - C));
         }
         g->setCol(c);
         if (popup) popup->exec(QCursor::pos());
     } else if (c == 0 && r > 1 && r <= TableRows - 1) {
         d.PopupContext = 2;
         if (main) {
-            main->modResItem(1)->setCheckable(true);
-            main->modResItem(1)->setChecked(!d.ExpOmit(r - 1));
+            main->modResItem(ResultItem::Visible)->setCheckable(true);
+            main->modResItem(ResultItem::Visible)->setChecked(!d.ExpOmit(r - 1));
         }
         g->setRow(r);
         if (popup) popup->exec(QCursor::pos());

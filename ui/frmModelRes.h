@@ -15,8 +15,9 @@ class frmModelRes : public GridForm {
     void Form_Unload() override;
     void Form_Resize() override;
     void RefreshFromData(bool rebuild) override;
-    // The grid is written only by code: there is nothing typed to store.
-    void StoreGrid() override {}
+    // The grid holds no typing: only an undo step or an Edit command that changed it reads it back, never
+    // the storing of the active window.
+    void StoreGrid() override;
 
     void LoadTable(bool rebuild = false);
     void SetupModelRes();

@@ -48,6 +48,6 @@ class frmResults : public GridForm {
     bool skipActivate_ = false;
 };
 
-// The Omit (0), Visible (1) and Reset All (3) commands of the result pop-ups on the Composition and the Layer
-// Thickness window.
+// The commands of the result pop-ups on the Composition and the Layer Thickness window (ResultItem: Omit,
+// Visible, Reset All).
 void ResPopupCmd(GridForm *w, int command);

@@ -11,6 +11,7 @@
 #include "support/QStringPrint.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
 #include <QAction>
@@ -162,12 +163,12 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
 {
     const std::vector<Row> rows = {
         // ---- File
-        {"File/New", [](mdiMain &m) { return m.fileItem(0); }, [](MenuTable &) { DS().Modified = false; },
+        {"File/New", [](mdiMain &m) { return m.fileItem(FileItem::New); }, [](MenuTable &) { DS().Modified = false; },
          [](MenuTable &) {
              EXPECT_EQ(DS().NumElem, 0);
              EXPECT_NE(FindGridForm(IdElements), nullptr);
          }},
-        {"File/Open...", [](mdiMain &m) { return m.fileItem(1); },
+        {"File/Open...", [](mdiMain &m) { return m.fileItem(FileItem::Open); },
          [](MenuTable &t) {
              t.dialogs.paths = {t.SavedSet("open.kvd")};
              DS().Modified = false;
@@ -177,7 +178,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(DS().NumElem, 3);
              EXPECT_NE(FindGridForm(IdResults), nullptr);
          }},
-        {"File/Open Example...", [](mdiMain &m) { return m.fileItem(2); },
+        {"File/Open Example...", [](mdiMain &m) { return m.fileItem(FileItem::OpenExample); },
          [](MenuTable &t) {
              t.dialogs.paths = {t.SavedSet("example.kvd")};
              DS().Modified = false;
@@ -187,81 +188,83 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(t.dialogs.shown.back().title, QStringLiteral("Open Example Data"));
              EXPECT_EQ(DS().NumElem, 3);
          }},
-        {"File/Save", [](mdiMain &m) { return m.fileItem(4); },
+        {"File/Save", [](mdiMain &m) { return m.fileItem(FileItem::Save); },
          [](MenuTable &t) { DS().DataFileName = t.Path("save.kvd"); },
          [](MenuTable &t) {
              EXPECT_TRUE(QFileInfo::exists(t.Path("save.kvd")));
              EXPECT_FALSE(DS().Modified);
          }},
-        {"File/Save As...", [](mdiMain &m) { return m.fileItem(5); },
+        {"File/Save As...", [](mdiMain &m) { return m.fileItem(FileItem::SaveAs); },
          [](MenuTable &t) { t.dialogs.paths = {t.Path("saved-as.kvd")}; },
          [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("saved-as.kvd"))); }},
-        {"File/Save Defaults", [](mdiMain &m) { return m.fileItem(6); }, nullptr,
+        {"File/Save Defaults", [](mdiMain &m) { return m.fileItem(FileItem::SaveDefaults); }, nullptr,
          [](MenuTable &) {
              EXPECT_FALSE(
                  SettingsStore::Get(QStringLiteral("Defaults"), QStringLiteral("FontName"), QString()).isEmpty());
          }},
-        {"File/Save Workspace", [](mdiMain &m) { return m.fileItem(7); }, nullptr,
-         [](MenuTable &t) { EXPECT_TRUE(t.main->fileItem(7)->isChecked()); }},
+        {"File/Save Workspace", [](mdiMain &m) { return m.fileItem(FileItem::SaveWorkspace); }, nullptr,
+         [](MenuTable &t) { EXPECT_TRUE(t.main->fileItem(FileItem::SaveWorkspace)->isChecked()); }},
         // ---- Edit
-        {"Edit/Copy Table/ASCII", [](mdiMain &m) { return m.copytoItem(0); },
+        {"Edit/Copy Table/ASCII", [](mdiMain &m) { return m.copytoItem(CopytoItem::Ascii); },
          [](MenuTable &t) { t.Active(IdElements); },
          [](MenuTable &) {
              EXPECT_TRUE(Clipboard().contains(QStringLiteral("Si\t2p")));
              EXPECT_TRUE(Clipboard().contains(QStringLiteral("\r\n")));
          }},
-        {"Edit/Copy Table/MS Word", [](mdiMain &m) { return m.copytoItem(1); },
+        {"Edit/Copy Table/MS Word", [](mdiMain &m) { return m.copytoItem(CopytoItem::MsWord); },
          [](MenuTable &t) { t.Active(IdElements); },
          [](MenuTable &) { EXPECT_TRUE(Clipboard().contains(QLatin1Char('\v'))); }},
-        {"Edit/Insert Row", [](mdiMain &m) { return m.editItem(0); }, [](MenuTable &t) { t.WholeRow(2); },
+        {"Edit/Insert Row", [](mdiMain &m) { return m.editItem(EditItem::InsertRow); },
+         [](MenuTable &t) { t.WholeRow(2); },
          [](MenuTable &) {
              EXPECT_EQ(DS().NumElem, 4);
              EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(3, 1), QStringLiteral("O"));
          }},
-        {"Edit/Delete Rows", [](mdiMain &m) { return m.editItem(1); }, [](MenuTable &t) { t.WholeRow(1); },
+        {"Edit/Delete Rows", [](mdiMain &m) { return m.editItem(EditItem::DeleteRows); },
+         [](MenuTable &t) { t.WholeRow(1); },
          [](MenuTable &) {
              EXPECT_EQ(DS().NumElem, 2);
              EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("O"));
          }},
-        {"Edit/Undo Delete Rows", [](mdiMain &m) { return m.editItem(2); },
+        {"Edit/Undo Delete Rows", [](mdiMain &m) { return m.editItem(EditItem::UndoDeleteRows); },
          [](MenuTable &t) {
              t.WholeRow(1);
-             t.main->mnuEditItem_Click(1);
+             t.main->mnuEditItem_Click(EditItem::DeleteRows);
          },
          [](MenuTable &) {
              EXPECT_EQ(DS().NumElem, 3);
              EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("Si"));
          }},
-        {"Edit/Paste Table", [](mdiMain &m) { return m.editItem(5); },
+        {"Edit/Paste Table", [](mdiMain &m) { return m.editItem(EditItem::PasteTable); },
          [](MenuTable &t) {
              t.Active(IdElements);
              QGuiApplication::clipboard()->setText(QStringLiteral("Fe\t2p3\r\n"));
          },
          [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("Fe")); }},
-        {"Edit/Clear Table", [](mdiMain &m) { return m.editItem(6); },
+        {"Edit/Clear Table", [](mdiMain &m) { return m.editItem(EditItem::ClearTable); },
          [](MenuTable &t) {
              t.Active(IdElements);
              t.svc.answers = {MsgAnswer::Ok};
          },
          [](MenuTable &) { EXPECT_TRUE(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1).isEmpty()); }},
         // ---- View
-        {"View/Elements", [](mdiMain &m) { return m.viewItem(0); },
+        {"View/Elements", [](mdiMain &m) { return m.viewItem(ViewItem::Elements); },
          [](MenuTable &) { FindGridForm(IdElements)->UnloadByCode(); },
          [](MenuTable &) { EXPECT_NE(FindGridForm(IdElements), nullptr); }},
-        {"View/Intensity", [](mdiMain &m) { return m.viewItem(1); }, nullptr,
+        {"View/Intensity", [](mdiMain &m) { return m.viewItem(ViewItem::Intensity); }, nullptr,
          [](MenuTable &) { EXPECT_NE(FindGridForm(IdIntensity), nullptr); }},
-        {"View/IMFP & Contamination", [](mdiMain &m) { return m.viewItem(2); }, nullptr,
+        {"View/IMFP & Contamination", [](mdiMain &m) { return m.viewItem(ViewItem::IMFPs); }, nullptr,
          [](MenuTable &) { EXPECT_NE(FindGridForm(IdIMFPs), nullptr); }},
-        {"View/Results", [](mdiMain &m) { return m.viewItem(3); }, nullptr,
+        {"View/Results", [](mdiMain &m) { return m.viewItem(ViewItem::Results); }, nullptr,
          [](MenuTable &) { EXPECT_NE(FindGridForm(IdResults), nullptr); }},
         // ---- Tools
-        {"Tools/Library Lookup", [](mdiMain &m) { return m.toolsItem(0); },
+        {"Tools/Library Lookup", [](mdiMain &m) { return m.toolsItem(ToolsItem::LibraryLookup); },
          [](MenuTable &t) {
              t.Active(IdElements);
              DS().LibOpt(1) = 0;
          },
          [](MenuTable &t) { EXPECT_EQ(t.svc.lastText(), QStringLiteral("Library disabled.     ")); }},
-        {"Tools/Create Depth Scale", [](mdiMain &m) { return m.toolsItem(4); },
+        {"Tools/Create Depth Scale", [](mdiMain &m) { return m.toolsItem(ToolsItem::DepthScale); },
          [](MenuTable &t) {
              DS().SetSingles(2) = 0.3f;
              t.Active(IdResults);
@@ -271,7 +274,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(DS().LabelVis(8), 1);
          }},
         // ---- Window
-        {"Window/Cascade", [](mdiMain &m) { return m.windowItem(0); },
+        {"Window/Cascade", [](mdiMain &m) { return m.windowItem(WindowItem::Cascade); },
          [](MenuTable &t) {
              t.Open(IdElements);
              t.Open(IdIntensity);
@@ -282,7 +285,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_LT(p[0].x(), p[1].x());
              EXPECT_LT(p[0].y(), p[1].y());
          }},
-        {"Window/Tile Horizontally", [](mdiMain &m) { return m.windowItem(1); },
+        {"Window/Tile Horizontally", [](mdiMain &m) { return m.windowItem(WindowItem::TileHorizontally); },
          [](MenuTable &t) {
              t.Open(IdElements);
              t.Open(IdIntensity);
@@ -294,7 +297,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(p[1].x(), 0);
              EXPECT_NE(p[0].y(), p[1].y());
          }},
-        {"Window/Tile Vertically", [](mdiMain &m) { return m.windowItem(2); },
+        {"Window/Tile Vertically", [](mdiMain &m) { return m.windowItem(WindowItem::TileVertically); },
          [](MenuTable &t) {
              t.Open(IdElements);
              t.Open(IdIntensity);
@@ -306,13 +309,13 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(p[1].y(), 0);
              EXPECT_NE(p[0].x(), p[1].x());
          }},
-        {"Window/Home", [](mdiMain &m) { return m.windowItem(3); },
+        {"Window/Home", [](mdiMain &m) { return m.windowItem(WindowItem::Home); },
          [](MenuTable &t) { t.Active(IdElements)->subWindow()->move(40, 30); },
          [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->subWindow()->pos(), QPoint(0, 0)); }},
         // ---- Help
-        {"Help/Help Topics", [](mdiMain &m) { return m.helpItem(0); }, nullptr,
+        {"Help/Help Topics", [](mdiMain &m) { return m.helpItem(HelpItem::Topics); }, nullptr,
          [](MenuTable &) { EXPECT_EQ(Help::CurrentPage(), QStringLiteral("index.html")); }},
-        {"Help/Context Help", [](mdiMain &m) { return m.helpItem(1); },
+        {"Help/Context Help", [](mdiMain &m) { return m.helpItem(HelpItem::ContextHelp); },
          [](MenuTable &t) {
              // A help folder whose only topic is the Elements window's (context id 3010).
              t.helpFolder = Help::Folder();
@@ -328,12 +331,12 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(Help::CurrentPage(), QStringLiteral("elements.html"));
              Help::SetFolder(t.helpFolder);
          }},
-        {"Help/What's This?", [](mdiMain &m) { return m.helpItem(2); }, nullptr,
+        {"Help/What's This?", [](mdiMain &m) { return m.helpItem(HelpItem::WhatsThis); }, nullptr,
          [](MenuTable &) {
              EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
              QWhatsThis::leaveWhatsThisMode();
          }},
-        {"Help/About XPS Kavrel...", [](mdiMain &m) { return m.helpItem(4); },
+        {"Help/About XPS Kavrel...", [](mdiMain &m) { return m.helpItem(HelpItem::About); },
          [](MenuTable &) {
              QTimer::singleShot(0, [] {
                  QWidget *box = QApplication::activeModalWidget();
@@ -342,9 +345,9 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
                  box->close();
              });
          },
-         [](MenuTable &) { EXPECT_FALSE(FormOpen[IdAbout]); }},
+         [](MenuTable &) { EXPECT_FALSE(Windows::IsOpen(IdAbout)); }},
         // ---- Grid pop-up
-        {"PopUp/Cut Cells", [](mdiMain &m) { return m.popupItem(0); },
+        {"PopUp/Cut Cells", [](mdiMain &m) { return m.popupItem(PopupItem::CutCells); },
          [](MenuTable &t) {
              t.Active(IdElements)->grdEntry->setCurrentCell(1, 1);
              t.Opening("PopUp");
@@ -353,41 +356,41 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(Clipboard().trimmed(), QStringLiteral("Si"));
              EXPECT_TRUE(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1).isEmpty());
          }},
-        {"PopUp/Copy Cells", [](mdiMain &m) { return m.popupItem(1); },
+        {"PopUp/Copy Cells", [](mdiMain &m) { return m.popupItem(PopupItem::CopyCells); },
          [](MenuTable &t) {
              t.Active(IdElements)->grdEntry->setCurrentCell(3, 1);
              t.Opening("PopUp");
          },
          [](MenuTable &) { EXPECT_EQ(Clipboard().trimmed(), QStringLiteral("Al")); }},
-        {"PopUp/Paste Cells", [](mdiMain &m) { return m.popupItem(2); },
+        {"PopUp/Paste Cells", [](mdiMain &m) { return m.popupItem(PopupItem::PasteCells); },
          [](MenuTable &t) {
              t.Active(IdElements)->grdEntry->setCurrentCell(2, 1);
              QGuiApplication::clipboard()->setText(QStringLiteral("Na"));
              t.Opening("PopUp");
          },
          [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(2, 1), QStringLiteral("Na")); }},
-        {"PopUp/Undo", [](mdiMain &m) { return m.popupItem(4); },
+        {"PopUp/Undo", [](mdiMain &m) { return m.popupItem(PopupItem::Undo); },
          [](MenuTable &t) {
              t.Active(IdElements)->grdEntry->setCurrentCell(1, 1);
              t.Opening("PopUp");
-             t.main->popupItem(0)->trigger(); // Cut Cells leaves a step to undo
+             t.main->popupItem(PopupItem::CutCells)->trigger(); // Cut Cells leaves a step to undo
              t.Opening("PopUp");
          },
          [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("Si")); }},
         // ---- Result pop-up of the Composition window, opened on the first element's header
-        {"PopUpResult/Omit", [](mdiMain &m) { return m.resultItem(0); },
+        {"PopUpResult/Omit", [](mdiMain &m) { return m.resultItem(ResultItem::Omit); },
          [](MenuTable &t) {
              t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
              DS().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_TRUE(DS().OmitElem(1)); }},
-        {"PopUpResult/Visible", [](mdiMain &m) { return m.resultItem(1); },
+        {"PopUpResult/Visible", [](mdiMain &m) { return m.resultItem(ResultItem::Visible); },
          [](MenuTable &t) {
              t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
              DS().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().ChartShow(1)); }},
-        {"PopUpResult/Reset All", [](mdiMain &m) { return m.resultItem(3); },
+        {"PopUpResult/Reset All", [](mdiMain &m) { return m.resultItem(ResultItem::ResetAll); },
          [](MenuTable &t) {
              DS().OmitElem(2) = true;
              t.Active(IdResults);
@@ -395,31 +398,38 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          },
          [](MenuTable &) { EXPECT_FALSE(DS().OmitElem(2)); }},
         // Last: the program ends.
-        {"File/Exit", [](mdiMain &m) { return m.fileItem(12); }, [](MenuTable &) { DS().Modified = false; },
+        {"File/Exit", [](mdiMain &m) { return m.fileItem(FileItem::Exit); }, [](MenuTable &) { DS().Modified = false; },
          [](MenuTable &t) { EXPECT_FALSE(t.main->isVisible()); }},
     };
 
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
-        {"File/Print...", [](mdiMain &m) { return m.fileItem(9); }, "printing"},
-        {"File/Print Current", [](mdiMain &m) { return m.fileItem(10); }, "printing"},
-        {"View/Chart", [](mdiMain &m) { return m.viewItem(4); }, "the chart"},
-        {"View/Model", [](mdiMain &m) { return m.viewItem(5); }, "the Model window"},
-        {"View/Model Layout", [](mdiMain &m) { return m.viewItem(6); }, "the model drawing"},
-        {"View/Parameters...", [](mdiMain &m) { return m.viewItem(8); }, "the Parameters dialog"},
-        {"View/Notes...", [](mdiMain &m) { return m.viewItem(9); }, "the notes editor"},
-        {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(3); }, "the simulation"},
-        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(5); }, "the intensity split"},
-        {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(7); }, "the data wizard"},
-        {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(0); }, "the model test"},
-        {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(1); }, "the Model window"},
-        {"Tools/Model/Calculate Molecular Weight", [](mdiMain &m) { return m.toolsModelItem(2); }, "the Model window"},
-        {"Tools/Model/Calculate Valence Electrons", [](mdiMain &m) { return m.toolsModelItem(3); },
-         "the model IMFP window"},
-        {"Tools/Model/Calculate IMFPs", [](mdiMain &m) { return m.toolsModelItem(4); }, "the Model window"},
-        {"PopUpModRes/Omit", [](mdiMain &m) { return m.modResItem(0); }, "the Layer Thickness window"},
-        {"PopUpModRes/Visible", [](mdiMain &m) { return m.modResItem(1); }, "the Layer Thickness window"},
-        {"PopUpModRes/Reset All", [](mdiMain &m) { return m.modResItem(3); }, "the Layer Thickness window"},
+        {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); }, "printing"},
+        {"File/Print Current", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); }, "printing"},
+        {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); }, "the chart"},
+        {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
+        {"View/Model Layout", [](mdiMain &m) { return m.viewItem(ViewItem::ModelLayout); }, "the model drawing"},
+        {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); }, "the Parameters dialog"},
+        {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, "the notes editor"},
+        {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); }, "the simulation"},
+        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
+         "the intensity split"},
+        {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, "the data wizard"},
+        {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
+         "the model test"},
+        {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
+         "the Model window"},
+        {"Tools/Model/Calculate Molecular Weight",
+         [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MolecularWeight); }, "the Model window"},
+        {"Tools/Model/Calculate Valence Electrons",
+         [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::ValenceElectrons); }, "the model IMFP window"},
+        {"Tools/Model/Calculate IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::CalculateIMFPs); },
+         "the Model window"},
+        {"PopUpModRes/Omit", [](mdiMain &m) { return m.modResItem(ResultItem::Omit); }, "the Layer Thickness window"},
+        {"PopUpModRes/Visible", [](mdiMain &m) { return m.modResItem(ResultItem::Visible); },
+         "the Layer Thickness window"},
+        {"PopUpModRes/Reset All", [](mdiMain &m) { return m.modResItem(ResultItem::ResetAll); },
+         "the Layer Thickness window"},
     };
 
     // Each command from the small data set with the Elements window open, as after opening a file.

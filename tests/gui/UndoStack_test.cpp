@@ -102,7 +102,7 @@ struct UndoFixture : GridWindowsFixture {
     QString popupUndoCaption()
     {
         main->mnuPopUp_Click();
-        return main->popupItem(4)->isEnabled() ? main->popupItem(4)->text() : QString();
+        return main->popupItem(PopupItem::Undo)->isEnabled() ? main->popupItem(PopupItem::Undo)->text() : QString();
     }
 };
 } // namespace
@@ -186,7 +186,7 @@ TEST_F(UndoFixture, DeleteCellIsUndoneAtFullPrecisionInItsOwnWindow)
     // Undo in the Intensity window takes its own step although the Elements step is newer.
     open(1, IdIntensity);
     EXPECT_EQ(popupUndoCaption(), QStringLiteral("Undo  (Delete cell)"));
-    main->mnuPopupItem_Click(4);
+    main->mnuPopupItem_Click(PopupItem::Undo);
     EXPECT_EQ(in->grdEntry->TextMatrix(1, c), QStringLiteral("1235"));
     in->StoreGrid();
     EXPECT_EQ(d.Intensity(1, 1), 1234.5678f);
@@ -194,7 +194,7 @@ TEST_F(UndoFixture, DeleteCellIsUndoneAtFullPrecisionInItsOwnWindow)
     ASSERT_EQ(UndoCount(), 1);
     EXPECT_EQ(UndoRec(1).FormTag, IdElements);
     EXPECT_EQ(popupUndoCaption(), QStringLiteral("Undo")); // enabled: the Elements step is still there
-    main->mnuPopupItem_Click(4);                           // no step of this window: nothing happens
+    main->mnuPopupItem_Click(PopupItem::Undo);             // no step of this window: nothing happens
     EXPECT_EQ(UndoCount(), 1);
 }
 
@@ -214,7 +214,7 @@ TEST_F(UndoFixture, RowStepsFollowTheLabelColumnsWhereCellStepsAsk)
     RefreshWindows(true, true);
     ASSERT_EQ(d.NumLabelCols, 4);
 
-    main->mnuPopupItem_Click(4);
+    main->mnuPopupItem_Click(PopupItem::Undo);
     EXPECT_TRUE(svc.messages.empty());
     for (int e = 1; e <= 4; ++e)
         EXPECT_EQ(in->grdEntry->TextMatrix(1, 4 + e), QStringLiteral("%1.25").arg(1000 + e)) << e;
@@ -223,13 +223,13 @@ TEST_F(UndoFixture, RowStepsFollowTheLabelColumnsWhereCellStepsAsk)
 
     // The cell step asks; Cancel keeps it, No drops it.
     svc.answers = {MsgAnswer::Cancel, MsgAnswer::No};
-    main->mnuPopupItem_Click(4);
+    main->mnuPopupItem_Click(PopupItem::Undo);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, SizesQuestion);
     EXPECT_EQ(svc.messages[0].icon, MsgIcon::Question);
     EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(UndoCount(), 1);
-    main->mnuPopupItem_Click(4);
+    main->mnuPopupItem_Click(PopupItem::Undo);
     EXPECT_EQ(UndoCount(), 0);
 }
 
@@ -249,7 +249,7 @@ TEST_F(UndoFixture, IslandStepAfterALayerWasAddedAndWithIslandsOff)
     d.ThickRes(1, 3) = 9;
     d.CoverRes(1) = 0.1f;
     LayerTable *t = openLayerTable();
-    main->mnuPopupItem_Click(4);
+    main->mnuPopupItem_Click(PopupItem::Undo);
     EXPECT_TRUE(svc.messages.empty());
     const Grid *g = t->grdEntry;
     EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("1.25"));
@@ -273,7 +273,7 @@ TEST_F(UndoFixture, IslandStepAfterALayerWasAddedAndWithIslandsOff)
         d.NumLayers = c.layersNow;
         d.IslandMode = c.islands;
         svc.messages.clear();
-        main->mnuPopupItem_Click(4);
+        main->mnuPopupItem_Click(PopupItem::Undo);
         ASSERT_EQ(svc.messages.size(), 1u) << c.action;
         EXPECT_EQ(svc.messages[0].text, BlockedMessage);
         EXPECT_EQ(svc.messages[0].icon, MsgIcon::Exclamation);
@@ -287,7 +287,7 @@ TEST_F(UndoFixture, RangeOutsideTheGridIsRefused)
     ASSERT_TRUE(in);
     PushUndoIntRow(UndoActSplit, 2);
     UndoRec(1).ColSel = static_cast<int16_t>(in->grdEntry->Cols()); // one beyond the last column
-    main->mnuPopupItem_Click(4);
+    main->mnuPopupItem_Click(PopupItem::Undo);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, BlockedMessage);
     EXPECT_EQ(UndoCount(), 0);
@@ -304,20 +304,20 @@ TEST_F(UndoFixture, ClearTableThenDeleteRowsThenUndoRestoresAllFortyRows)
     GridForm *in = open(1, IdIntensity);
     ASSERT_TRUE(in);
     svc.answers = {MsgAnswer::Ok};
-    main->mnuEditItem_Click(6);
+    main->mnuEditItem_Click(EditItem::ClearTable);
     EXPECT_EQ(UndoInfo(UndoKind), KindClearedExpRows);
     main->UpdateMenus();
-    EXPECT_FALSE(main->editItem(2)->isEnabled()); // not offered by Undo Delete Rows
+    EXPECT_FALSE(main->editItem(EditItem::UndoDeleteRows)->isEnabled()); // not offered by Undo Delete Rows
     in->StoreGrid();
 
     // Delete Rows 1 to 5 replaces the kept rows and moves the per-experiment data up.
     Select(in->grdEntry, 1, 1, 5, in->grdEntry->Cols() - 1);
-    main->mnuEditItem_Click(1);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
     EXPECT_EQ(UndoInfo(UndoKind), KindExpRows);
     ASSERT_NE(d.ContamF(1), before.ContamF(1));
 
     svc.answers = {MsgAnswer::Yes}; // the row count changed since the clearing
-    main->mnuPopupItem_Click(4);
+    main->mnuPopupItem_Click(PopupItem::Undo);
     EXPECT_EQ(svc.lastText(), SizesQuestion);
     EXPECT_EQ(d.NumExpRows, before.NumExpRows);
     EXPECT_EQ(d.NumExper, before.NumExper);
@@ -346,14 +346,14 @@ TEST_F(UndoFixture, DeleteRowsThreeToSevenOfFiveAndUndo)
     GridForm *el = open(0, IdElements);
     ASSERT_TRUE(el);
     Select(el->grdEntry, 3, 1, 7, el->grdEntry->Cols() - 1);
-    main->mnuEditItem_Click(1);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
     EXPECT_EQ(d.NumElem, 2);
     EXPECT_EQ(d.ElemSym(2), before.ElemSym(2));
     EXPECT_TRUE(d.Modified);
     main->UpdateMenus();
-    EXPECT_TRUE(main->editItem(2)->isEnabled());
+    EXPECT_TRUE(main->editItem(EditItem::UndoDeleteRows)->isEnabled());
 
-    main->mnuEditItem_Click(2); // nothing changed since: no question
+    main->mnuEditItem_Click(EditItem::UndoDeleteRows); // nothing changed since: no question
     EXPECT_TRUE(svc.messages.empty());
     EXPECT_EQ(d.NumElem, 5);
     for (int e = 3; e <= 5; ++e) {
@@ -363,7 +363,7 @@ TEST_F(UndoFixture, DeleteRowsThreeToSevenOfFiveAndUndo)
     }
     EXPECT_EQ(el->grdEntry->TextMatrix(5, 1), QStringLiteral("Fe"));
     main->UpdateMenus();
-    EXPECT_FALSE(main->editItem(2)->isEnabled());
+    EXPECT_FALSE(main->editItem(EditItem::UndoDeleteRows)->isEnabled());
 }
 
 TEST_F(UndoFixture, UndoDeleteRowsAsksAfterChangesAndRearrangements)
@@ -379,28 +379,28 @@ TEST_F(UndoFixture, UndoDeleteRowsAsksAfterChangesAndRearrangements)
 
     // A row inserted since: the count question; No forgets the kept rows.
     Select(in->grdEntry, 2, 1, 2, lastCol);
-    main->mnuEditItem_Click(1);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
     ASSERT_EQ(d.NumExpRows, 2);
     Select(in->grdEntry, 1, 1, 1, lastCol);
-    main->mnuEditItem_Click(0);
+    main->mnuEditItem_Click(EditItem::InsertRow);
     EXPECT_EQ(d.NumExpRows, 3);
     svc.answers = {MsgAnswer::No};
-    main->mnuEditItem_Click(2);
+    main->mnuEditItem_Click(EditItem::UndoDeleteRows);
     EXPECT_EQ(svc.lastText(), changed);
     EXPECT_EQ(svc.messages.back().buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(UndoInfo(UndoKind), 0);
 
     // A row dragged since: the rearranged question; Cancel keeps the rows, Yes restores them.
     Select(in->grdEntry, 3, 1, 3, lastCol);
-    main->mnuEditItem_Click(1);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
     const QString kept = d.ExpLabel(3, 2); // nothing: row 3 now empty
     EXPECT_TRUE(kept.trimmed().isEmpty());
     FrameHooks().moveExpRow(1, 2);
     svc.answers = {MsgAnswer::Cancel, MsgAnswer::Yes};
-    main->mnuEditItem_Click(2);
+    main->mnuEditItem_Click(EditItem::UndoDeleteRows);
     EXPECT_EQ(svc.lastText(), rearranged);
     EXPECT_EQ(UndoInfo(UndoKind), KindExpRows);
-    main->mnuEditItem_Click(2);
+    main->mnuEditItem_Click(EditItem::UndoDeleteRows);
     EXPECT_EQ(UndoInfo(UndoKind), 0);
     EXPECT_EQ(d.NumExpRows, 3);
     EXPECT_EQ(d.ExpLabel(3, 2).trimmed(), QStringLiteral("step 3"));
@@ -418,19 +418,19 @@ TEST_F(UndoFixture, UndoDeleteRowsSaysWhichRowsGoToMakeRoom)
     ASSERT_TRUE(in);
     const int lastCol = in->grdEntry->Cols() - 1;
     Select(in->grdEntry, 1, 1, 2, lastCol);
-    main->mnuEditItem_Click(1);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
     for (int i = 0; i < 2; ++i) {
         Select(in->grdEntry, 1, 1, 1, lastCol);
-        main->mnuEditItem_Click(0);
+        main->mnuEditItem_Click(EditItem::InsertRow);
     }
     ASSERT_EQ(d.NumExpRows, MaxExp);
     EXPECT_EQ(svc.beeps, 0);
     Select(in->grdEntry, 1, 1, 1, lastCol);
-    main->mnuEditItem_Click(0); // the table is full
+    main->mnuEditItem_Click(EditItem::InsertRow); // the table is full
     EXPECT_EQ(svc.beeps, 1);
 
     svc.answers = {MsgAnswer::Yes};
-    main->mnuEditItem_Click(2);
+    main->mnuEditItem_Click(EditItem::UndoDeleteRows);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Number of elements or experiments has been changed since the last "
                                              "Delete Rows command.    \r\n2 rows at the end of the table will be "
                                              "removed to make room.    \r\nDo you want undo anyway?"));
@@ -451,9 +451,56 @@ TEST_F(UndoFixture, PasteTableWithoutTextDoesNothing)
         return in->grdEntry->Clip();
     }();
     QGuiApplication::clipboard()->clear();
-    main->mnuEditItem_Click(5);
+    main->mnuEditItem_Click(EditItem::PasteTable);
     Select(in->grdEntry, 1, 1, in->grdEntry->Rows() - 1, in->grdEntry->Cols() - 1);
     EXPECT_EQ(in->grdEntry->Clip(), grid);
     EXPECT_EQ(UndoCount(), 0);
     EXPECT_FALSE(DS().Modified);
+}
+
+TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindows)
+{
+    DataSet &d = DS();
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(in);
+    const int lastCol = in->grdEntry->Cols() - 1;
+    struct Case {
+        int index, r0, c0, r1, c1;
+    } cases[] = {
+        {1, 1, 1, 2, lastCol - 1}, // Delete Rows: not every column
+        {1, 1, 2, 1, lastCol},     // not from the first column
+        {0, 1, 1, 2, lastCol},     // Insert Row: two rows
+        {0, 2, 3, 2, 3},           // a single cell
+    };
+    for (const Case &c : cases) {
+        Select(in->grdEntry, c.r0, c.c0, c.r1, c.c1);
+        main->mnuEditItem_Click(c.index);
+        EXPECT_EQ(d.NumExpRows, 3) << c.index << " " << c.c0;
+        EXPECT_EQ(UndoInfo(UndoKind), 0);
+    }
+    // The IMFP window is served by neither command.
+    GridForm *imfp = open(2, IdIMFPs);
+    ASSERT_TRUE(imfp);
+    Select(imfp->grdEntry, 1, 1, 1, imfp->grdEntry->Cols() - 1);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
+    main->mnuEditItem_Click(EditItem::InsertRow);
+    EXPECT_EQ(d.NumExpRows, 3);
+    EXPECT_FALSE(d.Modified);
+    EXPECT_TRUE(svc.messages.empty());
+    EXPECT_EQ(svc.beeps, 0);
+}
+
+TEST_F(UndoFixture, RowDragCarriesValuesTypedIntoTheTable)
+{
+    DataSet &d = DS();
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(in);
+    const int c = d.NumLabelCols + 2;
+    in->grdEntry->setTextMatrix(1, c, QStringLiteral("77")); // typed, not stored yet
+    FrameHooks().moveExpRow(1, 3);
+    EXPECT_EQ(d.Intensity(3, 2), 77);
+    EXPECT_EQ(d.ExpLabel(3, 2).trimmed(), QStringLiteral("step 1"));
+    EXPECT_EQ(in->grdEntry->TextMatrix(3, c), QStringLiteral("77"));
+    EXPECT_EQ(d.ExpLabel(1, 2).trimmed(), QStringLiteral("step 2"));
+    EXPECT_TRUE(d.Modified);
 }

@@ -2,6 +2,7 @@
 #include "engine/LayerCalc.h"
 #include "support/LayerModelFixture.h"
 #include "ui/ModelWindows.h"
+#include "ui/UndoStack.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmModelRes.h"
 
@@ -16,16 +17,11 @@ namespace {
 
 struct CalcFixture : LayerModelFixture {
     std::unique_ptr<frmCalculation> w;
-    std::vector<std::pair<int16_t, int16_t>> undoSteps;
 
-    CalcFixture()
-    {
-        CalcHooks().pushUndoResRow = [this](int16_t action, int16_t x) { undoSteps.emplace_back(action, x); };
-    }
+    CalcFixture() { ClearUndoStack(); }
     ~CalcFixture() override
     {
         SetMinimiser(nullptr);
-        CalcHooks().pushUndoResRow = nullptr;
         w.reset();
     }
     Grid *open(int16_t exper)
@@ -193,7 +189,7 @@ TEST_F(CalcFixture, StoringRules)
     open(2);
     w->cmdCalc[0]->click(); // OK without a trial
     EXPECT_EQ(d.ThickRes(2, 1), -1.0f) << "nothing computed, nothing stored";
-    EXPECT_TRUE(undoSteps.empty());
+    EXPECT_EQ(UndoCount(), 0);
     EXPECT_FALSE(d.Modified);
 
     open(2);
@@ -204,8 +200,11 @@ TEST_F(CalcFixture, StoringRules)
     EXPECT_EQ(d.SelExp, 1);
     EXPECT_EQ(d.ThickRes(2, 1), 0.8f);
     EXPECT_EQ(d.ThickRes(2, 2), 1.5f);
-    ASSERT_EQ(undoSteps.size(), 1u);
-    EXPECT_EQ(undoSteps[0], (std::pair<int16_t, int16_t>{8, 2}));
+    ASSERT_EQ(UndoCount(), 1);
+    EXPECT_EQ(UndoRec(1).Action, UndoActLayerCalc);
+    EXPECT_EQ(UndoRec(1).FormTag, IdModelRes);
+    EXPECT_EQ(UndoRec(1).Row, 3) << "experiment 2's grid row";
+    EXPECT_EQ(UndoRec(1).cells.at(0).text.trimmed(), QString()) << "what the row held before: nothing";
     // Experiment 3 has no intensities: refused, the selector goes back.
     svc.clear();
     w->cboExper->setCurrentIndex(2);

@@ -61,10 +61,10 @@ TEST_F(ModelResFixture, HeadersByModel)
         EXPECT_EQ(g->TextMatrix(1, 3), QStringLiteral("SiO2"));
         EXPECT_EQ(g->TextMatrix(2, 1), QStringLiteral("first"));
         EXPECT_EQ(g->TextMatrix(2, 0), QStringLiteral("1"));
-        EXPECT_TRUE(main->viewItem(3)->isChecked());
+        EXPECT_TRUE(main->viewItem(ViewItem::Results)->isChecked());
         ShowModelWindow(IdModelRes, false);
         QApplication::processEvents();
-        EXPECT_FALSE(main->viewItem(3)->isChecked());
+        EXPECT_FALSE(main->viewItem(ViewItem::Results)->isChecked());
     }
 }
 

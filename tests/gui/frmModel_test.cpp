@@ -2,6 +2,7 @@
 #include "engine/StructMod.h"
 #include "support/GridWindowsFixture.h"
 #include "ui/ModelWindows.h"
+#include "ui/WindowRegistry.h"
 #include "ui/frmModel.h"
 #include "ui/mdiMain.h"
 
@@ -260,13 +261,13 @@ TEST_F(ModelWindowFixture, CloseRunsTheChecksAndCancelKeepsTheWindow)
     EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("- Layer 2 not defined.")))
         << svc.messages[0].text.toStdString();
     EXPECT_EQ(svc.messages[0].buttons, MsgButtons::OkCancel);
-    EXPECT_TRUE(FormOpen[IdModel]);
-    EXPECT_TRUE(main->viewItem(5)->isChecked());
+    EXPECT_TRUE(Windows::IsOpen(IdModel));
+    EXPECT_TRUE(main->viewItem(ViewItem::Model)->isChecked());
     svc.answers.push_back(MsgAnswer::Ok);
     EXPECT_FALSE(ShowModelWindow(IdModel, false));
     QApplication::processEvents();
-    EXPECT_FALSE(FormOpen[IdModel]);
-    EXPECT_FALSE(main->viewItem(5)->isChecked());
+    EXPECT_FALSE(Windows::IsOpen(IdModel));
+    EXPECT_FALSE(main->viewItem(ViewItem::Model)->isChecked());
 
     // Closing for a new data set checks nothing.
     open();
@@ -274,7 +275,7 @@ TEST_F(ModelWindowFixture, CloseRunsTheChecksAndCancelKeepsTheWindow)
     DiscardChildren();
     QApplication::processEvents();
     EXPECT_TRUE(svc.messages.empty());
-    EXPECT_FALSE(FormOpen[IdModel]);
+    EXPECT_FALSE(Windows::IsOpen(IdModel));
 }
 
 } // namespace
