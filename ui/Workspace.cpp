@@ -18,10 +18,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStandardPaths>
 #include <cmath>
 #include <vector>
@@ -216,7 +216,6 @@ bool Stop(const QString &why = QString())
                       MsgIcon::Exclamation);
     return false;
 }
-
 
 // Reads one window group after its "Win " line; false stops the reading.
 bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t state)

@@ -21,14 +21,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QScreen>
-#include <QGuiApplication>
 #include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
