@@ -239,8 +239,10 @@ void mdiMain::ApplyExampleLayout()
         return;
     }
     d.ExLayout = code;
-    d.ResType = static_cast<int16_t>(code & 15);
-    d.ChartAxis = static_cast<int16_t>((code & 240) / 16);
+    // The layout word comes from the file: a result type or chart axis beyond its list opens as none.
+    const int16_t resType = static_cast<int16_t>(code & 15), axis = static_cast<int16_t>((code & 240) / 16);
+    d.ResType = resType <= 7 ? resType : int16_t(0);
+    d.ChartAxis = axis <= MaxLabels ? axis : int16_t(0);
     const int w = (code & 32512) / 256;
     d.LibOpt(4) = 0;
     if (mnuToolsItem[ToolsItem::DataWizard]->isChecked()) {

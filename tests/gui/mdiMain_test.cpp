@@ -106,6 +106,27 @@ TEST_F(MainWindowTest, SavedPlaceIsKeptOnTheScreenAndWorkspaceKeepsGeometry)
     EXPECT_EQ(Ini("Workspace"), QStringLiteral("True"));
 }
 
+// Stored values far outside any screen or range are not the program's own: the defaults are used instead.
+TEST_F(MainWindowTest, OutOfRangeIniValuesKeepTheirDefaults)
+{
+    SettingsStore::SetAll(QStringLiteral("Ini"), {{QStringLiteral("Top"), QStringLiteral("3e38")},
+                                                  {QStringLiteral("Left"), QStringLiteral("-3e38")},
+                                                  {QStringLiteral("Width"), QStringLiteral("3e38")},
+                                                  {QStringLiteral("Height"), QStringLiteral("inf")},
+                                                  {QStringLiteral("Nwidth"), QStringLiteral("1e12")},
+                                                  {QStringLiteral("Ntop"), QStringLiteral("-1e12")},
+                                                  {QStringLiteral("Nsize"), QStringLiteral("30000")}});
+    auto m = MakeMain();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(m->pos(), m->size())));
+    const MainState &s = Shell();
+    EXPECT_GT(s.ChartW, 0);
+    EXPECT_LT(s.ChartW, 1000000);
+    EXPECT_EQ(s.NotesW, 4500);
+    EXPECT_EQ(s.NotesTop, 1500);
+    EXPECT_EQ(s.NotesSize, 10);
+}
+
 TEST_F(MainWindowTest, CloseAsksAndCancelKeepsRunning)
 {
     auto m = MakeMain();
@@ -390,6 +411,25 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
     EXPECT_FALSE(DS().MenuBusy);
     DS().Modified = false;
     DS().NoValidate = true;
+}
+
+// The example layout word comes from the file: a result type or chart axis beyond its list opens as none.
+TEST_F(MainWindowTest, ExampleLayoutBeyondItsListsOpensAsNone)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Example"));
+    DS().LibOpt(4) = int16_t((11 << 4) | 13); // chart axis 11, result type 13
+    const QString path = Path(QStringLiteral("example.kvd"));
+    int16_t result = -1;
+    SaveDataFile(path, result);
+    ASSERT_EQ(result, SaveWritten);
+    InitData();
+    dialogs.choose(path);
+    m->fileItem(2)->trigger(); // Open Example
+    EXPECT_TRUE(DS().ExampleOpen);
+    EXPECT_EQ(DS().NumElem, 2);
+    EXPECT_EQ(DS().ResType, 0);
+    EXPECT_EQ(DS().ChartAxis, 0);
 }
 
 TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
