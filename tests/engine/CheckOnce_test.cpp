@@ -19,7 +19,7 @@ TEST(CheckOnce, PlainMessagesOncePerDataStateQuestionsAlways)
     run(5);
     run(5);
     EXPECT_EQ(svc.messages.size(), 3u); // the question twice, the list once
-    run(6);                              // another window keeps its own memory
+    run(6);                             // another window keeps its own memory
     EXPECT_EQ(svc.messages.size(), 5u);
     DS().NumElem = 1;
     DS().Intensity(1, 1) = 10.0f;

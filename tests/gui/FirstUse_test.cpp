@@ -12,10 +12,10 @@
 #include "ui/Artwork.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
-#include "ui/frmAbout.h"
-#include "ui/frmElements.h"
 #include "ui/MenuItems.h"
 #include "ui/WindowRegistry.h"
+#include "ui/frmAbout.h"
+#include "ui/frmElements.h"
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
@@ -428,7 +428,7 @@ TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
 TEST_F(FirstUse, CheckMessagesShowOncePerChangeOfTheData)
 {
     DataSet &d = DS();
-    d.Settings(8) = 4;                 // transmission from a file
+    d.Settings(8) = 4;                // transmission from a file
     d.Titles(2) = "no-such-file.ktr"; // named without a path, and nowhere to be found
     std::vector<GridForm *> windows = FourWindows();
     auto *res = static_cast<frmResults *>(windows[3]);
