@@ -556,7 +556,7 @@ TEST_F(ParamTest, OKSwapsTheResultAndIMFPWindowsBothWays)
 
 namespace {
 struct EditorScript {
-    bool save;        // the user's answer
+    bool save;         // the user's answer
     const char *typed; // text the user leaves in the editor, nullptr: unchanged
 };
 } // namespace
