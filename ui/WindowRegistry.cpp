@@ -1,6 +1,7 @@
 #include "ui/WindowRegistry.h"
 #include "output/frmModelDraw.h"
 
+#include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
@@ -179,6 +180,8 @@ void RegisterWindows()
     Windows::Register(IdModelDraw, {.open = &OpenModelDraw,
                                     .refresh = [](QWidget *w, bool) { static_cast<frmModelDraw *>(w)->Redraw(); },
                                     .store = {}});
+    // Modal: closed again when it returns.
+    Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }
