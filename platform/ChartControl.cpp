@@ -1,0 +1,66 @@
+#include "platform/ChartControl.h"
+
+#include "platform/ChartRender.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+ChartControl::ChartControl(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(1, 1);
+}
+
+void ChartControl::DrawAction(int action)
+{
+    switch (action) {
+    case 2:
+    case 3: update(); break;
+    case 4: {
+        const QImage img = Picture(size());
+        if (!img.isNull()) QApplication::clipboard()->setImage(img);
+        break;
+    }
+    case 5: break; // PRINT-PENDING
+    default: break;
+    }
+}
+
+QImage ChartControl::Picture(QSize sz) const
+{
+    if (sz.width() < 1 || sz.height() < 1) return {};
+    QImage img(sz, QImage::Format_RGB32);
+    // The picture keeps the screen's resolution, so that its text has the size seen on the screen.
+    const QScreen *scr = screen();
+    const double dpi = scr ? scr->logicalDotsPerInch() : 96.0;
+    img.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
+    img.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
+    QPainter p(&img);
+    PaintChart(p, QRectF(QPointF(0, 0), QSizeF(sz)), data);
+    return img;
+}
+
+void ChartControl::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    PaintChart(p, QRectF(rect()), data);
+}
+
+void ChartControl::mousePressEvent(QMouseEvent *e)
+{
+    int button = 0;
+    if (e->button() == Qt::LeftButton) button = 1;
+    else if (e->button() == Qt::RightButton) button = 2;
+    else if (e->button() == Qt::MiddleButton) button = 4;
+    int shift = 0;
+    if (e->modifiers() & Qt::ShiftModifier) shift |= 1;
+    if (e->modifiers() & Qt::ControlModifier) shift |= 2;
+    if (e->modifiers() & Qt::AltModifier) shift |= 4;
+    const double dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96.0, dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
+    emit MouseButton(button, shift, qRound(e->position().x() * 1440.0 / dpiX), qRound(e->position().y() * 1440.0 / dpiY));
+    QWidget::mousePressEvent(e);
+}
