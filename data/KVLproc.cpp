@@ -12,7 +12,10 @@
 namespace {
 const QString Defaults = QStringLiteral("Defaults");
 
-QString Key(const char *word, int index) { return QString::fromLatin1(word) + QString::number(index); }
+QString Key(const char *word, int index)
+{
+    return QString::fromLatin1(word) + QString::number(index);
+}
 
 // A whole number as stored in the settings; nothing when the text is no number.
 std::optional<int> StoredInt(const QString &text)
@@ -58,16 +61,22 @@ bool ReadFlag(const QString &key, bool fallback)
     return fallback;
 }
 
-int SettingMax(int k) { return ValInt(ListItem(k, ResStr(1250))); }
+int SettingMax(int k)
+{
+    return ValInt(ListItem(k, ResStr(1250)));
+}
 } // namespace
 
 float ExcitationEnergy(int source)
 {
     switch (source) {
     case 0:
-    case 1: return static_cast<float>(ListItem(source + 1, ResStr(1002)).toFloat()) / 100.0f;
-    case 2: return DS().SetSingles(7);
-    default: return 0.0f;
+    case 1:
+        return static_cast<float>(ListItem(source + 1, ResStr(1002)).toFloat()) / 100.0f;
+    case 2:
+        return DS().SetSingles(7);
+    default:
+        return 0.0f;
     }
 }
 
@@ -91,24 +100,32 @@ void CheckIndexMax()
             replaced = true;
         }
     }
-    if (replaced) Svc().message(QStringLiteral("Some index parameters are larger than expected.    "), MsgIcon::Exclamation);
+    if (replaced)
+        Svc().message(QStringLiteral("Some index parameters are larger than expected.    "), MsgIcon::Exclamation);
 }
 
 void LoadDefaults()
 {
     DataSet &d = DS();
     d.Titles(2) = SettingsStore::Get(Defaults, Key("Text", 2), QString());
-    for (int k = 1; k <= 7; ++k) d.SetSingles(k) = ReadNum(Key("Number", k), 0.0f);
-    for (int k = 1; k <= 15; ++k) d.Settings(k) = ReadInt(Key("Index", k), 0, 0, SettingMax(k));
-    static const int libMax[] = {0, 1, 2, 2, 0x1FFF};  // option codes; 4 is the example layout word
-    for (int k = 1; k <= 4; ++k) d.LibOpt(k) = ReadInt(Key("Library", k), 0, 0, libMax[k]);
-    for (int k = 1; k <= 8; ++k) d.LabelVis(k) = ReadInt(Key("Select", k), 0, 0, 2);
-    for (int k = 7; k <= 8; ++k) d.LabelName(k) = SettingsStore::Get(Defaults, Key("Label", k), d.LabelName(k).str());
+    for (int k = 1; k <= 7; ++k)
+        d.SetSingles(k) = ReadNum(Key("Number", k), 0.0f);
+    for (int k = 1; k <= 15; ++k)
+        d.Settings(k) = ReadInt(Key("Index", k), 0, 0, SettingMax(k));
+    static const int libMax[] = {0, 1, 2, 2, 0x1FFF}; // option codes; 4 is the example layout word
+    for (int k = 1; k <= 4; ++k)
+        d.LibOpt(k) = ReadInt(Key("Library", k), 0, 0, libMax[k]);
+    for (int k = 1; k <= 8; ++k)
+        d.LabelVis(k) = ReadInt(Key("Select", k), 0, 0, 2);
+    for (int k = 7; k <= 8; ++k)
+        d.LabelName(k) = SettingsStore::Get(Defaults, Key("Label", k), d.LabelName(k).str());
     static const int unitMax[] = {0, 3, 1, 2};
-    for (int k = 1; k <= 3; ++k) d.UnitIdx(k) = ReadInt(Key("LabInd", k), 1, 0, unitMax[k]);
+    for (int k = 1; k <= 3; ++k)
+        d.UnitIdx(k) = ReadInt(Key("LabInd", k), 1, 0, unitMax[k]);
     const int16_t axis = ReadInt(QStringLiteral("Axis"), 1, -32768, 32767);
     d.ChartAxis = (axis >= 1 && axis <= 8) ? axis : 1;
-    for (int k = 0; k <= 14; ++k) d.PrintWhat(k) = ReadInt(Key("PrintWhat", k), 0, 0, 1);
+    for (int k = 0; k <= 14; ++k)
+        d.PrintWhat(k) = ReadInt(Key("PrintWhat", k), 0, 0, 1);
     d.PrnFontName = SettingsStore::Get(Defaults, QStringLiteral("FontName"), QStringLiteral("Times New Roman"));
     d.PrnFontSize = ReadInt(QStringLiteral("FontSize"), 10, 1, 32767);
     d.PrnMargin = ReadNum(QStringLiteral("Margin"), 1.5f);
@@ -123,14 +140,21 @@ bool SaveDefaults()
     const DataSet &d = DS();
     bool ok = SettingsStore::Set(Defaults, Key("Text", 2), d.Titles(2));
     auto put = [&ok](const QString &key, const QString &value) { ok = SettingsStore::Set(Defaults, key, value) && ok; };
-    for (int k = 1; k <= 7; ++k) put(Key("Number", k), NumText(d.SetSingles(k)));
-    for (int k = 1; k <= 15; ++k) put(Key("Index", k), QString::number(d.Settings(k)));
-    for (int k = 1; k <= 4; ++k) put(Key("Library", k), QString::number(d.LibOpt(k)));
-    for (int k = 1; k <= 8; ++k) put(Key("Select", k), QString::number(d.LabelVis(k)));
-    for (int k = 7; k <= 8; ++k) put(Key("Label", k), d.LabelName(k).str());
-    for (int k = 1; k <= 3; ++k) put(Key("LabInd", k), QString::number(d.UnitIdx(k)));
+    for (int k = 1; k <= 7; ++k)
+        put(Key("Number", k), NumText(d.SetSingles(k)));
+    for (int k = 1; k <= 15; ++k)
+        put(Key("Index", k), QString::number(d.Settings(k)));
+    for (int k = 1; k <= 4; ++k)
+        put(Key("Library", k), QString::number(d.LibOpt(k)));
+    for (int k = 1; k <= 8; ++k)
+        put(Key("Select", k), QString::number(d.LabelVis(k)));
+    for (int k = 7; k <= 8; ++k)
+        put(Key("Label", k), d.LabelName(k).str());
+    for (int k = 1; k <= 3; ++k)
+        put(Key("LabInd", k), QString::number(d.UnitIdx(k)));
     put(QStringLiteral("Axis"), QString::number(d.ChartAxis));
-    for (int k = 0; k <= 14; ++k) put(Key("PrintWhat", k), QString::number(d.PrintWhat(k)));
+    for (int k = 0; k <= 14; ++k)
+        put(Key("PrintWhat", k), QString::number(d.PrintWhat(k)));
     put(QStringLiteral("FontName"), d.PrnFontName);
     put(QStringLiteral("FontSize"), QString::number(d.PrnFontSize));
     put(QStringLiteral("Margin"), NumText(d.PrnMargin));
@@ -138,6 +162,16 @@ bool SaveDefaults()
     put(QStringLiteral("AutoCov"), d.AutoCover ? QStringLiteral("True") : QStringLiteral("False"));
     put(QStringLiteral("ARXPS"), d.AngleDep ? QStringLiteral("True") : QStringLiteral("False"));
     return ok;
+}
+
+void WriteFirstStartDefaults()
+{
+    if (SettingsStore::HasSection(Defaults)) return;
+    SettingsStore::Set(Defaults, Key("Library", 1), QStringLiteral("1"));
+    // Scofield, the one set the shipped library fills.
+    SettingsStore::Set(Defaults, Key("Index", 3), QStringLiteral("1"));
+    // Gries for the structure models (high byte 6); the homogeneous method stays None.
+    SettingsStore::Set(Defaults, Key("Index", 4), QString::number(6 * 256));
 }
 
 void InitData()
@@ -155,10 +189,12 @@ void InitData()
     for (int x = 1; x <= MaxExp; ++x) {
         for (int e = 1; e <= MaxElem; ++e) {
             d.Intensity(x, e) = -1;
-            d.ExpIMFP(x, e) = -1;  // column 21 is a print buffer and keeps its contents
+            d.ExpIMFP(x, e) = -1; // column 21 is a print buffer and keeps its contents
         }
-        for (int m = 1; m <= MaxLabels; ++m) d.ExpLabel(x, m).clear();
-        for (int j = 1; j <= MaxLayers; ++j) d.ThickRes(x, j) = -1;
+        for (int m = 1; m <= MaxLabels; ++m)
+            d.ExpLabel(x, m).clear();
+        for (int j = 1; j <= MaxLayers; ++j)
+            d.ThickRes(x, j) = -1;
         d.ContamF(x) = -1;
         d.ExpAtW(x) = -1;
         d.ExpDens(x) = -1;
@@ -207,8 +243,10 @@ void InitData()
         d.LayerValElec(j) = 0;
         d.LayerLink(j) = 0;
         d.LayerType(j) = 0;
-        for (int k = 0; k <= MaxElem; ++k) d.LayerComp(j, k) = 0;
-        for (int k = 1; k <= MaxElem; ++k) d.LayerIMFP(j, k) = 0;
+        for (int k = 0; k <= MaxElem; ++k)
+            d.LayerComp(j, k) = 0;
+        for (int k = 1; k <= MaxElem; ++k)
+            d.LayerIMFP(j, k) = 0;
     }
     d.PolyFactor.fill(0);
     d.MLRepeat = 1;

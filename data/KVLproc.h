@@ -5,6 +5,9 @@ void LoadDefaults();
 // Returns false when the settings store could not be written.
 bool SaveDefaults();
 void SetUnits();
+// A fresh installation (no "Defaults" section yet) gets the library lookup, the library's cross sections and a
+// structure-model IMFP method, so that typed lines are filled from the start. Never touches existing defaults.
+void WriteFirstStartDefaults();
 void CheckIndexMax();
 // Photon energy in eV of an X-ray source code (list 1002; SetSingles(7) for Other; 0 for an unknown code).
 float ExcitationEnergy(int source);

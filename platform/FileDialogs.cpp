@@ -18,6 +18,7 @@ class QtFileDialogs final : public FileDialogs {
         if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
             dlg.selectNameFilter(request.filters.at(request.filterIndex - 1));
         dlg.setDefaultSuffix(request.defaultSuffix);
+        if (!request.fileName.isEmpty()) dlg.selectFile(request.fileName);
         dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
         FileDialogChoice c;

@@ -10,6 +10,7 @@ struct FileDialogRequest {
     QStringList filters;   // "XPS Kavrel Data Files (*.kvd)" ...
     int filterIndex = 1;   // 1-based, the filter selected when the dialog opens
     QString folder;        // initial folder
+    QString fileName;      // name proposed in that folder, empty for none
     QString defaultSuffix; // without its point
     bool confirmOverwrite = false;
 };

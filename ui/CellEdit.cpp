@@ -9,9 +9,13 @@
 #include "ui/GridFramework.h"
 
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <cmath>
 
 namespace {
+// The window whose floating editor is open.
+QPointer<GridForm> EditWindow;
+
 void PushUndo(int16_t action, GridForm *w)
 {
     if (FrameHooks().pushUndo) FrameHooks().pushUndo(action, w);
@@ -249,6 +253,7 @@ void BeginCellEdit(GridForm *w, int kind)
     d.EditKind = static_cast<int16_t>(kind);
     d.EditRow = static_cast<int16_t>(g->MouseRow());
     d.EditCol = static_cast<int16_t>(g->MouseCol());
+    EditWindow = w;
     const QRect cell = g->cellRect(g->Row(), g->Col());
     w->txtEdit->setGeometry(cell.translated(g->pos()));
     w->txtEdit->setText(g->TextMatrix(d.EditRow, d.EditCol));
@@ -258,7 +263,10 @@ void BeginCellEdit(GridForm *w, int kind)
     if (FrameHooks().editStatus) FrameHooks().editStatus(true);
 }
 
-void EndCellEdit(GridForm *w)
+namespace {
+// Ends the edit of window w. byCommand: a command that reads the grids back ends it, so the text is stored
+// whatever command runs or window is active. False when the text is no valid number: the editor stays open.
+bool FinishCellEdit(GridForm *w, bool byCommand)
 {
     DataSet &d = DS();
     Grid *g = w->grdEntry;
@@ -273,12 +281,12 @@ void EndCellEdit(GridForm *w)
             valid = !bad;
             if (valid) text = GeneralNum(v, 7);
         }
-        if (d.MenuBusy || ActiveChild() != w) {
+        if (!byCommand && (d.MenuBusy || ActiveChild() != w)) {
             Svc().beep(); // the edit ended while a command ran or another window was active: dropped
         } else if (!valid) {
             w->txtEdit->setFocus();
             Svc().beep();
-            return;
+            return false;
         } else {
             g->setCurrentCell(d.EditRow, d.EditCol);
             PushUndo(UndoEditCell, w);
@@ -288,11 +296,29 @@ void EndCellEdit(GridForm *w)
     }
     w->txtEdit->hide();
     ClearEditStatus();
+    return true;
+}
+} // namespace
+
+void EndCellEdit(GridForm *w)
+{
+    FinishCellEdit(w, false);
+}
+
+bool CommitOpenEdit()
+{
+    if (DS().EditKind == 0) return true;
+    if (!EditWindow) {
+        ClearEditStatus();
+        return true;
+    }
+    return FinishCellEdit(EditWindow, true);
 }
 
 void ClearEditStatus()
 {
     DataSet &d = DS();
+    EditWindow = nullptr;
     d.EditRow = d.EditCol = d.EditKind = 0;
     if (FrameHooks().editStatus) FrameHooks().editStatus(false);
     Svc().refreshStatus();

@@ -23,6 +23,10 @@ QString EvalCellText(const QString &text, bool &errFlag);
 void GridCellFromMouse(GridForm *w);
 void BeginCellEdit(GridForm *w, int kind);
 void EndCellEdit(GridForm *w);
+// Ends an open floating-editor edit before a command reads the grids back (save, exit, new, open, a drop,
+// the Edit and View menus): a valid text is stored, whatever command runs. False when the text is no valid
+// number: the editor stays open with the focus and a beep, and the command must not go on.
+bool CommitOpenEdit();
 void ClearEditStatus();
 void CommitCellCalc(GridForm *w, const std::array<int, 5> &range);
 // A number in the general format: up to `digits` significant digits, the locale's decimal separator.

@@ -4,6 +4,7 @@
 #include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
+#include "ui/CellEdit.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/SaveBackup.h"
@@ -14,7 +15,6 @@
 #include <QMdiSubWindow>
 #include <QScopedValueRollback>
 #include <QStatusBar>
-
 
 namespace {
 const QStringList OpenFilters = {
@@ -51,7 +51,7 @@ void mdiMain::OpenCommandLineFile()
 
 void mdiMain::OpenDroppedFile(const QString &path)
 {
-    if (DropBlocked()) return;
+    if (DropBlocked() || !CommitOpenEdit()) return;
     if (AskSaveChanges() == SaveCancel) return;
     activateWindow();
     InitData();
@@ -89,6 +89,8 @@ int16_t mdiMain::AskSaveChanges()
 void mdiMain::mnuFileItem_Click(int index)
 {
     MainSaveCancelled = false;
+    // A value still in the floating editor belongs to the data the command saves or replaces.
+    if (!CommitOpenEdit()) return;
     // New, Open and Open Example replace the data set: ask first, before the command counts as running.
     if ((index == 0 || index == 1 || index == 2) && AskSaveChanges() == SaveCancel) return;
     DataSet &d = DS();
@@ -286,8 +288,12 @@ void mdiMain::FileSaveAs()
     d.IsTemplate = asTemplate;
     d.DataFileName = path;
     SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
+    const bool modifiedBefore = d.Modified;
+    const QString titleBefore = d.Titles(1);
     int16_t result = SaveFailed;
     SaveDataFile(path, result);
+    // A template holds no intensities and no results: the data set is still unsaved after it.
+    if (asTemplate && result == SaveWritten) d.Modified = modifiedBefore || d.Titles(1) != titleBefore;
     if (result != SaveWritten || d.IsTemplate) {
         // A template is a copy: the data set keeps its own file. So does a Save As that wrote nothing.
         d.DataFileName = oldName;
@@ -298,7 +304,8 @@ void mdiMain::FileSaveAs()
     if (result == SaveNotesRefused) return;
     SetTitle();
     ShowFileName();
-    MainSaveOK = result == SaveWritten;
+    // Only the data written counts as saved: the save question's Yes must not let a template stand in for it.
+    MainSaveOK = result == SaveWritten && !asTemplate;
     if (MainSaveOK) d.ExampleOpen = false;
 }
 

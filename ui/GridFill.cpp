@@ -50,11 +50,13 @@ void SetupLabelCols(GridForm *w)
     Grid *g = w->grdEntry;
     g->setRows(2);
     d.NumLabelCols = 0;
+    w->BuiltLabelSet.fill(0);
     for (int c = 1; c < g->Cols(); ++c)
         g->setTextMatrix(1, c, QString());
     for (int m = 1; m <= MaxLabels; ++m) {
         if (d.LabelVis(m) != 1) continue;
         const int k = ++d.NumLabelCols;
+        w->BuiltLabelSet[k] = m;
         g->setCols(k + 1);
         g->setFixedAlignment(k, Grid::CenterCenter);
         g->setColAlignment(k, Grid::LeftCenter);
@@ -64,6 +66,25 @@ void SetupLabelCols(GridForm *w)
         g->setTextMatrix(0, k, header);
         d.LabelNum(k) = (m >= 3 && m <= 5) || m == 8;
     }
+    w->BuiltLabelCols = d.NumLabelCols;
+}
+
+bool LabelLayoutCurrent(const GridForm *w)
+{
+    const DataSet &d = DS();
+    int k = 0;
+    for (int m = 1; m <= MaxLabels; ++m) {
+        if (d.LabelVis(m) != 1) continue;
+        if (++k > w->BuiltLabelCols || w->BuiltLabelSet[k] != m) return false;
+    }
+    return k == w->BuiltLabelCols;
+}
+
+void ReadLabelCols(const GridForm *w, int row, int x)
+{
+    DataSet &d = DS();
+    for (int k = 1; k <= w->BuiltLabelCols; ++k)
+        d.ExpLabel(x, w->BuiltLabelSet[k]) = w->grdEntry->TextMatrix(row, k);
 }
 
 void PutLabelCols(GridForm *w, int firstRow, int count)
@@ -107,6 +128,7 @@ void SetupResultCols(GridForm *w, int nCols)
     SetColLabels(kind);
     g->setRows(MaxExp + 1);
     g->setCols(d.NumLabelCols + nCols + 1);
+    w->BuiltElemCols = nCols;
     for (int k = 1; k <= nCols; ++k) {
         const int c = d.NumLabelCols + k;
         g->setFixedAlignment(c, Grid::CenterCenter);

@@ -10,6 +10,10 @@ class Grid;
 
 void SetupLabelCols(GridForm *w);
 void PutLabelCols(GridForm *w, int firstRow, int count);
+// True when the label columns the grid was built with are the ones the data set now shows.
+bool LabelLayoutCurrent(const GridForm *w);
+// The label cells of a grid row back into experiment x, by the label sets the grid was built with.
+void ReadLabelCols(const GridForm *w, int row, int x);
 void PutRowNumbers(GridForm *w, int offset);
 void MarkOmitted(GridForm *w, int offset);
 void SetupResultCols(GridForm *w, int nCols);

@@ -24,6 +24,15 @@ class GridForm : public QWidget {
     int DragRow = 0;
     int DropRow = 0;
     bool JustLoaded = false;
+    // The layout the grid was last built with: the label set shown in each label column (1-based) and the
+    // number of element columns. A read-back places the cells by it, never by the data set's current counts,
+    // which may have changed since (a line typed into Elements while this window was minimized).
+    std::array<int, 9> BuiltLabelSet{};
+    int BuiltLabelCols = 0;
+    int BuiltElemCols = 0;
+    // RefreshWindows passed this window over (minimized) after the data set changed: its grid no longer shows
+    // the data set and is not read back until it has been reloaded.
+    bool Stale = false;
 
     QMdiSubWindow *subWindow() const;
     bool minimized() const;

@@ -1,4 +1,5 @@
 #include "ui/GridFramework.h"
+#include "ui/CellEdit.h"
 
 #include "data/DataSet.h"
 #include "ui/GridForm.h"
@@ -196,7 +197,12 @@ void RefreshWindows(bool rebuild, bool keepFocus)
     if (theArea)
         for (QMdiSubWindow *sw : theArea->subWindowList(QMdiArea::CreationOrder)) {
             QWidget *w = sw->widget();
-            if (!Loaded(sw) || sw->isMinimized()) continue;
+            if (!Loaded(sw)) continue;
+            if (sw->isMinimized()) {
+                // Reloaded by its own Activate when restored; until then its grid is not read back.
+                if (auto *f = qobject_cast<GridForm *>(w)) f->Stale = true;
+                continue;
+            }
             const int id = IdOf(w);
             if (auto *f = qobject_cast<GridForm *>(w)) {
                 f->RefreshFromData(rebuild);
@@ -217,6 +223,7 @@ void RefreshWindows(bool rebuild, bool keepFocus)
 
 void StoreActiveGrid()
 {
+    CommitOpenEdit(); // a text that is no number stays in its open editor
     QWidget *w = ActiveChild();
     if (auto *f = qobject_cast<GridForm *>(w))
         f->StoreGrid();

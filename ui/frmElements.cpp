@@ -181,9 +181,15 @@ void frmElements::grid_DblClick()
     }
 }
 
-void frmElements::grid_MouseDown(int button, int, int, int) { RowDragOrPopup(button); }
+void frmElements::grid_MouseDown(int button, int, int, int)
+{
+    RowDragOrPopup(button);
+}
 
-void frmElements::grid_DragDrop(Grid *source, int, int) { DropDraggedRow(source, FrameHooks().moveElemRow); }
+void frmElements::grid_DragDrop(Grid *source, int, int)
+{
+    DropDraggedRow(source, FrameHooks().moveElemRow);
+}
 
 // Column 4 shows kinetic energies (photon energy less binding energy) or binding energies. The view is for the
 // eye only: each cell keeps the binding energy it was loaded with, so the read-back never stores kinetic ones.
@@ -212,6 +218,7 @@ void LoadElementsTable()
     DataSet &d = DS();
     Grid *g = w->grdEntry;
     ClearGrid(w, false);
+    w->Stale = false;
     if (d.NumElem < 1) return;
     const double exc = d.ExcEnergy;
     for (int e = 1; e <= d.NumElem; ++e) {
@@ -236,7 +243,8 @@ void LoadElementsTable()
 void ReadElementRows()
 {
     frmElements *w = Window();
-    if (!w) return;
+    // A grid that no longer shows the data set has nothing to give back: the data set holds the values.
+    if (!w || w->Stale) return;
     DataSet &d = DS();
     Grid *g = w->grdEntry;
     OldNumElem = d.NumElem;
@@ -259,7 +267,7 @@ void ReadElementRows()
 void ReadElementsTable()
 {
     frmElements *w = Window();
-    if (!w) return;
+    if (!w || w->Stale) return;
     DataSet &d = DS();
     Grid *g = w->grdEntry;
     ReadElementRows();

@@ -73,9 +73,15 @@ void frmIMFPs::Form_Resize()
     SetEditRange();
 }
 
+bool frmIMFPs::LayoutCurrent() const
+{
+    const bool material = MaterialIMFPMethod();
+    return material == material_ && BuiltElemCols == (material ? 0 : DS().NumElem) && LabelLayoutCurrent(this);
+}
+
 void frmIMFPs::LoadTable(bool rebuild)
 {
-    if (rebuild) {
+    if (rebuild || !LayoutCurrent()) {
         SetupIMFPCols();
         if (!userSized_) {
             int n = 0;
@@ -104,8 +110,10 @@ void frmIMFPs::SetupIMFPCols()
             g->setColAlignment(L + 1 + i, i == 0 ? Grid::LeftCenter : Grid::RightCenter);
         }
         contam = L + 4;
+        BuiltElemCols = 0;
     } else {
         SetColLabels(2);
+        BuiltElemCols = d.NumElem;
         g->setCols(L + d.NumElem + 2);
         for (int e = 1; e <= d.NumElem; ++e) {
             g->setTextMatrix(0, L + e, d.ElemHeader(e));
@@ -124,12 +132,11 @@ void frmIMFPs::SetupIMFPCols()
 
 void frmIMFPs::SetEditRange()
 {
-    const DataSet &d = DS();
-    const int L = d.NumLabelCols;
+    const int L = BuiltLabelCols;
     if (material_)
         EntryRange = {0, L + 2, L + 4, 1, MaxExp};
     else
-        EntryRange = {0, L + 1, L + d.NumElem + 1, 1, MaxExp};
+        EntryRange = {0, L + 1, L + BuiltElemCols + 1, 1, MaxExp};
 }
 
 void frmIMFPs::StoreGrid()
@@ -210,30 +217,33 @@ void LoadIMFPTable()
     frmIMFPs *w = Window();
     if (!w) return;
     const DataSet &d = DS();
-    const int L = d.NumLabelCols;
+    const int L = w->BuiltLabelCols;
     ClearGrid(w, false);
     PutLabelCols(w, 1, d.NumExpRows);
-    int contam = L + d.NumElem + 1;
+    int contam = L + w->BuiltElemCols + 1;
     if (w->materialMode()) {
         PutListCol(w, d.ExpClass, d.NumExpRows, L + 1, 1, 1205);
         PutVector(w, d.ExpAtW, d.NumExpRows, L + 2, 1, PatMaterial);
         PutVector(w, d.ExpDens, d.NumExpRows, L + 3, 1, PatMaterial);
         contam = L + 4;
     } else {
-        PutMatrix(w, d.ExpIMFP, d.NumElem, d.NumExpRows, L + 1, 1, PatIMFP);
+        PutMatrix(w, d.ExpIMFP, w->BuiltElemCols, d.NumExpRows, L + 1, 1, PatIMFP);
     }
     PutVector(w, d.ContamF, d.NumExpRows, contam, 1, PatContam);
+    w->Stale = false;
 }
 
 void ReadIMFPTable()
 {
     frmIMFPs *w = Window();
-    if (!w) return;
+    // A grid that no longer shows the data set has nothing to give back: the data set holds the values.
+    if (!w || w->Stale) return;
     DataSet &d = DS();
     const Grid *g = w->grdEntry;
-    const int L = d.NumLabelCols;
+    // Columns as the grid was built: the element count may have changed since.
+    const int L = w->BuiltLabelCols;
     const QString classes = ResStr(1205);
-    int contam = L + d.NumElem + 1;
+    int contam = L + w->BuiltElemCols + 1;
     if (w->materialMode()) contam = L + 4;
     for (int x = 1; x <= MaxExp; ++x) {
         if (w->materialMode()) {
@@ -241,7 +251,7 @@ void ReadIMFPTable()
             d.ExpAtW(x) = ReadSng(g, x, L + 2, -1);
             d.ExpDens(x) = ReadSng(g, x, L + 3, -1);
         } else {
-            for (int e = 1; e <= d.NumElem; ++e)
+            for (int e = 1; e <= w->BuiltElemCols; ++e)
                 d.ExpIMFP(x, e) = ReadSng(g, x, L + e, -1);
         }
         d.ContamF(x) = ReadSng(g, x, contam, -1);

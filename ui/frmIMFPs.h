@@ -20,6 +20,8 @@ class frmIMFPs : public GridForm {
     void SetupIMFPCols();
     void SetEditRange();
     bool materialMode() const { return material_; }
+    // The grid's columns are those of the current method, element count and label columns.
+    bool LayoutCurrent() const;
 
   protected:
     void grid_LostFocus() override;

@@ -53,16 +53,16 @@ void frmIntensity::Form_Unload()
 
 void frmIntensity::Form_Resize()
 {
-    DataSet &d = DS();
     if (!ResizeBegins()) return;
     ResizeEnds(0);
-    EntryRange[1] = d.NumLabelCols + 1;
-    EntryRange[2] = d.NumLabelCols + d.NumElem;
+    EntryRange[1] = BuiltLabelCols + 1;
+    EntryRange[2] = BuiltLabelCols + BuiltElemCols;
 }
 
 void frmIntensity::LoadTable(bool rebuild)
 {
-    if (rebuild) {
+    // A grid built for another element count or other label columns is rebuilt before it is filled.
+    if (rebuild || BuiltElemCols != DS().NumElem || !LabelLayoutCurrent(this)) {
         SetupResultCols(this, DS().NumElem);
         if (!userSized_) {
             int n = 0;
@@ -71,8 +71,8 @@ void frmIntensity::LoadTable(bool rebuild)
         }
     }
     LoadIntensityTable();
-    EntryRange[1] = DS().NumLabelCols + 1;
-    EntryRange[2] = DS().NumLabelCols + DS().NumElem;
+    EntryRange[1] = BuiltLabelCols + 1;
+    EntryRange[2] = BuiltLabelCols + BuiltElemCols;
 }
 
 void frmIntensity::StoreGrid()
@@ -121,9 +121,15 @@ void frmIntensity::grid_DblClick()
         BeginCellEdit(this, d.LabelNum(c) ? 2 : 1);
 }
 
-void frmIntensity::grid_MouseDown(int button, int, int, int) { RowDragOrPopup(button); }
+void frmIntensity::grid_MouseDown(int button, int, int, int)
+{
+    RowDragOrPopup(button);
+}
 
-void frmIntensity::grid_DragDrop(Grid *source, int, int) { DropDraggedRow(source, FrameHooks().moveExpRow); }
+void frmIntensity::grid_DragDrop(Grid *source, int, int)
+{
+    DropDraggedRow(source, FrameHooks().moveExpRow);
+}
 
 void LoadIntensityTable()
 {
@@ -131,26 +137,24 @@ void LoadIntensityTable()
     if (!w) return;
     const DataSet &d = DS();
     ClearGrid(w, false);
+    w->Stale = false;
     if (d.NumExper == 0 && d.NumExpRows == 0) return;
     PutLabelCols(w, 1, d.NumExpRows);
-    PutMatrix(w, d.Intensity, d.NumElem, d.NumExpRows, d.NumLabelCols + 1, 1, PatInt);
+    PutMatrix(w, d.Intensity, w->BuiltElemCols, d.NumExpRows, w->BuiltLabelCols + 1, 1, PatInt);
 }
 
 void ReadIntensityTable()
 {
     frmIntensity *w = Window();
-    if (!w) return;
+    // A grid that no longer shows the data set has nothing to give back: the data set holds the values.
+    if (!w || w->Stale) return;
     DataSet &d = DS();
     const Grid *g = w->grdEntry;
     for (int x = 1; x <= MaxExp; ++x) {
-        int k = 1;
-        for (int m = 1; m <= MaxLabels; ++m) {
-            if (d.LabelVis(m) != 1) continue;
-            d.ExpLabel(x, m) = g->TextMatrix(x, k);
-            ++k;
-        }
-        for (int e = 1; e <= d.NumElem; ++e) {
-            float v = ReadSng(g, x, d.NumLabelCols + e, -1);
+        // Columns as the grid was built: the element count may have changed since.
+        ReadLabelCols(w, x, x);
+        for (int e = 1; e <= w->BuiltElemCols; ++e) {
+            float v = ReadSng(g, x, w->BuiltLabelCols + e, -1);
             if (v < 0) v = -1;
             d.Intensity(x, e) = v;
         }

@@ -5,15 +5,17 @@
 #include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
+#include "dialogs/frmPsum.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
 #include "ui/Artwork.h"
+#include "ui/CellEdit.h"
+#include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
-#include "ui/GridWindows.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -30,7 +32,6 @@
 #include <QTimer>
 #include <QWhatsThis>
 #include <cmath>
-
 
 namespace {
 mdiMain *theMain = nullptr;
@@ -120,6 +121,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
             if (theMain) theMain->UpdateErrorStatus();
         };
     InstallGridWindows(this);
+    InstallParamWindows(this);
 }
 
 mdiMain::~mdiMain()
@@ -139,6 +141,7 @@ void mdiMain::Load()
 {
     WinVersion = GetWinVersion();
     ReadIni();
+    WriteFirstStartDefaults();
     InitData();
     MainDialogOpen = false;
     if (Shell().AutoWizard && hooks.wizardCode && hooks.showWindow) {
@@ -246,7 +249,7 @@ void mdiMain::closeEvent(QCloseEvent *event)
 
 bool mdiMain::Closing()
 {
-    if (AskSaveChanges() == SaveCancel) return false;
+    if (!CommitOpenEdit() || AskSaveChanges() == SaveCancel) return false;
     if (DS().PrintJobOpen && hooks.endPrint) hooks.endPrint();
     if (mnuFileItem[7]->isChecked() && hooks.saveWorkspace) hooks.saveWorkspace();
     // The windows go without reading back, checking or asking.

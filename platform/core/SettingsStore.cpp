@@ -29,5 +29,14 @@ bool Set(const QString &section, const QString &key, const QString &value)
     return s->status() == QSettings::NoError;
 }
 
-void UseFile(const QString &iniPath) { testFile = iniPath; }
+bool HasSection(const QString &section)
+{
+    auto s = Open();
+    return s->childGroups().contains(section);
+}
+
+void UseFile(const QString &iniPath)
+{
+    testFile = iniPath;
+}
 } // namespace SettingsStore

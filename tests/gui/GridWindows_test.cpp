@@ -16,6 +16,7 @@
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
+#include "support/GridWindowsFixture.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,6 @@
 #include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
-#include "support/GridWindowsFixture.h"
 
 namespace {
 // A main window with an empty data set; corrections that would change the intensities are off, so that
@@ -491,6 +491,71 @@ TEST_F(WindowsFixture, ValuesUnchangedAfterClosingAndReopeningEveryWindow)
                 EXPECT_EQ(FindGridForm(id), nullptr) << id;
             EXPECT_EQ(Snapshot::take().bytes, before.bytes) << "method " << method << " pass " << pass;
         }
+    }
+}
+
+// A minimized IMFP or Intensity window keeps the columns it was built with while lines are added or all
+// deleted in Elements; storing the grids for a save must not shift its values into other columns.
+TEST_F(WindowsFixture, ReadBackFollowsTheLayoutTheGridWasBuiltWith)
+{
+    DataSet &d = DS();
+    for (const bool addLine : {true, false}) {
+        SCOPED_TRACE(addLine ? "a third line typed" : "all lines deleted");
+        SmallOxideSet();
+        d.NumElem = 2;
+        d.Settings(4) = 0; // IMFP method None: one explicit IMFP column per line, then the contamination
+        for (int x = 1; x <= 2; ++x) {
+            d.ExpIMFP(x, 1) = 1.5f * x;
+            d.ExpIMFP(x, 2) = 2.5f * x;
+            d.ExpIMFP(x, 3) = -1.0f;
+            d.ContamF(x) = 0.25f * x;
+            d.Intensity(x, 1) = 100.0f * x;
+            d.Intensity(x, 2) = 200.0f * x;
+            d.Intensity(x, 3) = -1.0f;
+        }
+        d.NumExper = d.NumExpRows = 2;
+        auto *imfp = open<frmIMFPs>(2, IdIMFPs);
+        auto *in = open<frmIntensity>(1, IdIntensity);
+        ASSERT_FALSE(imfp->materialMode());
+        imfp->subWindow()->showMinimized();
+        in->subWindow()->showMinimized();
+        auto *el = open<frmElements>(0, IdElements);
+        Grid *g = el->grdEntry;
+        if (addLine) {
+            g->setTextMatrix(3, 1, QStringLiteral("Al"));
+            g->setTextMatrix(3, 2, QStringLiteral("2p"));
+        } else {
+            for (int r = 1; r <= 3; ++r)
+                for (int c = 1; c <= 9; ++c)
+                    g->setTextMatrix(r, c, QString());
+        }
+        ReadElementsTable();
+        ASSERT_EQ(d.NumElem, addLine ? 3 : 0);
+        FileHooks().storeGrids(); // what File/Save does first
+        for (int x = 1; x <= 2; ++x) {
+            EXPECT_FLOAT_EQ(d.ContamF(x), 0.25f * x) << x;
+            EXPECT_FLOAT_EQ(d.ExpIMFP(x, 1), 1.5f * x) << x;
+            EXPECT_FLOAT_EQ(d.ExpIMFP(x, 2), 2.5f * x) << x;
+            EXPECT_FLOAT_EQ(d.ExpIMFP(x, 3), -1.0f) << x;
+            EXPECT_FLOAT_EQ(d.Intensity(x, 1), 100.0f * x) << x;
+            EXPECT_FLOAT_EQ(d.Intensity(x, 2), 200.0f * x) << x;
+        }
+        if (addLine) EXPECT_EQ(d.NumExper, 2);
+        // Restored, the window shows the current layout again and reads back from it.
+        if (addLine) {
+            imfp->subWindow()->showNormal();
+            ChildArea()->setActiveSubWindow(imfp->subWindow());
+            QApplication::processEvents();
+            EXPECT_EQ(imfp->BuiltElemCols, 3);
+            EXPECT_EQ(imfp->grdEntry->TextMatrix(1, d.NumLabelCols + 4), QStringLiteral("0.25"));
+            ReadIMFPTable();
+            EXPECT_FLOAT_EQ(d.ContamF(1), 0.25f);
+        }
+        d.NoValidate = true;
+        UnloadChildren();
+        d.NoValidate = false;
+        QApplication::processEvents();
+        InitData();
     }
 }
 

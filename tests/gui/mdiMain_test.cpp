@@ -1,8 +1,11 @@
 #include "MainWindowFixture.h"
+#include "data/FileIO.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
+#include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/frmAbout.h"
+#include "ui/frmElements.h"
 #include <QAction>
 #include <QDropEvent>
 #include <QLabel>
@@ -287,6 +290,94 @@ TEST_F(MainWindowTest, FailedSaveAfterYesKeepsTheDataOnNew)
     m->fileItem(2)->trigger();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(DS().NumElem, 2);
+}
+
+// Yes to the save question counts only when the data were written: a template holds no intensities.
+TEST_F(MainWindowTest, SaveQuestionYesWithTheTemplateFilterIsNoSave)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Keep my intensities"));
+    svc.answers = {MsgAnswer::Yes};
+    dialogs.choose(Path(QStringLiteral("copy.kvd")), 2);
+    m->fileItem(0)->trigger(); // File/New
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("copy.kvt"))));
+    EXPECT_EQ(DS().NumElem, 2);
+    EXPECT_EQ(DS().Intensity(1, 2), 3400.25f);
+    EXPECT_TRUE(DS().Modified);
+    EXPECT_TRUE(DS().DataFileName.isEmpty());
+    // Exit likewise keeps running.
+    svc.answers = {MsgAnswer::Yes};
+    dialogs.choose(Path(QStringLiteral("copy.kvd")), 2);
+    EXPECT_FALSE(m->close());
+    EXPECT_TRUE(m->isVisible());
+}
+
+// A value still in the floating cell editor when a command saves or replaces the data set is stored first;
+// one that is no number keeps the editor open and stops the command.
+TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
+{
+    enum Command { Save, Exit, New };
+    for (const Command cmd : {Save, Exit, New}) {
+        SCOPED_TRACE(cmd);
+        InitData();
+        auto m = MakeMain();
+        MakeData(QStringLiteral("Edited"));
+        const QString path = Path(QStringLiteral("edit%1.kvd").arg(int(cmd)));
+        DS().DataFileName = path;
+        m->mnuViewItem_Click(0);
+        QApplication::processEvents();
+        auto *el = static_cast<frmElements *>(FindGridForm(IdElements));
+        ASSERT_NE(el, nullptr);
+        Grid *g = el->grdEntry;
+        g->mouseDownInput(Grid::LeftButton, 0, 1, 4);
+        g->dblClickInput(1, 4);
+        ASSERT_TRUE(el->txtEdit->isVisible());
+        el->txtEdit->setText(QStringLiteral("72.5"));
+        svc.answers = {MsgAnswer::Yes};
+        switch (cmd) {
+        case Save:
+            m->fileItem(4)->trigger();
+            EXPECT_FALSE(DS().Modified);
+            break;
+        case Exit:
+            EXPECT_TRUE(m->close());
+            break;
+        case New:
+            m->fileItem(0)->trigger();
+            EXPECT_EQ(DS().NumElem, 0);
+            break;
+        }
+        EXPECT_EQ(DS().EditKind, 0);
+        InitData();
+        bool ok = false;
+        QString name = path;
+        LoadDataFile(name, ok);
+        ASSERT_TRUE(ok);
+        EXPECT_FLOAT_EQ(DS().BE(1), 72.5f);
+    }
+
+    // Not a number: the editor stays open, nothing is written.
+    InitData();
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Bad entry"));
+    const QString path = Path(QStringLiteral("bad.kvd"));
+    DS().DataFileName = path;
+    m->mnuViewItem_Click(0);
+    QApplication::processEvents();
+    auto *el = static_cast<frmElements *>(FindGridForm(IdElements));
+    ASSERT_NE(el, nullptr);
+    el->grdEntry->mouseDownInput(Grid::LeftButton, 0, 1, 4);
+    el->grdEntry->dblClickInput(1, 4);
+    el->txtEdit->setText(QStringLiteral("3+"));
+    const int beeps = svc.beeps;
+    m->fileItem(4)->trigger();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(el->txtEdit->isVisible());
+    EXPECT_EQ(DS().EditKind, 2);
+    EXPECT_GT(svc.beeps, beeps);
+    EXPECT_FALSE(DS().MenuBusy);
+    DS().Modified = false;
+    DS().NoValidate = true;
 }
 
 TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)

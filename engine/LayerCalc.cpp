@@ -1,0 +1,265 @@
+#include "engine/LayerCalc.h"
+
+#include "data/SystemProc.h"
+#include "engine/Autofit.h"
+#include "engine/FpFault.h"
+#include "engine/ModelCheck.h"
+#include "engine/ModelInt.h"
+#include "engine/ModelSystem.h"
+#include "platform/core/NumFormat.h"
+#include "platform/core/Services.h"
+
+#include <cmath>
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+const QString PatRatio = QStringLiteral("###0.000");
+const QString PatDiff = QStringLiteral("##0.00");
+const QString PatQ = QStringLiteral("#0.0000");
+const QString PatThick = QStringLiteral("##0.00");
+const QString PatCover = QStringLiteral("#0.000");
+const QString Hash = QStringLiteral("#");
+
+// The last accepted trial values, put back when a trial is not computed.
+struct TrialValues {
+    Vec<double, MaxLayers> thick;
+    double cover = 0;
+};
+TrialValues Current()
+{
+    return {MS().LayerThick, MS().Coverage};
+}
+void Restore(const TrialValues &v)
+{
+    MS().LayerThick = v.thick;
+    MS().Coverage = v.cover;
+}
+
+void ReportRatioFault(int16_t num)
+{
+    const DataSet &d = DS();
+    const ModelState &m = MS();
+    if (num != ErrOverflow) {
+        CalcErrorMsg(CalcError{num, ErrorDescription(num)});
+        return;
+    }
+    QString text = QStringLiteral("Overflow during calculating intensity ratio.");
+    for (int j = 1; j <= d.NumLayers; ++j)
+        if (m.LayerThick(j) > 5 * m.MaxThick) {
+            text += QStringLiteral("    ") + CrLf + QStringLiteral("Layer ") + QString::number(j) +
+                    QStringLiteral(" seems to be too thick.");
+            break;
+        }
+    Svc().message(text + QStringLiteral("    "), MsgIcon::Critical);
+}
+
+// The model checks of the workbench, their list shown once.
+void RunModelChecks()
+{
+    int16_t flags = 0;
+    QString msg;
+    CheckModel(flags, msg);
+    if (flags < 2) CheckModelSystem(msg, flags);
+    MS().ModelErr = flags;
+    ShowCheckMessages(flags, msg, MsgButtons::Ok);
+}
+
+void StoreHistory()
+{
+    if (const CalcError err = StoreCalcHistory()) CalcErrorMsg(err);
+}
+} // namespace
+
+LayerCalcState &LC()
+{
+    static LayerCalcState state;
+    return state;
+}
+
+QString FormatLimited(double Value, double Limit, const QString &Overflow, const QString &Pattern)
+{
+    if (!(std::fabs(Value) < Limit)) return Overflow;
+    return FormatNum(Value, Pattern);
+}
+
+int16_t ThickRow()
+{
+    return DS().AngleDep ? int16_t(1) : DS().SelExp;
+}
+
+void LoadThickness()
+{
+    const DataSet &d = DS();
+    ModelState &m = MS();
+    const int x = ThickRow();
+    for (int j = 1; j <= d.NumLayers; ++j) {
+        const float t = d.ThickRes(x, j);
+        m.LayerThick(j) = t == -1.0f ? 0.0 : static_cast<double>(t);
+    }
+    if (d.IslandMode == 1) {
+        const float c = d.CoverRes(x);
+        m.Coverage = c == -1.0f ? 0.0 : static_cast<double>(c);
+    }
+    LC().Computed = false;
+}
+
+bool StoreThickness()
+{
+    if (!LC().Computed) return false;
+    DataSet &d = DS();
+    const ModelState &m = MS();
+    const int x = ThickRow();
+    for (int j = 1; j <= d.NumLayers; ++j)
+        d.ThickRes(x, j) = static_cast<float>(m.LayerThick(j));
+    if (d.IslandMode == 1) d.CoverRes(x) = static_cast<float>(m.Coverage);
+    LC().ThickChanged = true;
+    return true;
+}
+
+bool BeginLayerCalc()
+{
+    DataSet &d = DS();
+    LC() = LayerCalcState{};
+    MS().CalcState = CalcIdle;
+    MS().NExpFit = d.AngleDep ? std::max<int16_t>(d.NumExper, 1) : int16_t(1);
+    if (const CalcError err = PrepareModel(d.SelExp)) CalcErrorMsg(err);
+    LoadThickness();
+    RunModelChecks();
+    return d.FitReady;
+}
+
+bool SwitchExperiment(int16_t Exper)
+{
+    DataSet &d = DS();
+    StoreThickness();
+    if (!CheckDataset(Exper)) return false;
+    d.SelExp = Exper;
+    if (const CalcError err = PrepareModel(d.SelExp)) CalcErrorMsg(err);
+    LoadThickness();
+    ModelState &m = MS();
+    CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt);
+    if (m.CalcErrPos > 0) ShowCalcError(2);
+    StoreHistory();
+    return true;
+}
+
+void ShowResults(CalcCells &Cells)
+{
+    DataSet &d = DS();
+    ModelState &m = MS();
+    const int x = d.SelExp;
+    const int n = d.NumElem;
+    ClearFpFaults();
+    int16_t fault = 0;
+    m.HistQ(1) = 0;
+    for (int k = 1; k <= n; ++k) {
+        const float a = d.Result(x, k), b = d.Result(x, d.BaseElem);
+        const float meas = a > 0 && b > 0 ? a / b : 0.0f;
+        const double diff = m.HistRatio(1, k) - meas;
+        m.HistQ(1) += diff * diff;
+        const float dev = meas > 0 ? static_cast<float>(diff / meas * 100) : -100.0f;
+        if (!fault) fault = FpFaultNumber();
+        if (!fault && (!std::isfinite(meas) || !std::isfinite(m.HistQ(1)))) fault = ErrOverflow;
+        Cells.measured[k] = FormatLimited(meas, 100000, Hash, PatRatio);
+        Cells.diff[k] = FormatLimited(dev, 99.9999, QStringLiteral(" "), PatDiff);
+        for (int t = 1; t <= 3; ++t)
+            Cells.ratio[t][k] = FormatLimited(m.HistRatio(t, k), 100000, Hash, PatRatio);
+    }
+    if (fault) ReportRatioFault(fault);
+    for (int t = 1; t <= 3; ++t) {
+        Cells.q[t] = FormatLimited(m.HistQ(t), 10000, Hash, PatQ);
+        for (int j = 1; j <= d.NumLayers; ++j)
+            Cells.thick[t][j] = FormatNum(m.HistThick(t, j), PatThick);
+        Cells.cover[t] = d.IslandMode == 1 ? FormatNum(m.HistCover(t), PatCover) : QString();
+    }
+    ClearFpFaults();
+}
+
+TrialOutcome RunTrial(const TrialEntries &Entries)
+{
+    DataSet &d = DS();
+    ModelState &m = MS();
+    const TrialValues before = Current();
+    TrialValues next = before;
+    auto read = [](const QString &text, double &into) {
+        if (text.trimmed().isEmpty()) return true;
+        bool bad = false;
+        QString t = text;
+        const float v = ValSng(t, bad);
+        if (bad || !std::isfinite(v)) return false;
+        into = v;
+        return true;
+    };
+    bool ok = true;
+    for (int j = 1; j <= d.NumLayers; ++j)
+        ok = read(Entries.thick[static_cast<size_t>(j)], next.thick(j)) && ok;
+    if (d.IslandMode == 1) ok = read(Entries.cover, next.cover) && ok;
+    if (!ok) {
+        Svc().beep();
+        return TrialOutcome::BadEntry;
+    }
+    Restore(next);
+    if (!CheckStartValues()) {
+        Restore(before);
+        return TrialOutcome::Refused;
+    }
+    bool tubeErr = false;
+    TubeCoreRadius(m.StackRadius, tubeErr);
+    if (tubeErr) {
+        Restore(before);
+        return TrialOutcome::NotRun;
+    }
+    CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt);
+    if (m.CalcErrPos > 0) {
+        ShowCalcError(2);
+        Restore(before);
+        // The model of the last accepted values again, so that a later fit or history starts from them.
+        CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt);
+        m.CalcErrPos = m.CalcErrNum = 0;
+        return TrialOutcome::NotRun;
+    }
+    StoreHistory();
+    LC().Computed = true;
+    return TrialOutcome::Computed;
+}
+
+bool AutofitAccepted()
+{
+    const DataSet &d = DS();
+    const ModelState &m = MS();
+    float sum = 0;
+    for (int j = 1; j <= d.NumLayers; ++j)
+        sum += static_cast<float>(m.LayerThick(j));
+    if (sum <= 0) {
+        Svc().message(QStringLiteral("Estimate initial layer thickness values before Autofit.    "),
+                      MsgIcon::Exclamation);
+        return false;
+    }
+    if (!(static_cast<float>(m.HistQ(1)) < 50.0f)) {
+        Svc().message(QStringLiteral("Refine layer thickness values") + CrLf +
+                          QStringLiteral("until  Q sum  is less than 50.    "),
+                      MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool RunAutofit()
+{
+    const DataSet &d = DS();
+    ModelState &m = MS();
+    m.CalcState = CalcRunning;
+    bool written = false;
+    if (d.Settings(14) == 1 && d.Settings(1) == ModNanotube) {
+        written = AutofitTube();
+    } else {
+        bool flag = false;
+        written = Autofit(flag, true);
+    }
+    m.CalcState = CalcIdle;
+    if (written) {
+        StoreHistory();
+        LC().Computed = true;
+    }
+    return written;
+}

@@ -1,0 +1,63 @@
+#include "engine/ParamSummary.h"
+
+#include "data/DataSet.h"
+#include "data/KVLproc.h"
+#include "data/Lists.h"
+#include "data/TransFile.h"
+#include "engine/CheckMsg.h"
+#include "engine/IMFPcalc.h"
+#include "platform/core/NumFormat.h"
+
+namespace {
+const QString CrLf = QStringLiteral("\r\n");
+
+QString Item(int code, int list)
+{
+    return ListItem(code + 1, ResStr(list));
+}
+
+QString TransmissionValue(const DataSet &d)
+{
+    QString text = Item(d.Settings(8), 1107);
+    if (d.Settings(8) != 4) return text;
+    int16_t type = 0, order = 0;
+    GetTransFileType(d.Titles(2), type, order);
+    text += QStringLiteral(": ") + ListItem(type, ResStr(1201));
+    // The order as signed number text: a blank stands where a minus sign would.
+    if (type == 2) text += (order >= 0 ? QStringLiteral(" ") : QString()) + QString::number(order);
+    return text;
+}
+} // namespace
+
+ParamSummary ParamSummaryText()
+{
+    const DataSet &d = DS();
+    QStringList prompts{QStringLiteral("Model")};
+    QStringList values{ModelName(d.Settings(1), d.IslandMode)};
+    auto add = [&](const char *prompt, const QString &value) {
+        prompts << QString::fromLatin1(prompt);
+        values << value;
+    };
+
+    if (d.Settings(1) == ModHomogen) {
+        if (d.Settings(9) > 0 || d.MultiLineMode)
+            add("    Multiline", Item(d.Settings(9), 1103) + FormatNum(d.NumMultiLine, QStringLiteral("  (#0)")));
+    } else {
+        if (d.Settings(1) == ModSphere && d.Settings(13) == 1) add("    Variant", QStringLiteral("Single row"));
+        if (d.Settings(1) == ModNanotube) {
+            if (d.Settings(14) == 1) add("    Variant", QStringLiteral("Modified layer"));
+        } else if (d.Settings(1) != ModOxide && d.IslandMode == 0 && d.MLRepeat > 1) {
+            add("    Multilayers", FormatNum(d.MLRepeat, QStringLiteral("#")));
+        }
+    }
+
+    const float energy = ExcitationEnergy(d.Settings(2));
+    add("Excitation", Item(d.Settings(2), 1001) + QStringLiteral("  (") +
+                          QString::number(static_cast<double>(energy), 'g', 7).trimmed() + QStringLiteral(" eV)"));
+    add("Cross sections", Item(d.Settings(3), 1101));
+    add("IMFP corr.", Item(GetIMFPMethod(0), 1104));
+    add("Angular corr.", Item(d.Settings(7), 1106));
+    add("Transmission", TransmissionValue(d));
+    add("Contamination", d.Settings(1) == ModHomogen ? Item(d.Settings(6), 1108) : QStringLiteral("N/A"));
+    return {prompts.join(CrLf), values.join(CrLf)};
+}

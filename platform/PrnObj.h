@@ -1,0 +1,76 @@
+#pragma once
+// The printer: the system's printers and "PDF file", always offered. One document at a time: it begins with
+// its first output (or BeginDoc), holds the pages drawn until EndDoc and then goes to the printer, or into
+// the PDF file chosen when it began. Positions are twips or device pixels as the scale mode says; inside,
+// twips become device pixels of the printer's resolution, so fonts stay in points.
+#include "platform/Surface.h"
+#include <QStringList>
+#include <memory>
+
+class QPrinter;
+
+// The error number a failed document reports: the printer could not start, write or finish it.
+constexpr int PrinterErrorNo = 482;
+
+class PrinterSurface final : public Surface {
+  public:
+    static const QString PdfFile; // "PDF file"
+
+    PrinterSurface();
+    ~PrinterSurface() override;
+
+    // The system's printers by device name, then "PDF file".
+    static QStringList Printers();
+    // The system's default printer, or "PDF file" when there is none.
+    static QString DefaultPrinter();
+    QString DeviceName() const { return device_; }
+    // Makes a printer current; false (and nothing changed) for an unknown name or while a document is open.
+    bool SetDevice(const QString &name);
+    QStringList FontNames() const;
+    bool IsPrinter() const override { return true; }
+    // Takes effect for the next document (and for the next page of an open one).
+    void SetOrientation(int16_t o) override;
+
+    // Begins a document when none is open. On "PDF file" this asks for the file name ("Print to PDF");
+    // Cancel abandons the document quietly: everything drawn until EndDoc goes nowhere. False when the
+    // document is abandoned or the printer failed.
+    bool BeginDoc();
+    bool DocOpen() const { return state_ != Idle; }
+    bool Abandoned() const { return state_ == Cancelled; }
+    // Ends the page and moves to the top left corner of the next one.
+    void NewPage();
+    // Ends the document: the pages go to the printer or the PDF file. 0, or PrinterErrorNo when the document
+    // could not be started or written (a PDF file is then left as it was). A cancelled document gives 0.
+    int EndDoc();
+    // The file the last PDF document was written to.
+    QString LastPdfPath() const { return lastPdf_; }
+    // The name the save dialog proposes: the data file's name with ".pdf" in its folder, else "Untitled.pdf"
+    // in the documents folder.
+    static QString ProposedPdfName();
+    // The page is not cleared: only the position returns to the top left corner.
+    void Cls() override;
+
+  protected:
+    QSize DeviceSize() const override;
+    double DpiX() const override;
+    double DpiY() const override;
+    QPainter *Painter() override;
+    const QPaintDevice *Device() const override;
+
+  private:
+    enum State { Idle, Printing, Cancelled, Failed };
+    void MakePrinter();
+    void Discard();
+
+    std::unique_ptr<QPrinter> printer_;
+    struct Doc;
+    std::unique_ptr<Doc> doc_;
+    QString device_;
+    QString lastPdf_;
+    State state_ = Idle;
+};
+
+// The report printer, made on first use with the default printer (or "PDF file").
+PrinterSurface &PrnObj();
+// The message of a failed document: "Printer error.    " for PrinterErrorNo, else the number and the text.
+void ShowPrinterError(int errorNo, const QString &description = QString());
