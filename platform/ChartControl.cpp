@@ -1,6 +1,7 @@
 #include "platform/ChartControl.h"
 
 #include "platform/ChartRender.h"
+#include "platform/PrnObj.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -8,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
+#include <cmath>
 
 ChartControl::ChartControl(QWidget *parent) : QWidget(parent)
 {
@@ -25,7 +28,11 @@ void ChartControl::DrawAction(int action)
         if (!img.isNull()) QApplication::clipboard()->setImage(img);
         break;
     }
-    case 5: break; // PRINT-PENDING
+    case 5: {
+        const QScreen *scr = screen();
+        PrintChartDocument(data, size(), scr ? scr->logicalDotsPerInch() : 96.0);
+        break;
+    }
     default: break;
     }
 }
@@ -63,4 +70,28 @@ void ChartControl::mousePressEvent(QMouseEvent *e)
     const double dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96.0, dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
     emit MouseButton(button, shift, qRound(e->position().x() * 1440.0 / dpiX), qRound(e->position().y() * 1440.0 / dpiY));
     QWidget::mousePressEvent(e);
+}
+
+void PrintChartDocument(const ChartData &c, QSize screenSize, double screenDpi)
+{
+    PrinterSurface &prn = PrnObj();
+    if (QPainter *p = prn.PagePainter()) {
+        const QPaintDevice *dev = p->device();
+        const double pageW = dev->width(), pageH = dev->height();
+        const double w0 = std::max(1, screenSize.width()), h0 = std::max(1, screenSize.height());
+        double w = pageW, h = pageW * h0 / w0;
+        if (h > pageH) {
+            h = pageH;
+            w = h * w0 / h0;
+        }
+        // Text grows with the chart, so that the page shows what the screen showed.
+        const double grow = (w / dev->logicalDpiX()) / (w0 / (screenDpi > 0 ? screenDpi : 96.0));
+        ChartData printed = c;
+        for (int t = 1; t <= ChartData::FontTargets; ++t) {
+            printed.SetFontTarget(t);
+            printed.SetFontSize(static_cast<int>(std::lround(c.FontSize(t) * grow)));
+        }
+        PaintChart(*p, QRectF(0, 0, w, h), printed);
+    }
+    if (const int err = prn.EndDoc()) ShowPrinterError(err);
 }

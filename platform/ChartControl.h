@@ -28,3 +28,7 @@ class ChartControl : public QWidget {
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
 };
+
+// Prints a chart as a document of its own on the report printer, as large as the page allows with the
+// proportions and text sizes of a chart of screenSize pixels on the screen. A printer failure is reported.
+void PrintChartDocument(const ChartData &c, QSize screenSize, double screenDpi);
