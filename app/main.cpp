@@ -1,5 +1,6 @@
 #include "platform/QtServices.h"
 #include "ui/Artwork.h"
+#include "ui/GridFramework.h"
 #include "ui/frmSplash.h"
 #include "ui/mdiMain.h"
 #include <QApplication>
@@ -17,7 +18,7 @@ int main(int argc, char **argv)
         main = std::make_unique<mdiMain>(QApplication::arguments().mid(1));
         main->Load();
         main->show();
-        if (main->hooks.showParamSummary) main->hooks.showParamSummary();
+        ShowParamSummary();
     });
     const int rc = app.exec();
     main.reset();

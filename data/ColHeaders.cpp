@@ -11,15 +11,14 @@ QString OxideTitle(int i)
     const int o = d.CalcOxNum(i);
     const int v = d.CalcValence(i);
     const QString sym = d.CalcSym(i).trimmed();
-    if (o == 0) {
+    // Without a known valence and oxygen number the quantification keeps the column on the element basis: the
+    // title names the element, not an oxide the values are not about.
+    if (o <= 0 || v <= 0) {
         if (sym == QLatin1String("O")) return (sym + QLatin1Char(' ') + d.CalcChemState(i).trimmed()).trimmed();
         return sym;
     }
-    int m = 1;
-    if (v != 0) {
-        m = static_cast<int>(std::nearbyint(2.0 * o / v));  // halves to even
-        if (m == 0) m = 1;
-    }
+    int m = static_cast<int>(std::nearbyint(2.0 * o / v)); // halves to even
+    if (m == 0) m = 1;
     QString t = sym;
     if (m > 1) t += QString::number(m);
     t += QLatin1Char('O');

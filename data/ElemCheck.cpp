@@ -34,14 +34,19 @@ struct Group {
 QString AllowedOrbitals(QChar shell)
 {
     switch (shell.toLatin1()) {
-    case '1': return QStringLiteral("s");
+    case '1':
+        return QStringLiteral("s");
     case '2':
-    case '7': return QStringLiteral("sp");
+    case '7':
+        return QStringLiteral("sp");
     case '3':
-    case '6': return QStringLiteral("spd");
+    case '6':
+        return QStringLiteral("spd");
     case '4':
-    case '5': return QStringLiteral("spdf");
-    default: return QString();
+    case '5':
+        return QStringLiteral("spdf");
+    default:
+        return QString();
     }
 }
 
@@ -55,11 +60,21 @@ int NotationErrors(const QString &line)
         errors = CharNotIn(line.mid(1, 1), allowed);
     const QString third = line.mid(2, 1);
     switch (line[1].toLatin1()) {
-    case 's': errors += CharNotIn(third, QStringLiteral(" 1")); break;
-    case 'p': errors += CharNotIn(third, QStringLiteral(" 31")); break;
-    case 'd': errors += CharNotIn(third, QStringLiteral(" 53")); break;
-    case 'f': errors += CharNotIn(third, QStringLiteral(" 75")); break;
-    default: errors += 1; break;
+    case 's':
+        errors += CharNotIn(third, QStringLiteral(" 1"));
+        break;
+    case 'p':
+        errors += CharNotIn(third, QStringLiteral(" 31"));
+        break;
+    case 'd':
+        errors += CharNotIn(third, QStringLiteral(" 53"));
+        break;
+    case 'f':
+        errors += CharNotIn(third, QStringLiteral(" 75"));
+        break;
+    default:
+        errors += 1;
+        break;
     }
     return errors;
 }
@@ -68,13 +83,20 @@ QString CheckNotation(const RowTexts &t)
 {
     const DataSet &d = DS();
     QString list;
+    bool any = false;
     const QString sep = ListSep + QLatin1Char(' ');
     for (int e = 1; e <= d.NumElem; ++e)
-        if (NotationErrors(d.LineName(e).str()) > 0) list += t.sym[e] + sep;
-    if (list.isEmpty()) return QString();
+        if (NotationErrors(d.LineName(e).str()) > 0) {
+            any = true;
+            // A row without a symbol has no name to list: a blank would show as an empty item.
+            if (!t.sym[e].trimmed().isEmpty()) list += t.sym[e] + sep;
+        }
+    if (!any) return QString();
+    if (list.isEmpty()) return QStringLiteral("- Invalid line notation.    ") + CrLf;
     list.chop(sep.size());
     QString text = QStringLiteral("- Invalid line notation at element");
-    text += list.size() < 3 ? QLatin1Char(' ') + list : QStringLiteral("s ") + ReplaceLastSep(list, QStringLiteral(" and"));
+    text +=
+        list.size() < 3 ? QLatin1Char(' ') + list : QStringLiteral("s ") + ReplaceLastSep(list, QStringLiteral(" and"));
     return text + QStringLiteral(".    ") + CrLf;
 }
 
@@ -86,8 +108,8 @@ QString CheckDuplicates(const RowTexts &t)
         for (int b = a + 1; b <= d.NumElem; ++b) {
             if (t.sym[a] == t.sym[b] && t.line[a] == t.line[b] && t.state[a] == t.state[b]) {
                 text += QStringLiteral("- Photoelectron line ") + t.sym[b] + t.line[b] +
-                        QStringLiteral(" duplicated with identical chemical    ") + CrLf + QStringLiteral("  state at line ") +
-                        QString::number(b) + QStringLiteral(".") + CrLf;
+                        QStringLiteral(" duplicated with identical chemical    ") + CrLf +
+                        QStringLiteral("  state at line ") + QString::number(b) + QStringLiteral(".") + CrLf;
                 break;
             }
         }
@@ -134,7 +156,8 @@ QString CheckMultiLines(const RowTexts &t)
 {
     DataSet &d = DS();
     d.MultiLineMode = false;
-    for (int e = 1; e <= MaxElem; ++e) d.MultiLine(e) = false;
+    for (int e = 1; e <= MaxElem; ++e)
+        d.MultiLine(e) = false;
     for (int a = 1; a <= d.NumElem; ++a)
         for (int b = a + 1; b <= d.NumElem; ++b)
             if (t.sym[a] == t.sym[b] && t.line[a] != t.line[b]) {
@@ -166,7 +189,8 @@ QString CheckMultiLines(const RowTexts &t)
                    QStringLiteral(".    ") + CrLf;
             break;
         }
-    for (const Group &g : groups) d.NumMultiLine = static_cast<int16_t>(d.NumMultiLine + g.states);
+    for (const Group &g : groups)
+        d.NumMultiLine = static_cast<int16_t>(d.NumMultiLine + g.states);
     return text;
 }
 
@@ -187,12 +211,18 @@ float MaxCrossSection(int16_t set, int16_t source)
 {
     if (set == DS().CSExplicit) return 160.0f;
     switch (set) {
-    case 0: return 1.6e6f;
-    case 1: return source == 0 ? 70.0f : 100.0f;
-    case 2: return 15.0f;
-    case 3: return 25.0f;
-    case 4: return 5.0f;
-    default: return 0.0f;
+    case 0:
+        return 1.6e6f;
+    case 1:
+        return source == 0 ? 70.0f : 100.0f;
+    case 2:
+        return 15.0f;
+    case 3:
+        return 25.0f;
+    case 4:
+        return 5.0f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -220,8 +250,9 @@ void CheckElements(bool &ok, int16_t mode, int16_t &btn)
     } else {
         const bool show = mode == 1 || (mode == 0 && !wasShown);
         if (show) {
-            const MsgAnswer a = Svc().message(QStringLiteral("Element error(s):") + CrLf + CrLf + Shorten(text),
-                                              MsgIcon::Exclamation, btnIn == -1 ? MsgButtons::Ok : MsgButtons::OkCancel);
+            const MsgAnswer a =
+                Svc().message(QStringLiteral("Element error(s):") + CrLf + CrLf + Shorten(text), MsgIcon::Exclamation,
+                              btnIn == -1 ? MsgButtons::Ok : MsgButtons::OkCancel);
             if (a == MsgAnswer::Cancel) btn = 1;
         }
         d.ElemErrors = true;

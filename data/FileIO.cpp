@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 int16_t FileReadErrors = 0;
@@ -221,6 +222,7 @@ void ReadKnownBlock(ByteReader &r, const BlockHeader &h, const BlockDef &b, int1
     case 120:
     case 121:
         d.Titles(h.id - 119) = r.text(h.size);
+        if (h.id == 120) d.Titles(1).truncate(80); // the title's width
         break;
     case 130:
         ints(d.LibOpt, 1);
@@ -443,11 +445,82 @@ QByteArray ReadWholeFile(const QString &path)
     const QFileInfo fi(path);
     // A FIFO or device could block the program or never end: only regular files are data files.
     if (!fi.exists() || !fi.isFile()) throw FileRunError{ErrFileNotFound};
+    if (fi.size() > MaxInputFileBytes) throw FileRunError{ErrTooLarge};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw FileRunError{OpenErrorNo(path, f)};
-    QByteArray bytes = f.readAll();
+    // Read no further than the cap, also when the file grows while it is read.
+    QByteArray bytes = f.read(MaxInputFileBytes + 1);
     if (f.error() != QFileDevice::NoError) throw FileRunError{ErrDeviceIO};
+    if (bytes.size() > MaxInputFileBytes) throw FileRunError{ErrTooLarge};
     return bytes;
+}
+
+// Whether a file that does not begin with a data-file magic was meant as a data or template file: named so,
+// and no exchange file either (which a user may well have named .kvd).
+bool DamagedDataFile(const QString &path, const QByteArray &bytes)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("kvd") && suffix != QLatin1String("kvt")) return false;
+    return !bytes.contains("XPSRDE");
+}
+
+void ReportDamagedDataFile(const QString &path, const QByteArray &bytes)
+{
+    Svc().message(QStringLiteral("The data file") + kCrLf + QFileInfo(path).fileName() + kCrLf +
+                      QStringLiteral("is damaged: ") +
+                      (bytes.isEmpty() ? QStringLiteral("it is empty.    ")
+                                       : QStringLiteral("it does not begin like an XPS Kavrel data file.    ")) +
+                      kCrLf + kCrLf + QStringLiteral("Nothing was read."),
+                  MsgIcon::Critical);
+}
+
+// A number that is no number (NaN) or infinite cannot come from the program: it is read as the field's
+// empty marker, and the file counts as holding unrecognised data.
+void ScrubNonFinite(int16_t &flags)
+{
+    DataSet &d = DS();
+    bool found = false;
+    auto fix = [&found](float &v, float empty) {
+        if (!std::isfinite(v)) {
+            v = empty;
+            found = true;
+        }
+    };
+    for (int e = 1; e <= MaxElem; ++e) {
+        fix(d.BE(e), -1);
+        fix(d.CrossSec(e), -1);
+        fix(d.Asym(e), -2);
+        fix(d.AtWeight(e), -1);
+        fix(d.ElemDens(e), -1);
+    }
+    for (int x = 1; x <= MaxExp; ++x) {
+        for (int e = 1; e <= MaxElem; ++e) {
+            fix(d.Intensity(x, e), -1);
+            fix(d.ExpIMFP(x, e), -1);
+        }
+        fix(d.ExpAtW(x), -1);
+        fix(d.ExpDens(x), -1);
+        fix(d.ContamF(x), -1);
+        fix(d.CoverRes(x), -1);
+        for (int j = 1; j <= MaxLayers; ++j)
+            fix(d.ThickRes(x, j), -1);
+    }
+    for (int k = 1; k <= 7; ++k)
+        fix(d.SetSingles(k), 0);
+    for (int j = 0; j <= MaxLayers; ++j) {
+        fix(d.LayerMolW(j), 0);
+        fix(d.LayerDens(j), 0);
+        fix(d.LayerBandgap(j), -1);
+        for (int k = 0; k <= MaxElem; ++k) {
+            fix(d.LayerComp(j, k), 0);
+            fix(d.LayerIMFP(j, k), 0);
+        }
+    }
+    for (int k = 1; k <= 9; ++k)
+        fix(d.PolyFactor(k), 0);
+    fix(d.ModelRadius, 0);
+    fix(d.TubeInnerR, 0);
+    if (found) SetFlag(flags, RdUnrecognized);
 }
 
 void ReadBinaryFile(const QByteArray &bytes, QString &fileName, bool &ok)
@@ -467,6 +540,7 @@ void ReadBinaryFile(const QByteArray &bytes, QString &fileName, bool &ok)
         Svc().message(QStringLiteral("Incompatible data file version.    "), MsgIcon::Critical);
         ok = false;
     }
+    ScrubNonFinite(FileReadErrors);
     NormaliseCounts();
     ShowReadErrors(FileReadErrors);
     AfterBinaryRead();
@@ -480,7 +554,7 @@ void ReadExchangeFile(QString &fileName, bool &ok)
     QString errText;
     ReadExchange(fileName, errText);
     d.Settings(1) = ModHomogen;
-    d.IslandMode = 0;  // InitData keeps it; a homogeneous model has no islands
+    d.IslandMode = 0; // InitData keeps it; a homogeneous model has no islands
     if (errText == QLatin1String("Critical")) {
         ok = false;
         fileName.clear();
@@ -509,10 +583,15 @@ void LoadDataFile(QString &fileName, bool &ok)
     try {
         const QByteArray bytes = ReadWholeFile(fileName);
         binary = bytes.startsWith("KVLD") || bytes.startsWith("KVLT");
-        if (binary)
+        if (binary) {
             ReadBinaryFile(bytes, fileName, ok);
-        else
+        } else if (DamagedDataFile(fileName, bytes)) {
+            ReportDamagedDataFile(fileName, bytes);
+            ok = false;
+            fileName.clear();
+        } else {
             ReadExchangeFile(fileName, ok);
+        }
     } catch (const FileRunError &err) {
         ok = false;
         NormaliseCounts();

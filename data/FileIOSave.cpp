@@ -1,6 +1,7 @@
 #include "data/BinFile.h"
 #include "data/DataSet.h"
 #include "data/FileIO.h"
+#include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
 #include <QFile>
@@ -307,18 +308,8 @@ void SaveDataFile(const QString &fileName, int16_t &result)
     }
 
     result = SaveFailed;
-    const QByteArray bytes = BuildFile();
-    QFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        FileErrorMsg(OpenErrorNo(fileName, f), CtxAnyFile);
-        return;
-    }
-    const bool written = f.write(bytes) == bytes.size() && f.flush();
-    f.close();
-    if (!written || f.error() != QFileDevice::NoError) {
-        FileErrorMsg(ErrDeviceIO, CtxAnyFile);
-        return;
-    }
+    const QString what = d.IsTemplate ? QStringLiteral("template file") : QStringLiteral("data file");
+    if (!SaveFileBytes(fileName, BuildFile(), what).ok) return;
     d.Modified = false;
     result = SaveWritten;
 }

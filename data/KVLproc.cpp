@@ -138,8 +138,10 @@ void LoadDefaults()
 bool SaveDefaults()
 {
     const DataSet &d = DS();
-    bool ok = SettingsStore::Set(Defaults, Key("Text", 2), d.Titles(2));
-    auto put = [&ok](const QString &key, const QString &value) { ok = SettingsStore::Set(Defaults, key, value) && ok; };
+    // One write for the whole section: it is replaced whole or not at all.
+    std::vector<std::pair<QString, QString>> values;
+    auto put = [&values](const QString &key, const QString &value) { values.emplace_back(key, value); };
+    put(Key("Text", 2), d.Titles(2));
     for (int k = 1; k <= 7; ++k)
         put(Key("Number", k), NumText(d.SetSingles(k)));
     for (int k = 1; k <= 15; ++k)
@@ -161,17 +163,18 @@ bool SaveDefaults()
     put(QStringLiteral("Orientation"), QString::number(d.PrnOrient));
     put(QStringLiteral("AutoCov"), d.AutoCover ? QStringLiteral("True") : QStringLiteral("False"));
     put(QStringLiteral("ARXPS"), d.AngleDep ? QStringLiteral("True") : QStringLiteral("False"));
-    return ok;
+    return SettingsStore::SetAll(Defaults, values);
 }
 
 void WriteFirstStartDefaults()
 {
     if (SettingsStore::HasSection(Defaults)) return;
-    SettingsStore::Set(Defaults, Key("Library", 1), QStringLiteral("1"));
-    // Scofield, the one set the shipped library fills.
-    SettingsStore::Set(Defaults, Key("Index", 3), QStringLiteral("1"));
-    // Gries for the structure models (high byte 6); the homogeneous method stays None.
-    SettingsStore::Set(Defaults, Key("Index", 4), QString::number(6 * 256));
+    SettingsStore::SetAll(Defaults, {{Key("Library", 1), QStringLiteral("1")},
+                                     // Scofield, the one set the shipped library fills.
+                                     {Key("Index", 3), QStringLiteral("1")},
+                                     // Gries for the structure models (high byte 6); the homogeneous
+                                     // method stays None.
+                                     {Key("Index", 4), QString::number(6 * 256)}});
 }
 
 void InitData()

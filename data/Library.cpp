@@ -234,12 +234,12 @@ bool readElement(int32_t pos)
     return true;
 }
 
-// Data column of a cross-section set: Scofield uses the column of the source, None and Explicit column 1.
+// Data column of a cross-section set: Evans, Wagner and Nefedov have their own; Scofield, and None and
+// Explicit (which take no cross section but list the lines the source reaches), the source's Scofield
+// column: Mg K for Mg K, Al K otherwise. Lines between the two photon energies exist under Al K only.
 int dataColumn(int16_t set, int16_t source)
 {
     switch (set) {
-    case 1:
-        return source == 0 ? 1 : 2;
     case 2:
         return 3;
     case 3:
@@ -247,7 +247,7 @@ int dataColumn(int16_t set, int16_t source)
     case 4:
         return 5;
     default:
-        return 1;
+        return source == 0 ? 1 : 2;
     }
 }
 

@@ -7,55 +7,136 @@
 #include "platform/core/Services.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMaxFields = 24;
 
-// The open exchange file, read one character at a time with a one-character look-ahead, so that CR, LF
-// and any pair of them end one line.
+// The widths of the title and of the transmission file path.
+constexpr qsizetype MaxTitleChars = 80;
+constexpr qsizetype MaxPathChars = 4096;
+// Lines longer than this are cut (a real line holds at most 24 short fields or a file path).
+constexpr qsizetype kMaxLineBytes = 65536;
+// The error list names this many different errors and counts the rest.
+constexpr int kMaxErrorLines = 20;
+// Text from the file echoed in an error line is cut to this many characters.
+constexpr qsizetype kMaxEcho = 40;
+
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing above U+10FFFF.
+bool ValidUtf8(const QByteArray &b)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(b.constData());
+    const qsizetype n = b.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned c = p[i];
+        int extra = 0;
+        unsigned cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= n) return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+// The exchange file in memory, read line by line as by one character with a one-character look-ahead, so
+// that CR, LF and any pair of them end one line. Its text is UTF-16 or UTF-8 when a byte-order mark says so,
+// UTF-8 when it is valid UTF-8, and the Windows code page otherwise.
 class ExchangeFile {
   public:
-    explicit ExchangeFile(const QString &path) : f_(path)
+    explicit ExchangeFile(const QString &path)
     {
         const QFileInfo fi(path);
         if (!fi.exists() || !fi.isFile()) throw FileRunError{ErrFileNotFound};
-        if (!f_.open(QIODevice::ReadOnly)) throw FileRunError{ErrPathAccess};
+        if (fi.size() > MaxInputFileBytes) throw FileRunError{ErrTooLarge};
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) throw FileRunError{ErrPathAccess};
+        bytes_ = f.read(MaxInputFileBytes + 1);
+        if (f.error() != QFileDevice::NoError) throw FileRunError{ErrDeviceIO};
+        if (bytes_.size() > MaxInputFileBytes) throw FileRunError{ErrTooLarge};
+        DetectEncoding();
     }
 
-    bool more() { return hasLook_ || !f_.atEnd(); }
+    bool more() const { return pos_ < bytes_.size(); }
+    bool lineWasCut() const { return cut_; }
 
-    // ReadTextLine: the line without its line end.
-    QByteArray readTextLine()
+    // ReadTextLine: the line without its line end, decoded.
+    QString readTextLine()
     {
-        QByteArray line;
-        if (hasLook_) line.append(look_);
-        hasLook_ = false;
-        char c;
-        while (getChar(c)) {
-            if (c == '\r' || c == '\n') {
-                if (!f_.atEnd() && getChar(c) && c != '\r' && c != '\n') {
-                    look_ = c;
-                    hasLook_ = true;
-                }
-                return line;
-            }
-            line.append(c);
+        const char *p = bytes_.constData();
+        const qsizetype n = bytes_.size();
+        qsizetype end = pos_;
+        while (end < n && p[end] != '\r' && p[end] != '\n')
+            ++end;
+        const qsizetype len = end - pos_;
+        cut_ = len > kMaxLineBytes;
+        QByteArray line(p + pos_, std::min(len, kMaxLineBytes));
+        pos_ = end;
+        // A line end is one CR or LF, or any pair of them.
+        if (pos_ < n) {
+            ++pos_;
+            if (pos_ < n && (p[pos_] == '\r' || p[pos_] == '\n')) ++pos_;
         }
-        return line; // the end of the file ends the last line
+        return utf8_ ? QString::fromUtf8(line) : FromWin1252(line);
     }
 
   private:
-    bool getChar(char &c)
+    void DetectEncoding()
     {
-        if (f_.getChar(&c)) return true;
-        if (f_.error() != QFileDevice::NoError && !f_.atEnd()) throw FileRunError{ErrDeviceIO};
-        return false;
+        if (bytes_.startsWith("\xFF\xFE") || bytes_.startsWith("\xFE\xFF")) {
+            const bool le = bytes_.startsWith("\xFF\xFE");
+            QStringDecoder dec(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+            const QString text = dec.decode(QByteArrayView(bytes_.constData() + 2, bytes_.size() - 2));
+            bytes_ = text.toUtf8();
+            utf8_ = true;
+        } else if (bytes_.startsWith("\xEF\xBB\xBF")) {
+            bytes_.remove(0, 3);
+            utf8_ = true;
+        } else {
+            // Plain ASCII reads the same either way; anything above it decides by validity.
+            bool ascii = true;
+            for (char c : bytes_)
+                if (static_cast<unsigned char>(c) >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+            if (!ascii) utf8_ = ValidUtf8(bytes_);
+        }
     }
-    QFile f_;
-    char look_ = 0;
-    bool hasLook_ = false;
+
+    QByteArray bytes_;
+    qsizetype pos_ = 0;
+    bool utf8_ = false;
+    bool cut_ = false;
 };
 
 enum Section { SecNone, SecElem, SecInten, SecEnergy, SecFwhm };
@@ -69,28 +150,106 @@ struct ReadState {
     bool labelPresent[6] = {}; // label sets 2..5
     QString err;
     int lineNo = 0;
+    bool lineTooWide = false; // the current line was reported for its field count
+    // The values an element row gives itself, put over the library's once all rows are read.
+    struct Override {
+        int row = 0;
+        std::array<std::optional<float>, 10> value; // fields 4 to 9
+    };
+    std::vector<Override> overrides;
+    QSet<QString> said;
+    int shown = 0, more = 0;
 
-    void error(const QString &line) { err += line + kCrLf; }
+    // A repeated error is said once; past the first errors the rest are only counted.
+    void error(const QString &line)
+    {
+        if (said.contains(line)) return;
+        said.insert(line);
+        if (shown < kMaxErrorLines) {
+            err += line + kCrLf;
+            ++shown;
+        } else {
+            ++more;
+        }
+    }
+    QString text() const { return more == 0 ? err : err + QStringLiteral(" - \u2026 and %1 more.").arg(more) + kCrLf; }
 };
+
+QString Field(const QStringList &f, int i)
+{
+    return i >= 1 && i <= f.size() ? f[i - 1] : QString();
+}
+
+// Text from the file as an error line shows it: cut when long.
+QString Echo(const QString &text)
+{
+    return text.size() <= kMaxEcho ? text : text.left(kMaxEcho) + QChar(0x2026);
+}
 
 // The fields of one line. Trailing empty fields never count against the limit; real excess fields are
 // reported and dropped (they lie beyond element 20 in every row).
-QStringList LineFields(const QByteArray &raw, ReadState &st)
+QStringList LineFields(const QString &line, ReadState &st)
 {
-    QStringList f = SplitFields(FromWin1252(raw), QStringLiteral("\t;"));
+    QStringList f = SplitFields(line, QStringLiteral("\t;"));
     while (f.size() > kMaxFields && f.last().isEmpty())
         f.removeLast();
-    if (f.size() > kMaxFields) {
+    st.lineTooWide = f.size() > kMaxFields;
+    if (st.lineTooWide) {
         st.error(QStringLiteral(" - Line %1 holds more than %2 fields.").arg(st.lineNo).arg(kMaxFields));
         f = f.mid(0, kMaxFields);
     }
     return f;
 }
 
-QString Field(const QStringList &f, int i)
+// A number field of a row; a text that is no number is listed with its line and gives no value.
+std::optional<float> NumberField(const QString &text, ReadState &st)
 {
-    return i >= 1 && i <= f.size() ? f[i - 1] : QString();
+    QString t = text;
+    bool bad = false;
+    const float v = ValSng(t, bad);
+    if (!bad) return v;
+    st.error(QStringLiteral(" - Line %1: \"%2\" is not a number.").arg(st.lineNo).arg(text));
+    return std::nullopt;
 }
+
+// The keyword of a line: its first field, trimmed, is the keyword's four-letter form or its full word (any
+// case). A row that merely begins with a keyword's letters ("Energy high", "Experiment 2") is data.
+QString LineKeyword(const QStringList &f)
+{
+    struct Forms {
+        const char *key;
+        const char *words[7];
+    };
+    static const Forms table[] = {
+        {"TITL", {"TITLE"}},
+        {"PARA", {"PARAMETER", "PARAMETERS"}},
+        {"EXCI", {"EXCITATION"}},
+        {"CROS",
+         {"CROSSSECTION", "CROSSSECTIONS", "CROSS SECTION", "CROSS SECTIONS", "CROSS-SECTION", "CROSS-SECTIONS"}},
+        {"IMFP", {}},
+        {"ANGL", {"ANGULAR"}},
+        {"TRAN", {"TRANSMISSION"}},
+        {"CONT", {"CONTAMINATION"}},
+        {"LABE", {"LABEL", "LABELS"}},
+        {"ELEM", {"ELEMENT", "ELEMENTS"}},
+        {"INTE", {"INTENSITY", "INTENSITIES"}},
+        {"EXPE", {"EXPERIMENT", "EXPERIMENTS"}},
+        {"ENER", {"ENERGY", "ENERGIES"}},
+        {"FWHM", {}},
+        {"END", {}},
+    };
+    static const QHash<QString, QString> forms = [] {
+        QHash<QString, QString> h;
+        for (const Forms &t : table) {
+            h.insert(QLatin1String(t.key), QLatin1String(t.key));
+            for (const char *w : t.words)
+                if (w) h.insert(QLatin1String(w), QLatin1String(t.key));
+        }
+        return h;
+    }();
+    return forms.value(Field(f, 1).trimmed().toUpper());
+}
+
 // Keywords and keyword values compare by their first four characters in upper case.
 QString Key(const QStringList &f, int i)
 {
@@ -197,7 +356,7 @@ void DoTransmission(const QStringList &f, ReadState &st)
         d.SetSingles(6) = ValSng(Field(f, 3));
     } else if (v == QLatin1String("FILE")) {
         d.Settings(8) = 4;
-        d.Titles(2) = Field(f, 3);
+        d.Titles(2) = Field(f, 3).left(MaxPathChars);
     } else {
         DoCodeList(f, st, d.Settings(8), {"NONE", "FAT", "FRR"}, " - Illegal transmission correction.");
     }
@@ -230,10 +389,10 @@ void DoLabels(const QStringList &f, ReadState &st)
 bool DoKeyword(const QStringList &f, ReadState &st)
 {
     DataSet &d = DS();
-    const QString k = Key(f, 1);
+    const QString k = LineKeyword(f);
     Section next = SecNone;
     if (k == QLatin1String("TITL")) {
-        d.Titles(1) = Field(f, 2);
+        d.Titles(1) = Field(f, 2).left(MaxTitleChars);
         st.titleFound = true;
     } else if (k == QLatin1String("PARA")) {
     } else if (k == QLatin1String("EXCI")) {
@@ -283,14 +442,46 @@ void ElementRow(const QStringList &f, ReadState &st)
     d.ElemSym(n) = NormSymbol(Field(f, 1));
     d.LineName(n) = NormLine(Field(f, 2));
     d.ChemState(n) = Field(f, 3);
-    FillFromLibrary(n, n);
-    auto present = [&](int i) { return !Field(f, i).isEmpty(); };
-    if (present(4)) d.BE(n) = ValSng(Field(f, 4));
-    if (present(5)) d.CrossSec(n) = ValSng(Field(f, 5));
-    if (present(6)) d.Asym(n) = ValSng(Field(f, 6));
-    if (present(7)) d.AtWeight(n) = ValSng(Field(f, 7));
-    if (present(8)) d.Valence(n) = ValInt(Field(f, 8));
-    if (present(9)) d.OxNum(n) = ValInt(Field(f, 9));
+    ReadState::Override o;
+    o.row = n;
+    for (int i = 4; i <= 9; ++i) {
+        if (Field(f, i).isEmpty()) continue;
+        std::optional<float> v = NumberField(Field(f, i), st);
+        // Valence and oxygen count are whole numbers (halves to even), within 16 bits.
+        if (v && i >= 8) {
+            const float r = std::nearbyint(*v);
+            if (r < -32768.0f || r > 32767.0f) {
+                st.error(QStringLiteral(" - Line %1: \"%2\" is not a number.").arg(st.lineNo).arg(Field(f, i)));
+                v.reset();
+            } else {
+                v = r;
+            }
+        }
+        o.value[size_t(i)] = v;
+    }
+    st.overrides.push_back(o);
+}
+
+// The library values of every element row, looked up in one go (one message when the library is missing),
+// then each row's own values over them.
+void FillElementRows(ReadState &st)
+{
+    DataSet &d = DS();
+    const int n = std::min(st.elemRows, MaxElem);
+    if (n < 1) return;
+    FillFromLibrary(1, n);
+    for (const ReadState::Override &o : st.overrides) {
+        const int e = o.row;
+        auto put = [&](int i, float &item) {
+            if (o.value[size_t(i)]) item = *o.value[size_t(i)];
+        };
+        put(4, d.BE(e));
+        put(5, d.CrossSec(e));
+        put(6, d.Asym(e));
+        put(7, d.AtWeight(e));
+        if (o.value[8]) d.Valence(e) = int16_t(*o.value[8]);
+        if (o.value[9]) d.OxNum(e) = int16_t(*o.value[9]);
+    }
 }
 
 void ExperimentRow(const QStringList &f, ReadState &st)
@@ -312,11 +503,22 @@ void ExperimentRow(const QStringList &f, ReadState &st)
     int j = 0;
     for (int m = 2; m <= 5; ++m)
         if (st.labelPresent[m]) d.ExpLabel(x, m) = Field(f, ++j);
-    const int values = std::min<int>(int(f.size()) - j, MaxElem);
     if (st.section != SecInten) return; // energies and widths are read for their rows only
+    // One value per element row; empty fields are values not measured, trailing separators are no values.
+    int given = int(f.size()) - j;
+    while (given > st.elemRows && Field(f, j + given).isEmpty())
+        --given;
+    if (st.elemFound && !st.lineTooWide && given != st.elemRows)
+        st.error(
+            QStringLiteral(" - Line %1 holds %2 for %3.")
+                .arg(st.lineNo)
+                .arg(given == 1 ? QStringLiteral("1 value") : QStringLiteral("%1 values").arg(given))
+                .arg(st.elemRows == 1 ? QStringLiteral("1 element") : QStringLiteral("%1 elements").arg(st.elemRows)));
+    const int values = std::min<int>(given, MaxElem);
     for (int e = 1; e <= values; ++e) {
         const QString v = Field(f, j + e);
-        if (!v.isEmpty()) d.Intensity(x, e) = ValSng(v);
+        if (v.isEmpty()) continue;
+        if (const std::optional<float> value = NumberField(v, st)) d.Intensity(x, e) = *value;
     }
 }
 
@@ -353,7 +555,7 @@ void ReadExchange(const QString &fileName, QString &errText)
     errText.clear();
     ExchangeFile file(fileName);
 
-    QByteArray raw;
+    QString raw;
     while (file.more()) {
         raw = file.readTextLine();
         ++st.lineNo;
@@ -377,11 +579,15 @@ void ReadExchange(const QString &fileName, QString &errText)
     while (file.more() && !st.endFound) {
         ++st.lineNo;
         const QStringList f = LineFields(file.readTextLine(), st);
+        if (file.lineWasCut())
+            st.error(QStringLiteral(" - Line %1 is longer than %2 characters: the rest is not read.")
+                         .arg(st.lineNo)
+                         .arg(kMaxLineBytes));
         if (IsBlankLine(f)) continue;
         if (DoKeyword(f, st)) continue;
         switch (st.section) {
         case SecNone:
-            st.error(QStringLiteral(" - Unknown keyword: ") + Field(f, 1) + QStringLiteral("."));
+            st.error(QStringLiteral(" - Unknown keyword: ") + Echo(Field(f, 1)) + QStringLiteral("."));
             break;
         case SecElem:
             ElementRow(f, st);
@@ -391,10 +597,11 @@ void ReadExchange(const QString &fileName, QString &errText)
             break;
         }
     }
+    FillElementRows(st);
     FinalChecks(st);
     for (int16_t k = 2; k <= 4; ++k)
         if (st.labelPresent[k + 1]) LabelsToLocale(k);
-    errText = st.err;
+    errText = st.text();
 }
 
 void LabelsToLocale(int16_t k)

@@ -50,12 +50,12 @@ int16_t ValInt(const QString &text)
 {
     QString plain = text;
     if (!DecSep.isEmpty() && DecSep != QLatin1String(".")) {
-        if (plain.contains(QLatin1Char('.'))) return 0;  // under this locale a point is no decimal mark
+        if (plain.contains(QLatin1Char('.'))) return 0; // under this locale a point is no decimal mark
         plain.replace(DecSep, QStringLiteral("."));
     }
     double v = 0;
     if (!ParseDecimal(plain, v)) return 0;
-    const double r = std::nearbyint(v);  // the default rounding mode rounds halves to even
+    const double r = std::nearbyint(v); // the default rounding mode rounds halves to even
     if (r < -32768.0 || r > 32767.0) return 0;
     return static_cast<int16_t>(r);
 }
@@ -65,9 +65,11 @@ QStringList SplitFields(const QString &line, const QString &delimiters)
     if (line.isEmpty() || delimiters.isEmpty()) return line.isEmpty() ? QStringList() : QStringList{line.trimmed()};
     QString work = line;
     const QChar first = delimiters[0];
-    for (qsizetype i = 1; i < delimiters.size(); ++i) work.replace(delimiters[i], first);
+    for (qsizetype i = 1; i < delimiters.size(); ++i)
+        work.replace(delimiters[i], first);
     QStringList fields = work.split(first);
-    for (QString &f : fields) f = f.trimmed();
+    for (QString &f : fields)
+        f = f.trimmed();
     return fields;
 }
 
@@ -97,7 +99,10 @@ QString NormSymbol(const QString &sym)
     return s.left(1).toUpper() + s.mid(1, 1).toLower();
 }
 
-QString NormLine(const QString &text) { return text.trimmed().leftJustified(3, QLatin1Char(' '), true).toLower(); }
+QString NormLine(const QString &text)
+{
+    return text.trimmed().leftJustified(3, QLatin1Char(' '), true).toLower();
+}
 
 QString ReplaceLastSep(const QString &text, const QString &word)
 {
@@ -108,17 +113,30 @@ QString ReplaceLastSep(const QString &text, const QString &word)
     return out;
 }
 
-bool TestBit(int16_t flags, int n) { return (static_cast<uint16_t>(flags) >> n) & 1u; }
-int16_t SetBit(int16_t flags, int n) { return static_cast<int16_t>(static_cast<uint16_t>(flags) | (1u << n)); }
-int16_t ClearBit(int16_t flags, int n) { return static_cast<int16_t>(static_cast<uint16_t>(flags) & ~(1u << n)); }
+bool TestBit(int16_t flags, int n)
+{
+    return (static_cast<uint16_t>(flags) >> n) & 1u;
+}
+int16_t SetBit(int16_t flags, int n)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(flags) | (1u << n));
+}
+int16_t ClearBit(int16_t flags, int n)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(flags) & ~(1u << n));
+}
 
-int16_t GetWinVersion() { return 0; }
+int16_t GetWinVersion()
+{
+    return 0;
+}
 
 QString GetDocumentsFolder()
 {
     QString path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (path.isEmpty()) path = QDir::homePath();
-    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))) path.chop(1);
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+        path.chop(1);
     return path;
 }
 
@@ -146,25 +164,44 @@ QString ProgramFolder()
 QString ErrorDescription(int32_t errNo)
 {
     switch (errNo) {
-    case ErrInvalidCall: return QStringLiteral("Invalid procedure call or argument");
-    case ErrOverflow: return QStringLiteral("Overflow");
-    case 7: return QStringLiteral("Out of memory");
-    case ErrSubscript: return QStringLiteral("Subscript out of range");
-    case ErrDivZero: return QStringLiteral("Division by zero");
-    case ErrTypeMismatch: return QStringLiteral("Type mismatch");
-    case ErrBadFileName: return QStringLiteral("Bad file name or number");
-    case ErrFileNotFound: return QStringLiteral("File not found");
-    case 55: return QStringLiteral("File already open");
-    case 57: return QStringLiteral("Device I/O error");
-    case 58: return QStringLiteral("File already exists");
-    case 61: return QStringLiteral("Disk full");
-    case ErrPastEnd: return QStringLiteral("Input past end of file");
-    case ErrPermission: return QStringLiteral("Permission denied");
-    case 71: return QStringLiteral("Disk not ready");
-    case ErrPathAccess: return QStringLiteral("Path/File access error");
-    case ErrPathNotFound: return QStringLiteral("Path not found");
-    case 482: return QStringLiteral("Printer error");
-    default: return QStringLiteral("Application-defined or object-defined error");
+    case ErrInvalidCall:
+        return QStringLiteral("Invalid procedure call or argument");
+    case ErrOverflow:
+        return QStringLiteral("Overflow");
+    case 7:
+        return QStringLiteral("Out of memory");
+    case ErrSubscript:
+        return QStringLiteral("Subscript out of range");
+    case ErrDivZero:
+        return QStringLiteral("Division by zero");
+    case ErrTypeMismatch:
+        return QStringLiteral("Type mismatch");
+    case ErrBadFileName:
+        return QStringLiteral("Bad file name or number");
+    case ErrFileNotFound:
+        return QStringLiteral("File not found");
+    case 55:
+        return QStringLiteral("File already open");
+    case 57:
+        return QStringLiteral("Device I/O error");
+    case 58:
+        return QStringLiteral("File already exists");
+    case 61:
+        return QStringLiteral("Disk full");
+    case ErrPastEnd:
+        return QStringLiteral("Input past end of file");
+    case ErrPermission:
+        return QStringLiteral("Permission denied");
+    case 71:
+        return QStringLiteral("Disk not ready");
+    case ErrPathAccess:
+        return QStringLiteral("Path/File access error");
+    case ErrPathNotFound:
+        return QStringLiteral("Path not found");
+    case 482:
+        return QStringLiteral("Printer error");
+    default:
+        return QStringLiteral("Application-defined or object-defined error");
     }
 }
 
@@ -180,8 +217,9 @@ void FileErrorMsg(int32_t errNo, int16_t ctx)
     QString text;
     switch (errNo) {
     case ErrOverflow:
-        text = ctx == CtxTransFile ? QStringLiteral("Overflow") + CrLf + QStringLiteral("Too large number in transmission file")
-                                   : QStringLiteral("Overflow during file operation");
+        text = ctx == CtxTransFile
+                   ? QStringLiteral("Overflow") + CrLf + QStringLiteral("Too large number in transmission file")
+                   : QStringLiteral("Overflow during file operation");
         break;
     case ErrBadFileName:
         text = ctx == CtxTransFile ? QStringLiteral("No transmission file specified") : QStringLiteral("Bad file name");
@@ -202,8 +240,16 @@ void FileErrorMsg(int32_t errNo, int16_t ctx)
                QStringLiteral(" shorter than expected");
         break;
     case ErrPathAccess:
-    case ErrPathNotFound: text = QStringLiteral("Path not found or incorrect"); break;
-    default: text = QStringLiteral("Error ") + QString::number(errNo) + CrLf + ErrorDescription(errNo); break;
+    case ErrPathNotFound:
+        text = QStringLiteral("Path not found or incorrect");
+        break;
+    case ErrTooLarge:
+        text = (ctx == CtxTransFile ? QStringLiteral("Transmission file") : QStringLiteral("File")) +
+               QStringLiteral(" too large: larger than 16 MB, it cannot be an XPS Kavrel file");
+        break;
+    default:
+        text = QStringLiteral("Error ") + QString::number(errNo) + CrLf + ErrorDescription(errNo);
+        break;
     }
     Svc().yield();
     Svc().message(text + QStringLiteral(".    "), MsgIcon::Critical);

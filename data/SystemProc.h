@@ -7,7 +7,7 @@
 // Text to number accepting "," and "." as the decimal mark. The text is rewritten with the locale's decimal
 // separator. Failure gives 0 and sets bad (never clears it) unless the trimmed text is empty.
 float ValSng(QString &text, bool &bad);
-float ValSng(const QString &text);  // convenience: failure gives 0, no flag
+float ValSng(const QString &text); // convenience: failure gives 0, no flag
 // Whole number, halves to even; 0 on any error (blank, no number, outside the 16-bit range).
 int16_t ValInt(const QString &text);
 
@@ -16,7 +16,7 @@ int16_t ValInt(const QString &text);
 QStringList SplitFields(const QString &line, const QString &delimiters);
 // Removes a UTF-8 (EF BB BF) or UTF-16 (FE FF, FF FE) byte-order mark from a raw line.
 void StripBOM(QByteArray &line);
-void StripBOM(QString &line);  // the same marks as read through Windows-1252
+void StripBOM(QString &line); // the same marks as read through Windows-1252
 
 QString NormSymbol(const QString &sym);
 QString NormLine(const QString &text);
@@ -26,7 +26,7 @@ bool TestBit(int16_t flags, int n);
 int16_t SetBit(int16_t flags, int n);
 int16_t ClearBit(int16_t flags, int n);
 
-int16_t GetWinVersion();  // the version class: always 0 here (no Windows version to classify)
+int16_t GetWinVersion(); // the version class: always 0 here (no Windows version to classify)
 extern int16_t WinVersion;
 QString GetDocumentsFolder();
 void SplitPath(const QString &path, QString &folder, QString &fileName);
@@ -38,10 +38,21 @@ enum FileCtx : int16_t { CtxAnyFile = 0, CtxDataFile = 1, CtxLibrary = 2, CtxTra
 
 // Run-time error numbers the program reports, with their descriptions.
 enum ErrNo : int32_t {
-    ErrInvalidCall = 5, ErrOverflow = 6, ErrSubscript = 9, ErrDivZero = 11, ErrTypeMismatch = 13,
-    ErrBadFileName = 52, ErrFileNotFound = 53, ErrPastEnd = 62, ErrPermission = 70, ErrPathAccess = 75,
-    ErrPathNotFound = 76
+    ErrInvalidCall = 5,
+    ErrOverflow = 6,
+    ErrSubscript = 9,
+    ErrDivZero = 11,
+    ErrTypeMismatch = 13,
+    ErrBadFileName = 52,
+    ErrFileNotFound = 53,
+    ErrPastEnd = 62,
+    ErrPermission = 70,
+    ErrPathAccess = 75,
+    ErrPathNotFound = 76,
+    ErrTooLarge = 1001 // the program's own: a file far larger than any file of its kind
 };
+// No file the program reads comes near this size; larger ones are refused before they are read.
+constexpr qint64 MaxInputFileBytes = 16 * 1024 * 1024;
 QString ErrorDescription(int32_t errNo);
 
 void ServiceMessage(const QString &text);

@@ -27,10 +27,12 @@ int32_t TryOpen(const QString &fullPath, QByteArray &bytes)
     if (!fi.exists()) return fi.dir().exists() ? ErrFileNotFound : ErrPathNotFound;
     // A FIFO or device could block or never end: only regular files are transmission files.
     if (!fi.isFile()) return ErrFileNotFound;
+    if (fi.size() > MaxInputFileBytes) return ErrTooLarge;
     QFile f(fullPath);
     if (!f.open(QIODevice::ReadOnly)) return f.error() == QFileDevice::PermissionsError ? ErrPermission : ErrPathAccess;
-    bytes = f.readAll();
+    bytes = f.read(MaxInputFileBytes + 1);
     if (f.error() != QFileDevice::NoError) return ErrPathAccess;
+    if (bytes.size() > MaxInputFileBytes) return ErrTooLarge;
     return 0;
 }
 
@@ -41,23 +43,29 @@ bool PlainVal(const QString &text, double &value)
     value = 0;
     const qsizetype size = text.size();
     qsizetype i = 0;
-    while (i < size && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+    while (i < size && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
     std::string num;
     auto digitAt = [&](qsizetype j) { return j < size && text[j] >= QLatin1Char('0') && text[j] <= QLatin1Char('9'); };
-    if (i < size && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) num += static_cast<char>(text[i++].unicode());
+    if (i < size && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        num += static_cast<char>(text[i++].unicode());
     bool digits = false;
-    for (; digitAt(i); ++i) num += static_cast<char>(text[i].unicode()), digits = true;
+    for (; digitAt(i); ++i)
+        num += static_cast<char>(text[i].unicode()), digits = true;
     if (i < size && text[i] == QLatin1Char('.')) {
         num += '.';
-        for (++i; digitAt(i); ++i) num += static_cast<char>(text[i].unicode()), digits = true;
+        for (++i; digitAt(i); ++i)
+            num += static_cast<char>(text[i].unicode()), digits = true;
     }
     if (!digits) return true;
     if (i < size && QStringLiteral("eEdD").contains(text[i])) {
         std::string ex = "e";
         qsizetype j = i + 1;
-        if (j < size && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-'))) ex += static_cast<char>(text[j++].unicode());
+        if (j < size && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
+            ex += static_cast<char>(text[j++].unicode());
         bool exDigits = false;
-        for (; digitAt(j); ++j) ex += static_cast<char>(text[j].unicode()), exDigits = true;
+        for (; digitAt(j); ++j)
+            ex += static_cast<char>(text[j].unicode()), exDigits = true;
         if (exDigits) num += ex;
     }
     errno = 0;
@@ -91,7 +99,8 @@ QString TransFile::readLine()
 {
     if (atEnd()) throw TransReadError{ErrPastEnd};
     qsizetype end = pos_;
-    while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
+    while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n')
+        ++end;
     const QString line = FromWin1252(bytes_.mid(pos_, end - pos_));
     pos_ = end;
     if (pos_ < bytes_.size() && bytes_[pos_] == '\r') ++pos_;
@@ -154,11 +163,11 @@ bool OpenTransFile(QString &path, int16_t &status, TransFile &file)
     file.open_ = true;
     file.pos_ = 0;
     if (retries > 0 && !quiet) {
-        const MsgAnswer a = Svc().message(
-            QStringLiteral("The transmission file is not found in its specified location (") + path +
-                QStringLiteral(") but found in the ") + place + QStringLiteral(" folder.    ") +
-                QStringLiteral("\r\n") + QStringLiteral("Do you want to keep the original invalid path?"),
-            MsgIcon::Exclamation, MsgButtons::YesNo);
+        const MsgAnswer a =
+            Svc().message(QStringLiteral("The transmission file is not found in its specified location (") + path +
+                              QStringLiteral(") but found in the ") + place + QStringLiteral(" folder.    ") +
+                              QStringLiteral("\r\n") + QStringLiteral("Do you want to keep the original invalid path?"),
+                          MsgIcon::Exclamation, MsgButtons::YesNo);
         if (a == MsgAnswer::No) {
             path = QFileInfo(folder + name).absoluteFilePath();
             DS().Modified = true;
@@ -226,9 +235,11 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
             ++nrows;
             if (energyRows) {
                 energy(nrows) = SafeVal(f.at(0));
-                for (int j = 0; j <= order; ++j) coef(j, nrows) = SafeVal(f.at(j + 1));
+                for (int j = 0; j <= order; ++j)
+                    coef(j, nrows) = SafeVal(f.at(j + 1));
             } else {
-                for (int j = 0; j <= order; ++j) coef(j, nrows) = SafeVal(f.at(j));
+                for (int j = 0; j <= order; ++j)
+                    coef(j, nrows) = SafeVal(f.at(j));
             }
         }
         if (nrows == 0) {
@@ -260,17 +271,22 @@ void GetTransFileType(QString path, int16_t &ftype, int16_t &order)
             line = file.readLine();
         const QString t = line.trimmed();
         const QString kind = t.left(3).toUpper();
-        if (kind == QLatin1String("EXP")) ftype = 1;
+        if (kind == QLatin1String("EXP"))
+            ftype = 1;
         else if (kind == QLatin1String("POL")) {
             ftype = 2;
             // Only the last character is read, so an order of 10 reads as 0.
             double v = 0;
             PlainVal(t.right(1), v);
             order = static_cast<int16_t>(std::nearbyint(v));
-        } else if (kind == QLatin1String("NPL")) ftype = 3;
-        else if (kind == QLatin1String("TAB")) ftype = 4;
-        else if (kind == QLatin1String("UNI")) ftype = 5;
-        else ftype = 0;
+        } else if (kind == QLatin1String("NPL"))
+            ftype = 3;
+        else if (kind == QLatin1String("TAB"))
+            ftype = 4;
+        else if (kind == QLatin1String("UNI"))
+            ftype = 5;
+        else
+            ftype = 0;
     } catch (const TransReadError &) {
         ftype = 0;
     }

@@ -5,6 +5,7 @@
 #include "platform/Grid.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
+#include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ QString Shown(const QString &crlfText)
 
 frmPsum::frmPsum(QWidget *parent) : QWidget(parent)
 {
-    setProperty("kvlWindowId", IdPsum);
+    Windows::Opened(IdPsum, this);
     setWindowTitle(QStringLiteral("Parameter Summary"));
     lblPrompt = new QLabel(this);
     lblText = new QLabel(this);
@@ -52,27 +53,24 @@ frmPsum::frmPsum(QWidget *parent) : QWidget(parent)
         linPM[i]->setPalette(p);
     }
     cmdParams = new QPushButton(QStringLiteral("Parameters..."), this);
-    connect(cmdParams, &QPushButton::clicked, this, [] {
-        if (FrameHooks().showWindow) FrameHooks().showWindow(IdParam, true);
-    });
+    connect(cmdParams, &QPushButton::clicked, this, [] { Windows::Open(IdParam); });
 }
 
 frmPsum::~frmPsum()
 {
-    FormOpen[IdPsum] = false;
+    Windows::Closed(this);
 }
 
 // Unloading by any route (its own close box, a new data set, the option switched off) ends the wish to see it.
 void frmPsum::closeEvent(QCloseEvent *event)
 {
     DS().PsumOn = false;
-    FormOpen[IdPsum] = false;
+    Windows::Closed(this);
     QWidget::closeEvent(event);
 }
 
 void frmPsum::Form_Load()
 {
-    FormOpen[IdPsum] = true;
     if (auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget())) FrameH = FrameExtra(sw).height();
     ShowParam();
     DockRight(this);
@@ -110,7 +108,7 @@ void frmPsum::mouseDoubleClickEvent(QMouseEvent *event)
 
 frmPsum *PsumWindow()
 {
-    return qobject_cast<frmPsum *>(FindWindow(IdPsum));
+    return qobject_cast<frmPsum *>(Windows::Find(IdPsum));
 }
 
 bool ShowPsumWindow(bool open)
@@ -134,18 +132,4 @@ bool ShowPsumWindow(bool open)
     sw->show();
     if (active && active != sw) area->setActiveSubWindow(active);
     return true;
-}
-
-void InstallParamWindows(mdiMain *main)
-{
-    auto exists = main->hooks.windowExists;
-    main->hooks.windowExists = [exists](int id) { return id == IdPsum || (exists && exists(id)); };
-    auto show = main->hooks.showWindow;
-    main->hooks.showWindow = [show](int id, bool open) {
-        if (id == IdPsum) return ShowPsumWindow(open);
-        return show ? show(id, open) : false;
-    };
-    FrameHooks().psumShowParam = [] {
-        if (frmPsum *p = PsumWindow()) p->ShowParam();
-    };
 }

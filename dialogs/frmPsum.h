@@ -36,5 +36,3 @@ class frmPsum : public QWidget {
 bool ShowPsumWindow(bool open);
 // The open summary window, nullptr when none.
 frmPsum *PsumWindow();
-// Connects the summary and the Parameters dialog to the main window's commands.
-void InstallParamWindows(mdiMain *main);

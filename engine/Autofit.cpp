@@ -160,9 +160,11 @@ bool WriteBack(const double *x, int n)
     const DataSet &d = DS();
     ModelState &m = MS();
     bool outside = false;
+    ThickList th = TrialThicknesses(x);
+    KeepStackInside(th); // the thicknesses the model was last evaluated at, never beyond the radius
     for (int j = 1; j <= d.NumLayers; ++j) {
         if (m.ParIdx(j) <= 0) continue;
-        m.LayerThick(j) = ToSingle(x[m.ParIdx(j) - 1]);
+        m.LayerThick(j) = ToSingle(th(j));
         if (m.LayerThick(j) < 0 || m.LayerThick(j) > m.MaxThick) outside = true;
     }
     if (CoverageIsFitted()) {
@@ -319,7 +321,11 @@ int FitResiduals(void *, int m, int n, const double *x, double *fvec, int)
     ++ms.FitEvals;
 
     const double cover = CoverageIsFitted() ? x[n - 1] / 15 : ms.Coverage;
-    CalcModelInt(TrialThicknesses(x), cover, ms.ModelInt);
+    // A step beyond the particle radius has no geometry: it is taken at the stack that just fits, so the
+    // minimiser sees no gain out there and comes back.
+    ThickList th = TrialThicknesses(x);
+    KeepStackInside(th);
+    CalcModelInt(th, cover, ms.ModelInt);
     if (ms.CalcErrPos > 0) return -1;
 
     ClearFpFaults();

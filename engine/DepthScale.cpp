@@ -10,15 +10,18 @@ bool CreateDepthScale()
     DataSet &d = DS();
     if (!CheckDepthData()) return false;
     bool labelsUsed = false;
-    for (int x = 1; x <= d.NumExper && !labelsUsed; ++x) labelsUsed = !d.ExpLabel(x, 8).isBlank();
-    if (labelsUsed && Svc().message(QStringLiteral("Numeric label set is not empty.    \r\nDo you want to overwrite?    "),
-                                    MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
+    for (int x = 1; x <= d.NumExper && !labelsUsed; ++x)
+        labelsUsed = !d.ExpLabel(x, 8).isBlank();
+    // Cancel answers Enter: overwriting the labels is the careless answer.
+    if (labelsUsed &&
+        Svc().messageDefault(QStringLiteral("Numeric label set is not empty.    \r\nDo you want to overwrite?    "),
+                             MsgIcon::Question, MsgButtons::OkCancel, 2) != MsgAnswer::Ok)
         return false;
     for (int x = 1; x <= d.NumExper; ++x) {
         QString time = d.ExpLabel(x, 3).str();
         bool bad = false;
-        const float t = ValSng(time, bad);  // an empty or invalid time counts as 0
-        d.ExpLabel(x, 3) = time;            // the label keeps the locale's decimal separator
+        const float t = ValSng(time, bad); // an empty or invalid time counts as 0
+        d.ExpLabel(x, 3) = time;           // the label keeps the locale's decimal separator
         d.ExpLabel(x, 8) = FormatNum(static_cast<double>(t * d.SetSingles(2)), QStringLiteral("####0.0"));
     }
     d.LabelName(8) = QStringLiteral("Depth (") + d.UnitLabel(4).trimmed() + QStringLiteral(")");

@@ -1,7 +1,9 @@
 #include "engine/Excitation.h"
 #include "data/DataSet.h"
 #include "data/Lists.h"
+#include "data/SystemProc.h"
 #include "engine/FpCheck.h"
+#include "platform/core/Locale.h"
 #include "platform/core/Services.h"
 
 namespace {
@@ -17,19 +19,34 @@ float ExcitationEnergy(int16_t source)
         const float hundredths = ListItem(source + 1, ResStr(1002)).toFloat();
         return hundredths / 100.0f;
     }
-    case 2: return DS().SetSingles(7);
-    default: return 0.0f;
+    case 2:
+        return DS().SetSingles(7);
+    default:
+        return 0.0f;
     }
 }
 
-float KineticEnergy(int e) { return DS().ExcEnergy - DS().BE(e); }
+float KineticEnergy(int e)
+{
+    return DS().ExcEnergy - DS().BE(e);
+}
 
-bool LineExcitable(int e) { return KineticEnergy(e) > 0.0f; }
+bool LineExcitable(int e)
+{
+    return KineticEnergy(e) > 0.0f;
+}
+
+namespace {
+// The lines last reported as not excitable (with their file, photon and binding energies), so that every
+// recalculation does not repeat the same box.
+QString LastReported;
+} // namespace
 
 void CheckExcitation(bool &ok)
 {
     DataSet &d = DS();
     if (!(d.ExcEnergy > 0)) {
+        LastReported.clear();
         Svc().message(QStringLiteral("Parameter error(s):") + CrLf + CrLf +
                           QStringLiteral("- The excitation energy is invalid.    "),
                       MsgIcon::Critical);
@@ -37,16 +54,33 @@ void CheckExcitation(bool &ok)
         return;
     }
     ok = true;
-    for (int e = 1; e <= d.NumElem; ++e) {
-        if (KineticEnergy(e) < 0.0f) {
-            Svc().message(QStringLiteral("The  ") + d.ElemSym(e).trimmed() + d.LineName(e).trimmed() +
-                              QStringLiteral("  line cannot be excited") + CrLf +
-                              QStringLiteral("by the selected source.") + CrLf + CrLf +
-                              QStringLiteral("Line energy changed to give positive kinetic energy.    "),
-                          MsgIcon::Critical);
-            d.BE(e) = d.ExcEnergy - 1.0f;
+    // The user's binding energies stay as typed: a line the source cannot excite is left out of the
+    // corrections (no cross section, no result), never moved to another energy.
+    QStringList lines;
+    QString key = d.DataFileName + QLatin1Char('|') + QString::number(d.ExcEnergy);
+    for (int e = 1; e <= d.NumElem; ++e)
+        if (!LineExcitable(e)) {
+            lines << d.ElemSym(e).trimmed() + d.LineName(e).trimmed();
+            key += QLatin1Char('|') + lines.constLast() + QLatin1Char(' ') + QString::number(d.BE(e));
         }
+    if (lines.isEmpty() || key == LastReported) {
+        if (lines.isEmpty()) LastReported.clear();
+        return;
     }
+    LastReported = key;
+    const bool one = lines.size() == 1;
+    const QString list = ReplaceLastSep(lines.join(ListSep + QLatin1Char(' ')), QStringLiteral(" and"));
+    Svc().message(QStringLiteral("The  ") + list +
+                      (one ? QStringLiteral("  line cannot") : QStringLiteral("  lines cannot")) +
+                      QStringLiteral(" be excited") + CrLf + QStringLiteral("by the selected source.") + CrLf + CrLf +
+                      (one ? QStringLiteral("It is left out of the calculation.    ")
+                           : QStringLiteral("They are left out of the calculation.    ")),
+                  MsgIcon::Critical);
+}
+
+void ForgetExcitationReport()
+{
+    LastReported.clear();
 }
 
 namespace {
@@ -66,8 +100,10 @@ void CalcSigma()
     FpScope fp;
     const int16_t set = d.Settings(3);
     float sourceFactor = 1.0f;
-    if (d.Settings(2) == 0) sourceFactor = 0.9f;
-    else if (d.Settings(2) == 1) sourceFactor = 1.1f;
+    if (d.Settings(2) == 0)
+        sourceFactor = 0.9f;
+    else if (d.Settings(2) == 1)
+        sourceFactor = 1.1f;
     for (int e = 1; e <= d.NumElem; ++e) {
         if (set == 0)
             d.SigmaEff(e) = 1.0f;

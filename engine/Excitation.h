@@ -5,9 +5,12 @@
 // Photon energy in eV of a source code: 0 Mg K, 1 Al K (list 1002), 2 the user energy SetSingles(7), else 0.
 float ExcitationEnergy(int16_t source);
 
-// Checks ExcEnergy and every line against it; a line above the photon energy is reported and moved to
-// ExcEnergy - 1 eV. ok is false only for an invalid photon energy.
+// Checks ExcEnergy and every line against it. Lines without a positive kinetic energy are listed in one
+// message (once, until the list or the photon energy changes) and left out of the calculation; their binding
+// energies are never changed. ok is false only for an invalid photon energy.
 void CheckExcitation(bool &ok);
+// The next check reports its lines again (a new data set).
+void ForgetExcitationReport();
 
 // Kinetic energy of element row e in eV (single precision), ExcEnergy - BE(e).
 float KineticEnergy(int e);

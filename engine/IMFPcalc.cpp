@@ -37,13 +37,17 @@ double SqrtZ(int z)
 {
     static const auto table = [] {
         std::array<double, 128> t{};
-        for (int i = 0; i < 128; ++i) t[static_cast<size_t>(i)] = std::sqrt(static_cast<double>(i));
+        for (int i = 0; i < 128; ++i)
+            t[static_cast<size_t>(i)] = std::sqrt(static_cast<double>(i));
         return t;
     }();
     return (z >= 0 && z < 128) ? table[static_cast<size_t>(z)] : CheckedSqrt(z);
 }
 
-float LengthFactorFromNm() { return DS().Settings(15) == 1 ? 10.0f : 1.0f; }
+float LengthFactorFromNm()
+{
+    return DS().Settings(15) == 1 ? 10.0f : 1.0f;
+}
 
 // The library refresh reads every element's record from the file; when the rows and the values it last
 // wrote are unchanged, reading them again gives the same values, so it is skipped. Rows the library did not
@@ -131,18 +135,24 @@ int16_t GetIMFPMethod(int16_t which)
     const auto packed = static_cast<uint16_t>(DS().Settings(4));
     if (which == 0) which = DS().Settings(1) == 0 ? 1 : 2;
     int code = 0;
-    if (which == 1) code = packed & 0xFF;
-    else if (which == 2) code = packed >> 8;
+    if (which == 1)
+        code = packed & 0xFF;
+    else if (which == 2)
+        code = packed >> 8;
     return static_cast<int16_t>(code > 7 ? 0 : code);
 }
 
 float JablonskiExponent(int16_t cls)
 {
     switch (cls) {
-    case 1: return 0.7283f;
-    case 2: return 0.7234f;
-    case 3: return 0.7665f;
-    default: return 0.0f;
+    case 1:
+        return 0.7283f;
+    case 2:
+        return 0.7234f;
+    case 3:
+        return 0.7665f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -174,23 +184,28 @@ void SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW, floa
     fp.check();
 }
 
-void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be,
-               ImfpList &list)
+void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be, ImfpList &list)
 {
     float k1 = 0, k2 = 0;
     double v = 0, zStar = 0;
     FpScope fp;
     if (const int16_t s = SingleElemIndex(comp)) {
         const int z = comp.z(s);
-        if (z >= 22 && z <= 29) k1 = 0.0020f, k2 = 1.30f;
-        else if (z >= 40 && z <= 47) k1 = 0.0019f, k2 = 1.35f;
-        else if (z >= 72 && z <= 79) k1 = 0.0019f, k2 = 1.45f;
-        else k1 = 0.0014f, k2 = 1.10f;
+        if (z >= 22 && z <= 29)
+            k1 = 0.0020f, k2 = 1.30f;
+        else if (z >= 40 && z <= 47)
+            k1 = 0.0019f, k2 = 1.35f;
+        else if (z >= 72 && z <= 79)
+            k1 = 0.0019f, k2 = 1.45f;
+        else
+            k1 = 0.0014f, k2 = 1.10f;
         v = comp.atWeight(s) / static_cast<double>(density);
         zStar = SqrtZ(z);
     } else {
-        if (cls == 1 || cls == 2) k1 = 0.0019f, k2 = 1.30f;
-        else if (cls == 3) k1 = 0.0018f, k2 = 1.00f;
+        if (cls == 1 || cls == 2)
+            k1 = 0.0019f, k2 = 1.30f;
+        else if (cls == 3)
+            k1 = 0.0018f, k2 = 1.00f;
         else {
             Svc().beep();
             return;
@@ -236,7 +251,8 @@ void JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<f
     for (int x = 1; x <= rows; ++x) {
         const double p = JablonskiExponent(classes(x));
         if (x > 1 && classes(x) == classes(x - 1)) { // the same class gives the same row
-            for (int e = 1; e <= d.NumElem; ++e) out(x, e) = out(x - 1, e);
+            for (int e = 1; e <= d.NumElem; ++e)
+                out(x, e) = out(x - 1, e);
             continue;
         }
         for (int e = 1; e <= d.NumElem; ++e) {
@@ -246,22 +262,47 @@ void JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<f
     }
     if (perExperiment != 1)
         for (int x = 2; x <= d.NumExper; ++x)
-            for (int e = 1; e <= d.NumElem; ++e) out(x, e) = out(1, e);
+            for (int e = 1; e <= d.NumElem; ++e)
+                out(x, e) = out(1, e);
     fp.check();
 }
+
+namespace {
+// The densities of the running calculation (typed or derived), valid while UseCalcDens is set.
+Vec<float, MaxExp> CalcDens;
+bool UseCalcDens = false;
+
+// Inside the calculation the density it uses; outside (the windows' and dialogs' checks) a typed density,
+// or none for a sample of class Element, whose density the calculation derives from its composition.
+bool DensityKnown(int x)
+{
+    const DataSet &d = DS();
+    if (UseCalcDens) return CalcDens(x) > 0;
+    return d.ExpDens(x) > 0 || d.ExpClass(x) == 1;
+}
+
+struct CalcDensScope {
+    CalcDensScope() { UseCalcDens = true; }
+    ~CalcDensScope() { UseCalcDens = false; }
+};
+} // namespace
 
 void CalcIMFP(int16_t method)
 {
     DataSet &d = DS();
     RefreshElementData();
-    if (method == ImfpSeahDench || method == ImfpGries) {
-        // A one-element sample takes the library density of its element.
-        for (int x = 1; x <= d.NumExper; ++x)
-            if (d.ExpClass(x) == 1 && !(d.ExpDens(x) > 0))
-                d.ExpDens(x) = SingleElemDensity(ResultComposition(d.Result, x));
+    // A one-element sample without a typed density takes the library density of the element of its
+    // composition. The derived value lives only for this calculation: ExpDens keeps what the user typed (empty
+    // for "derive it"), so a later change of the composition is always seen and the file never stores it.
+    for (int x = 1; x <= d.NumExper; ++x) {
+        CalcDens(x) = d.ExpDens(x);
+        if ((method == ImfpSeahDench || method == ImfpGries) && d.ExpClass(x) == 1 && !(d.ExpDens(x) > 0))
+            CalcDens(x) = SingleElemDensity(ResultComposition(d.Result, x));
     }
+    const CalcDensScope useCalc;
     for (int x = 1; x <= d.NumExper; ++x)
-        for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = 1.0f;
+        for (int e = 1; e <= d.NumElem; ++e)
+            d.IMFPUsed(x, e) = 1.0f;
     bool ok = false;
     int16_t btn = -1;
     CheckIMFP(method, ok, 0, btn);
@@ -269,10 +310,12 @@ void CalcIMFP(int16_t method)
         const bool perExp = d.Settings(11) == 1;
         const int rows = perExp ? d.NumExper : std::min<int>(1, d.NumExper);
         switch (method) {
-        case ImfpNone: break;
+        case ImfpNone:
+            break;
         case ImfpExplicit:
             for (int x = 1; x <= d.NumExper; ++x)
-                for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = d.ExpIMFP(perExp ? x : 1, e);
+                for (int e = 1; e <= d.NumElem; ++e)
+                    d.IMFPUsed(x, e) = d.ExpIMFP(perExp ? x : 1, e);
             break;
         case ImfpExponential: {
             FpScope fp;
@@ -283,26 +326,33 @@ void CalcIMFP(int16_t method)
             }
             fp.check();
             for (int x = 2; x <= d.NumExper; ++x)
-                for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = d.IMFPUsed(1, e);
+                for (int e = 1; e <= d.NumElem; ++e)
+                    d.IMFPUsed(x, e) = d.IMFPUsed(1, e);
             break;
         }
         case ImfpSeahDench:
-            if (d.Settings(10) == 1) CalcMeanAtW();
+            if (d.Settings(10) == 1)
+                CalcMeanAtW();
             else
-                for (int x = 1; x <= d.NumExper; ++x) d.MeanAtW(x) = d.ExpAtW(x);
+                for (int x = 1; x <= d.NumExper; ++x)
+                    d.MeanAtW(x) = d.ExpAtW(x);
             for (int x = 1; x <= rows; ++x) {
                 ImfpList list;
-                SeahDenchIMFP(d.ExpClass(x), ResultComposition(d.CorrInten, x), d.MeanAtW(x), d.ExpDens(x),
-                              d.NumElem, d.BE, list);
-                for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = list(e);
+                SeahDenchIMFP(d.ExpClass(x), ResultComposition(d.CorrInten, x), d.MeanAtW(x), CalcDens(x), d.NumElem,
+                              d.BE, list);
+                for (int e = 1; e <= d.NumElem; ++e)
+                    d.IMFPUsed(x, e) = list(e);
             }
             break;
-        case ImfpJablonski: JablonskiIMFP(d.ExpClass, d.Settings(11), d.IMFPUsed); break;
+        case ImfpJablonski:
+            JablonskiIMFP(d.ExpClass, d.Settings(11), d.IMFPUsed);
+            break;
         case ImfpGries:
             for (int x = 1; x <= rows; ++x) {
                 ImfpList list;
-                GriesIMFP(d.ExpClass(x), ResultComposition(d.Result, x), d.ExpDens(x), d.NumElem, d.BE, list);
-                for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = list(e);
+                GriesIMFP(d.ExpClass(x), ResultComposition(d.Result, x), CalcDens(x), d.NumElem, d.BE, list);
+                for (int e = 1; e <= d.NumElem; ++e)
+                    d.IMFPUsed(x, e) = list(e);
             }
             break;
         default:
@@ -311,7 +361,8 @@ void CalcIMFP(int16_t method)
         }
         if (!perExp && (method == ImfpSeahDench || method == ImfpGries))
             for (int x = 2; x <= d.NumExper; ++x)
-                for (int e = 1; e <= d.NumElem; ++e) d.IMFPUsed(x, e) = d.IMFPUsed(1, e);
+                for (int e = 1; e <= d.NumElem; ++e)
+                    d.IMFPUsed(x, e) = d.IMFPUsed(1, e);
     }
     for (int x = 1; x <= d.NumExper; ++x)
         for (int e = 1; e <= d.NumElem; ++e)
@@ -341,7 +392,8 @@ void LayerSeahDenchIMFP(int j)
     ImfpList list;
     SeahDenchIMFP(d.LayerClass(j), comp, d.LayerMolW(j) / atoms, d.LayerDens(j), d.NumElem, d.BE, list);
     const float f = LengthFactorFromNm();
-    for (int e = 1; e <= d.NumElem; ++e) d.LayerIMFP(j, e) = list(e) * f;
+    for (int e = 1; e <= d.NumElem; ++e)
+        d.LayerIMFP(j, e) = list(e) * f;
 }
 
 void LayerGriesIMFP(int j)
@@ -350,7 +402,8 @@ void LayerGriesIMFP(int j)
     ImfpList list;
     GriesIMFP(d.LayerClass(j), LayerComposition(j), d.LayerDens(j), d.NumElem, d.BE, list);
     const float f = d.Settings(15) == 1 ? 1.0f : 0.1f; // Gries gives Angstrom
-    for (int e = 1; e <= d.NumElem; ++e) d.LayerIMFP(j, e) = list(e) * f;
+    for (int e = 1; e <= d.NumElem; ++e)
+        d.LayerIMFP(j, e) = list(e) * f;
 }
 
 void LayerCumpsonSeahIMFP(int j)
@@ -415,21 +468,27 @@ void CheckIMFP(int16_t method, bool &ok, int16_t mode, int16_t &btn)
     ok = true;
     const int rows = d.Settings(11) == 1 ? d.NumExper : 1;
     switch (method) {
-    case ImfpNone: break;
+    case ImfpNone:
+        break;
     case ImfpExplicit:
         for (int x = 1; x <= rows && ok; ++x)
-            for (int e = 1; e <= d.NumElem && ok; ++e) ok = d.ExpIMFP(x, e) > 0;
+            for (int e = 1; e <= d.NumElem && ok; ++e)
+                ok = d.ExpIMFP(x, e) > 0;
         break;
-    case ImfpExponential: ok = d.SetSingles(1) >= 0 && d.SetSingles(1) <= 2; break;
+    case ImfpExponential:
+        ok = d.SetSingles(1) >= 0 && d.SetSingles(1) <= 2;
+        break;
     case ImfpSeahDench:
         for (int x = 1; x <= rows && ok; ++x)
-            ok = d.ExpClass(x) >= 1 && d.ExpDens(x) > 0 && (d.Settings(10) != 0 || d.ExpAtW(x) > 0);
+            ok = d.ExpClass(x) >= 1 && DensityKnown(x) && (d.Settings(10) != 0 || d.ExpAtW(x) > 0);
         break;
     case ImfpJablonski:
-        for (int x = 1; x <= rows && ok; ++x) ok = d.ExpClass(x) >= 1;
+        for (int x = 1; x <= rows && ok; ++x)
+            ok = d.ExpClass(x) >= 1;
         break;
     case ImfpGries:
-        for (int x = 1; x <= rows && ok; ++x) ok = d.ExpDens(x) > 0 && d.ExpClass(x) >= 1;
+        for (int x = 1; x <= rows && ok; ++x)
+            ok = DensityKnown(x) && d.ExpClass(x) >= 1;
         break;
     default:
         ok = false;
@@ -451,16 +510,23 @@ void CheckLayerIMFP(int16_t method, int first, int last, bool &ok, int16_t &btn)
         const bool dens = d.LayerDens(j) > 0 && d.LayerDens(j) <= MaxDensity;
         switch (method) {
         case ImfpNone:
-        case ImfpExplicit: break;
-        case ImfpSeahDench: ok = d.LayerMolW(j) > 0 && d.LayerClass(j) >= 1 && dens; break;
+        case ImfpExplicit:
+            break;
+        case ImfpSeahDench:
+            ok = d.LayerMolW(j) > 0 && d.LayerClass(j) >= 1 && dens;
+            break;
         case ImfpTPP2M: {
             const float atoms = SumPositive(LayerComposition(j));
-            ok = d.LayerMolW(j) > 0 && d.LayerValElec(j) > 0 && d.LayerBandgap(j) > -1 &&
-                 d.LayerBandgap(j) <= 10 && d.LayerValElec(j) <= std::floor(12.0f * atoms) && dens;
+            ok = d.LayerMolW(j) > 0 && d.LayerValElec(j) > 0 && d.LayerBandgap(j) > -1 && d.LayerBandgap(j) <= 10 &&
+                 d.LayerValElec(j) <= std::floor(12.0f * atoms) && dens;
             break;
         }
-        case ImfpGries: ok = d.LayerClass(j) >= 1 && dens; break;
-        case ImfpCumpsonSeah: ok = d.LayerMolW(j) > 0 && dens; break;
+        case ImfpGries:
+            ok = d.LayerClass(j) >= 1 && dens;
+            break;
+        case ImfpCumpsonSeah:
+            ok = d.LayerMolW(j) > 0 && dens;
+            break;
         default:
             ok = false;
             Svc().beep();

@@ -96,17 +96,28 @@ bool MissingIMFP(bool oxide)
 }
 
 // The plane divides by the emission cosine and the oxide thickness multiplies by it: a tilt of 90 degrees or
-// more, or below 0, leaves no emission path.
+// more, or below 0, leaves no emission path. Only the experiments the model calculates count, so that one bad
+// label elsewhere blocks nothing: the plane calculates the selected experiment, or the whole angle-dependent
+// set; the Oxide-Layer model gives each experiment its own thickness (an experiment without an emission path
+// stays empty) and is stopped only when no experiment has one.
 bool BadTilt()
 {
     const DataSet &d = DS();
     const int16_t geom = d.Settings(1);
-    if (geom != ModPlane && !(geom == ModOxide && d.LabelVis(4) != 0)) return false;
-    for (int x = 1; x <= d.NumExper; ++x) {
+    auto tiltOk = [](int x) {
         const double deg = TiltDegrees(static_cast<int16_t>(x));
-        if (!(deg >= 0 && deg < 90)) return true;
+        return deg >= 0 && deg < 90;
+    };
+    if (geom == ModPlane) {
+        if (!d.AngleDep) return d.SelExp >= 1 && d.SelExp <= d.NumExper && !tiltOk(d.SelExp);
+        for (int x = 1; x <= d.NumExper; ++x)
+            if (!tiltOk(x)) return true;
+        return false;
     }
-    return false;
+    if (geom != ModOxide || d.LabelVis(4) == 0 || d.NumExper < 1) return false;
+    for (int x = 1; x <= d.NumExper; ++x)
+        if (tiltOk(x)) return false;
+    return true;
 }
 
 } // namespace

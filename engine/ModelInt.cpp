@@ -275,3 +275,40 @@ void TubeCoreRadius(float &R0, bool &Err)
                       MsgIcon::Exclamation);
     }
 }
+
+double StackRadiusLimit()
+{
+    const DataSet &d = DS();
+    const int16_t geom = d.Settings(1);
+    const bool curved = geom == ModSphere || geom == ModCylinder || geom == ModPolyhedron;
+    return curved && d.ModelRadius > 0 ? static_cast<double>(d.ModelRadius) : 0.0;
+}
+
+double StackThickness(const ThickList &Thick)
+{
+    const DataSet &d = DS();
+    double sum = 0;
+    for (int j = 1; j <= d.NumLayers; ++j)
+        sum += Thick(j);
+    return sum * ModelRepeats();
+}
+
+bool KeepStackInside(ThickList &Thick)
+{
+    const double radius = StackRadiusLimit();
+    if (radius <= 0) return false;
+    // Just inside: a stack that fills the whole particle leaves the innermost chord without a centre.
+    const double limit = radius * (1.0 - 1e-6);
+    if (StackThickness(Thick) <= limit) return false;
+    const DataSet &d = DS();
+    const ModelState &m = MS();
+    ThickList fixedPart, freePart;
+    for (int j = 1; j <= d.NumLayers; ++j)
+        (m.ParIdx(j) > 0 ? freePart(j) : fixedPart(j)) = Thick(j);
+    const double fixedSum = StackThickness(fixedPart), freeSum = StackThickness(freePart);
+    if (freeSum <= 0 || fixedSum >= limit) return false; // nothing to scale: the model check reports it
+    const double k = (limit - fixedSum) / freeSum;
+    for (int j = 1; j <= d.NumLayers; ++j)
+        if (m.ParIdx(j) > 0) Thick(j) *= k;
+    return true;
+}

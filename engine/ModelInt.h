@@ -24,3 +24,12 @@ void TubePaths(float R0, const ThickList &Thick, TubePathTable &Paths);
 // The radius at which the nanotube's layer stack starts: ModelRadius, or less by the layer thicknesses with the
 // modified tube layer. Err is set (with its message) when the layers are thicker than the wall.
 void TubeCoreRadius(float &R0, bool &Err);
+
+// The radius of the particle that the layer stack coats (sphere, cylinder, polyhedron with a radius); 0 when
+// the geometry has none.
+double StackRadiusLimit();
+// Total thickness of the layer stack for the model layers' thicknesses (every repeat counted).
+double StackThickness(const ThickList &Thick);
+// Scales the non-fixed layers (ParIdx > 0) down so that the stack stays inside the particle radius; the fixed
+// layers keep their values. True when it changed something.
+bool KeepStackInside(ThickList &Thick);

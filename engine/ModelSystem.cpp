@@ -1,5 +1,6 @@
 #include "engine/ModelSystem.h"
 #include "data/SystemProc.h"
+#include "engine/ModelInt.h"
 #include "platform/core/Services.h"
 #include <array>
 #include <cmath>
@@ -264,6 +265,12 @@ bool CheckStartValues()
     if (d.IslandMode == 1 && !(m.Coverage >= 0 && m.Coverage <= 1)) {
         if (!text.isEmpty()) text += CrLf;
         text += QStringLiteral("Coverage must be between 0 and 1.");
+    }
+    // A stack as thick as the particle leaves no core for the chords of the curved models.
+    const double radius = StackRadiusLimit();
+    if (radius > 0 && StackThickness(m.LayerThick) >= radius) {
+        if (!text.isEmpty()) text += CrLf;
+        text += QStringLiteral("Total layer thickness must be below the radius.");
     }
     if (text.isEmpty()) return true;
     Svc().message(text + QStringLiteral("    "), MsgIcon::Exclamation);

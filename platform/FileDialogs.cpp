@@ -1,6 +1,7 @@
 #include "platform/FileDialogs.h"
 #include <QApplication>
 #include <QFileDialog>
+#include <QRegularExpression>
 
 namespace {
 class QtFileDialogs final : public FileDialogs {
@@ -18,6 +19,15 @@ class QtFileDialogs final : public FileDialogs {
         if (request.filterIndex >= 1 && request.filterIndex <= request.filters.size())
             dlg.selectNameFilter(request.filters.at(request.filterIndex - 1));
         dlg.setDefaultSuffix(request.defaultSuffix);
+        if (saving) {
+            // A typed name without extension gets the one of the filter the user has chosen.
+            const QString first = FilterSuffix(dlg.selectedNameFilter());
+            if (!first.isEmpty()) dlg.setDefaultSuffix(first);
+            QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg](const QString &filter) {
+                const QString suffix = FilterSuffix(filter);
+                if (!suffix.isEmpty()) dlg.setDefaultSuffix(suffix);
+            });
+        }
         if (!request.fileName.isEmpty()) dlg.selectFile(request.fileName);
         dlg.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
@@ -32,6 +42,13 @@ class QtFileDialogs final : public FileDialogs {
 QtFileDialogs qtDialogs;
 FileDialogs *installed = &qtDialogs;
 } // namespace
+
+QString FilterSuffix(const QString &filter)
+{
+    static const QRegularExpression re(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch m = re.match(filter);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
 
 FileDialogs &FileDlg()
 {

@@ -28,6 +28,9 @@ class FileDialogs {
     virtual std::optional<FileDialogChoice> save(const FileDialogRequest &request) = 0;
 };
 
+// The extension of the first pattern of a filter: "XPS Kavrel Template Files (*.kvt)" gives "kvt"; none for "*".
+QString FilterSuffix(const QString &filter);
+
 FileDialogs &FileDlg();
 // nullptr returns to the QFileDialog implementation.
 void InstallFileDialogs(FileDialogs *dialogs);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
@@ -101,7 +102,6 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
     QFont small = font();
     small.setPointSizeF(std::min(small.pointSizeF() > 0 ? small.pointSizeF() : 8.0, 8.0));
     setFont(small);
-    setTextElideMode(Qt::ElideNone);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
 
@@ -123,7 +123,6 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
         o->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         o->setWordWrap(false);
         o->setFont(font());
-        o->setTextElideMode(Qt::ElideNone);
         // The pointer always reaches the main view; cells are found from the grid's own geometry.
         o->setAttribute(Qt::WA_TransparentForMouseEvents);
         *v = o;
@@ -230,6 +229,13 @@ void Grid::writeCell(int r, int c, const QString &text)
     if (x.text == text) return;
     x.text = text;
     x.hasValue = false;
+    if (r < fixedRows_ || c < fixedCols_) {
+        const int need = headerTwips(c);
+        if (colWidth_[static_cast<size_t>(c)] < need) {
+            colWidth_[static_cast<size_t>(c)] = need;
+            layoutDirty_ = true;
+        }
+    }
     scheduleRepaint();
 }
 
@@ -363,10 +369,31 @@ int Grid::RowHeight(int row) const
     return row >= 0 && row < rows_ ? rowHeight_[static_cast<size_t>(row)] : 0;
 }
 
+int Grid::TextTwips(const QString &text) const
+{
+    if (text.isEmpty()) return 0;
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int px = fontMetrics().horizontalAdvance(text) + 2 * margin + 1; // and the grid line
+    return static_cast<int>(std::ceil(px * twipsPerPixelX()));
+}
+
+// The widest text among the fixed cells of a column; merged headers span several columns and are left out.
+int Grid::headerTwips(int col) const
+{
+    int need = 0;
+    const bool mergedCol = mergeCells_ && mergeCol_[static_cast<size_t>(col)];
+    for (int r = 0; r < rows_; ++r) {
+        if (r >= fixedRows_ && col >= fixedCols_) break;
+        if (mergedCol || (mergeCells_ && mergeRow_[static_cast<size_t>(r)])) continue;
+        need = std::max(need, TextTwips(cell(r, col).text));
+    }
+    return need;
+}
+
 void Grid::setColWidth(int col, int twips)
 {
     if (col < 0 || col >= cols_) return;
-    colWidth_[static_cast<size_t>(col)] = std::max(twips, 0);
+    colWidth_[static_cast<size_t>(col)] = std::max({twips, 0, headerTwips(col)});
     layoutDirty_ = true;
     scheduleRepaint();
 }
@@ -417,6 +444,18 @@ void Grid::setCellBackColor(int row, int col, const QColor &color)
     if (!valid(row, col)) return;
     cell(row, col).back = color;
     scheduleRepaint();
+}
+
+void Grid::setCellFontBold(int row, int col, bool bold)
+{
+    if (!valid(row, col)) return;
+    cell(row, col).bold = bold;
+    scheduleRepaint();
+}
+
+bool Grid::CellFontBold(int row, int col) const
+{
+    return valid(row, col) && cell(row, col).bold;
 }
 
 void Grid::setCellForeColor(int row, int col, const QColor &color)
@@ -483,6 +522,14 @@ void Grid::setMouseCell(int row, int col)
 {
     mouseRow_ = row;
     mouseCol_ = col;
+}
+
+QString Grid::ShownText(int row, int col) const
+{
+    if (!valid(row, col)) return {};
+    const QRect r = cellRect(row, col);
+    return static_cast<GridDelegate *>(itemDelegate())
+        ->shownText(model_->index(row, col), QRect(QPoint(0, 0), r.size()), this);
 }
 
 QRect Grid::cellRect(int row, int col) const
@@ -775,6 +822,13 @@ void Grid::mouseUpInput(int button, int shift, int row, int col)
     if (button == LeftButton) emit click();
 }
 
+void Grid::mouseMoveInput(int button, int shift, int row, int col)
+{
+    setMouseCell(row, col);
+    const QPoint tw = pointerTwips(row, col);
+    emit mouseMove(button, shift, tw.x(), tw.y());
+}
+
 void Grid::dblClickInput(int row, int col)
 {
     setMouseCell(row, col);
@@ -851,12 +905,16 @@ void Grid::mouseMoveEvent(QMouseEvent *e)
     cellAt(e->position().toPoint(), r, c);
     pointerPx_ = e->position().toPoint() + viewport()->pos();
     hasPointer_ = true;
-    hasPointer_ = false;
-    setMouseCell(r, c);
     if (selecting_ && (e->buttons() & Qt::LeftButton) && r >= fixedRows_ && c >= fixedCols_) {
         setRowSel(r);
         setColSel(c);
     }
+    int buttons = 0;
+    if (e->buttons() & Qt::LeftButton) buttons |= LeftButton;
+    if (e->buttons() & Qt::RightButton) buttons |= RightButton;
+    if (e->buttons() & Qt::MiddleButton) buttons |= MiddleButton;
+    mouseMoveInput(buttons, ShiftOf(e->modifiers()), r, c);
+    hasPointer_ = false;
     e->accept();
 }
 

@@ -76,6 +76,9 @@ class Grid : public QTableView {
     bool CellValue(int row, int col, double &value) const;
     // The current cell's text; assigning writes the current cell, or the whole selection under FillRepeat.
     QString Text() const { return TextMatrix(row_, col_); }
+    // The text as the cell shows it at its column width: cut on the right with an elision mark when it is
+    // too wide, never cut on the left.
+    QString ShownText(int row, int col) const;
     void setText(const QString &text);
     void setFillStyle(FillStyle s) { fillStyle_ = s; }
     FillStyle fillStyle() const { return fillStyle_; }
@@ -100,8 +103,12 @@ class Grid : public QTableView {
     void setClip(const QString &text);
 
     // ---- Layout (widths and heights in twips, 1/1440 inch)
+    // A column is never narrower than the texts of its fixed cells (its headers), whatever width it is given:
+    // a caption cut short could read as another word.
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
+    // The width a cell needs to show this text whole in the grid's font, margins included.
+    int TextTwips(const QString &text) const;
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int ColAlignment(int col) const;
@@ -116,6 +123,8 @@ class Grid : public QTableView {
     void setCellForeColor(int row, int col, const QColor &color);
     QColor CellBackColor(int row, int col) const;
     QColor CellForeColor(int row, int col) const;
+    void setCellFontBold(int row, int col, bool bold);
+    bool CellFontBold(int row, int col) const;
     // Merging: adjacent cells of a merge row (or column) with the same text show as one cell.
     void setMergeCells(bool on);
     bool MergeCells() const { return mergeCells_; }
@@ -151,6 +160,7 @@ class Grid : public QTableView {
     void mouseDownInput(int button, int shift, int row, int col);
     void mouseUpInput(int button, int shift, int row, int col);
     void dblClickInput(int row, int col);
+    void mouseMoveInput(int button, int shift, int row, int col);
     void focusInput(bool in);
     bool hasGridFocus() const { return focused_; }
 
@@ -173,6 +183,8 @@ class Grid : public QTableView {
     // x and y in twips relative to the grid.
     void mouseDown(int button, int shift, int x, int y);
     void mouseUp(int button, int shift, int x, int y);
+    // The pointer moved over the grid; MouseRow and MouseCol already name the cell under it.
+    void mouseMove(int button, int shift, int x, int y);
     void dragDrop(Grid *source, int x, int y);
 
   protected:
@@ -193,12 +205,14 @@ class Grid : public QTableView {
         bool hasValue = false; // value belongs to text while the text is unchanged
         int align = -1;
         QColor back, fore;
+        bool bold = false;
     };
     Cell &cell(int r, int c) { return cells_[static_cast<size_t>(r) * cols_ + c]; }
     const Cell &cell(int r, int c) const { return cells_[static_cast<size_t>(r) * cols_ + c]; }
     bool valid(int r, int c) const { return r >= 0 && r < rows_ && c >= 0 && c < cols_; }
     void resizeCells(int rows, int cols);
     void writeCell(int r, int c, const QString &text);
+    int headerTwips(int col) const;
     void moveTo(int r, int c, bool extend);
     void navigate(int keyCode, int shift);
     void cellAt(QPoint pos, int &r, int &c) const;

@@ -1,5 +1,6 @@
 #include "platform/GridModel.h"
 #include "platform/Grid.h"
+#include <QApplication>
 #include <QPainter>
 
 namespace {
@@ -21,8 +22,14 @@ Qt::Alignment QtAlign(int code, const QString &text)
 
 GridModel::GridModel(Grid *g) : QAbstractTableModel(g), g_(g) {}
 
-int GridModel::rowCount(const QModelIndex &p) const { return p.isValid() ? 0 : g_->rows_; }
-int GridModel::columnCount(const QModelIndex &p) const { return p.isValid() ? 0 : g_->cols_; }
+int GridModel::rowCount(const QModelIndex &p) const
+{
+    return p.isValid() ? 0 : g_->rows_;
+}
+int GridModel::columnCount(const QModelIndex &p) const
+{
+    return p.isValid() ? 0 : g_->cols_;
+}
 
 QVariant GridModel::data(const QModelIndex &ix, int role) const
 {
@@ -35,8 +42,7 @@ QVariant GridModel::data(const QModelIndex &ix, int role) const
         return cell.text;
     case Qt::TextAlignmentRole: {
         int a = cell.align;
-        if (a < 0 && fixed && g_->fixedAlign_[static_cast<size_t>(c)] >= 0)
-            a = g_->fixedAlign_[static_cast<size_t>(c)];
+        if (a < 0 && fixed && g_->fixedAlign_[static_cast<size_t>(c)] >= 0) a = g_->fixedAlign_[static_cast<size_t>(c)];
         if (a < 0) a = g_->colAlign_[static_cast<size_t>(c)];
         return QVariant::fromValue(QtAlign(a, cell.text));
     }
@@ -44,6 +50,13 @@ QVariant GridModel::data(const QModelIndex &ix, int role) const
         if (cell.back.isValid()) return cell.back;
         if (fixed) return g_->palette().color(QPalette::Button);
         if (highlighted(r, c)) return g_->palette().color(QPalette::Highlight);
+        return {};
+    case Qt::FontRole:
+        if (cell.bold) {
+            QFont f = g_->font();
+            f.setBold(true);
+            return f;
+        }
         return {};
     case Qt::ForegroundRole:
         if (cell.fore.isValid()) return cell.fore;
@@ -77,11 +90,34 @@ bool GridModel::highlighted(int r, int c) const
 
 GridDelegate::GridDelegate(Grid *g) : QStyledItemDelegate(g), g_(g) {}
 
+QString GridDelegate::fitted(const QStyleOptionViewItem &o) const
+{
+    const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
+    const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget).width();
+    if (o.fontMetrics.horizontalAdvance(o.text) <= width) return o.text;
+    return o.fontMetrics.elidedText(o.text, Qt::ElideRight, width);
+}
+
+QString GridDelegate::shownText(const QModelIndex &ix, const QRect &cell, const QWidget *view) const
+{
+    QStyleOptionViewItem o;
+    o.initFrom(view);
+    o.widget = view;
+    o.rect = cell;
+    initStyleOption(&o, ix);
+    return fitted(o);
+}
+
 void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &ix) const
 {
     QStyleOptionViewItem o(opt);
+    initStyleOption(&o, ix);
     o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    QStyledItemDelegate::paint(p, o, ix);
+    // The style would clip a right-aligned text at its left end, so "0.3333333" could read "3333333".
+    o.text = fitted(o);
+    o.textElideMode = Qt::ElideNone;
+    const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
     if (ix.row() == g_->row_ && ix.column() == g_->col_ && g_->focused_) {
         QPen pen(opt.palette.color(QPalette::Text));
         pen.setStyle(Qt::DotLine);

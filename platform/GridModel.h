@@ -24,7 +24,11 @@ class GridDelegate : public QStyledItemDelegate {
   public:
     explicit GridDelegate(Grid *g);
     void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &ix) const override;
+    // The text a cell of this size shows: the whole text when it fits, else its start with the elision mark,
+    // so that a number too wide for its column never reads as another number.
+    QString shownText(const QModelIndex &ix, const QRect &cell, const QWidget *view) const;
 
   private:
+    QString fitted(const QStyleOptionViewItem &o) const;
     Grid *g_;
 };

@@ -329,7 +329,7 @@ void Surface::Circle(int flags, double x, double y, double radius, QColor colour
         Outline(*p, path, c);
         return;
     }
-    const bool pie = a1 < 0 || a2 < 0;
+    const bool pie = std::signbit(a1) || std::signbit(a2); // -0 too: a sector may start at the right
     const double from = std::fabs(a1);
     double span = std::fabs(a2) - from;
     if (span <= 0) span += 2 * Pi;

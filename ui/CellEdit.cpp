@@ -7,6 +7,7 @@
 #include "platform/core/Services.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/mdiMain.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -257,10 +258,12 @@ void BeginCellEdit(GridForm *w, int kind)
     const QRect cell = g->cellRect(g->Row(), g->Col());
     w->txtEdit->setGeometry(cell.translated(g->pos()));
     w->txtEdit->setText(g->TextMatrix(d.EditRow, d.EditCol));
+    // A text wider than the cell shows from its start: its end alone could read as another number.
+    w->txtEdit->setCursorPosition(0);
     w->txtEdit->show();
     w->txtEdit->raise();
     w->txtEdit->setFocus();
-    if (FrameHooks().editStatus) FrameHooks().editStatus(true);
+    MainWindow::ShowEditPanel(true);
 }
 
 namespace {
@@ -320,7 +323,7 @@ void ClearEditStatus()
     DataSet &d = DS();
     EditWindow = nullptr;
     d.EditRow = d.EditCol = d.EditKind = 0;
-    if (FrameHooks().editStatus) FrameHooks().editStatus(false);
+    MainWindow::ShowEditPanel(false);
     Svc().refreshStatus();
 }
 

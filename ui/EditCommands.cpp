@@ -6,9 +6,15 @@
 #include "platform/core/Locale.h"
 #include "platform/core/Services.h"
 #include "ui/CellEdit.h"
+#include "ui/GridFill.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/RowManipulation.h"
+#include "ui/UndoStack.h"
+#include "ui/WindowRegistry.h"
+#include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
+#include "ui/frmIntensity.h"
 #include "ui/mdiMain.h"
 
 #include <QAction>
@@ -39,13 +45,7 @@ QString TrimBlanks(const QString &s)
     return s.mid(a, b - a);
 }
 
-void ReplaceAll(QString &s, const QString &from, const QString &to)
-{
-    while (s.contains(from))
-        s.replace(from, to);
-}
-
-void PushUndo(int16_t action, GridForm *w)
+void RecordUndo(int16_t action, GridForm *w)
 {
     if (FrameHooks().pushUndo) FrameHooks().pushUndo(action, w);
 }
@@ -73,27 +73,34 @@ int16_t PasteModeNow()
 
 void CloseWindow(int id)
 {
-    if (FindWindow(id) && FrameHooks().showWindow) FrameHooks().showWindow(id, false);
+    Windows::Close(id);
 }
 
-// The table windows that take pasted and cleared tables (the model tables join them with their windows).
+// The table windows that take pasted and cleared tables.
 bool TableWindow(int id)
 {
-    return id == IdElements || id == IdIntensity || id == IdIMFPs;
+    return id == IdElements || id == IdIntensity || id == IdIMFPs || id == IdModIMFPs || id == IdModelRes ||
+           id == IdModel;
 }
 
 void PasteTable(GridForm *w)
 {
-    if (!TableWindow(w->WindowId) || !ClipboardHasText()) return;
+    const int id = w->WindowId;
+    if (!TableWindow(id) || !ClipboardHasText()) return;
     Grid *g = w->grdEntry;
-    g->setCurrentCell(1, 1);
+    // The data area: below two header rows in the model IMFP and Layer Thickness tables, right of the row
+    // names in the Model table.
+    const int row0 = id == IdModIMFPs || id == IdModelRes ? 2 : 1, col0 = id == IdModel ? 2 : 1;
+    g->setCurrentCell(row0, col0);
     g->setRowSel(g->Rows() - 1);
     g->setColSel(g->Cols() - 1);
-    PushUndo(UndoPasteTable, w);
+    RecordUndo(UndoPasteTable, w);
     int16_t shape = 0;
     g->setClip(ParseClipText(QGuiApplication::clipboard()->text(), PastePlain, shape));
     g->setRowSel(1);
     g->setColSel(1);
+    // The Layer Thickness table has no typing of its own to be read back later: its pasted values go now.
+    if (id == IdModelRes) w->StoreGrid();
     DS().Modified = true;
 }
 
@@ -123,8 +130,150 @@ void ClearTable(GridForm *w)
         if (EditHooks().keepClearedExpRows) EditHooks().keepClearedExpRows(1, MaxExp);
         CloseWindow(IdChart);
         d.NumExper = 0;
+    } else if (id == IdModel) {
+        KeepClearedLayerIMFP();
+        for (int other : {IdModelDraw, IdModelRes})
+            CloseWindow(other);
+        d.NumLayers = 0;
+    } else if (id == IdModelRes) {
+        w->StoreGrid(); // every thickness and coverage becomes empty
     }
     d.Modified = true;
+}
+
+// A selection of whole rows runs from column 1 to the last column, in either direction.
+bool WholeRows(const Grid *g)
+{
+    return std::min(g->Col(), g->ColSel()) == 1 && std::max(g->Col(), g->ColSel()) == g->Cols() - 1;
+}
+
+void InsertRow(GridForm *w)
+{
+    DataSet &d = DS();
+    const int id = w->WindowId;
+    if (id != IdElements && id != IdIntensity) return;
+    const Grid *g = w->grdEntry;
+    if (!WholeRows(g) || g->RowSel() != g->Row() || g->Row() < 1) return;
+    const int r = g->Row();
+    // What was typed into the table moves down with its rows.
+    w->StoreGrid();
+    if (id == IdIntensity) {
+        // A table whose last row holds only labels is full as well.
+        if (d.NumExper >= MaxExp || d.NumExpRows >= MaxExp) {
+            Svc().beep();
+            return;
+        }
+        InsertExpRow(r);
+        LoadIntensityTable();
+        Frame().ExpRowInserted = true;
+        d.NumExper = CountIntRows();
+        RefreshWindows(false, d.RefreshFlag);
+    } else {
+        if (d.NumElem >= MaxElem) {
+            Svc().beep();
+            return;
+        }
+        InsertElemRow(r);
+        LoadElementsTable();
+        Frame().ElemRowInserted = true;
+    }
+    d.Modified = true;
+}
+
+void DeleteRows(GridForm *w)
+{
+    DataSet &d = DS();
+    const int id = w->WindowId;
+    if (id != IdElements && id != IdIntensity) return;
+    const Grid *g = w->grdEntry;
+    if (!WholeRows(g)) return;
+    int first = std::min(g->Row(), g->RowSel()), last = std::max(g->Row(), g->RowSel());
+    if (first < 1) return;
+    // The grid is stored before the row count is taken: rows typed in count.
+    w->StoreGrid();
+    const int n = id == IdIntensity ? d.NumExpRows : d.NumElem;
+    if (first > n) return;
+    last = std::min(last, n);
+    if (id == IdIntensity) {
+        SaveDeletedRows(KindExpRows, first, last);
+        DeleteExpRows(first, last);
+        d.NumExper = CountIntRows();
+        RefreshWindows(false, false);
+    } else {
+        SaveDeletedRows(KindElemRows, first, last);
+        DeleteElemRows(first, last);
+        RefreshWindows(true, false);
+    }
+    UndoInfo(UndoNumElem) = d.NumElem;
+    UndoInfo(UndoNumExpRows) = d.NumExpRows;
+    d.Modified = true;
+}
+
+MsgAnswer AskUndoAnyway(const QString &reason, int dropped)
+{
+    QString text = reason + CRLF;
+    if (dropped > 0)
+        text +=
+            (dropped == 1
+                 ? QStringLiteral("1 row at the end of the table will be removed to make room.    ")
+                 : QStringLiteral("%1 rows at the end of the table will be removed to make room.    ").arg(dropped)) +
+            CRLF;
+    return Svc().message(text + QStringLiteral("Do you want undo anyway?"), MsgIcon::Question, MsgButtons::YesNoCancel);
+}
+
+void RestoreDeletedRows(int kind)
+{
+    DataSet &d = DS();
+    UndoDeleteRows(kind);
+    d.NeedCalc = true;
+    if (kind == KindElemRows) d.ColsStale = true;
+    d.Modified = true;
+}
+
+void UndoDeleteRowsCmd(GridForm *w)
+{
+    DataSet &d = DS();
+    const int kind = UndoInfo(UndoKind);
+    // Element rows come back in the Elements window only, experiment rows in the Intensity window only.
+    if (kind <= 0 || kind != w->WindowId) return;
+    const int count = UndoInfo(UndoLast) - UndoInfo(UndoFirst) + 1;
+    const bool elem = kind == KindElemRows;
+    if (UndoInfo(UndoNumExpRows) != d.NumExpRows || UndoInfo(UndoNumElem) != d.NumElem) {
+        // Rows added since the deletion go when the kept rows would not fit otherwise.
+        const int now = elem ? d.NumElem : d.NumExpRows, max = elem ? MaxElem : MaxExp;
+        const int then = elem ? UndoInfo(UndoNumElem) : UndoInfo(UndoNumExpRows);
+        const int dropped = now + count > max ? now - then : 0;
+        const MsgAnswer a = AskUndoAnyway(
+            QStringLiteral(
+                "Number of elements or experiments has been changed since the last Delete Rows command.    "),
+            dropped);
+        if (a == MsgAnswer::Yes) {
+            if (dropped > 0) {
+                // The rows that go are emptied, so that nothing of them comes back with a later count.
+                if (elem) {
+                    ClearElemRows(then + 1, now);
+                    d.NumElem = static_cast<int16_t>(then);
+                } else {
+                    ClearExpRows(then + 1, now);
+                    d.NumExpRows = static_cast<int16_t>(then);
+                }
+            }
+            RestoreDeletedRows(kind);
+        } else if (a == MsgAnswer::No) {
+            ClearUndoInfo();
+        }
+    } else if (UndoInfo(UndoRearranged) == 1) {
+        const MsgAnswer a = AskUndoAnyway(
+            QStringLiteral("Elements or experiments has been rearranged since the last Delete Rows command.    "), 0);
+        if (a == MsgAnswer::Yes)
+            RestoreDeletedRows(kind);
+        else if (a == MsgAnswer::No)
+            ClearUndoInfo();
+    } else {
+        RestoreDeletedRows(kind);
+    }
+    d.NumExper = CountIntRows();
+    RefreshWindows(true, false);
 }
 
 // Range text of the selection for another program: CR LF between rows.
@@ -138,7 +287,7 @@ QString SelectionText(const Grid *g)
 void CutCells(GridForm *w)
 {
     Grid *g = w->grdEntry;
-    PushUndo(UndoCutCells, w);
+    RecordUndo(UndoCutCells, w);
     PutClipboard(SelectionText(g));
     g->setFillStyle(Grid::FillRepeat);
     g->setText(QString());
@@ -151,7 +300,7 @@ void PasteCells(GridForm *w)
     Grid *g = w->grdEntry;
     const int16_t mode = PasteModeNow();
     if (ClipboardHasText()) {
-        PushUndo(UndoPasteCells, w);
+        RecordUndo(UndoPasteCells, w);
         int16_t shape = 0;
         QString text = ParseClipText(QGuiApplication::clipboard()->text(), mode, shape);
         const int16_t sel = SelShape(g);
@@ -174,18 +323,31 @@ QString NormaliseClipLines(const QString &text)
     t = TrimBlanks(t);
     t.replace(LF, CR);
     t.replace(VTab, CR);
-    // Blanks go with the empty lines at either end: a blank left after the last line would count as a
-    // separator and paste an empty cell over the one beside the value.
-    qsizetype a = 0, b = t.size();
-    while (a < b && (t.at(a) == CR || t.at(a) == Blank))
-        ++a;
-    while (b > a && (t.at(b - 1) == CR || t.at(b - 1) == Blank))
-        --b;
-    t = t.mid(a, b - a);
-    // Blanks inside a line stay.
-    ReplaceAll(t, QStringLiteral(" \r"), QString(CR));
-    ReplaceAll(t, QStringLiteral("\r "), QString(CR));
-    return t + CR;
+    // One pass over the lines (a text of any size pastes at once): blanks at both ends of every line go,
+    // blanks inside a line stay, and empty lines at either end go. A blank left after the last line would
+    // count as a separator and paste an empty cell over the one beside the value.
+    QString out;
+    out.reserve(t.size() + 1);
+    const qsizetype n = t.size();
+    bool started = false;
+    for (qsizetype i = 0; i <= n;) {
+        qsizetype end = t.indexOf(CR, i);
+        if (end < 0) end = n;
+        qsizetype a = i, b = end;
+        while (a < b && t.at(a) == Blank)
+            ++a;
+        while (b > a && t.at(b - 1) == Blank)
+            --b;
+        if (started || b > a) {
+            if (started) out += CR;
+            out += QStringView(t).mid(a, b - a);
+            started = true;
+        }
+        i = end + 1;
+    }
+    while (out.endsWith(CR))
+        out.chop(1);
+    return out + CR;
 }
 
 // Each character counts in the first class it belongs to, in this order.
@@ -310,7 +472,7 @@ QString CopyTableText(int windowId, bool wordRows, bool dataOnly)
     const GridForm *w = FindGridForm(windowId);
     if (!w || d.NumElem == 0) return {};
     const int L = d.NumLabelCols;
-    const int r0 = dataOnly ? 1 : 0, c0 = 1;
+    int r0 = dataOnly ? 1 : 0, c0 = 1;
     int r1 = 0, c1 = 0;
     switch (windowId) {
     case IdElements:
@@ -329,6 +491,22 @@ QString CopyTableText(int windowId, bool wordRows, bool dataOnly)
     case IdResults:
         r1 = d.NumExper;
         c1 = L + d.NumElemCalc + (IsOxideType() ? 1 : 0);
+        break;
+    case IdModIMFPs: // the quantities as rows, the layers as columns under two header rows
+        r1 = 6;
+        c1 = 6;
+        r0 = dataOnly ? 2 : 0;
+        c0 = dataOnly ? 1 : 0;
+        break;
+    case IdModelRes:
+        r1 = d.NumExper + 1;
+        c1 = L + d.NumLayers + d.IslandMode;
+        r0 = dataOnly ? 2 : 0;
+        break;
+    case IdModel:
+        r1 = 2 * d.NumElem + 5 + d.IslandMode;
+        c1 = 8;
+        c0 = dataOnly ? 2 : 1;
         break;
     default:
         return {};
@@ -355,13 +533,22 @@ void mdiMain::mnuEditItem_Click(int index)
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w) return;
     switch (index) {
-    case 5:
+    case EditItem::InsertRow:
+        InsertRow(w);
+        break;
+    case EditItem::DeleteRows:
+        DeleteRows(w);
+        break;
+    case EditItem::UndoDeleteRows:
+        UndoDeleteRowsCmd(w);
+        break;
+    case EditItem::PasteTable:
         PasteTable(w);
         break;
-    case 6:
+    case EditItem::ClearTable:
         ClearTable(w);
         break;
-    default: // the row commands are not offered yet
+    default:
         break;
     }
 }
@@ -374,7 +561,7 @@ void mdiMain::mnuCopyto_Click(int index)
     // Its shortcut reaches this command without the Edit menu opening, which stores the grid otherwise.
     StoreActiveGrid();
     const bool dataOnly = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-    const QString text = CopyTableText(id, index == 1, dataOnly);
+    const QString text = CopyTableText(id, index == CopytoItem::MsWord, dataOnly);
     if (!text.isEmpty()) PutClipboard(text);
 }
 
@@ -383,13 +570,12 @@ void mdiMain::mnuPopUp_Click()
     DataSet &d = DS();
     QScopedValueRollback busy(d.MenuBusy, true);
     const int id = ActiveChildId();
-    // Nothing to undo until the grid undo stack records the steps pushed here.
-    mnuPopupItem[4]->setText(QStringLiteral("Undo"));
-    mnuPopupItem[4]->setEnabled(false);
+    mnuPopupItem[PopupItem::Undo]->setText(UndoCaption(id));
+    mnuPopupItem[PopupItem::Undo]->setEnabled(UndoCount() >= 1);
     const bool edit = id != IdResults && id != IdModelRes && !d.PopupNoEdit;
-    mnuPopupItem[0]->setEnabled(edit);
-    mnuPopupItem[2]->setEnabled(edit);
-    mnuPopupItem[1]->setEnabled(true);
+    mnuPopupItem[PopupItem::CutCells]->setEnabled(edit);
+    mnuPopupItem[PopupItem::PasteCells]->setEnabled(edit);
+    mnuPopupItem[PopupItem::CopyCells]->setEnabled(true);
     d.PopupNoEdit = false;
 }
 
@@ -399,14 +585,18 @@ void mdiMain::mnuPopupItem_Click(int index)
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w) return;
     switch (index) {
-    case 0:
+    case PopupItem::CutCells:
         CutCells(w);
         break;
-    case 1:
+    case PopupItem::CopyCells:
         PutClipboard(SelectionText(w->grdEntry));
         break;
-    case 2:
+    case PopupItem::PasteCells:
         PasteCells(w);
+        break;
+    case PopupItem::Undo:
+        DoUndo();
+        DS().Modified = true;
         break;
     default:
         break;

@@ -1,15 +1,20 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
+#include "platform/core/SettingsStore.h"
 #include "ui/CellEdit.h"
+#include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
-#include "ui/SaveBackup.h"
+#include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 #include "ui/mdiMain.h"
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +28,7 @@ const QStringList OpenFilters = {
     QStringLiteral("All XPS Kavrel Files (*.kvd *.kvt *.kvx)"), QStringLiteral("All Files (*)")};
 const QStringList SaveFilters = {QStringLiteral("XPS Kavrel Data Files (*.kvd)"),
                                  QStringLiteral("XPS Kavrel Template Files (*.kvt)")};
+const QString CrLf = QStringLiteral("\r\n");
 const QString CrLf2 = QStringLiteral("\r\n\r\n");
 
 // The notes shown with an exchange file opened as an example (they are not part of the data set).
@@ -74,7 +80,7 @@ int16_t mdiMain::AskSaveChanges()
     switch (Svc().message(QStringLiteral("Do you want to save your changes?    "), MsgIcon::Exclamation,
                           MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
-        mnuFileItem_Click(4);
+        mnuFileItem_Click(FileItem::Save);
         // A save that did not write the file must not let the caller discard the data.
         return MainSaveOK ? SaveYes : SaveCancel;
     case MsgAnswer::No:
@@ -92,44 +98,64 @@ void mdiMain::mnuFileItem_Click(int index)
     // A value still in the floating editor belongs to the data the command saves or replaces.
     if (!CommitOpenEdit()) return;
     // New, Open and Open Example replace the data set: ask first, before the command counts as running.
-    if ((index == 0 || index == 1 || index == 2) && AskSaveChanges() == SaveCancel) return;
+    if ((index == FileItem::New || index == FileItem::Open || index == FileItem::OpenExample) &&
+        AskSaveChanges() == SaveCancel)
+        return;
     DataSet &d = DS();
     QScopedValueRollback busy(d.MenuBusy, true);
     switch (index) {
-    case 0:
+    case FileItem::New:
         FileNew();
         break;
-    case 1:
+    case FileItem::Open:
         FileOpen(false);
         break;
-    case 2:
+    case FileItem::OpenExample:
         FileOpen(true);
         break;
-    case 4:
+    case FileItem::Save:
         FileSave();
         break;
-    case 5:
+    case FileItem::SaveAs:
         FileSaveAs();
         break;
-    case 6:
-        if (!SaveDefaults()) FileErrorMsg(ErrPermission, CtxAnyFile);
+    case FileItem::SaveDefaults:
+        if (!SaveDefaults())
+            Svc().message(SaveFailedText(QStringLiteral("settings file"), SettingsStore::LastWrite()),
+                          MsgIcon::Critical);
         break;
-    case 7:
-        FileSaveWorkspace();
+    case FileItem::SaveWorkspace: // run from code: toggles as a click would
+        FileSaveWorkspace(!mnuFileItem[FileItem::SaveWorkspace]->isChecked());
         break;
-    case 9:
-        if (hooks.printDialog) hooks.printDialog();
+    case FileItem::Print:
+        Windows::Open(IdPrinting);
         break;
-    case 10:
+    case FileItem::PrintCurrent:
         if (ActiveWindowId() >= 0 && hooks.printCurrent) hooks.printCurrent(ActiveWindowId());
         break;
-    case 12:
+    case FileItem::Exit:
         close();
         break;
     default:
         break;
     }
     UpdateMenus();
+}
+
+bool mdiMain::ConfirmSaveTarget(const QString &typed, const QString &path)
+{
+    const QFileInfo target(path);
+    if (!target.exists()) return true;
+    if (IsReadOnlyFile(path)) {
+        Svc().message(QStringLiteral("The file") + CrLf + QDir::toNativeSeparators(path) + CrLf +
+                          QStringLiteral("is set to read-only.    "),
+                      MsgIcon::Exclamation);
+        return false;
+    }
+    if (QFileInfo(typed).absoluteFilePath() == target.absoluteFilePath()) return true;
+    return Svc().message(QDir::toNativeSeparators(path) + CrLf + QStringLiteral("already exists.    ") + CrLf + CrLf +
+                             QStringLiteral("Do you want to replace it?"),
+                         MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
 QString mdiMain::StartFolder() const
@@ -145,12 +171,12 @@ void mdiMain::FileNew()
     InitData();
     SetTitle();
     ShowFileName();
-    if (mnuToolsItem[7]->isChecked() && hooks.wizardCode) {
+    if (mnuToolsItem[ToolsItem::DataWizard]->isChecked() && hooks.wizardCode) {
         hooks.wizardCode(0, false);
     } else {
-        mnuViewItem_Click(0);
+        mnuViewItem_Click(ViewItem::Elements);
         MoveToTopLeft(IdElements);
-        if (hooks.showParamSummary) hooks.showParamSummary();
+        ShowParamSummary();
     }
     ResetFocus();
 }
@@ -203,23 +229,22 @@ void mdiMain::ApplyExampleLayout()
         ShowLoadedData();
         return;
     }
-    auto show = [this](int id) { return hooks.showWindow && hooks.showWindow(id, true); };
     d.ExLayout = code;
     d.ResType = static_cast<int16_t>(code & 15);
     d.ChartAxis = static_cast<int16_t>((code & 240) / 16);
     const int w = (code & 32512) / 256;
     d.LibOpt(4) = 0;
-    if (mnuToolsItem[7]->isChecked()) {
-        mnuToolsItem[7]->setChecked(false);
-        if (hooks.showWindow) hooks.showWindow(IdWizard, false);
+    if (mnuToolsItem[ToolsItem::DataWizard]->isChecked()) {
+        mnuToolsItem[ToolsItem::DataWizard]->setChecked(false);
+        Windows::Close(IdWizard);
     }
-    if (d.PsumOn && hooks.showWindow) hooks.showWindow(IdPsum, false);
+    if (d.PsumOn) Windows::Close(IdPsum);
     if (w & 8) d.DepthColOn = true;
     ShowLoadedData();
     if (d.LoadedFromExchange) {
         d.Notes = ExchangeExampleNotes();
         Shell().NotesWrap = 1;
-        mnuViewItem_Click(9);
+        mnuViewItem_Click(ViewItem::Notes);
         d.Notes.clear();
         d.NotesLen = 0;
         d.LoadedFromExchange = false;
@@ -227,11 +252,11 @@ void mdiMain::ApplyExampleLayout()
     }
     if (w & 1) {
         Shell().NotesWrap = 1;
-        mnuViewItem_Click(9);
+        mnuViewItem_Click(ViewItem::Notes);
     }
-    if (w & 16) mnuViewItem[1]->setChecked(show(IdIntensity));
-    if (d.ChartAxis != 0) mnuViewItem[4]->setChecked(show(IdChart));
-    if (w & 2) mnuViewItem[6]->setChecked(show(IdModelDraw));
+    if (w & 16) mnuViewItem[ViewItem::Intensity]->setChecked(Windows::Open(IdIntensity));
+    if (d.ChartAxis != 0) mnuViewItem[ViewItem::Chart]->setChecked(Windows::Open(IdChart));
+    if (w & 2) mnuViewItem[ViewItem::ModelLayout]->setChecked(Windows::Open(IdModelDraw));
 }
 
 void mdiMain::FileSave()
@@ -242,19 +267,17 @@ void mdiMain::FileSave()
         FileSaveAs();
         return;
     }
-    const QFileInfo fi(d.DataFileName);
-    // Both the file and its folder must be writable: the protocol renames the file inside the folder.
-    if ((fi.exists() && !fi.isWritable()) || !QFileInfo(fi.absolutePath()).isWritable()) {
+    const QString path = d.DataFileName;
+    // The folder must take the new file beside the old one; a folder that is gone is reported by the write.
+    const QFileInfo folder(QFileInfo(ResolvedWriteTarget(path)).absolutePath());
+    if (IsReadOnlyFile(path) || (folder.exists() && !folder.isWritable())) {
         Svc().message(QStringLiteral("The data file is set to read-only.    "), MsgIcon::Exclamation);
         FileSaveAs();
         return;
     }
-    const QString path = d.DataFileName;
-    const int16_t result = SaveWithBackup(path, [&path] {
-        int16_t r = SaveFailed;
-        SaveDataFile(path, r);
-        return r;
-    });
+    int16_t result = SaveFailed;
+    SaveDataFile(path, result);
+    if (result == SaveFailed) Svc().beep(); // the writer has said why, and that the file is unchanged
     MainSaveOK = result == SaveWritten;
     SetTitle();
 }
@@ -285,6 +308,12 @@ void mdiMain::FileSaveAs()
     if (dot >= 0) path.chop(name.size() - dot);
     const bool asTemplate = choice->filterIndex == 2;
     path += asTemplate ? QStringLiteral(".kvt") : QStringLiteral(".kvd");
+    // The dialog asked about the name as typed; the file really written may be another one.
+    if (!ConfirmSaveTarget(choice->path, path)) {
+        MainSaveCancelled = true;
+        d.NoValidate = false;
+        return;
+    }
     d.IsTemplate = asTemplate;
     d.DataFileName = path;
     SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
@@ -301,6 +330,7 @@ void mdiMain::FileSaveAs()
         MainFileTitle = oldTitle;
         d.IsTemplate = false;
     }
+    if (result == SaveFailed) Svc().beep();
     if (result == SaveNotesRefused) return;
     SetTitle();
     ShowFileName();
@@ -309,18 +339,17 @@ void mdiMain::FileSaveAs()
     if (MainSaveOK) d.ExampleOpen = false;
 }
 
-void mdiMain::FileSaveWorkspace()
+void mdiMain::FileSaveWorkspace(bool on)
 {
-    QAction *item = mnuFileItem[7];
-    item->setChecked(!item->isChecked());
-    if (!item->isChecked() || !hooks.workspaceHasFile || !hooks.workspaceHasFile()) return;
+    mnuFileItem[FileItem::SaveWorkspace]->setChecked(on);
+    if (!on || !WorkspaceHasFile()) return;
     if (Svc().message(QStringLiteral("Do you want to open existing workspace?    "), MsgIcon::Question,
                       MsgButtons::YesNo) != MsgAnswer::Yes)
         return;
-    if (WindowOpen(IdWizard) && hooks.showWindow) hooks.showWindow(IdWizard, false);
+    Windows::Close(IdWizard);
     // File/New with its own save question; Cancel there keeps the data set and skips the workspace.
     if (AskSaveChanges() == SaveCancel) return;
     FileNew();
-    mnuViewItem_Click(0);
-    if (hooks.loadWorkspace) hooks.loadWorkspace();
+    mnuViewItem_Click(ViewItem::Elements);
+    LoadWorkspace();
 }

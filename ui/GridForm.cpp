@@ -3,6 +3,8 @@
 #include "data/DataSet.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
+#include "ui/WindowRegistry.h"
+#include "ui/mdiMain.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -11,7 +13,7 @@
 GridForm::GridForm(int windowId, const QString &caption) : WindowId(windowId)
 {
     setWindowTitle(caption);
-    setProperty("kvlWindowId", windowId);
+    Windows::Opened(windowId, this);
     grdEntry = new Grid(this);
     txtEdit = new QLineEdit(this);
     txtEdit->hide();
@@ -112,7 +114,7 @@ void GridForm::closeEvent(QCloseEvent *e)
     }
     unloaded_ = true;
     Form_Unload();
-    setProperty("kvlWindowId", QVariant()); // gone from the open windows before its frame is deleted
+    Windows::Closed(this); // gone from the open windows before its frame is deleted
     e->accept();
 }
 
@@ -132,7 +134,7 @@ void GridForm::RowDragOrPopup(int button)
         g->beginDrag();
     } else if (g->MouseRow() >= 1 && g->MouseCol() >= 1) {
         DS().PopupNoEdit = false;
-        if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
+        MainWindow::ShowGridPopup();
     }
 }
 

@@ -3,10 +3,12 @@
 
 #include "data/DataSet.h"
 #include "ui/GridForm.h"
+#include "ui/WindowRegistry.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
 #include "ui/frmIntensity.h"
 #include "ui/frmResults.h"
+#include "ui/mdiMain.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -15,8 +17,6 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <cmath>
-
-std::array<bool, 25> FormOpen{};
 
 FrameworkFlags &Frame()
 {
@@ -36,9 +36,7 @@ QPointer<QWidget> lastActivated; // the window whose Activate ran last
 
 int IdOf(const QWidget *w)
 {
-    if (!w) return -1;
-    const QVariant v = w->property("kvlWindowId");
-    return v.isValid() ? v.toInt() : -1;
+    return Windows::IdOf(w);
 }
 
 // Activate runs when another child window becomes the active one, not when the program regains the focus.
@@ -60,13 +58,10 @@ void ActivateBeforeInput(QWidget *child)
 }
 
 namespace {
-// A child window counts as loaded from its Load to its Unload; a closed one lingers in the area's list until
-// its deferred deletion. Grid windows clear their id when they unload; other windows are hidden by closing.
+// A closed child window lingers in the area's list until its deferred deletion: only open ones count.
 bool Loaded(const QMdiSubWindow *sw)
 {
-    const QWidget *w = sw->widget();
-    if (!w || IdOf(w) < 0) return false;
-    return qobject_cast<const GridForm *>(w) || !sw->isHidden();
+    return IdOf(sw->widget()) >= 0;
 }
 
 double Tpx()
@@ -111,24 +106,32 @@ void SetChildArea(QMdiArea *area)
     if (area) QObject::connect(area, &QMdiArea::subWindowActivated, area, &OnActivated);
 }
 
+bool IsDataWindowId(int id)
+{
+    switch (id) {
+    case IdElements:
+    case IdIntensity:
+    case IdIMFPs:
+    case IdModIMFPs:
+    case IdResults:
+    case IdModelRes:
+    case IdChart:
+    case IdModel:
+    case IdModelDraw:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsGridWindowId(int id)
 {
     return id == IdElements || id == IdIntensity || id == IdIMFPs || id == IdResults;
 }
 
-QWidget *FindWindow(int id)
-{
-    if (theArea)
-        for (QMdiSubWindow *sw : theArea->subWindowList())
-            if (Loaded(sw) && IdOf(sw->widget()) == id) return sw->widget();
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (IdOf(w) == id && w->isVisible()) return w;
-    return nullptr;
-}
-
 GridForm *FindGridForm(int id)
 {
-    return qobject_cast<GridForm *>(FindWindow(id));
+    return qobject_cast<GridForm *>(Windows::Find(id));
 }
 
 QWidget *ActiveChild()
@@ -176,6 +179,7 @@ bool ShowGridWindow(int id, bool open)
     sw->setAttribute(Qt::WA_DeleteOnClose);
     sw->setWindowIcon(QApplication::windowIcon());
     f->Form_Load();
+    SetUsableMinimum(f);
     if (x >= 0 && y >= 0) sw->move(ToPxX(x), ToPxY(y));
     sw->show();
     theArea->setActiveSubWindow(sw);
@@ -187,12 +191,7 @@ void RefreshWindows(bool rebuild, bool keepFocus)
     DataSet &d = DS();
     if (d.NumElem == 0)
         for (int id : {IdResults, IdIntensity, IdIMFPs, IdModel})
-            if (QWidget *w = FindWindow(id)) {
-                if (auto *f = qobject_cast<GridForm *>(w))
-                    f->UnloadByCode();
-                else if (w->parentWidget())
-                    w->parentWidget()->close();
-            }
+            Windows::Close(id);
     QPointer<QWidget> active = ActiveChild();
     if (theArea)
         for (QMdiSubWindow *sw : theArea->subWindowList(QMdiArea::CreationOrder)) {
@@ -204,15 +203,7 @@ void RefreshWindows(bool rebuild, bool keepFocus)
                 continue;
             }
             const int id = IdOf(w);
-            if (auto *f = qobject_cast<GridForm *>(w)) {
-                f->RefreshFromData(rebuild);
-            } else if (id == IdChart) {
-                if (FrameHooks().chartRedraw) FrameHooks().chartRedraw();
-            } else if (id == IdModelDraw) {
-                if (FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
-            } else if (id == IdModelRes || id == IdModel || id == IdModIMFPs) {
-                if (FrameHooks().refreshOther) FrameHooks().refreshOther(id, rebuild);
-            }
+            if (qobject_cast<GridForm *>(w) || IsDataWindowId(id)) Windows::Refresh(id, rebuild);
         }
     if (keepFocus && active && theArea)
         if (auto *sw = qobject_cast<QMdiSubWindow *>(active->parentWidget())) {
@@ -225,17 +216,15 @@ void StoreActiveGrid()
 {
     CommitOpenEdit(); // a text that is no number stays in its open editor
     QWidget *w = ActiveChild();
-    if (auto *f = qobject_cast<GridForm *>(w))
-        f->StoreGrid();
-    else if (IdOf(w) == IdModIMFPs || IdOf(w) == IdModel)
-        if (FrameHooks().storeOther) FrameHooks().storeOther(IdOf(w));
+    // Nothing is typed into the Layer Thickness table: its grid only mirrors the results.
+    if (auto *f = qobject_cast<GridForm *>(w); f && f->WindowId != IdModelRes) f->StoreGrid();
 }
 
 void UnloadChildren()
 {
     if (!theArea) return;
     // The Model window goes first: its close runs the model checks.
-    if (QWidget *m = FindWindow(IdModel))
+    if (QWidget *m = Windows::Find(IdModel))
         if (m->parentWidget()) m->parentWidget()->close();
     for (QMdiSubWindow *sw : theArea->subWindowList(QMdiArea::CreationOrder)) {
         if (!Loaded(sw)) continue;
@@ -252,6 +241,23 @@ void DiscardChildren()
     QScopedValueRollback discard(Frame().Discarding, true);
     QScopedValueRollback noValidate(DS().NoValidate, true);
     UnloadChildren();
+}
+
+void SetUsableMinimum(GridForm *w)
+{
+    QMdiSubWindow *sw = w->subWindow();
+    if (!sw || !sw->minimumSize().isNull()) return; // a window with a minimum of its own keeps it
+    const Grid *g = w->grdEntry;
+    int width = 0, height = 0;
+    for (int c = 0; c < std::min(g->Cols(), g->FixedCols() + 1); ++c)
+        width += ToPxX(g->ColWidth(c));
+    for (int r = 0; r < std::min(g->Rows(), g->FixedRows() + 2); ++r)
+        height += ToPxY(g->RowHeight(r));
+    const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize extra = FrameExtra(sw);
+    const int top = g->y();
+    sw->setMinimumSize(width + bar + 2 * g->frameWidth() + extra.width(),
+                       top + height + bar + 2 * g->frameWidth() + extra.height());
 }
 
 int SnapToPixels(double value, int axis)
@@ -366,14 +372,12 @@ void DockRight(QWidget *w)
 void ShowParamSummary()
 {
     const DataSet &d = DS();
-    const bool wizard = FrameHooks().wizardChecked && FrameHooks().wizardChecked();
-    const bool wanted = d.PsumOn && !d.ExampleOpen && !wizard;
-    const bool open = FindWindow(IdPsum) != nullptr;
-    if (wanted && open) {
-        if (FrameHooks().psumShowParam) FrameHooks().psumShowParam();
-    } else if (wanted) {
-        if (FrameHooks().showWindow) FrameHooks().showWindow(IdPsum, true);
-    } else if (open && FrameHooks().showWindow) {
-        FrameHooks().showWindow(IdPsum, false);
-    }
+    const bool wanted = d.PsumOn && !d.ExampleOpen && !MainWindow::WizardChecked();
+    const bool open = Windows::IsOpen(IdPsum);
+    if (wanted && open)
+        Windows::Refresh(IdPsum, false);
+    else if (wanted)
+        Windows::Open(IdPsum);
+    else if (open)
+        Windows::Close(IdPsum);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The grid window framework: window ids, the table of open windows, reloading every open data window from
-// the data set, storing the active grid into it, closing the child windows, and the sizing and placing of
-// child windows. Geometry is in twips (1/1440 inch) at this interface.
+// The grid window framework: reloading every open data window from the data set, storing the active grid into
+// it, closing the child windows, and the sizing and placing of child windows. Which windows are open is the
+// window registry's (ui/WindowRegistry.h). Geometry is in twips (1/1440 inch) at this interface.
 #include <QSize>
 #include <QString>
 #include <array>
@@ -15,9 +15,6 @@ class QMdiSubWindow;
 class QWidget;
 class GridForm;
 
-// Loaded flags by window id (0..24; 24 unused): each window sets its own in Load and clears it in Unload.
-extern std::array<bool, 25> FormOpen;
-
 // Process-wide flags of the framework.
 struct FrameworkFlags {
     bool SkipResize = false;      // a window is sized by code: its next Resize keeps the grid as fitted
@@ -27,21 +24,11 @@ struct FrameworkFlags {
 };
 FrameworkFlags &Frame();
 
-// What the framework needs of windows and modules built elsewhere; each stays empty until its owner sets it.
+// The grid undo stack and the row operations, built elsewhere; each stays empty until its owner sets it.
 struct FrameworkHooks {
-    std::function<void()> chartRedraw;                         // the chart window's Redraw
-    std::function<void()> drawingRedraw;                       // the model drawing's MakeDraw on screen
-    std::function<void(int id, bool rebuild)> refreshOther;    // other data windows (Model, Layer Thickness ...)
-    std::function<void(int id)> storeOther;                    // StoreActiveGrid for the model windows
     std::function<void(int16_t action, GridForm *w)> pushUndo; // the grid undo stack
-    std::function<void(GridForm *w)> showGridPopup;            // the main window's grid pop-up mnuPopUp
     std::function<void(int from, int to)> moveElemRow;         // row drags of the Elements and Intensity windows
     std::function<void(int from, int to)> moveExpRow;
-    std::function<void(bool editing)> editStatus; // status panel 3 "Edit"
-    std::function<bool()> wizardChecked;          // Tools / Data Wizard carries its check mark
-    std::function<void(int viewIndex, bool on)> viewChecked;
-    std::function<bool(int id, bool open)> showWindow; // loads or unloads any window by id (the main window's)
-    std::function<void()> psumShowParam;               // the parameter summary's ShowParam
 };
 FrameworkHooks &FrameHooks();
 
@@ -52,8 +39,9 @@ void SetChildArea(QMdiArea *area);
 // Loads and shows a grid window of this framework (ids 1, 2, 3, 5), or closes it; true when open afterwards.
 bool ShowGridWindow(int id, bool open);
 bool IsGridWindowId(int id);
-// The loaded child window with this id (any kind of window carrying the id), nullptr when none.
-QWidget *FindWindow(int id);
+// Windows that show the data set and are reloaded by RefreshWindows.
+bool IsDataWindowId(int id);
+// The open table window with this id, nullptr when none (or when the window of the id is no table window).
 GridForm *FindGridForm(int id);
 // The main window's active child window and its id (-1 none).
 QWidget *ActiveChild();
@@ -68,6 +56,9 @@ void UnloadChildren();
 // The closing of every child window that a new data set (InitData) asks for.
 void DiscardChildren();
 
+// Gives a grid window's frame a minimum that keeps it usable when the windows are arranged: its fixed
+// columns and first data column, the header and two rows, and the scroll bars.
+void SetUsableMinimum(GridForm *w);
 int SnapToPixels(double value, int axis);
 void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset);
 // Pixels the sub-window's frame and title bar add to its content.

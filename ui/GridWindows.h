@@ -1,5 +1,5 @@
 #pragma once
-// Connects the grid windows to the main window: its View, Tools and result pop-up commands, the grid
-// pop-up, the status bar's edit panel, the closing of windows for a new data set, and the workspace.
+// Connects the grid windows to the main window: its Tools and result pop-up commands, the storing of the
+// grids before saving, and the closing of windows for a new data set.
 class mdiMain;
 void InstallGridWindows(mdiMain *main);

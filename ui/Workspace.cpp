@@ -3,12 +3,14 @@
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
 #include "data/FileIO.h"
+#include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
 #include "platform/core/Win1252.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
+#include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -62,8 +64,7 @@ QWidget *FrameOf(QWidget *w)
 
 int IdOf(const QWidget *w)
 {
-    const QVariant v = w ? w->property("kvlWindowId") : QVariant();
-    return v.isValid() ? v.toInt() : -1;
+    return Windows::IdOf(w);
 }
 
 // The loaded windows in the order they were loaded: the main window first, then the child windows, then
@@ -115,10 +116,9 @@ bool CheckPasses(const QStringList &f, int i)
 
 bool PlaceWindow(int id, int left, int top, int width, int height, int state)
 {
-    mdiMain *main = mdiMain::Main();
-    if (!main || !main->hooks.showWindow) return false;
-    main->hooks.showWindow(id, true);
-    QWidget *w = FindWindow(id);
+    if (!mdiMain::Main()) return false;
+    Windows::Open(id);
+    QWidget *w = Windows::Find(id);
     if (!w) return false;
     SetChildGeometry(w, left, top, width, height);
     QWidget *frame = FrameOf(w);
@@ -217,13 +217,12 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
             return false;
         PlaceWindow(id, left, top, width, height, state);
         if (WsHooks().setDrawSwitches) WsHooks().setDrawSwitches(colours != 0, legend != 0);
-        if (FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+        Windows::Refresh(IdModelDraw, false);
         return true;
     }
     case IdPsum: {
-        mdiMain *main = mdiMain::Main();
-        if (main && main->hooks.showWindow) main->hooks.showWindow(id, true);
-        if (QWidget *w = FindWindow(id)) {
+        if (mdiMain::Main()) Windows::Open(id);
+        if (QWidget *w = Windows::Find(id)) {
             QWidget *frame = FrameOf(w);
             SetChildGeometry(w, left, top, std::lround(frame->width() * Grid::twipsPerPixelX()),
                              std::lround(frame->height() * Grid::twipsPerPixelY()));
@@ -260,11 +259,15 @@ void SaveWorkspace()
     const DataSet &d = DS();
     const MainState &s = Shell();
     QDir().mkpath(QFileInfo(WorkspacePath()).absolutePath());
-    QFile file(WorkspacePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    auto line = [&file](const QString &text) { file.write(ToWin1252(text + QStringLiteral("\r\n"))); };
+    QByteArray out;
+    auto line = [&out](const QString &text) { out += ToWin1252(text + QStringLiteral("\r\n")); };
+    // Written whole or not at all, silently: the previous workspace stays as it was on any failure.
+    auto commit = [&out] { SaveFileBytes(WorkspacePath(), out, QStringLiteral("workspace file"), true); };
     line(Header);
-    if (d.DataFileName.trimmed().isEmpty()) return;
+    if (d.DataFileName.trimmed().isEmpty()) {
+        commit();
+        return;
+    }
     line(d.DataFileName);
 
     const std::vector<QWidget *> windows = LoadedWindows();
@@ -350,6 +353,7 @@ void SaveWorkspace()
             exps(6);
         }
     }
+    commit();
 }
 
 void LoadWorkspace()
@@ -445,12 +449,12 @@ void LoadWorkspace()
     // Sending positions 2, 3, ... to the back one after the other rebuilds the saved order below position 1.
     for (int p = 2; p <= std::min(winLines, 9); ++p)
         if (slotSet[p])
-            if (QWidget *w = FindWindow(slot[p])) FrameOf(w)->lower();
+            if (QWidget *w = Windows::Find(slot[p])) FrameOf(w)->lower();
     if (slotSet[1] && ChildArea())
-        if (QWidget *w = FindWindow(slot[1]))
+        if (QWidget *w = Windows::Find(slot[1]))
             if (auto *sw = qobject_cast<QMdiSubWindow *>(w->parentWidget())) ChildArea()->setActiveSubWindow(sw);
     if (maximize)
-        if (QWidget *w = FindWindow(maximize)) FrameOf(w)->showMaximized();
+        if (QWidget *w = Windows::Find(maximize)) FrameOf(w)->showMaximized();
 }
 
 bool WorkspaceHasFile()

@@ -4,6 +4,7 @@
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
 #include "ui/Artwork.h"
+#include "ui/WindowRegistry.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,7 +30,7 @@ QString frmAbout::ProgramVersion()
 frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About XPS Kavrel"));
-    setProperty("kvlWindowId", 15);
+    Windows::Opened(IdAbout, this);
     setModal(true);
     for (int i = 0; i < 10; ++i) {
         lblAbout[i] = new QLabel(this);
@@ -122,5 +123,5 @@ void frmAbout::Unload()
     unloaded = true;
     tmrAnimate->stop();
     DS().RefreshFlag = true;
-    setProperty("kvlWindowId", QVariant());
+    Windows::Closed(this);
 }

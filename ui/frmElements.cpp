@@ -10,6 +10,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
+#include "ui/mdiMain.h"
 
 #include <QMdiSubWindow>
 
@@ -38,8 +39,7 @@ frmElements::frmElements() : GridForm(IdElements, QStringLiteral("Elements")) {}
 void frmElements::Form_Load()
 {
     DataSet &d = DS();
-    FormOpen[IdElements] = true;
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(0, true);
+    MainWindow::CheckViewItem(ViewItem::Elements, true);
     Grid *g = grdEntry;
     g->setRows(MaxElem + 1);
     g->setCols(10);
@@ -84,9 +84,8 @@ bool frmElements::Form_QueryUnload(int mode)
 
 void frmElements::Form_Unload()
 {
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(0, false);
+    MainWindow::CheckViewItem(ViewItem::Elements, false);
     if (DS().EditKind != 0) ClearEditStatus();
-    FormOpen[IdElements] = false;
 }
 
 void frmElements::Form_Resize()
@@ -107,7 +106,7 @@ void frmElements::StoreGrid()
 
 void frmElements::grid_LostFocus()
 {
-    if (FrameHooks().wizardChecked && FrameHooks().wizardChecked()) return;
+    if (MainWindow::WizardChecked()) return;
     ShowKE(false);
     CommitCellCalc(this, EntryRange);
     ReadElementsTable();

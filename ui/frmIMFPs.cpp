@@ -8,6 +8,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
+#include "ui/mdiMain.h"
 
 namespace {
 const QString PatMaterial = QStringLiteral("###0.00;\\ ;\\ ");
@@ -31,8 +32,7 @@ frmIMFPs::frmIMFPs() : GridForm(IdIMFPs, QStringLiteral("IMFP & Contamination"))
 
 void frmIMFPs::Form_Load()
 {
-    FormOpen[IdIMFPs] = true;
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(2, true);
+    MainWindow::CheckViewItem(ViewItem::IMFPs, true);
     DS().ColsStale = true;
     LoadTable(true);
     SetEditRange();
@@ -61,9 +61,8 @@ bool frmIMFPs::Form_QueryUnload(int mode)
 
 void frmIMFPs::Form_Unload()
 {
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(2, false);
+    MainWindow::CheckViewItem(ViewItem::IMFPs, false);
     if (DS().EditKind != 0) ClearEditStatus();
-    FormOpen[IdIMFPs] = false;
 }
 
 void frmIMFPs::Form_Resize()
@@ -127,6 +126,10 @@ void frmIMFPs::SetupIMFPCols()
         g->setColWidth(c, DataColTwips);
         g->setFixedAlignment(c, Grid::CenterCenter);
     }
+    // The class column shows whole list items, whatever this platform's font makes of 800 twips.
+    if (material_)
+        for (int i = 1; i <= ListItemCount(ResStr(1205)); ++i)
+            g->setColWidth(L + 1, std::max(g->ColWidth(L + 1), g->TextTwips(ListItem(i, ResStr(1205)))));
     PutRowNumbers(this, 1);
 }
 
@@ -209,7 +212,7 @@ void frmIMFPs::grid_MouseDown(int button, int, int, int)
     if (g->MouseRow() < 1 || g->MouseCol() < 1) return;
     const int limit = DS().NumLabelCols + (material_ ? 1 : 0);
     DS().PopupNoEdit = g->Col() <= limit || g->ColSel() <= limit;
-    if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
+    MainWindow::ShowGridPopup();
 }
 
 void LoadIMFPTable()

@@ -4,6 +4,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
+#include "ui/mdiMain.h"
 
 namespace {
 const QString PatInt = QStringLiteral("########0;\\ ");
@@ -19,8 +20,7 @@ frmIntensity::frmIntensity() : GridForm(IdIntensity, QStringLiteral("Intensity")
 void frmIntensity::Form_Load()
 {
     DataSet &d = DS();
-    FormOpen[IdIntensity] = true;
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(1, true);
+    MainWindow::CheckViewItem(ViewItem::Intensity, true);
     d.ColsStale = true;
     LoadTable(true);
     JustLoaded = true;
@@ -43,12 +43,11 @@ void frmIntensity::Form_Activate()
 
 void frmIntensity::Form_Unload()
 {
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(1, false);
+    MainWindow::CheckViewItem(ViewItem::Intensity, false);
     // Read back also while NoValidate is set, but never into the data set of a new file.
     if (!Frame().Discarding) ReadIntensityTable();
     userSized_ = false;
     if (DS().EditKind != 0) ClearEditStatus();
-    FormOpen[IdIntensity] = false;
 }
 
 void frmIntensity::Form_Resize()

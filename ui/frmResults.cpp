@@ -7,6 +7,8 @@
 #include "platform/ListFill.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
+#include "ui/WindowRegistry.h"
+#include "ui/frmModelRes.h"
 #include "ui/mdiMain.h"
 
 #include <QAbstractSpinBox>
@@ -90,9 +92,11 @@ frmResults::frmResults() : GridForm(IdResults, QStringLiteral("Composition"))
 void frmResults::Form_Load()
 {
     DataSet &d = DS();
-    FormOpen[IdResults] = true;
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(3, true);
+    MainWindow::CheckViewItem(ViewItem::Results, true);
     FillFromList(cboResType, ResStr(1202), QStringLiteral("#nil#"));
+    // Whole result-type names ("Oxide molar ratio") whatever this platform's font makes of the design width.
+    cboResType->resize(std::max(Px(1620), cboResType->sizeHint().width()), cboResType->height());
+    if (QMdiSubWindow *sw = subWindow()) sw->setMinimumSize(MinimumOuter());
     Frame().SkipResize = true;
     skipActivate_ = true;
     {
@@ -118,13 +122,11 @@ void frmResults::Form_Activate()
 void frmResults::Form_Unload()
 {
     DataSet &d = DS();
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(3, false);
-    if (QWidget *chart = FindWindow(IdChart))
-        if (chart->parentWidget()) chart->parentWidget()->close();
+    MainWindow::CheckViewItem(ViewItem::Results, false);
+    Windows::Close(IdChart);
     d.NeedCalc = true;
     userSized_ = false;
     d.OmitManual = false;
-    FormOpen[IdResults] = false;
 }
 
 void frmResults::Form_Resize()
@@ -150,12 +152,20 @@ QSize frmResults::OuterSize() const
 // A window smaller than the minimum springs back to it, and the grid fills the window. The design width
 // assumes the original dialog font; with a wider font the merge caption would run under "Number", so the
 // minimum grows by what the caption needs beyond its design width.
+// The smallest outer size: 5400 x 1600 twips, or wider when the bar's controls need more in this font (the
+// merge switch at the left, then the number caption, box and result-type list laid out from the right).
+QSize frmResults::MinimumOuter() const
+{
+    const int bar = chkRes->x() + chkRes->sizeHint().width() + Px(75) + lblResNum->width() + Px(75) +
+                    txtResNum->width() + Px(75) + cboResType->width() + Px(135);
+    return {std::max(Px(MinWidthTwips), bar), Py(MinHeightTwips)};
+}
+
 void frmResults::SpringBack()
 {
     QMdiSubWindow *sw = subWindow();
     if (!sw || sw->isMaximized() || sw->isMinimized()) return;
-    const QSize minimum(std::max(Px(MinWidthTwips), chkRes->x() + chkRes->sizeHint().width() + Px(3405)),
-                        Py(MinHeightTwips));
+    const QSize minimum = MinimumOuter();
     const QSize outer = OuterSize();
     if (outer.width() >= minimum.width() && outer.height() >= minimum.height()) return;
     const QSize target = outer.expandedTo(minimum);
@@ -223,7 +233,7 @@ void frmResults::LoadResultsTable()
     if (IsOxideType())
         PutVector(this, d.OBalance, d.NumExper, d.NumLabelCols + d.NumElemCalc + 1, 1, QStringLiteral("###0.00;\\ "));
     if (d.DepthColOn) PutDepthCol(this);
-    if (FormOpen[IdChart] && FrameHooks().chartRedraw) FrameHooks().chartRedraw();
+    Windows::Refresh(IdChart, false);
 }
 
 void frmResults::FitResultCols()
@@ -273,18 +283,18 @@ void frmResults::txtResNum_Change()
 
 void frmResults::RedrawChart()
 {
-    if (FormOpen[IdChart] && FrameHooks().chartRedraw) FrameHooks().chartRedraw();
+    Windows::Refresh(IdChart, false);
 }
 
 void frmResults::grid_Click()
 {
     DataSet &d = DS();
     Grid *g = grdEntry;
-    if (!FormOpen[IdModelDraw]) return;
+    if (!Windows::IsOpen(IdModelDraw)) return;
     g->setHighLight(Grid::HighlightNever);
     if (g->Row() == g->RowSel() && g->Row() >= 1 && g->Row() <= d.NumExper && g->MouseCol() == 0) {
         d.SelExp = static_cast<int16_t>(g->Row());
-        if (FrameHooks().drawingRedraw) FrameHooks().drawingRedraw();
+        Windows::Refresh(IdModelDraw, false);
     }
 }
 
@@ -331,53 +341,59 @@ void frmResults::grid_MouseDown(int button, int, int, int)
     QMenu *popup = main ? main->menu(QStringLiteral("PopUpResult")) : nullptr;
     if (c >= 1 && r >= 1) {
         d.PopupContext = 3;
-        if (FrameHooks().showGridPopup) FrameHooks().showGridPopup(this);
+        MainWindow::ShowGridPopup();
         g->setHighLight(Grid::HighlightNever);
     } else if (r == 0 && c > L && c <= L + d.NumElemCalc) {
         const int k = c - L;
         d.PopupContext = 1;
         if (main) {
-            main->resultItem(0)->setEnabled(!IsRatioType() && !d.MergeStates);
-            main->resultItem(0)->setCheckable(true);
-            main->resultItem(0)->setChecked(d.OmitElem(k));
-            main->resultItem(1)->setCheckable(true);
-            main->resultItem(1)->setChecked(d.ChartShow(k));
+            main->resultItem(ResultItem::Omit)->setEnabled(!IsRatioType() && !d.MergeStates);
+            main->resultItem(ResultItem::Omit)->setCheckable(true);
+            main->resultItem(ResultItem::Omit)->setChecked(d.OmitElem(k));
+            main->resultItem(ResultItem::Visible)->setCheckable(true);
+            main->resultItem(ResultItem::Visible)->setChecked(d.ChartShow(k));
         }
         g->setCol(c);
         if (popup) popup->exec(QCursor::pos());
     } else if (c == 0 && r >= 1 && r <= MaxExp) {
         d.PopupContext = 2;
         if (main) {
-            main->resultItem(0)->setEnabled(false);
-            main->resultItem(1)->setEnabled(true);
-            main->resultItem(1)->setCheckable(true);
-            main->resultItem(1)->setChecked(!d.ExpOmit(r));
+            main->resultItem(ResultItem::Omit)->setEnabled(false);
+            main->resultItem(ResultItem::Visible)->setEnabled(true);
+            main->resultItem(ResultItem::Visible)->setCheckable(true);
+            main->resultItem(ResultItem::Visible)->setChecked(!d.ExpOmit(r));
         }
         g->setRow(r);
         if (popup) popup->exec(QCursor::pos());
     }
 }
 
-void ResPopupCmd(frmResults *w, int command)
+void ResPopupCmd(GridForm *w, int command)
 {
+    const auto reload = [w](bool rebuild) {
+        if (auto *res = qobject_cast<frmResults *>(w))
+            res->LoadTable(rebuild);
+        else if (auto *thick = qobject_cast<frmModelRes *>(w))
+            thick->LoadTable(rebuild);
+    };
     DataSet &d = DS();
     QScopedValueRollback busy(d.MenuBusy, true);
     const int k = std::max(w->grdEntry->Col() - d.NumLabelCols, 1);
     switch (command) {
-    case 0:
+    case ResultItem::Omit:
         if (k > MaxElem) break;
         d.OmitElem(k) = !d.OmitElem(k);
         if (k == d.CarbonIdx) d.OmitManual = !d.OmitManual;
-        w->LoadTable();
+        reload(false);
         break;
-    case 1:
+    case ResultItem::Visible:
         if (d.PopupContext == 1) {
             if (k <= MaxElem) d.ChartShow(k) = !d.ChartShow(k);
         } else {
             ToggleExpOmit(w->grdEntry->Row(), w);
         }
         break;
-    case 3:
+    case ResultItem::ResetAll:
         if (d.PopupContext == 1) {
             for (int e = 1; e <= d.NumElem; ++e) {
                 d.OmitElem(e) = false;
@@ -388,10 +404,10 @@ void ResPopupCmd(frmResults *w, int command)
             for (int x = 1; x <= MaxExp; ++x)
                 d.ExpOmit(x) = false;
         }
-        w->LoadTable(true);
+        reload(true);
         break;
     default:
         return;
     }
-    if (FormOpen[IdChart] && FrameHooks().chartRedraw) FrameHooks().chartRedraw();
+    Windows::Refresh(IdChart, false);
 }

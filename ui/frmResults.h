@@ -41,11 +41,13 @@ class frmResults : public GridForm {
     void txtResNum_Change();
     void RedrawChart();
     QSize OuterSize() const;
+    QSize MinimumOuter() const;
     void SpringBack();
     void LayoutBar();
     bool inResize_ = false;
     bool skipActivate_ = false;
 };
 
-// The Omit (0), Visible (1) and Reset All (3) commands of the result pop-up on the Composition window.
-void ResPopupCmd(frmResults *w, int command);
+// The commands of the result pop-ups on the Composition and the Layer Thickness window (ResultItem: Omit,
+// Visible, Reset All).
+void ResPopupCmd(GridForm *w, int command);

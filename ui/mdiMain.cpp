@@ -5,16 +5,20 @@
 #include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
-#include "dialogs/frmPsum.h"
+#include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
 #include "ui/Artwork.h"
 #include "ui/CellEdit.h"
+#include "ui/GridFramework.h"
 #include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
+#include "ui/ModelWindows.h"
+#include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 #include "ui/frmAbout.h"
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,6 +39,7 @@
 
 namespace {
 mdiMain *theMain = nullptr;
+constexpr double FirstStartShare = 0.9; // of the available screen, each way
 
 // Nearest whole number, a half going to the even neighbour.
 int32_t RoundEven(double v)
@@ -107,9 +112,6 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     // One application-wide filter: the NumLock state from key events, clicks on the panels and the client area.
     qApp->installEventFilter(this);
 
-    DataHooks().unloadChildren = [] {
-        if (theMain) theMain->UnloadChildren();
-    };
     DataHooks().endPrint = [] {
         if (theMain && theMain->hooks.endPrint) theMain->hooks.endPrint();
     };
@@ -120,8 +122,9 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
         qt->statusHook = [] {
             if (theMain) theMain->UpdateErrorStatus();
         };
+    RegisterWindows();
     InstallGridWindows(this);
-    InstallParamWindows(this);
+    InstallModelWindows(this);
 }
 
 mdiMain::~mdiMain()
@@ -144,15 +147,16 @@ void mdiMain::Load()
     WriteFirstStartDefaults();
     InitData();
     MainDialogOpen = false;
-    if (Shell().AutoWizard && hooks.wizardCode && hooks.showWindow) {
-        mnuToolsItem[7]->setChecked(!mnuToolsItem[7]->isChecked());
-        hooks.showWindow(IdWizard, true); // it appears with the main window
+    if (Shell().AutoWizard && hooks.wizardCode && Windows::Exists(IdWizard)) {
+        QAction *wizard = mnuToolsItem[ToolsItem::DataWizard];
+        wizard->setChecked(!wizard->isChecked());
+        Windows::Open(IdWizard); // it appears with the main window
     }
     if (!args.isEmpty() && !args.constFirst().trimmed().isEmpty()) {
         OpenCommandLineFile();
-    } else if (mnuFileItem[7]->isChecked() && hooks.loadWorkspace) {
-        if (WindowOpen(IdWizard) && hooks.showWindow) hooks.showWindow(IdWizard, false);
-        hooks.loadWorkspace();
+    } else if (mnuFileItem[FileItem::SaveWorkspace]->isChecked()) {
+        Windows::Close(IdWizard);
+        LoadWorkspace();
     }
     setWindowIcon(ProgramIcon());
     // A missing printer never disables printing here: reports can always go to a PDF file.
@@ -163,8 +167,21 @@ void mdiMain::ReadIni()
 {
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     MainState &s = Shell();
-    const float top = IniFloat(QStringLiteral("Top"), 1500), left = IniFloat(QStringLiteral("Left"), 1500);
-    const float width = IniFloat(QStringLiteral("Width"), 9000), height = IniFloat(QStringLiteral("Height"), 7500);
+    float top = IniFloat(QStringLiteral("Top"), 1500), left = IniFloat(QStringLiteral("Left"), 1500);
+    float width = IniFloat(QStringLiteral("Width"), 9000), height = IniFloat(QStringLiteral("Height"), 7500);
+    // At the first start (no stored size) 9000 x 7500 twips would cut off the windows a data set opens: the
+    // window takes most of the screen instead, centred where no place is stored.
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary && SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Width"), QString()).isEmpty() &&
+        SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Height"), QString()).isEmpty()) {
+        const QRect avail = primary->availableGeometry();
+        width = static_cast<float>(std::floor(avail.width() * FirstStartShare) * tx);
+        height = static_cast<float>(std::floor(avail.height() * FirstStartShare) * ty);
+        if (SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Left"), QString()).isEmpty())
+            left = static_cast<float>(std::round(avail.left() + avail.width() * (1 - FirstStartShare) / 2) * tx);
+        if (SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Top"), QString()).isEmpty())
+            top = static_cast<float>(std::round(avail.top() + avail.height() * (1 - FirstStartShare) / 2) * ty);
+    }
     // Keep the window on a screen: a saved place may belong to a monitor that is gone.
     QRect r(RoundEven(left / tx), RoundEven(top / ty), std::max(200, RoundEven(width / tx)),
             std::max(150, RoundEven(height / ty)));
@@ -196,16 +213,18 @@ void mdiMain::ReadIni()
     s.PrintDlgTop = s.PrintDlgLeft = s.SplitWinTop = s.SplitWinLeft = -1;
     s.AutoWizard = IniBool(QStringLiteral("Wizard"), true);
     DS().IniParams = IniBool(QStringLiteral("Parameters"), false);
-    mnuFileItem[7]->setChecked(IniBool(QStringLiteral("Workspace"), false));
+    mnuFileItem[FileItem::SaveWorkspace]->setChecked(IniBool(QStringLiteral("Workspace"), false));
     DS().CSExplicit = ValInt(ListItem(3, ResStr(1250))); // the highest cross-section code: explicit values
 }
 
 void mdiMain::WriteIni()
 {
     const QString ini = QStringLiteral("Ini");
-    auto put = [&ini](const char *key, const QString &v) { SettingsStore::Set(ini, QString::fromLatin1(key), v); };
+    std::vector<std::pair<QString, QString>> values;
+    auto put = [&values](const char *key, const QString &v) { values.emplace_back(QString::fromLatin1(key), v); };
     const MainState &s = Shell();
-    if (!mnuFileItem[7]->isChecked() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+    if (!mnuFileItem[FileItem::SaveWorkspace]->isChecked() &&
+        !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
         put("Top", QString::number(static_cast<float>(pos().y() * ty)));
         put("Left", QString::number(static_cast<float>(pos().x() * tx)));
@@ -221,7 +240,8 @@ void mdiMain::WriteIni()
     put("Wrap", QString::number(s.NotesWrap));
     put("Wizard", BoolWord(s.AutoWizard));
     put("Parameters", BoolWord(DS().IniParams));
-    put("Workspace", BoolWord(mnuFileItem[7]->isChecked()));
+    put("Workspace", BoolWord(mnuFileItem[FileItem::SaveWorkspace]->isChecked()));
+    SettingsStore::SetAll(ini, values);
 }
 
 void mdiMain::showEvent(QShowEvent *event)
@@ -251,7 +271,7 @@ bool mdiMain::Closing()
 {
     if (!CommitOpenEdit() || AskSaveChanges() == SaveCancel) return false;
     if (DS().PrintJobOpen && hooks.endPrint) hooks.endPrint();
-    if (mnuFileItem[7]->isChecked() && hooks.saveWorkspace) hooks.saveWorkspace();
+    if (mnuFileItem[FileItem::SaveWorkspace]->isChecked()) SaveWorkspace();
     // The windows go without reading back, checking or asking.
     DS().NoValidate = true;
     UnloadChildren();
@@ -270,7 +290,7 @@ void mdiMain::UnloadChildren()
 {
     // Unloading the Model window first runs its model checks before the others go.
     for (QMdiSubWindow *sw : area->subWindowList())
-        if (sw->widget() && sw->widget()->property("kvlWindowId").toInt() == IdModel) sw->close();
+        if (Windows::IdOf(sw->widget()) == IdModel) sw->close();
     for (QMdiSubWindow *sw : area->subWindowList())
         sw->close();
     QCoreApplication::processEvents();
@@ -310,37 +330,27 @@ void mdiMain::changeEvent(QEvent *event)
 int mdiMain::ActiveWindowId() const
 {
     const QMdiSubWindow *sw = area->activeSubWindow();
-    if (!sw || !sw->widget()) return -1;
-    const QVariant v = sw->widget()->property("kvlWindowId");
-    return v.isValid() ? v.toInt() : -1;
-}
-
-bool mdiMain::WindowOpen(int id) const
-{
-    // A closed child lingers in the list until its deferred deletion: it counts as unloaded.
-    for (const QMdiSubWindow *sw : area->subWindowList())
-        if (!sw->isHidden() && sw->widget() && sw->widget()->property("kvlWindowId").toInt() == id) return true;
-    for (const QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->property("kvlWindowId").isValid() && w->property("kvlWindowId").toInt() == id)
-            return true;
-    return false;
+    return sw ? Windows::IdOf(sw->widget()) : -1;
 }
 
 void mdiMain::MoveToTopLeft(int id)
 {
     for (QMdiSubWindow *sw : area->subWindowList())
-        if (sw->widget() && sw->widget()->property("kvlWindowId").toInt() == id) sw->move(0, 0);
+        if (Windows::IdOf(sw->widget()) == id) sw->move(0, 0);
 }
 
 void mdiMain::ResetFocus()
 {
     for (int id : {IdResults, IdModelRes, IdIntensity, IdElements, IdModel, IdIMFPs, IdModIMFPs}) {
         for (QMdiSubWindow *sw : area->subWindowList()) {
-            if (sw->isHidden() || sw->isMinimized() || !sw->widget() ||
-                sw->widget()->property("kvlWindowId").toInt() != id)
-                continue;
+            if (sw->isHidden() || sw->isMinimized() || Windows::IdOf(sw->widget()) != id) continue;
             area->setActiveSubWindow(sw);
-            sw->widget()->setFocus();
+            // The keyboard goes to the window's table, so that the first key typed lands in a cell.
+            QWidget *w = sw->widget();
+            if (auto *grid = w->findChild<Grid *>())
+                grid->setFocus(Qt::OtherFocusReason);
+            else
+                w->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
@@ -369,24 +379,24 @@ void mdiMain::ShowLoadedData()
             CheckElements(d.ElemOK, 0, btn);
         }
         if (d.IsTemplate) {
-            mnuViewItem_Click(1);
+            mnuViewItem_Click(ViewItem::Intensity);
             MoveToTopLeft(IdIntensity);
             d.DataFileName.clear();
             d.IsTemplate = false;
         } else if (d.NumExper > 0) {
-            mnuViewItem_Click(3);
-            if (mnuViewItem[3]->isChecked()) MoveToTopLeft(d.Settings(1) != 0 ? IdModelRes : IdResults);
+            mnuViewItem_Click(ViewItem::Results);
+            if (mnuViewItem[ViewItem::Results]->isChecked()) MoveToTopLeft(d.Settings(1) != 0 ? IdModelRes : IdResults);
         }
     }
     if (d.IsTemplate) {
         d.DataFileName.clear();
         d.IsTemplate = false;
     }
-    if (hooks.showParamSummary) hooks.showParamSummary();
+    ShowParamSummary();
     SetTitle();
     ShowFileName();
     QCoreApplication::processEvents();
-    if (WindowOpen(IdWizard) && hooks.wizardCode) hooks.wizardCode(wizStep, true);
+    if (Windows::IsOpen(IdWizard) && hooks.wizardCode) hooks.wizardCode(wizStep, true);
     UpdateMenus();
 }
 
@@ -394,7 +404,7 @@ bool mdiMain::DropBlocked() const
 {
     if (MainDialogOpen || QApplication::activeModalWidget()) return true;
     for (int id = IdParam; id <= IdTrans; ++id)
-        if (WindowOpen(id)) return true;
+        if (Windows::IsOpen(id)) return true;
     return false;
 }
 

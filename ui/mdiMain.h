@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "ui/MenuItems.h"
+
 class QAction;
 class QLabel;
 class QMdiArea;
@@ -17,22 +19,27 @@ class QMdiSubWindow;
 class QMenu;
 class QTimer;
 
-// What the main window needs of the windows and services that are built elsewhere. Each hook is empty until
-// its window exists; the items that need it stay disabled meanwhile.
+// What the main window needs of the printing and of windows that are not built yet. Each hook is empty until
+// its owner exists; the items that need it stay disabled meanwhile. Windows themselves are opened, found and
+// closed through the window registry (ui/WindowRegistry.h).
 struct MainHooks {
-    std::function<bool(int id)> windowExists;          // a window of this id can be opened
-    std::function<bool(int id, bool open)> showWindow; // load and show, or unload; true when open afterwards
-    std::function<void()> storeActiveGrid;
-    std::function<void()> showParamSummary;
-    std::function<void()> saveWorkspace;
-    std::function<void()> loadWorkspace;
-    std::function<bool()> workspaceHasFile;
     std::function<void()> endPrint;
-    std::function<void()> printDialog;
     std::function<void(int id)> printCurrent;
     std::function<void(int16_t step, bool skipChecks)> wizardCode;
     std::function<bool()> notesChanged; // the open notes window's text differs from Notes
 };
+
+// What the other windows ask of the main window; each does nothing (or answers false) while there is none.
+namespace MainWindow {
+// Ticks or clears a View item (ViewItem) as its window loads or unloads, and refreshes the menus after.
+void CheckViewItem(int item, bool on);
+// Tools / Data Wizard carries its tick.
+bool WizardChecked();
+// The grid pop-up at the mouse.
+void ShowGridPopup();
+// Status panel 3 during a cell edit.
+void ShowEditPanel(bool editing);
+} // namespace MainWindow
 
 // Answers of AskSaveChanges.
 enum SaveAnswer : int16_t { SaveNothing = 0, SaveCancel = 1, SaveNo = 2, SaveYes = 3 };
@@ -48,7 +55,7 @@ class mdiMain : public QMainWindow {
     // Runs the load sequence (settings, InitData, command-line file or workspace). Called once, before show.
     void Load();
 
-    // ---- Menus: one action per item, nullptr for separators.
+    // ---- Menus: one action per item, nullptr for separators; indexed by the names of ui/MenuItems.h.
     QAction *fileItem(int i) const { return mnuFileItem.at(i); }
     QAction *editItem(int i) const { return mnuEditItem.at(i); }
     QAction *copytoItem(int i) const { return mnuCopyto.at(i); }
@@ -69,8 +76,8 @@ class mdiMain : public QMainWindow {
     // ---- Commands
     void mnuFileItem_Click(int index);
     void mnuEditItem_Click(int index);
-    void mnuCopyto_Click(int index); // 0 ASCII, 1 MS Word
-    void mnuPopUp_Click();           // the grid pop-up opens: its enabling
+    void mnuCopyto_Click(int index);
+    void mnuPopUp_Click(); // the grid pop-up opens: its enabling
     void mnuPopupItem_Click(int index);
     void mnuViewItem_Click(int index);
     void mnuToolsItem_Click(int index);
@@ -85,7 +92,7 @@ class mdiMain : public QMainWindow {
     void SetTitle();
     void UpdateErrorStatus();
     void EditTitle(const QString &prompt);
-    void ShowFileName(); // status panel 2 shows DataFileName
+    void ShowFileName();              // status panel 2 shows DataFileName
     void ShowEditPanel(bool editing); // status panel 3 during a cell edit (defined with the grid windows)
     void PanelClick(int panel);
     void PanelDblClick(int panel);
@@ -100,7 +107,6 @@ class mdiMain : public QMainWindow {
 
     // ---- Windows
     int ActiveWindowId() const; // id of the active child window, -1 when none
-    bool WindowOpen(int id) const;
     void UnloadChildren();
     // Registers a top-level window (wizard, notes) that hides with the minimized main window.
     void AddFloatingWindow(QWidget *w);
@@ -139,6 +145,8 @@ class mdiMain : public QMainWindow {
     bool Closing();
     void MoveToTopLeft(int id);
     void TileWindows(bool horizontal);
+    void ViewCommand(int index, bool on); // a View item asks for its window open (on) or closed
+    void CascadeWindows();
     void FillWindowList();
 
     // File commands
@@ -146,24 +154,26 @@ class mdiMain : public QMainWindow {
     void FileOpen(bool example);
     void FileSave();
     void FileSaveAs();
-    void FileSaveWorkspace();
+    // Save As: asks about the file really written when it is not the name the dialog confirmed.
+    bool ConfirmSaveTarget(const QString &typed, const QString &path);
+    void FileSaveWorkspace(bool on);
     void ApplyExampleLayout();
     QString StartFolder() const;
 
     QStringList args;
     QMdiArea *area = nullptr;
     std::vector<QMenu *> menus;
-    std::array<QAction *, 13> mnuFileItem{};
-    std::array<QAction *, 7> mnuEditItem{};
-    std::array<QAction *, 2> mnuCopyto{};
-    std::array<QAction *, 5> mnuPopupItem{};
-    std::array<QAction *, 10> mnuViewItem{};
-    std::array<QAction *, 8> mnuToolsItem{};
-    std::array<QAction *, 5> mnuToolsModel{};
-    std::array<QAction *, 4> mnuWindowItem{};
-    std::array<QAction *, 5> mnuHelpItem{};
-    std::array<QAction *, 4> mnuResultItem{};
-    std::array<QAction *, 4> mnuModResItem{};
+    std::array<QAction *, FileItem::Count> mnuFileItem{};
+    std::array<QAction *, EditItem::Count> mnuEditItem{};
+    std::array<QAction *, CopytoItem::Count> mnuCopyto{};
+    std::array<QAction *, PopupItem::Count> mnuPopupItem{};
+    std::array<QAction *, ViewItem::Count> mnuViewItem{};
+    std::array<QAction *, ToolsItem::Count> mnuToolsItem{};
+    std::array<QAction *, ToolsModelItem::Count> mnuToolsModel{};
+    std::array<QAction *, WindowItem::Count> mnuWindowItem{};
+    std::array<QAction *, HelpItem::Count> mnuHelpItem{};
+    std::array<QAction *, ResultItem::Count> mnuResultItem{};
+    std::array<QAction *, ResultItem::Count> mnuModResItem{};
     QMenu *mnuWindow = nullptr;
     std::vector<QAction *> windowListActions;
     std::vector<QPointer<QWidget>> floating;

@@ -3,13 +3,14 @@
 
 Run by hand when a source changes, never by the build:
 
-    /usr/bin/python3 extract_library.py /path/to/beta_yeh_lindau_1985.csv
+    /usr/bin/python3 extract_library.py /path/to/beta_yeh_lindau_1985.csv /path/to/binding_energies_xdb.csv
 
 Needs Debian's python3-xraylib (4.0.0), python3-periodictable (1.6.0) and python3-numpy. Writes, beside this
 script:
 
   elements.tsv   names, standard atomic weights and densities (periodictable)
-  lines.tsv      binding energies and per-atom subshell cross sections relative to C 1s (xraylib)
+  lines.tsv      binding energies (X-ray Data Booklet, xraylib for the gases and beyond U) and per-atom
+                 subshell cross sections relative to C 1s (xraylib)
   beta_poly.tsv  polynomials in Z of the asymmetry parameter beta, fitted to Yeh and Lindau's table
 
 chemistry.tsv (oxides and valence electrons) is kept by hand. README.md explains every column.
@@ -48,7 +49,27 @@ def shell_id(name):
     return getattr(xrl, name + "_SHELL")
 
 
+XDB = {}   # (Z, xraylib shell) -> binding energy in eV from the X-ray Data Booklet, Table 1-1
+XDB_Z = range(3, 93)
+
+
+def load_xdb(path):
+    """Photoelectron binding energies referenced to the Fermi level (X-ray Data Booklet, Table 1-1)."""
+    with open(path) as f:
+        rows = list(csv.reader(f))
+    shells = [h.split()[0] for h in rows[0][2:]]     # "L3 2p3/2" -> "L3"
+    for r in rows[1:]:
+        for shell, v in zip(shells, r[2:]):
+            if v.strip():
+                XDB[(int(r[0]), shell)] = float(v)
+
+
 def binding_energy(z, shell):
+    """Photoelectron binding energy in eV. Solids from the X-ray Data Booklet (Z 3 to 92); the gases keep
+    xraylib's edge energies, which for N, O, F and Cl are already the usual solid-state values; beyond U, and
+    where the booklet leaves a level empty, xraylib's edge energy."""
+    if z in XDB_Z and z not in GASES and (z, shell) in XDB:
+        return round(XDB[(z, shell)], 2)
     try:
         return round(xrl.EdgeEnergy(z, shell_id(shell)) * 1000.0, 1)
     except ValueError:
@@ -89,7 +110,9 @@ def fmt(v, digits=5):
 def write_lines():
     c1s = {s: sigma_mb(6, "K", hv) for s, hv in SOURCES.items()}
     with open(os.path.join(HERE, "lines.tsv"), "w") as f:
-        f.write("# Photoelectron lines: binding energy (eV, xraylib 4.0.0 EdgeEnergy) and subshell photoionisation\n"
+        f.write("# Photoelectron lines: binding energy (eV, referenced to the Fermi level: X-ray Data Booklet Table\n"
+                "# 1-1 for Z 3 to 92 except the gases N, O, F, Cl and the noble gases, whose values, and those beyond\n"
+                "# U or missing from the booklet, are xraylib 4.0.0 EdgeEnergy) and subshell photoionisation\n"
                 "# cross sections per atom relative to C 1s (xraylib CS_Photo_Partial, Kissel's relativistic\n"
                 "# Hartree-Slater values, x atomic weight / Avogadro) at 1253.6 eV (Mg K) and 1486.6 eV (Al K).\n"
                 "# A doublet is its two components (lower j first) and their sum; the sum's binding energy is the\n"
@@ -107,13 +130,13 @@ def write_lines():
                     records.append((name, be, cs, j2))
                 if len(records) == 2:
                     w = [r[3] + 1 for r in records]
-                    be = round((records[0][1] * w[0] + records[1][1] * w[1]) / sum(w), 1)
+                    be = round((records[0][1] * w[0] + records[1][1] * w[1]) / sum(w), 2)
                     cs = [None if records[0][2][s] is None or records[1][2][s] is None
                           else records[0][2][s] + records[1][2][s] for s in (0, 1)]
                     records.append((nl, be, cs, None))
                 for name, be, cs, _ in records:
                     rel = [None if cs[s] is None else cs[s] / c1s[s] for s in (0, 1)]
-                    f.write(f"{z}\t{sym}\t{name}\t{be:.1f}\t{fmt(rel[0])}\t{fmt(rel[1])}\t-1\t-1\t-1\n")
+                    f.write(f"{z}\t{sym}\t{name}\t{be:.2f}\t{fmt(rel[0])}\t{fmt(rel[1])}\t-1\t-1\t-1\n")
 
 
 def write_elements():
@@ -173,8 +196,9 @@ def write_beta(beta_csv):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.exit("usage: extract_library.py beta_yeh_lindau_1985.csv")
+    if len(sys.argv) != 3:
+        sys.exit("usage: extract_library.py beta_yeh_lindau_1985.csv binding_energies_xdb.csv")
+    load_xdb(sys.argv[2])
     write_elements()
     write_lines()
     write_beta(sys.argv[1])

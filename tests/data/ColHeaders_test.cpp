@@ -5,7 +5,7 @@
 
 namespace {
 class ColHeadersTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     void SetUp() override { InitData(); }
     void Row(int e, const char *sym, const char *line, const char *state)
@@ -49,17 +49,27 @@ TEST_F(ColHeadersTest, OxideFormulas)
         const char *title;
     };
     const Case cases[] = {
-        {"Al", "", 3, 3, "Al2O3"}, {"Si", "", 4, 2, "SiO2"}, {"Na", "", 1, 1, "Na2O"}, {"Fe", "", 2, 1, "FeO"},
-        {"Ti", "", 0, 2, "TiO2"},  // no valence: metal count 1
-        {"O", "ox", 0, 0, "O ox"}, {"C", "", 4, 0, "C"},    {"Mn", "", 4, 1, "MnO"},  // 2*1/4 rounds to 0: count 1
+        {"Al", "", 3, 3, "Al2O3"},
+        {"Si", "", 4, 2, "SiO2"},
+        {"Na", "", 1, 1, "Na2O"},
+        {"Fe", "", 2, 1, "FeO"},
+        {"O", "ox", 0, 0, "O ox"},
+        {"C", "", 4, 0, "C"},
+        {"Mn", "", 4, 1, "MnO"}, // 2*1/4 rounds to 0: count 1
+        // No valence, or an unknown oxygen number: the column stays on the element basis and says so.
+        {"Ti", "", 0, 2, "Ti"},
+        {"Cr", "", 3, -1, "Cr"},
+        {"O", "", -1, 1, "O"},
     };
     int k = 0;
-    for (const Case &c : cases) Col(++k, c.sym, c.state, c.valence, c.oxNum);
+    for (const Case &c : cases)
+        Col(++k, c.sym, c.state, c.valence, c.oxNum);
     DS().ResType = 2;
     DS().OxideOK = true;
     SetColLabels(3);
     k = 0;
-    for (const Case &c : cases) EXPECT_EQ(DS().ElemHeader(++k), QString::fromLatin1(c.title));
+    for (const Case &c : cases)
+        EXPECT_EQ(DS().ElemHeader(++k), QString::fromLatin1(c.title));
 }
 
 TEST_F(ColHeadersTest, ResultStylesAndKindsThatBuildNothing)
@@ -69,11 +79,11 @@ TEST_F(ColHeadersTest, ResultStylesAndKindsThatBuildNothing)
     Col(1, "Fe", "me", 3, 3);
     Col(2, "Fe", "me", 3, 3);
     DS().MultiLineMode = true;
-    DS().ResType = 2;  // oxide type without oxide results: not formulas
+    DS().ResType = 2; // oxide type without oxide results: not formulas
     DS().OxideOK = false;
     SetColLabels(3);
     EXPECT_EQ(DS().ElemHeader(2), QStringLiteral("Fe3p me"));
-    DS().Settings(9) = 1;  // a multiline approach combines rows: no line names
+    DS().Settings(9) = 1; // a multiline approach combines rows: no line names
     SetColLabels(3);
     EXPECT_EQ(DS().ElemHeader(1), QStringLiteral("Fe me"));
     DS().MergeStates = true;

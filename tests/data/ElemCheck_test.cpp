@@ -6,14 +6,14 @@
 
 namespace {
 class ElemCheckTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
     void SetUp() override
     {
         InitData();
-        DS().Settings(2) = 1;  // Al K
-        DS().Settings(3) = 1;  // Scofield
+        DS().Settings(2) = 1; // Al K
+        DS().Settings(3) = 1; // Scofield
         DS().ExcEnergy = 1486.6f;
     }
     // A row whose parameters are all within range.
@@ -54,8 +54,8 @@ TEST_F(ElemCheckTest, LineNotations)
         const char *line;
         bool valid;
     };
-    const Case cases[] = {{"2p3", true}, {"3d5", true}, {"4f7", true}, {"2p", true},  {"1s", true},
-                          {"4f5", true}, {"2p1", true}, {"2p2", false}, {"1p", false}, {"8s", false},
+    const Case cases[] = {{"2p3", true}, {"3d5", true},  {"4f7", true},  {"2p", true},  {"1s", true},
+                          {"4f5", true}, {"2p1", true},  {"2p2", false}, {"1p", false}, {"8s", false},
                           {"", false},   {"3d7", false}, {"2x", false}};
     for (const Case &c : cases) {
         SetUp();
@@ -82,7 +82,21 @@ TEST_F(ElemCheckTest, InvalidNotationListUnderBothLocales)
         SetUp();
         AddRow("C", "9s");
         Check();
-        EXPECT_EQ(svc.lastText(), QStringLiteral("Element error(s):\r\n\r\n- Invalid line notation at element C.    \r\n"));
+        EXPECT_EQ(svc.lastText(),
+                  QStringLiteral("Element error(s):\r\n\r\n- Invalid line notation at element C.    \r\n"));
+
+        // Rows without a symbol list no empty names.
+        SetUp();
+        AddRow("", "x");
+        AddRow("C", "9s");
+        AddRow("", "y");
+        Check();
+        EXPECT_EQ(svc.lastText(),
+                  QStringLiteral("Element error(s):\r\n\r\n- Invalid line notation at element C.    \r\n"));
+        SetUp();
+        AddRow("", "x");
+        Check();
+        EXPECT_TRUE(svc.lastText().contains(QStringLiteral("- Invalid line notation.    \r\n")));
     }
 }
 
@@ -92,23 +106,26 @@ TEST_F(ElemCheckTest, DuplicatesReportedOncePerRow)
     AddRow("Fe", "2p3", "ox");
     AddRow("Fe", "2p3", "ox");
     Check();
-    const QString dup = QStringLiteral("- Photoelectron line Fe2p3 duplicated with identical chemical    \r\n  state at line ");
+    const QString dup =
+        QStringLiteral("- Photoelectron line Fe2p3 duplicated with identical chemical    \r\n  state at line ");
     EXPECT_EQ(svc.lastText(), QStringLiteral("Element error(s):\r\n\r\n") + dup + "2.\r\n" + dup + "3.\r\n");
 }
 
 TEST_F(ElemCheckTest, RangesCountEveryFailure)
 {
     AddRow("Au", "4f7");
-    DS().Asym(1) = -2;      // never looked up
-    DS().BE(1) = 1500;      // above the photon energy
+    DS().Asym(1) = -2; // never looked up
+    DS().BE(1) = 1500; // above the photon energy
     DS().OxNum(1) = 9;
     Check();
-    EXPECT_EQ(svc.lastText(), QStringLiteral("Element error(s):\r\n\r\n- 3 element parameters out of the expected range.    \r\n"));
+    EXPECT_EQ(svc.lastText(),
+              QStringLiteral("Element error(s):\r\n\r\n- 3 element parameters out of the expected range.    \r\n"));
     SetUp();
     AddRow("Au", "4f7");
     DS().AtWeight(1) = 0;
     Check();
-    EXPECT_EQ(svc.lastText(), QStringLiteral("Element error(s):\r\n\r\n- 1 element parameter out of the expected range.    \r\n"));
+    EXPECT_EQ(svc.lastText(),
+              QStringLiteral("Element error(s):\r\n\r\n- 1 element parameter out of the expected range.    \r\n"));
 }
 
 TEST_F(ElemCheckTest, ScofieldLimitDependsOnSource)
@@ -116,7 +133,7 @@ TEST_F(ElemCheckTest, ScofieldLimitDependsOnSource)
     AddRow("Au", "4f");
     DS().CrossSec(1) = 80;
     EXPECT_TRUE(Check(2));
-    DS().Settings(2) = 0;  // Mg K
+    DS().Settings(2) = 0; // Mg K
     DS().ExcEnergy = 1253.6f;
     EXPECT_FALSE(Check(2));
     EXPECT_FLOAT_EQ(MaxCrossSection(0, 0), 1.6e6f);
@@ -133,13 +150,14 @@ TEST_F(ElemCheckTest, MultilineGroupsAndMismatch)
     AddRow("O", "1s", "");
     EXPECT_FALSE(Check());
     EXPECT_EQ(svc.lastText(),
-              QStringLiteral("Element error(s):\r\n\r\n- Photoelectron lines - chemical states mismatch at element Fe.    \r\n"));
+              QStringLiteral(
+                  "Element error(s):\r\n\r\n- Photoelectron lines - chemical states mismatch at element Fe.    \r\n"));
     EXPECT_TRUE(DS().MultiLineMode);
     EXPECT_TRUE(DS().MultiLine(3));
     EXPECT_FALSE(DS().MultiLine(4));
     EXPECT_EQ(DS().NumMultiLine, 2);
 
-    AddRow("Fe", "3p", "ox");  // the fourth row completes lines x states
+    AddRow("Fe", "3p", "ox"); // the fourth row completes lines x states
     EXPECT_TRUE(Check());
     EXPECT_EQ(DS().NumMultiLine, 2);
 }
@@ -147,9 +165,9 @@ TEST_F(ElemCheckTest, MultilineGroupsAndMismatch)
 TEST_F(ElemCheckTest, ModesAndCancel)
 {
     AddRow("Al", "2p2");
-    EXPECT_FALSE(Check(0));  // shown: no errors were pending
+    EXPECT_FALSE(Check(0)); // shown: no errors were pending
     EXPECT_EQ(svc.messages.size(), 1u);
-    EXPECT_FALSE(Check(0));  // pending errors keep mode 0 quiet
+    EXPECT_FALSE(Check(0)); // pending errors keep mode 0 quiet
     EXPECT_EQ(svc.messages.size(), 1u);
     EXPECT_FALSE(Check(2));
     EXPECT_EQ(svc.messages.size(), 1u);
@@ -169,7 +187,8 @@ TEST_F(ElemCheckTest, ModesAndCancel)
 TEST_F(ElemCheckTest, LongTextKeepsWholeLines)
 {
     // 20 rows of 10 duplicates: each pair reports two lines of about 85 characters.
-    for (int i = 0; i < 20; ++i) AddRow("Fe", "2p3", "ox");
+    for (int i = 0; i < 20; ++i)
+        AddRow("Fe", "2p3", "ox");
     Check();
     const QString shown = svc.lastText();
     const QString heading = QStringLiteral("Element error(s):\r\n\r\n");
@@ -178,8 +197,8 @@ TEST_F(ElemCheckTest, LongTextKeepsWholeLines)
     ASSERT_TRUE(shown.endsWith(suffix));
     const QString body = shown.mid(heading.size(), shown.size() - heading.size() - suffix.size());
     EXPECT_LT(body.size(), 951);
-    EXPECT_TRUE(body.endsWith(QStringLiteral("\r\n")));  // whole lines only
-    EXPECT_GT(body.size(), 951 - 90);                      // and no more removed than needed
+    EXPECT_TRUE(body.endsWith(QStringLiteral("\r\n"))); // whole lines only
+    EXPECT_GT(body.size(), 951 - 90);                   // and no more removed than needed
 }
 
 TEST(CharNotIn, SingleCharacters)

@@ -2,6 +2,7 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
+#include "data/SystemProc.h"
 #include "support/FileBytes.h"
 #include "support/FullDataSet.h"
 #include "support/ScriptedServices.h"
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <algorithm>
+#include <limits>
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
@@ -440,6 +443,58 @@ TEST_F(FileIOTest, FailedWriteIsReported)
     EXPECT_EQ(save(path("no/such/folder/x.kvd")), SaveFailed);
     EXPECT_TRUE(DS().Modified);
     ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(svc.lastText(), QStringLiteral("Path not found or incorrect.    "));
+    EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(svc.lastText().contains(QStringLiteral("was not saved: its folder no longer exists.    ")));
+    EXPECT_TRUE(svc.lastText().endsWith(QStringLiteral("No file was created.    ")));
+}
+
+// A damaged or empty file named as a data file is reported as one, not read as an exchange file.
+TEST_F(FileIOTest, DamagedDataFileIsNotAnExchangeFile)
+{
+    for (const QByteArray &bytes : {QByteArray(), QByteArray(4096, '\0'), QByteArray("garbage")}) {
+        svc.clear();
+        QString p = path("broken.kvd");
+        writeBytes(p, bytes);
+        EXPECT_FALSE(load(p));
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(svc.messages[0].text.startsWith(QStringLiteral("The data file\r\nbroken.kvd\r\nis damaged: ")));
+        EXPECT_EQ(svc.messages[0].text.contains(QStringLiteral("it is empty")), bytes.isEmpty());
+        EXPECT_TRUE(p.isEmpty());
+    }
+    // An exchange file that the user named .kvd is still an exchange file.
+    svc.clear();
+    QString p = path("exchange.kvd");
+    writeBytes(p, "XPSRDE\t1.00\r\nTITL\tx\r\nELEM\r\nC;1s\r\nINTENSITY\r\n1\r\nEND\r\n");
+    EXPECT_TRUE(load(p));
+    EXPECT_TRUE(DS().LoadedFromExchange);
+}
+
+// NaN and infinities are read as the field's empty marker and reported as unrecognised data.
+TEST_F(FileIOTest, NonFiniteNumbersReadAsEmpty)
+{
+    SmallDataSet();
+    DS().Intensity(1, 1) = 1234.5f;
+    DS().Asym(1) = 1.25f;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    auto swap = [](QByteArray &b, float from, float to) {
+        char f[4], t[4];
+        qToLittleEndian(from, f);
+        qToLittleEndian(to, t);
+        const qsizetype at = b.indexOf(QByteArray(f, 4));
+        ASSERT_GE(at, 0);
+        b.replace(at, 4, QByteArray(t, 4));
+    };
+    QString p = savedAndChanged("nan.kvd", [&](QByteArray &b) {
+        swap(b, 1234.5f, nan);
+        swap(b, 1.25f, -inf);
+    });
+    svc.clear();
+    EXPECT_TRUE(load(p));
+    EXPECT_EQ(DS().Intensity(1, 1), -1.0f);
+    EXPECT_EQ(DS().Asym(1), -2.0f);
+    EXPECT_TRUE(TestBit(FileReadErrors, RdUnrecognized));
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("- Unrecognized data found.    ")));
 }
 } // namespace

@@ -192,6 +192,29 @@ TEST_F(ShippedLibrary, FillsCommonLines)
     EXPECT_NEAR(d.AtWeight(3), 12.011f, 12.011f * 0.001f) << "adventitious carbon is recognised by its weight";
 }
 
+// Binding energies are photoelectron binding energies referenced to the Fermi level, as XPS handbooks list
+// them (C. D. Wagner et al. / J. F. Moulder et al., Handbook of X-ray Photoelectron Spectroscopy, Perkin-Elmer;
+// Au 4f7/2 at 84.0 eV is the usual calibration), not X-ray edge energies (Cu 2p3/2 931.1, Ag 3d5/2 366.7).
+// The gases keep solid-state values (O 1s in oxides 529-532, N 1s in nitrides 396-402).
+TEST_F(ShippedLibrary, BindingEnergiesAreThoseOfPhotoelectronHandbooks)
+{
+    struct Case {
+        const char *sym, *line;
+        float handbookEv;
+    } cases[] = {{"Cu", "2p3", 932.65f}, {"Ag", "3d5", 368.25f}, {"Au", "4f7", 84.0f},
+                 {"Si", "2p3", 99.4f},   {"Si", "2p", 99.5f},    {"Fe", "2p3", 706.8f},
+                 {"C", "1s", 284.5f},    {"O", "1s", 531.0f},    {"N", "1s", 399.5f}};
+    ASSERT_TRUE(OpenLibrary());
+    for (const Case &c : cases) {
+        ASSERT_EQ(LibFindElement(QString::fromLatin1(c.sym)), LibFind::Found) << c.sym;
+        const int k = LineIndex(QString::fromLatin1(c.line));
+        ASSERT_GT(k, 0) << c.sym << c.line;
+        EXPECT_NEAR(Lib().LibLines(k).be, c.handbookEv, c.sym[0] == 'O' || c.sym[0] == 'N' ? 2.5 : 0.5)
+            << c.sym << c.line;
+    }
+    CloseLibrary();
+}
+
 TEST_F(ShippedLibrary, GeometryWeightsAreAreaShares)
 {
     DataSet &d = DS();

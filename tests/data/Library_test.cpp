@@ -353,6 +353,36 @@ TEST_F(LibraryTest, FillFromLibraryReportsMissingElementsAndLines)
     EXPECT_EQ(DS().BE(2), 55);
 }
 
+// With the sets None and Explicit the lines come from the selected source's column: Mg 1s (1303 eV) exists
+// under Al K only.
+TEST_F(LibraryTest, NoneAndExplicitSetsListTheLinesOfTheSource)
+{
+    LibContent c = SmallLibrary();
+    LibElement mg = Element(12, "Mg", 24.305f, 2, 1, 1.74f, 2);
+    mg.lines = {Line("1s", 1303, -1, 5.2f), Line("2p", 49.8f, 0.12f, 0.11f)};
+    c.elements.insert(c.elements.begin() + 1, mg);
+    Write(c);
+    struct Case {
+        int16_t set, source;
+        bool found;
+    } cases[] = {{0, 1, true}, {DS().CSExplicit, 1, true},  {DS().CSExplicit, 2, true},
+                 {1, 1, true}, {DS().CSExplicit, 0, false}, {1, 0, false}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.set * 10 + k.source);
+        ResetData();
+        svc.clear();
+        DS().Settings(3) = k.set;
+        DS().Settings(2) = k.source;
+        AddRow("Mg", "1s");
+        DS().CrossSec(1) = 4.0f;
+        FillFromLibrary(1, 1);
+        EXPECT_EQ(svc.messages.empty(), k.found);
+        EXPECT_EQ(DS().BE(1), k.found ? 1303.0f : -1.0f);
+        // None and Explicit take no cross section from the library.
+        EXPECT_EQ(DS().CrossSec(1), k.set == 1 ? (k.found ? 5.2f : -1.0f) : 4.0f);
+    }
+}
+
 TEST_F(LibraryTest, SpinOrbitCompletion)
 {
     // Nominal values: a d sum of 5.0 shares 2 : 3; the library's own 3d5 value is replaced.

@@ -4,6 +4,7 @@
 #include "data/Library.h"
 #include "data/Reader.h"
 #include "support/LibraryFile.h"
+#include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include <QFile>
@@ -53,7 +54,7 @@ TEST_F(ReaderTest, CleanFileFillsTheDataSetUntitledAndModified)
     LocaleScope comma(QStringLiteral(","));
     QString name = FixturePath(QStringLiteral("exchange-clean.kvx"));
     const QString fixture = name;
-    DS().IslandMode = 1;  // left from an island model read before
+    DS().IslandMode = 1; // left from an island model read before
     ASSERT_TRUE(open(name));
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
     const DataSet &d = DS();
@@ -103,7 +104,7 @@ TEST_F(ReaderTest, ProblemsAreListedAndTheDataStillLoaded)
     ASSERT_TRUE(open(name));
     const QString errors = QStringLiteral(
         " - Unknown keyword: Stray line.\r\n - Illegal excitation code.\r\n - Illegal cross section set.\r\n"
-        " - Illegal IMFP material class.\r\n - Illegal label set.\r\n - Illegal label set.\r\n"
+        " - Illegal IMFP material class.\r\n - Illegal label set.\r\n"
         " - Element section must precede experiment sections.\r\n - TITLE keyword not found.\r\n"
         " - Number of experiments not equal in sections.\r\n - END keyword not found.\r\n");
     ASSERT_EQ(svc.messages.size(), 1u);
@@ -176,7 +177,7 @@ TEST_F(ReaderTest, RowsBeyondTheTablesAreReportedOnce)
         text += "Si;2p\n";
     text += "INTENSITY\n";
     for (int x = 1; x <= 41; ++x)
-        text += "1\n";
+        text += "1" + QByteArray(";1").repeated(20) + "\n"; // values beyond element 20 are dropped unreported
     text += "END\n";
     EXPECT_EQ(read(text), QStringLiteral(" - Too many elements.\r\n - Too many experiments in INTENSITY section.\r\n"));
     EXPECT_EQ(DS().NumElem, MaxElem);
@@ -189,16 +190,66 @@ TEST_F(ReaderTest, FieldsAndRowsAsSpreadsheetsWriteThem)
     QByteArray wide = "1";
     for (int i = 2; i <= 26; ++i)
         wide += ";" + QByteArray::number(i);
-    const QByteArray text = "XPSRDE;1.0\nTITL;t\nELEM\nSi;2p\n"
-                            "INTENSITY\n5;6" +
+    const QByteArray text = "XPSRDE;1.0\nTITL;t\nELEM\n" + QByteArray("Si;2p\n").repeated(20) + "INTENSITY\n5;6" +
                             QByteArray(30, ';') + "\n" + wide + "\n;7;8\n;;;\n\t\nEND\n";
-    EXPECT_EQ(read(text), QStringLiteral(" - Line 7 holds more than 24 fields.\r\n"));
+    EXPECT_EQ(read(text), QStringLiteral(" - Line 26 holds more than 24 fields.\r\n"
+                                         " - Line 27 holds 3 values for 20 elements.\r\n"));
     EXPECT_EQ(DS().NumExper, 3);
     EXPECT_EQ(DS().Intensity(1, 2), 6.0f);
     EXPECT_EQ(DS().Intensity(2, 20), 20.0f);
     // A row whose first value is empty belongs to its experiment; rows of empty fields are no rows.
     EXPECT_EQ(DS().Intensity(3, 1), -1.0f);
     EXPECT_EQ(DS().Intensity(3, 3), 8.0f);
+}
+
+// Rows whose first field only begins with a keyword's letters are data; values that are no numbers and rows
+// with another number of values than elements are listed with their line numbers, never read as 0.
+TEST_F(ReaderTest, OnlyWholeKeywordsStartSectionsAndBadValuesAreListed)
+{
+    const QString errors = read("XPSRDE;1.0\n"
+                                "Title;Angle series\n"
+                                "Labels;Name\n"
+                                "elements\n"
+                                "Si;2p;;abc\n"
+                                "O;1s;;;;;;2.5x\n"
+                                "INTENSITY\n"
+                                "Angle 0;100;200\n"
+                                "Energy high;110;210\n"
+                                "Experiment 2;120;x\n"
+                                "End of series;130\n"
+                                "Titanium;1;2;3\n"
+                                " end \n"
+                                "Never;read\n");
+    EXPECT_EQ(errors, QStringLiteral(" - Line 5: \"abc\" is not a number.\r\n"
+                                     " - Line 6: \"2.5x\" is not a number.\r\n"
+                                     " - Line 10: \"x\" is not a number.\r\n"
+                                     " - Line 11 holds 1 value for 2 elements.\r\n"
+                                     " - Line 12 holds 3 values for 2 elements.\r\n"));
+    const DataSet &d = DS();
+    EXPECT_EQ(d.Titles(1), QStringLiteral("Angle series"));
+    ASSERT_EQ(d.NumElem, 2);
+    EXPECT_GT(d.BE(1), 90.0f);  // the library's value stays
+    EXPECT_NE(d.Valence(2), 0); // and so does its valence
+    ASSERT_EQ(d.NumExper, 5);
+    const char *names[] = {"Angle 0", "Energy high", "Experiment 2", "End of series", "Titanium"};
+    for (int x = 1; x <= 5; ++x)
+        EXPECT_EQ(d.ExpLabel(x, 2).trimmed(), QString::fromLatin1(names[x - 1])) << x;
+    EXPECT_EQ(d.Intensity(2, 2), 210.0f);
+    EXPECT_EQ(d.Intensity(3, 1), 120.0f);
+    EXPECT_EQ(d.Intensity(3, 2), -1.0f);
+    EXPECT_EQ(d.Intensity(4, 2), -1.0f);
+    EXPECT_EQ(d.Intensity(5, 2), 2.0f);
+}
+
+// Without the library the element rows still load, with one message for the whole file.
+TEST_F(ReaderTest, MissingLibraryIsReportedOncePerFile)
+{
+    SetLibraryPath(dir.filePath(QStringLiteral("nowhere/KVL.lib")));
+    EXPECT_EQ(read("XPSRDE;1.0\nTITL;t\nELEM\nSi;2p;;99.5\nO;1s\nFe;2p3\nINTE\n1;2;3\nEND\n"), QString());
+    EXPECT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(DS().NumElem, 3);
+    EXPECT_EQ(DS().BE(1), 99.5f);
+    UseTestLibrary(dir.path());
 }
 
 TEST_F(ReaderTest, LabelsFollowTheirFixedOrderAndTheLocale)
@@ -225,3 +276,91 @@ TEST_F(ReaderTest, MissingSectionsAreListed)
     EXPECT_EQ(DS().Settings(2), 2);
 }
 } // namespace
+
+namespace {
+QByteArray Lines(const QStringList &lines)
+{
+    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+} // namespace
+
+// Many errors: the first twenty different ones are listed, the rest counted; repeats and long echoes are cut.
+TEST_F(ReaderTest, ErrorListIsBounded)
+{
+    QStringList lines = {QStringLiteral("XPSRDE\t1.00"), QStringLiteral("TITL\tMany")};
+    for (int i = 0; i < 5000; ++i)
+        lines << QStringLiteral("Bad%1").arg(i);
+    lines << QString(2000, QLatin1Char('K'));
+    lines << QStringLiteral("ELEM") << QStringLiteral("C;1s") << QStringLiteral("INTENSITY");
+    for (int x = 0; x < 300; ++x)
+        lines << QStringLiteral("100");
+    lines << QStringLiteral("END");
+    const QString err = read(Lines(lines));
+    const QStringList got = err.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(got.size(), 21);
+    EXPECT_EQ(got[0], QStringLiteral(" - Unknown keyword: Bad0."));
+    EXPECT_EQ(got[19], QStringLiteral(" - Unknown keyword: Bad19."));
+    // 4980 more unknown keywords, the long one, and the experiments past 40 said once.
+    EXPECT_EQ(got[20], QStringLiteral(" - \u2026 and 4982 more."));
+    EXPECT_EQ(DS().NumExper, 40);
+
+    const QString few = read(Lines({QStringLiteral("XPSRDE\t1.00"), QString(2000, QLatin1Char('K')),
+                                    QStringLiteral("TITL\tx"), QStringLiteral("ELEM"), QStringLiteral("C;1s"),
+                                    QStringLiteral("INTENSITY"), QStringLiteral("1"), QStringLiteral("END")}));
+    EXPECT_EQ(few,
+              QStringLiteral(" - Unknown keyword: ") + QString(40, QLatin1Char('K')) + QStringLiteral("\u2026.\r\n"));
+}
+
+// The names of a file read in each encoding the reader recognises, and titles held to their width.
+TEST_F(ReaderTest, EncodingsAreRecognised)
+{
+    const QString title = QStringLiteral("Pr\u00f6be \u00b5m");
+    const QString body = QStringLiteral("XPSRDE\t1.00\r\nTITL\t") + title +
+                         QStringLiteral("\r\nELEM\r\nC;1s;Gr\u00fcn\r\nINTENSITY\r\n100\r\nEND\r\n");
+    auto utf16 = [&](bool le) {
+        QByteArray b = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (QChar c : body) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            b.append(le ? lo : hi);
+            b.append(le ? hi : lo);
+        }
+        return b;
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", body.toUtf8()},          {"UTF-8 with mark", QByteArray("\xEF\xBB\xBF") + body.toUtf8()},
+        {"UTF-16 LE", utf16(true)},        {"UTF-16 BE", utf16(false)},
+        {"Windows-1252", body.toLatin1()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.bytes), QString());
+        EXPECT_EQ(DS().Titles(1), title);
+        EXPECT_EQ(DS().ChemState(1).trimmed(), QStringLiteral("Gr\u00fcn"));
+        EXPECT_EQ(DS().Intensity(1, 1), 100.0f);
+    }
+    read(Lines({QStringLiteral("XPSRDE\t1.00"), QStringLiteral("TITL\t") + QString(200, QLatin1Char('T'))}));
+    EXPECT_EQ(DS().Titles(1), QString(80, QLatin1Char('T')));
+}
+
+// Oversized input is refused before it is read, or cut where a line grows beyond any real one.
+TEST_F(ReaderTest, OversizedInputIsRefusedOrCut)
+{
+    QString name = write("XPSRDE\t1.00\r\n");
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.resize(17 * 1024 * 1024)); // sparse: nothing of it is in memory
+    }
+    EXPECT_FALSE(open(name));
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text,
+              QStringLiteral("File too large: larger than 16 MB, it cannot be an XPS Kavrel file.    "));
+
+    const QString err = read(
+        Lines({QStringLiteral("XPSRDE\t1.00"), QStringLiteral("TITL\t") + QString(70000, 'x'), QStringLiteral("ELEM"),
+               QStringLiteral("C;1s"), QStringLiteral("INTENSITY"), QStringLiteral("100"), QStringLiteral("END")}));
+    EXPECT_EQ(err, QStringLiteral(" - Line 2 is longer than 65536 characters: the rest is not read.\r\n"));
+    EXPECT_EQ(DS().Intensity(1, 1), 100.0f);
+}

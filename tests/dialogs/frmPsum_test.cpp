@@ -7,6 +7,7 @@
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "ui/WindowRegistry.h"
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -195,7 +196,7 @@ TEST_F(PsumWindowTest, ShownDockedRefreshedInPlaceAndClosedWithItsWish)
     d.PsumOn = true;
     ShowParamSummary();
     ASSERT_NE(PsumWindow(), nullptr);
-    EXPECT_TRUE(FormOpen[IdPsum]);
+    EXPECT_TRUE(Windows::IsOpen(IdPsum));
     EXPECT_EQ(Frame()->y(), 0);
     EXPECT_EQ(RightGap(), 0);
     EXPECT_TRUE(PsumWindow()->lblText->text().startsWith(QStringLiteral("Homogeneous\n")));
@@ -221,7 +222,7 @@ TEST_F(PsumWindowTest, ShownDockedRefreshedInPlaceAndClosedWithItsWish)
     // Its close box ends the wish; ShowParamSummary then leaves it closed.
     Frame()->close();
     EXPECT_FALSE(d.PsumOn);
-    EXPECT_FALSE(FormOpen[IdPsum]);
+    EXPECT_FALSE(Windows::IsOpen(IdPsum));
     ShowParamSummary();
     EXPECT_EQ(PsumWindow(), nullptr);
 }
@@ -233,14 +234,9 @@ TEST_F(PsumWindowTest, AnOpenExampleUnloadsItAndTheButtonOpensTheParameters)
     ShowParamSummary();
     ASSERT_NE(PsumWindow(), nullptr);
     int opened = 0;
-    auto show = FrameHooks().showWindow;
-    FrameHooks().showWindow = [&opened, show](int id, bool open) {
-        if (id == IdParam) return ++opened, true;
-        return show(id, open);
-    };
+    Windows::Register(IdParam, {.open = [&opened] { return ++opened, true; }});
     PsumWindow()->cmdParams->click();
     EXPECT_EQ(opened, 1);
-    FrameHooks().showWindow = show;
 
     d.ExampleOpen = true;
     ShowParamSummary();

@@ -1,6 +1,8 @@
 #include "engine/Autofit.h"
+#include "engine/ModelInt.h"
 #include "engine/ModelSystem.h"
 #include "support/ModelFixture.h"
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -203,6 +205,74 @@ TEST_F(AutofitTest, CurvedParticles)
     }
 }
 
+// Layers that fill most of a small particle: the minimiser's trial steps can overshoot the radius. They are
+// kept inside it, so that every start that lies inside the particle reaches the measured thicknesses.
+TEST_F(AutofitTest, TrialStacksStayInsideTheParticle)
+{
+    for (int16_t geom : {ModSphere, ModCylinder}) {
+        const Truth truth{{1.5, 4.2}}; // 5.7 of a 6 nm radius
+        int failed = 0, starts = 0;
+        for (double a : {0.02, 0.1, 0.5, 1.0, 2.0, 3.0, 4.0, 5.0})
+            for (double b : {0.02, 0.1, 0.5, 1.0, 2.0, 3.0, 4.0, 5.0}) {
+                if (a + b >= 6) continue;
+                SiliconLines();
+                SetupModel(geom, SiliconStack());
+                NineWeights();
+                DS().ModelRadius = 6.0f;
+                PrepareDirect();
+                Simulate(truth);
+                ExpectSystemReady();
+                StartFrom({a, b}, 0);
+                ++starts;
+                bool flag = true;
+                if (!Autofit(flag, false) || MS().CalcErrPos != 0 || std::fabs(MS().LayerThick(1) - 1.5) > 1e-3 ||
+                    std::fabs(MS().LayerThick(2) - 4.2) > 1e-3) {
+                    ++failed;
+                    ADD_FAILURE() << "geometry " << geom << " start " << a << ", " << b << ": " << MS().LayerThick(1)
+                                  << ", " << MS().LayerThick(2);
+                }
+                MS().CalcErrPos = MS().CalcErrNum = 0;
+                EXPECT_LT(StackThickness(MS().LayerThick), 6.0);
+            }
+        EXPECT_EQ(failed, 0) << "of " << starts;
+    }
+}
+
+// A trial step beyond the radius is taken at the stack that just fits: no calculation error, and what is
+// written back lies inside the particle with the proportions of the step.
+TEST_F(AutofitTest, StepBeyondTheRadiusIsKeptInside)
+{
+    SiliconLines();
+    SetupModel(ModSphere, SiliconStack());
+    NineWeights();
+    DS().ModelRadius = 6.0f;
+    PrepareDirect();
+    Simulate({{1.5, 4.2}});
+    ExpectSystemReady();
+    StartFrom({1.0, 3.0}, 0);
+    UseFake([](int m, int n, double *x, double, cminpack_func_mn fcn) {
+        std::vector<double> fvec(static_cast<size_t>(m));
+        x[0] = 3.0, x[1] = 9.0; // 12 nm of stack in a 6 nm sphere
+        if (fcn(nullptr, m, n, x, fvec.data(), 1) < 0) return -1;
+        for (double v : fvec)
+            if (!std::isfinite(v)) return -1;
+        return 1;
+    });
+    bool flag = true;
+    EXPECT_TRUE(Autofit(flag, false));
+    EXPECT_EQ(MS().CalcErrPos, 0);
+    EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
+    EXPECT_NEAR(MS().LayerThick(1), 1.5, 1e-5);
+    EXPECT_NEAR(MS().LayerThick(2), 4.5, 1e-5);
+    EXPECT_LT(StackThickness(MS().LayerThick), 6.0);
+
+    // The start itself is checked before any calculation.
+    MS().LayerThick(1) = 1.5;
+    MS().LayerThick(2) = 4.5; // as thick as the radius
+    EXPECT_FALSE(CheckStartValues());
+    EXPECT_EQ(svc.lastText(), QStringLiteral("Total layer thickness must be below the radius.    "));
+}
+
 TEST_F(AutofitTest, NanotubeWithModifiedTubeLayer)
 {
     SetupElements({{"C", "1s"}, {"Pt", "4f"}, {"O", "1s"}});
@@ -353,7 +423,7 @@ TEST_F(AutofitTest, EndMessagesByInfo)
     for (auto [info, calls] : {std::pair{1, 7u}, {5, 70u}, {6, 1u}}) {
         ReadyPlane();
         fakeFactors.clear();
-        const int result = info;  // a structured binding cannot be captured before C++20's later revisions
+        const int result = info; // a structured binding cannot be captured before C++20's later revisions
         UseFake([result](int, int, double *, double, cminpack_func_mn) { return result; });
         bool flag = false;
         Autofit(flag, false);

@@ -17,39 +17,65 @@ TEST_F(ExcitationTest, PhotonEnergyOfEachSource)
     EXPECT_EQ(ExcitationEnergy(3), 0);
 }
 
-TEST_F(ExcitationTest, LinesAboveThePhotonEnergyAreMoved)
+// A line the source cannot excite keeps the binding energy the user gave it: it is listed once and left out.
+TEST_F(ExcitationTest, LinesAboveThePhotonEnergyAreListedNotMoved)
 {
+    ForgetExcitationReport();
     DS().ExcEnergy = 1253.6f;
-    SetElements({{"Fe", "2p3", "", 1300, 1, 1, 55.8f, 3, 3}, {"Au", "4f7", "", 1253.6f, 1, 1, 197, 3, 3},
-                 {"Cu", "2p3", "", 1400, 1, 1, 63.5f, 2, 1}});
+    SetElements({{"Fe", "2p3", "", 1300, 1, 1, 55.8f, 3, 3},
+                 {"Au", "4f7", "", 84, 1, 1, 197, 3, 3},
+                 {"Cu", "2p3", "", 1400, 1, 1, 63.5f, 2, 1},
+                 {"Mg", "1s", "", 1253.6f, 1, 1, 24.3f, 2, 1}});
+    DS().Modified = false;
     bool ok = false;
     CheckExcitation(ok);
     EXPECT_TRUE(ok);
-    ASSERT_EQ(svc.messages.size(), 2u); // one box per offending line; 0 eV kinetic energy passes
-    EXPECT_EQ(svc.messages[0].text, QStringLiteral("The  Fe2p3  line cannot be excited\r\nby the selected source.\r\n\r\n"
-                                                   "Line energy changed to give positive kinetic energy.    "));
+    ASSERT_EQ(svc.messages.size(), 1u); // one box for all of them; 0 eV kinetic energy gives no signal either
+    EXPECT_EQ(svc.messages[0].text,
+              QStringLiteral("The  Fe2p3, Cu2p3 and Mg1s  lines cannot be excited\r\nby the "
+                             "selected source.\r\n\r\nThey are left out of the calculation.    "));
     EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
-    EXPECT_FLOAT_EQ(DS().BE(1), 1252.6f);
-    EXPECT_FLOAT_EQ(DS().BE(2), 1253.6f);
-    EXPECT_FLOAT_EQ(DS().BE(3), 1252.6f);
+    EXPECT_FLOAT_EQ(DS().BE(1), 1300.0f);
+    EXPECT_FLOAT_EQ(DS().BE(3), 1400.0f);
+    EXPECT_FLOAT_EQ(DS().BE(4), 1253.6f);
+    EXPECT_FALSE(DS().Modified);
+    CalcSigma();
+    EXPECT_EQ(DS().SigmaEff(1), -1.0f);
+    EXPECT_EQ(DS().SigmaEff(2), 1.0f);
+
+    // The same lines again: no second box; a change of the list is told.
+    CheckExcitation(ok);
+    EXPECT_EQ(svc.messages.size(), 1u);
+    DS().BE(3) = 900;
+    DS().BE(4) = 1200;
+    CheckExcitation(ok);
+    ASSERT_EQ(svc.messages.size(), 2u);
+    EXPECT_EQ(svc.messages[1].text, QStringLiteral("The  Fe2p3  line cannot be excited\r\nby the selected source."
+                                                   "\r\n\r\nIt is left out of the calculation.    "));
 
     svc.clear();
     DS().ExcEnergy = 0;
     CheckExcitation(ok);
     EXPECT_FALSE(ok);
     ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Parameter error(s):\r\n\r\n- The excitation energy is invalid.    "));
+    EXPECT_EQ(svc.messages[0].text,
+              QStringLiteral("Parameter error(s):\r\n\r\n- The excitation energy is invalid.    "));
 }
 
 TEST_F(ExcitationTest, EffectiveCrossSections)
 {
     DataSet &d = DS();
-    SetElements({{"Fe", "2p3", "", 707, 10, 1.4f, 55.8f, 3, 3}, {"Si", "2s", "", 150, 10, 2, 28, 4, 2},
-                 {"Gd", "4d", "", 140, 10, 1, 157, 3, 3}, {"Er", "4d", "", 170, 10, 1, 167, 3, 3},
-                 {"W", "4d5", "", 243, 10, 1, 184, 6, 3}, {"Al", "2p", "", 73, 10, -2, 27, 3, 3},
-                 {"Cu", "2p3", "", 932, 0, 1, 63.5f, 2, 1}, {"Au", "4f7", "", 1486.6f, 10, 1, 197, 3, 3}});
+    SetElements({{"Fe", "2p3", "", 707, 10, 1.4f, 55.8f, 3, 3},
+                 {"Si", "2s", "", 150, 10, 2, 28, 4, 2},
+                 {"Gd", "4d", "", 140, 10, 1, 157, 3, 3},
+                 {"Er", "4d", "", 170, 10, 1, 167, 3, 3},
+                 {"W", "4d5", "", 243, 10, 1, 184, 6, 3},
+                 {"Al", "2p", "", 73, 10, -2, 27, 3, 3},
+                 {"Cu", "2p3", "", 932, 0, 1, 63.5f, 2, 1},
+                 {"Au", "4f7", "", 1486.6f, 10, 1, 197, 3, 3}});
     const int16_t z[] = {26, 14, 64, 68, 74, 13, 29, 79};
-    for (int e = 1; e <= 8; ++e) d.ElemZ(e) = z[e - 1];
+    for (int e = 1; e <= 8; ++e)
+        d.ElemZ(e) = z[e - 1];
 
     struct Case {
         int set, source;
@@ -69,6 +95,7 @@ TEST_F(ExcitationTest, EffectiveCrossSections)
         d.Settings(3) = static_cast<int16_t>(c.set);
         d.Settings(2) = static_cast<int16_t>(c.source);
         CalcSigma();
-        for (int e = 1; e <= 8; ++e) EXPECT_FLOAT_EQ(d.SigmaEff(e), c.sigma[e - 1]) << e;
+        for (int e = 1; e <= 8; ++e)
+            EXPECT_FLOAT_EQ(d.SigmaEff(e), c.sigma[e - 1]) << e;
     }
 }

@@ -1,3 +1,4 @@
+#include "engine/Excitation.h"
 #include "engine/HomogenMod.h"
 #include "engine/Multiline.h"
 #include "support/QStringPrint.h"
@@ -10,7 +11,7 @@ namespace {
 const QString ResultsHead = QStringLiteral("Results error(s):\r\n\r\n");
 
 class HomogenTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
     LocaleScope locale{QStringLiteral(".")};
@@ -42,8 +43,10 @@ protected:
         int k = 0;
         for (double v : values) {
             ++k;
-            if (v == -1) EXPECT_EQ(DS().Result(x, k), -1) << "row " << x << " column " << k;
-            else EXPECT_TRUE(NearRel(DS().Result(x, k), v, rel, 1e-6)) << "row " << x << " column " << k;
+            if (v == -1)
+                EXPECT_EQ(DS().Result(x, k), -1) << "row " << x << " column " << k;
+            else
+                EXPECT_TRUE(NearRel(DS().Result(x, k), v, rel, 1e-6)) << "row " << x << " column " << k;
         }
     }
 };
@@ -82,8 +85,10 @@ TEST_F(HomogenTest, EveryResultTypeByHand)
         auto expect = [&](int x, const std::vector<double> &row) {
             for (size_t j = 0; j < row.size(); ++j) {
                 const int col = static_cast<int>(j) + 1;
-                if (row[j] == -1) EXPECT_EQ(DS().Result(x, col), -1) << x << "," << col;
-                else EXPECT_TRUE(NearRel(DS().Result(x, col), row[j], 2e-6, 1e-6)) << x << "," << col;
+                if (row[j] == -1)
+                    EXPECT_EQ(DS().Result(x, col), -1) << x << "," << col;
+                else
+                    EXPECT_TRUE(NearRel(DS().Result(x, col), row[j], 2e-6, 1e-6)) << x << "," << col;
             }
         };
         expect(1, c.row1);
@@ -168,7 +173,9 @@ TEST_F(HomogenTest, OxygenMissingListsTheExperiments)
     } cases[] = {
         {10, {2, 3, 4, 7}, QStringLiteral("- Oxygen not found in experiments 2 \u2013 4 and 7.    ")},
         {10, {5}, QStringLiteral("- Oxygen not found in experiment 5.    ")},
-        {12, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, QStringLiteral("- Oxygen not found in experiments 1 \u2013 12.    ")},
+        {12,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         QStringLiteral("- Oxygen not found in experiments 1 \u2013 12.    ")},
     };
     for (const Case &c : cases) {
         svc.clear();
@@ -210,7 +217,8 @@ TEST_F(HomogenTest, OxideConversionMends)
     // Si has no oxide formula: element basis and a line instead of a negative amount
     const RecordedMessage *m = Find(ResultsHead);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->text, ResultsHead + QStringLiteral("- Valence or oxygen number of Si unknown: no oxide formed.    \r\n"));
+    EXPECT_EQ(m->text,
+              ResultsHead + QStringLiteral("- Valence or oxygen number of Si unknown: no oxide formed.    \r\n"));
     ExpectRow(1, {1, -1, -1, 1}); // Al 20 / 2 = 10 Al2O3 per 10 Si
     EXPECT_NEAR_REL(DS().OBalance(1), 40.0 / 30.0, 1e-6);
 
@@ -230,7 +238,8 @@ TEST_F(HomogenTest, OxideConversionMends)
 
 TEST_F(HomogenTest, UnknownAtomicWeightGivesNoMass)
 {
-    SetElements({{"Al", "2p", "", 73, 1, 1, 26.98f, 3, 3}, {"Si", "2p", "", 99, 1, 1, 0, 4, 2},
+    SetElements({{"Al", "2p", "", 73, 1, 1, 26.98f, 3, 3},
+                 {"Si", "2p", "", 99, 1, 1, 0, 4, 2},
                  {"O", "1s", "", 531, 1, 1, 16.00f, 0, 0}});
     SetIntensities(1, {20, 10, 50});
     SetIntensities(2, {20, 10, -1});
@@ -319,9 +328,9 @@ TEST_F(HomogenTest, FaultEmptiesTheRowsItReached)
         QString text;
         std::vector<double> row2, row3;
     } cases[] = {
-        {3e38f, 3e38f, 0, 6, overflow, {75, 0, -1, 25}, {20, 10, 60, 10}},            // the sum overflows
+        {3e38f, 3e38f, 0, 6, overflow, {75, 0, -1, 25}, {20, 10, 60, 10}}, // the sum overflows
         {std::nanf(""), 60, 0, 5, QStringLiteral("Error 5\r\n"), {75, 0, -1, 25}, {20, 10, 60, 10}}, // damaged
-        {1e-45f, 60, 1, 6, overflow, {1, 0, -1, 1.0 / 3}, {1, 0.5, 3, 0.5}},            // 1 / base overflows
+        {1e-45f, 60, 1, 6, overflow, {1, 0, -1, 1.0 / 3}, {1, 0.5, 3, 0.5}}, // 1 / base overflows
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.number);
@@ -334,7 +343,7 @@ TEST_F(HomogenTest, FaultEmptiesTheRowsItReached)
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_TRUE(svc.messages[0].text.startsWith(c.text)) << svc.messages[0].text.toStdString();
         EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
-        ExpectRow(1, {-1, -1, -1, -1}); // nothing half done in the faulty experiment
+        ExpectRow(1, {-1, -1, -1, -1});  // nothing half done in the faulty experiment
         for (size_t k = 0; k < 4; ++k) { // the other experiments keep their results
             const int col = static_cast<int>(k) + 1;
             EXPECT_TRUE(NearRel(DS().Result(2, col), c.row2[k], 2e-6, 1e-6)) << col;
@@ -346,8 +355,8 @@ TEST_F(HomogenTest, FaultEmptiesTheRowsItReached)
     // A fault of the corrections concerns every experiment.
     svc.clear();
     AlSiOC();
-    DS().Settings(7) = 2;              // Reilman-Ebel needs the mean atomic weight ...
-    DS().AtWeight(4) = 3e38f;          // ... which overflows
+    DS().Settings(7) = 2;     // Reilman-Ebel needs the mean atomic weight ...
+    DS().AtWeight(4) = 3e38f; // ... which overflows
     const CalcError err = CalcResults(0);
     EXPECT_EQ(err.number, 6);
     ExpectRow(1, {-1, -1, -1, -1});
@@ -359,13 +368,16 @@ TEST_F(HomogenTest, FaultEmptiesTheRowsItReached)
 TEST_F(HomogenTest, LineAtZeroKineticEnergyIsNotExcited)
 {
     AlSiOC();
-    DS().BE(2) = DS().ExcEnergy; // passes the check, but cannot be measured
+    ForgetExcitationReport();
+    DS().BE(2) = DS().ExcEnergy; // cannot be measured: told, and left out
     DS().Settings(8) = 1;        // 1/E transmission would divide by 0
     const CalcError err = CalcResults(0);
     EXPECT_FALSE(err);
     EXPECT_EQ(DS().SigmaEff(2), -1);
     EXPECT_EQ(DS().Result(1, 2), -1);
-    EXPECT_TRUE(svc.messages.empty());
+    EXPECT_EQ(DS().BE(2), DS().ExcEnergy);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("line cannot be excited")));
 }
 
 TEST_F(HomogenTest, InvalidExcitationStopsBeforeAnyResult)
@@ -379,7 +391,8 @@ TEST_F(HomogenTest, InvalidExcitationStopsBeforeAnyResult)
     // the element check finds every binding energy above the photon energy first
     ASSERT_EQ(svc.messages.size(), 2u);
     EXPECT_TRUE(svc.messages[0].text.startsWith(QStringLiteral("Element error(s):")));
-    EXPECT_EQ(svc.messages[1].text, QStringLiteral("Parameter error(s):\r\n\r\n- The excitation energy is invalid.    "));
+    EXPECT_EQ(svc.messages[1].text,
+              QStringLiteral("Parameter error(s):\r\n\r\n- The excitation energy is invalid.    "));
 }
 
 // Every correction at once: the percentages still add up and the carbon is left out.
@@ -392,7 +405,8 @@ TEST_F(HomogenTest, EveryCorrectionTogether)
                  {"C", "1s", "", 284.6f, 1, 2, 12.011f, 4, 2}});
     const int16_t z[] = {26, 26, 8, 6};
     const float dens[] = {7.87f, 7.87f, 1.4f, 2.2f};
-    for (int e = 1; e <= 4; ++e) d.ElemZ(e) = z[e - 1], d.ElemDens(e) = dens[e - 1];
+    for (int e = 1; e <= 4; ++e)
+        d.ElemZ(e) = z[e - 1], d.ElemDens(e) = dens[e - 1];
     for (int x = 1; x <= 3; ++x) {
         SetIntensities(x, {1000.0f * x, 200, 900, 300});
         d.ExpClass(x) = 2, d.ExpDens(x) = 5.2f;
@@ -433,7 +447,8 @@ TEST(FormatExpListTest, Examples)
     for (const Case &c : cases) {
         LocaleScope scope(QString::fromLatin1(c.dec));
         Vec<int16_t, 40> list;
-        for (size_t i = 0; i < c.list.size(); ++i) list(static_cast<int>(i) + 1) = c.list[i];
+        for (size_t i = 0; i < c.list.size(); ++i)
+            list(static_cast<int>(i) + 1) = c.list[i];
         EXPECT_EQ(FormatExpList(list, static_cast<int>(c.list.size()), true), c.text);
     }
 }

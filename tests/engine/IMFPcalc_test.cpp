@@ -10,7 +10,7 @@ namespace {
 const QString Missing = QStringLiteral("Some parameters of the IMFP calculation are missing or invalid.    ");
 
 class IMFPTest : public QuantTest {
-protected:
+  protected:
     void SetUp() override
     {
         QuantTest::SetUp();
@@ -121,9 +121,9 @@ TEST_F(IMFPTest, ChecksOfTheHomogeneousMethods)
         float exponent;
         bool ok;
     } cases[] = {
-        {0, 0, 0, true},  {1, 0, 0, true},   {1, 1, 0, false}, // an empty typed IMFP in experiment 2
-        {2, 0, 2, true},  {2, 0, 2.5f, false}, {3, 0, 0, true}, {3, 1, 0, false},
-        {4, 0, 0, true},  {6, 0, 0, true},    {6, 1, 0, false}, {5, 0, 0, false}, {7, 0, 0, false},
+        {0, 0, 0, true}, {1, 0, 0, true},     {1, 1, 0, false}, // an empty typed IMFP in experiment 2
+        {2, 0, 2, true}, {2, 0, 2.5f, false}, {3, 0, 0, true},  {3, 1, 0, false}, {4, 0, 0, true},
+        {6, 0, 0, true}, {6, 1, 0, false},    {5, 0, 0, false}, {7, 0, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method * 10 + c.perExp);
@@ -210,9 +210,33 @@ TEST_F(IMFPTest, SeahDenchOfAnElementSample)
     d.Result(1, 1) = 100;
     d.CorrInten(1, 1) = 5;
     CalcIMFP(3);
-    EXPECT_FLOAT_EQ(d.ExpDens(1), 19.3f);
     EXPECT_NEAR(d.IMFPUsed(1, 1), 1.688, 0.0005);
     EXPECT_TRUE(svc.messages.empty());
+    // The derived density is the calculation's, never the user's: the table keeps the empty entry, and a
+    // composition that is no longer one element is seen at the next calculation.
+    EXPECT_EQ(d.ExpDens(1), -1.0f);
+    bool ok = false;
+    int16_t btn = 0;
+    CheckIMFP(3, ok, 2, btn); // the window's check: empty density of class Element is derived later
+    EXPECT_TRUE(ok);
+    SetElements({{"Au", "4f7", "", 486.6f, 1, 1, 196.97f, 3, 0}, {"Ag", "3d5", "", 368.2f, 1, 1, 107.87f, 1, 0}});
+    d.ElemZ(1) = 79, d.ElemDens(1) = 19.3f, d.ElemZ(2) = 47, d.ElemDens(2) = 10.5f;
+    SetIntensities(1, {10, 10});
+    d.NumElemCalc = 2;
+    SetIdentityColumns();
+    d.Result(1, 2) = 50;
+    d.CorrInten(1, 2) = 5;
+    d.IMFPErrors = false;
+    CalcIMFP(3);
+    EXPECT_EQ(d.ExpDens(1), -1.0f);
+    EXPECT_EQ(d.IMFPUsed(1, 1), 1.0f); // two elements, no density: no IMFP correction, and the user is told
+    EXPECT_TRUE(d.IMFPErrors);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    // A typed density is used as typed.
+    d.ExpDens(1) = 10.0f;
+    CalcIMFP(3);
+    EXPECT_EQ(d.ExpDens(1), 10.0f);
+    EXPECT_FALSE(d.IMFPErrors);
 }
 
 TEST_F(IMFPTest, ChecksOfTheLayerMethods)
@@ -232,15 +256,15 @@ TEST_F(IMFPTest, ChecksOfTheLayerMethods)
         float gap, atoms;
         bool ok;
     } cases[] = {
-        {3, 197, 1, 19.3f, 11, 0, 1, true},   {3, 197, 0, 19.3f, 11, 0, 1, false},
-        {3, 197, 1, 22.59f, 11, 0, 1, true},  {3, 197, 1, 22.6f, 11, 0, 1, false}, // osmium is the limit
-        {5, 197, 0, 19.3f, 11, 0, 1, true},   {5, 197, 0, 19.3f, 11, -1, 1, false}, // band gap not given
-        {5, 197, 0, 19.3f, 11, 10, 1, true},  {5, 197, 0, 19.3f, 11, 10.5f, 1, false},
-        {5, 197, 0, 19.3f, 13, 0, 1, false},  // more than 12 valence electrons per atom
-        {5, 197, 0, 19.3f, 13, 0, 1.1f, true},
-        {6, 0, 1, 19.3f, 0, 0, 1, true},      {6, 0, 0, 19.3f, 0, 0, 1, false},
-        {7, 197, 0, 19.3f, 0, 0, 1, true},    {7, 0, 0, 19.3f, 0, 0, 1, false},
-        {1, 0, 0, 0, 0, 0, 0, true},          {2, 197, 1, 19.3f, 11, 0, 1, false}, {4, 197, 1, 19.3f, 11, 0, 1, false},
+        {3, 197, 1, 19.3f, 11, 0, 1, true},    {3, 197, 0, 19.3f, 11, 0, 1, false},
+        {3, 197, 1, 22.59f, 11, 0, 1, true},   {3, 197, 1, 22.6f, 11, 0, 1, false},  // osmium is the limit
+        {5, 197, 0, 19.3f, 11, 0, 1, true},    {5, 197, 0, 19.3f, 11, -1, 1, false}, // band gap not given
+        {5, 197, 0, 19.3f, 11, 10, 1, true},   {5, 197, 0, 19.3f, 11, 10.5f, 1, false},
+        {5, 197, 0, 19.3f, 13, 0, 1, false}, // more than 12 valence electrons per atom
+        {5, 197, 0, 19.3f, 13, 0, 1.1f, true}, {6, 0, 1, 19.3f, 0, 0, 1, true},
+        {6, 0, 0, 19.3f, 0, 0, 1, false},      {7, 197, 0, 19.3f, 0, 0, 1, true},
+        {7, 0, 0, 19.3f, 0, 0, 1, false},      {1, 0, 0, 0, 0, 0, 0, true},
+        {2, 197, 1, 19.3f, 11, 0, 1, false},   {4, 197, 1, 19.3f, 11, 0, 1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.method << " " << c.dens << " " << c.gap << " " << c.atoms);

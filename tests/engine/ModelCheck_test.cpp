@@ -87,6 +87,28 @@ TEST_F(CheckModelTest, MessagesAndFlags)
          QStringLiteral("- Tilt angles must be at least 0 and below 90 degrees.    ") + CrLf, 2},
         {"plane tilt -5", [] { DS().ExpLabel(1, 4) = QStringLiteral("-5"); },
          QStringLiteral("- Tilt angles must be at least 0 and below 90 degrees.    ") + CrLf, 2},
+        // Only the experiments the model calculates: the selected one, or the whole angle-dependent set.
+        {"plane: a bad tilt elsewhere blocks nothing",
+         [] {
+             DS().NumExper = 3;
+             DS().SelExp = 2;
+             DS().ExpLabel(3, 4) = QStringLiteral("95");
+         },
+         QString(), 0},
+        {"plane: the selected experiment's tilt",
+         [] {
+             DS().NumExper = 3;
+             DS().SelExp = 3;
+             DS().ExpLabel(3, 4) = QStringLiteral("95");
+         },
+         QStringLiteral("- Tilt angles must be at least 0 and below 90 degrees.    ") + CrLf, 2},
+        {"plane: every experiment of an angle-dependent set",
+         [] {
+             DS().NumExper = 3;
+             DS().AngleDep = true;
+             DS().ExpLabel(3, 4) = QStringLiteral("90");
+         },
+         QStringLiteral("- Tilt angles must be at least 0 and below 90 degrees.    ") + CrLf, 2},
         {"sphere ignores the tilt",
          [] {
              DS().Settings(1) = ModSphere;
@@ -170,6 +192,12 @@ TEST_F(CheckModelTest, OxideLayerNeedsItsTwoLinesAndIMFPs)
     DS().ExpLabel(1, 4) = QStringLiteral("90");
     CheckModel(flags, msg);
     EXPECT_EQ(msg, QStringLiteral("- Tilt angles must be at least 0 and below 90 degrees.    \r\n"));
+    // Each experiment has its own oxide thickness: one without an emission path stays empty, the others go on.
+    DS().NumExper = 2;
+    DS().ExpLabel(2, 4) = QStringLiteral("30");
+    CheckModel(flags, msg);
+    EXPECT_EQ(msg, QString());
+    EXPECT_EQ(flags, 0);
 }
 
 TEST_F(CheckModelTest, NanotubeGeometry)

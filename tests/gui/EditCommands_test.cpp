@@ -14,6 +14,7 @@
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
+#include "support/GridWindowsFixture.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -23,7 +24,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include "support/GridWindowsFixture.h"
 #include <vector>
 
 namespace {
@@ -153,6 +153,14 @@ TEST(ParseClipText, SeparatorsLineEndsAndShapes)
     int16_t shape = -1;
     EXPECT_EQ(ParseClipText(QStringLiteral("1.5|2"), PastePlain, shape), QStringLiteral("1.5\t2"));
     EXPECT_EQ(shape, ShapeRow);
+
+    // Long runs of blanks inside and at the ends of lines, and blank lines, as a spreadsheet may give them.
+    const QString run(40000, QLatin1Char(' '));
+    EXPECT_EQ(ParseClipText(QStringLiteral("1") + run + QStringLiteral("2") + run + QStringLiteral("\r\n") + run +
+                                QStringLiteral("3\r\n") + run + QStringLiteral("\r\n"),
+                            PastePlain, shape),
+              QStringLiteral("1\t2\r3"));
+    EXPECT_EQ(shape, ShapeBlock);
 }
 
 TEST_F(EditFixture, CopyTableOfTheElementsWindow)
@@ -169,15 +177,20 @@ TEST_F(EditFixture, CopyTableOfTheElementsWindow)
     QTest::keyClick(el->grdEntry, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Clipboard(), header + "\r\n" + al + "\r\n" + o + "\r\nSi\t\t\t\t\t\t\t0\t0\r\n");
     el->grdEntry->setTextMatrix(3, 1, QString());
-    main->copytoItem(0)->trigger();
+    main->copytoItem(CopytoItem::Ascii)->trigger();
     EXPECT_EQ(Clipboard(), header + "\r\n" + al + "\r\n" + o + "\r\n");
-    main->mnuCopyto_Click(1);
+    main->mnuCopyto_Click(CopytoItem::MsWord);
     EXPECT_EQ(Clipboard(), header + "\v" + al + "\v" + o + "\r\n");
     {
         KeysHeld shift(main.get(), Qt::Key_Shift, Qt::ShiftModifier);
-        main->mnuCopyto_Click(0);
+        main->mnuCopyto_Click(CopytoItem::Ascii);
     }
     EXPECT_EQ(Clipboard(), al + "\r\n" + o + "\r\n");
+    // Ctrl+Shift+C is the same command with Shift held: the data cells only.
+    el->grdEntry->setFocus();
+    QTest::keyClick(el->grdEntry, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Clipboard(), al + "\r\n" + o + "\r\n");
+    QTest::keyRelease(el->grdEntry, Qt::Key_Shift, Qt::NoModifier); // the keys are let go
 }
 
 TEST_F(EditFixture, CopyTableOfTheExperimentWindows)
@@ -186,12 +199,12 @@ TEST_F(EditFixture, CopyTableOfTheExperimentWindows)
     DataSet &d = DS();
     d.ContamF(2) = 0.25f;
     ASSERT_NE(open(1, IdIntensity), nullptr);
-    main->mnuCopyto_Click(0);
+    main->mnuCopyto_Click(CopytoItem::Ascii);
     EXPECT_EQ(Clipboard(), QStringLiteral("Name\tAl\tO\r\nfirst\t1200\t3400\r\nsecond\t1100\t3500\r\n"));
 
     auto *imfp = static_cast<frmIMFPs *>(open(2, IdIMFPs));
     ASSERT_NE(imfp, nullptr);
-    main->mnuCopyto_Click(0);
+    main->mnuCopyto_Click(CopytoItem::Ascii);
     const QStringList rows = Clipboard().split(QStringLiteral("\r\n"));
     ASSERT_EQ(rows.size(), 4); // header, two experiments, nothing after the last row end
     EXPECT_TRUE(rows[0].endsWith(QStringLiteral("\tContam."))) << rows[0].toStdString();
@@ -203,14 +216,14 @@ TEST_F(EditFixture, CopyTableOfTheExperimentWindows)
     d.Settings(4) = 6 | (6 << 8);
     imfp->LoadTable(true);
     ASSERT_TRUE(imfp->materialMode());
-    main->mnuCopyto_Click(0);
+    main->mnuCopyto_Click(CopytoItem::Ascii);
     EXPECT_TRUE(Clipboard().startsWith(QStringLiteral("Name\tClass\tAt. weight\tDensity\tContam.\r\n")))
         << Clipboard().toStdString();
 
     // Nothing to copy without elements: the clipboard keeps what it held.
     QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     d.NumElem = 0;
-    main->mnuCopyto_Click(0);
+    main->mnuCopyto_Click(CopytoItem::Ascii);
     EXPECT_EQ(Clipboard(), QStringLiteral("kept"));
 }
 
@@ -221,7 +234,7 @@ TEST_F(EditFixture, CopyTableOfTheCompositionWindow)
     auto *res = static_cast<frmResults *>(open(3, IdResults));
     ASSERT_NE(res, nullptr);
     // Atomic percent from I / cross section: Al 1200 / 0.537 = 2234.6, O 3400 / 2.93 = 1160.4.
-    main->mnuCopyto_Click(0);
+    main->mnuCopyto_Click(CopytoItem::Ascii);
     QStringList rows = Clipboard().split(QStringLiteral("\r\n"));
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0], QStringLiteral("Name\tAl\tO"));
@@ -233,7 +246,7 @@ TEST_F(EditFixture, CopyTableOfTheCompositionWindow)
     res->LoadTable();
     {
         KeysHeld shift(main.get(), Qt::Key_Shift, Qt::ShiftModifier);
-        main->mnuCopyto_Click(0);
+        main->mnuCopyto_Click(CopytoItem::Ascii);
     }
     rows = Clipboard().split(QStringLiteral("\r\n"));
     ASSERT_EQ(rows.size(), 3);
@@ -260,7 +273,7 @@ TEST_F(EditFixture, PasteTableTakesEitherDecimalMarkAndSeparator)
         undo.clear();
         d.Modified = false;
         QGuiApplication::clipboard()->setText(QString::fromLatin1(c.text));
-        main->mnuEditItem_Click(5);
+        main->mnuEditItem_Click(EditItem::PasteTable);
         ASSERT_EQ(undo.size(), 1u) << c.text;
         EXPECT_EQ(undo[0].action, 4);
         EXPECT_TRUE(undo[0].menuBusy);
@@ -275,7 +288,7 @@ TEST_F(EditFixture, PasteTableTakesEitherDecimalMarkAndSeparator)
         EXPECT_FLOAT_EQ(d.Intensity(1, 2), 2.0f) << c.text;
         EXPECT_FLOAT_EQ(d.Intensity(2, 1), 3.0f) << c.text;
         EXPECT_FLOAT_EQ(d.Intensity(2, 2), 4.25f) << c.text;
-        main->mnuViewItem_Click(1); // closed, so the next case loads the window anew
+        main->mnuViewItem_Click(ViewItem::Intensity); // closed, so the next case loads the window anew
         QApplication::processEvents();
     }
 
@@ -283,7 +296,7 @@ TEST_F(EditFixture, PasteTableTakesEitherDecimalMarkAndSeparator)
     GridForm *w = open(1, IdIntensity);
     QGuiApplication::clipboard()->clear();
     undo.clear();
-    main->mnuEditItem_Click(5);
+    main->mnuEditItem_Click(EditItem::PasteTable);
     EXPECT_TRUE(undo.empty());
     EXPECT_EQ(w->grdEntry->TextMatrix(1, 1), QStringLiteral("A"));
 }
@@ -301,7 +314,7 @@ TEST_F(EditFixture, ClearTableAsksFirstAndEmptiesTheTable)
     };
 
     svc.answers = {MsgAnswer::Cancel};
-    main->mnuEditItem_Click(6);
+    main->mnuEditItem_Click(EditItem::ClearTable);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("Clear all data from Elements window.    \r\nAre you sure?"));
     EXPECT_EQ(svc.messages[0].icon, MsgIcon::Question);
@@ -312,7 +325,7 @@ TEST_F(EditFixture, ClearTableAsksFirstAndEmptiesTheTable)
     EXPECT_FALSE(d.Modified);
 
     svc.answers = {MsgAnswer::Ok};
-    main->mnuEditItem_Click(6);
+    main->mnuEditItem_Click(EditItem::ClearTable);
     ASSERT_EQ(undo.size(), 1u);
     EXPECT_EQ(undo[0].action, 5);
     EXPECT_TRUE(undo[0].clip.startsWith(QStringLiteral("Al\t2p\t")));
@@ -335,7 +348,7 @@ TEST_F(EditFixture, ClearTableOfTheIntensityAndIMFPWindows)
     int keptLast = 0;
     EditHooks().keepClearedExpRows = [&](int, int last) { keptLast = last; };
     GridForm *in = open(1, IdIntensity);
-    main->mnuEditItem_Click(6);
+    main->mnuEditItem_Click(EditItem::ClearTable);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Clear all data from Intensity window.    \r\nAre you sure?"));
     EXPECT_EQ(keptLast, MaxExp); // every experiment row, per-experiment data included
     EXPECT_EQ(d.NumExper, 0);
@@ -346,7 +359,7 @@ TEST_F(EditFixture, ClearTableOfTheIntensityAndIMFPWindows)
     d.ContamF(1) = 0.5f;
     GridForm *imfp = open(2, IdIMFPs);
     keptLast = 0;
-    main->mnuEditItem_Click(6);
+    main->mnuEditItem_Click(EditItem::ClearTable);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Clear all data from IMFP & Contamination window.    \r\nAre you sure?"));
     EXPECT_EQ(keptLast, 0);
     EXPECT_EQ(imfp->grdEntry->TextMatrix(1, imfp->grdEntry->Cols() - 1), QString());
@@ -359,12 +372,12 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
     GridForm *in = open(1, IdIntensity);
     Grid *g = in->grdEntry;
     Select(g, 1, 2, 2, 3);
-    main->popupItem(1)->trigger();
+    main->popupItem(PopupItem::CopyCells)->trigger();
     EXPECT_EQ(Clipboard(), QStringLiteral("1200\t3400\r\n1100\t3500")); // no row end after the last row
     EXPECT_TRUE(undo.empty());
     EXPECT_FALSE(d.Modified);
 
-    main->mnuPopupItem_Click(0);
+    main->mnuPopupItem_Click(PopupItem::CutCells);
     EXPECT_EQ(Clipboard(), QStringLiteral("1200\t3400\r\n1100\t3500"));
     ASSERT_EQ(undo.size(), 1u);
     EXPECT_EQ(undo[0].action, 1);
@@ -376,14 +389,14 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
     // A row pasted into a column runs down it; a column pasted into a row runs along it.
     QGuiApplication::clipboard()->setText(QStringLiteral("1,5 2,5 3,5"));
     Select(g, 1, 2, 3, 2);
-    main->mnuPopupItem_Click(2);
+    main->mnuPopupItem_Click(PopupItem::PasteCells);
     EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("1,5"));
     EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("2,5"));
     EXPECT_EQ(g->TextMatrix(3, 2), QStringLiteral("3,5"));
     EXPECT_EQ(undo.back().action, 2);
     QGuiApplication::clipboard()->setText(QStringLiteral("7\r\n8\r\n"));
     Select(g, 4, 2, 4, 3);
-    main->mnuPopupItem_Click(2);
+    main->mnuPopupItem_Click(PopupItem::PasteCells);
     EXPECT_EQ(g->TextMatrix(4, 2), QStringLiteral("7"));
     EXPECT_EQ(g->TextMatrix(4, 3), QStringLiteral("8"));
 
@@ -392,7 +405,7 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
     Select(g, 5, 2, 5, 3);
     {
         KeysHeld shift(main.get(), Qt::Key_Shift, Qt::ShiftModifier);
-        main->mnuPopupItem_Click(2);
+        main->mnuPopupItem_Click(PopupItem::PasteCells);
     }
     EXPECT_EQ(g->TextMatrix(5, 2), QStringLiteral("1,5 2,5"));
     EXPECT_EQ(g->TextMatrix(5, 3), QString());
@@ -401,7 +414,7 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
     QGuiApplication::clipboard()->clear();
     const size_t steps = undo.size();
     d.Modified = false;
-    main->mnuPopupItem_Click(2);
+    main->mnuPopupItem_Click(PopupItem::PasteCells);
     EXPECT_EQ(undo.size(), steps);
     EXPECT_TRUE(d.Modified);
     EXPECT_EQ(g->TextMatrix(5, 2), QStringLiteral("1,5 2,5"));
@@ -410,9 +423,8 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
 TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
 {
     DataSet &d = DS();
-    for (int i : {0, 1, 2})
-        EXPECT_FALSE(main->editItem(i)->isEnabled()) << i; // no row operations to run yet
-    for (int i : {4, 5, 6})
+    EXPECT_FALSE(main->editItem(EditItem::UndoDeleteRows)->isEnabled()); // no rows kept
+    for (int i : {0, 1, 4, 5, 6})
         EXPECT_TRUE(main->editItem(i)->isEnabled()) << i;
 
     struct Case {
@@ -429,11 +441,12 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
         ASSERT_NE(open(c.view, c.id), nullptr) << c.id;
         d.PopupNoEdit = c.noEdit;
         main->mnuPopUp_Click();
-        EXPECT_EQ(main->popupItem(0)->isEnabled(), c.edit) << c.id;
-        EXPECT_EQ(main->popupItem(2)->isEnabled(), c.edit) << c.id;
-        EXPECT_TRUE(main->popupItem(1)->isEnabled());
-        EXPECT_FALSE(main->popupItem(4)->isEnabled()); // no grid undo yet
-        EXPECT_EQ(main->popupItem(4)->text(), QStringLiteral("Undo"));
+        EXPECT_EQ(main->popupItem(PopupItem::CutCells)->isEnabled(), c.edit) << c.id;
+        EXPECT_EQ(main->popupItem(PopupItem::PasteCells)->isEnabled(), c.edit) << c.id;
+        EXPECT_TRUE(main->popupItem(PopupItem::CopyCells)->isEnabled());
+        EXPECT_FALSE(
+            main->popupItem(PopupItem::Undo)->isEnabled()); // nothing recorded: the fixture records the steps itself
+        EXPECT_EQ(main->popupItem(PopupItem::Undo)->text(), QStringLiteral("Undo"));
         EXPECT_FALSE(d.PopupNoEdit);
         EXPECT_FALSE(d.MenuBusy);
     }
@@ -445,8 +458,8 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
         Select(imfp->grdEntry, 1, firstCol, 1, 2);
         bool cut = firstCol == 1, copy = false;
         QTimer::singleShot(0, [&] {
-            cut = main->popupItem(0)->isEnabled();
-            copy = main->popupItem(1)->isEnabled();
+            cut = main->popupItem(PopupItem::CutCells)->isEnabled();
+            copy = main->popupItem(PopupItem::CopyCells)->isEnabled();
             main->menu(QStringLiteral("PopUp"))->close();
         });
         imfp->grdEntry->mouseDownInput(Grid::RightButton, 0, 1, 2);
@@ -459,12 +472,12 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
     open(3, IdResults);
     GridForm *res = FindGridForm(IdResults);
     Select(res->grdEntry, 1, 1, 1, 1);
-    main->mnuPopupItem_Click(1);
+    main->mnuPopupItem_Click(PopupItem::CopyCells);
     EXPECT_EQ(Clipboard(), QStringLiteral("first"));
     QGuiApplication::clipboard()->setText(QStringLiteral("x"));
     const size_t shown = svc.messages.size();
-    main->mnuEditItem_Click(5);
-    main->mnuEditItem_Click(6);
+    main->mnuEditItem_Click(EditItem::PasteTable);
+    main->mnuEditItem_Click(EditItem::ClearTable);
     EXPECT_EQ(svc.messages.size(), shown);
     EXPECT_EQ(res->grdEntry->TextMatrix(1, 1), QStringLiteral("first"));
 }

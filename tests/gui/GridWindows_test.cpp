@@ -9,6 +9,7 @@
 #include "ui/GridFill.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
@@ -309,14 +310,14 @@ TEST_F(WindowsFixture, LibraryLookupFillsTheSelectedRowsOrAll)
     }
     // Row 2 selected across all data columns: only row 2 is looked up.
     g->mouseDownInput(Grid::LeftButton, 0, 2, 0);
-    main->toolsItem(0)->trigger();
+    main->toolsItem(ToolsItem::LibraryLookup)->trigger();
     EXPECT_GT(d.BE(2), 500.0f);
     EXPECT_GT(d.CrossSec(2), 0.0f);
     EXPECT_EQ(d.BE(1), -1.0f); // blank cell read back as empty
     EXPECT_FALSE(g->TextMatrix(2, 4).trimmed().isEmpty());
     // A single cell selected: every row.
     g->mouseDownInput(Grid::LeftButton, 0, 1, 1);
-    main->toolsItem(0)->trigger();
+    main->toolsItem(ToolsItem::LibraryLookup)->trigger();
     EXPECT_GT(d.BE(1), 90.0f);
     EXPECT_LT(d.BE(1), 110.0f);
     EXPECT_GT(d.BE(3), 280.0f);
@@ -336,7 +337,7 @@ TEST_F(WindowsFixture, LibraryLookupFillsTheSelectedRowsOrAll)
     EXPECT_EQ(LibLineList(QStringLiteral("Si")).count(QLatin1Char('|')) > 1, true);
 
     d.LibOpt(1) = 0;
-    main->toolsItem(0)->trigger();
+    main->toolsItem(ToolsItem::LibraryLookup)->trigger();
     EXPECT_EQ(svc.lastText(), QStringLiteral("Library disabled.     "));
 }
 
@@ -572,7 +573,7 @@ TEST_F(WindowsFixture, NewDataSetClosesWindowsWithoutReadingThemBack)
     EXPECT_EQ(DS().Intensity(5, 1), -1.0f);
     EXPECT_EQ(DS().NumElem, 0);
     EXPECT_EQ(svc.messages.size(), messages); // no checks, no questions
-    EXPECT_FALSE(FormOpen[IdIntensity]);
+    EXPECT_FALSE(Windows::IsOpen(IdIntensity));
 }
 
 TEST_F(WindowsFixture, RefreshWindowsWithoutElementsClosesTheExperimentWindows)
@@ -600,8 +601,8 @@ TEST_F(WindowsFixture, WorkspaceRoundTrip)
     SaveDataFile(path, result);
     ASSERT_EQ(result, SaveWritten);
     d.DataFileName = path;
-    main->mnuViewItem_Click(0);
-    main->mnuViewItem_Click(3);
+    main->mnuViewItem_Click(ViewItem::Elements);
+    main->mnuViewItem_Click(ViewItem::Results);
     QApplication::processEvents();
     auto *res = static_cast<frmResults *>(FindGridForm(IdResults));
     ASSERT_NE(res, nullptr);
@@ -684,22 +685,17 @@ TEST_F(WindowsFixture, ParameterSummaryFollowsTheOptionTheExampleAndTheWizard)
     DataSet &d = DS();
     // A stand-in summary window: an empty child carrying the summary's id.
     int refreshed = 0;
-    auto chained = main->hooks.showWindow;
-    main->hooks.showWindow = [chained, this](int id, bool open) {
-        if (id != IdPsum) return chained(id, open);
-        if (open) {
-            auto *w = new QWidget;
-            w->setProperty("kvlWindowId", IdPsum);
-            main->mdiArea()->addSubWindow(w)->show();
-            return true;
-        }
-        if (QWidget *w = FindWindow(IdPsum)) w->parentWidget()->close();
-        return false;
-    };
-    FrameHooks().psumShowParam = [&refreshed] { ++refreshed; };
+    Windows::Register(IdPsum, {.open =
+                                   [this] {
+                                       auto *w = new QWidget;
+                                       Windows::Opened(IdPsum, w);
+                                       main->mdiArea()->addSubWindow(w)->show();
+                                       return true;
+                                   },
+                               .refresh = [&refreshed](QWidget *, bool) { ++refreshed; }});
     d.PsumOn = true;
     ShowParamSummary();
-    ASSERT_NE(FindWindow(IdPsum), nullptr);
+    ASSERT_NE(Windows::Find(IdPsum), nullptr);
     ShowParamSummary();
     EXPECT_EQ(refreshed, 1);
     // The summary is no window of the placing count: the next window still goes to the default place.
@@ -708,8 +704,7 @@ TEST_F(WindowsFixture, ParameterSummaryFollowsTheOptionTheExampleAndTheWizard)
     EXPECT_EQ(x, -7);
     d.ExampleOpen = true;
     ShowParamSummary();
-    EXPECT_EQ(FindWindow(IdPsum), nullptr);
-    FrameHooks().psumShowParam = nullptr;
+    EXPECT_EQ(Windows::Find(IdPsum), nullptr);
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
@@ -62,6 +63,8 @@ class MainWindowTest : public ::testing::Test {
     void SetUp() override
     {
         App();
+        // The workspace file goes to a test folder, never the user's own.
+        QStandardPaths::setTestModeEnabled(true);
         InitData();
     }
     // A main window after its load sequence, shown.

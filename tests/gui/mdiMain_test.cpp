@@ -2,19 +2,25 @@
 #include "data/FileIO.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
+#include "support/FaultyFileSystem.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
+#include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 #include "ui/frmAbout.h"
 #include "ui/frmElements.h"
 #include <QAction>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QUrl>
+#include <sys/stat.h>
 
 namespace {
 QString Ini(const char *key)
@@ -22,27 +28,30 @@ QString Ini(const char *key)
     return SettingsStore::Get(QStringLiteral("Ini"), QString::fromLatin1(key), QString());
 }
 
-// Stand-in windows: a child window with its id, so that the View commands and ResetFocus have something to open.
+// Stand-in windows: an empty child window registered for every id, so that the View commands and ResetFocus
+// have something to open.
 void FakeWindows(mdiMain &m, std::vector<int> *opened = nullptr)
 {
-    m.hooks.windowExists = [](int) { return true; };
-    m.hooks.showWindow = [&m, opened](int id, bool open) {
-        for (QMdiSubWindow *sw : m.mdiArea()->subWindowList())
-            if (sw->widget()->property("kvlWindowId").toInt() == id) {
-                if (!open) {
-                    sw->close();
-                    delete sw;
-                }
-                return open;
-            }
-        if (!open) return false;
-        auto *w = new QWidget;
-        w->setProperty("kvlWindowId", id);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        m.mdiArea()->addSubWindow(w)->show();
-        if (opened) opened->push_back(id);
-        return true;
-    };
+    for (int id = IdElements; id <= IdSplit; ++id)
+        Windows::Register(id, {.open = [&m, opened, id] {
+                              if (Windows::IsOpen(id)) return true;
+                              auto *w = new QWidget;
+                              Windows::Opened(id, w);
+                              w->setAttribute(Qt::WA_DeleteOnClose);
+                              m.mdiArea()->addSubWindow(w)->show();
+                              if (opened) opened->push_back(id);
+                              return true;
+                          }});
+}
+
+// A workspace file of these lines.
+void WriteWorkspace(const QStringList &lines)
+{
+    QDir().mkpath(QFileInfo(WorkspacePath()).absolutePath());
+    QFile f(WorkspacePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const QString &l : lines)
+        f.write((l + QStringLiteral("\r\n")).toLatin1());
 }
 } // namespace
 
@@ -51,28 +60,30 @@ TEST_F(MainWindowTest, StartsAndClosesWithEmptySettings)
     auto m = MakeMain();
     EXPECT_EQ(m->windowTitle(), QStringLiteral("XPS Kavrel"));
     EXPECT_FALSE(m->windowIcon().isNull());
-    // Defaults of a first start (twips): 9000 x 7500 at 1500, 1500; notes and chart sizes follow the width.
-    const double tx = mdiMain::TwipsPerPixelX();
-    EXPECT_NEAR(m->width() * tx, 9000, tx);
-    EXPECT_NEAR(m->pos().x() * tx, 1500, tx);
+    // A first start takes 90 % of the screen each way, centred; notes and chart sizes follow the width.
+    const double tx = mdiMain::TwipsPerPixelX(), ty = mdiMain::TwipsPerPixelY();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(m->width(), static_cast<int>(screen.width() * 0.9));
+    EXPECT_EQ(m->height(), static_cast<int>(screen.height() * 0.9));
+    EXPECT_TRUE(screen.contains(QRect(m->pos(), m->size())));
+    const double width = static_cast<float>(m->width() * tx); // twips, as the settings hold them
     const MainState &s = Shell();
-    EXPECT_EQ(s.ChartW, 4091); // 9000 / 2.2 = 4090.9
-    EXPECT_EQ(s.ChartH, 2922); // 4091 / 1.4 = 2922.1
-    EXPECT_EQ(s.NotesW, 4500);
-    EXPECT_EQ(s.NotesH, 3214);
-    EXPECT_EQ(s.NotesTop, 1500);
+    EXPECT_EQ(s.ChartW, std::lround(width / 2.2));
+    EXPECT_EQ(s.ChartH, std::lround(s.ChartW / 1.4));
+    EXPECT_EQ(s.NotesW, std::lround(width / 2));
+    EXPECT_EQ(s.NotesTop, std::lround(static_cast<float>(m->pos().y() * ty)));
     EXPECT_EQ(s.NotesLeft, 200);
     EXPECT_EQ(s.NotesFont, QStringLiteral("Courier New"));
     EXPECT_TRUE(s.AutoWizard);
     EXPECT_EQ(s.CalcWinTop, -1);
-    EXPECT_FALSE(m->fileItem(7)->isChecked());
+    EXPECT_FALSE(m->fileItem(FileItem::SaveWorkspace)->isChecked());
     EXPECT_TRUE(DS().DataFileName.isEmpty());
     EXPECT_TRUE(svc.messages.empty());
 
     EXPECT_TRUE(m->close());
     EXPECT_EQ(Ini("Width").toFloat(), m->width() * static_cast<float>(tx));
     EXPECT_EQ(Ini("Top").toFloat(), m->pos().y() * static_cast<float>(mdiMain::TwipsPerPixelY()));
-    EXPECT_EQ(Ini("Nwidth"), QStringLiteral("4500"));
+    EXPECT_EQ(Ini("Nwidth"), QString::number(s.NotesW));
     EXPECT_EQ(Ini("Wrap"), QStringLiteral("1"));
     EXPECT_EQ(Ini("Wizard"), QStringLiteral("True"));
     EXPECT_EQ(Ini("Parameters"), QStringLiteral("False"));
@@ -88,7 +99,7 @@ TEST_F(MainWindowTest, SavedPlaceIsKeptOnTheScreenAndWorkspaceKeepsGeometry)
     auto m = MakeMain();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(QRect(m->pos(), m->size())));
-    EXPECT_TRUE(m->fileItem(7)->isChecked());
+    EXPECT_TRUE(m->fileItem(FileItem::SaveWorkspace)->isChecked());
     ASSERT_TRUE(m->close());
     // With Save Workspace ticked the geometry keys stay as they were.
     EXPECT_EQ(Ini("Left"), QStringLiteral("900000"));
@@ -116,25 +127,25 @@ TEST_F(MainWindowTest, CloseAsksAndCancelKeepsRunning)
 TEST_F(MainWindowTest, MenusHoldTheirItemsShortcutsAndCheckMarks)
 {
     auto m = MakeMain();
-    EXPECT_EQ(m->fileItem(0)->text(), QStringLiteral("&New"));
-    EXPECT_EQ(m->fileItem(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
-    EXPECT_EQ(m->fileItem(10)->text(), QStringLiteral("Print &Current"));
-    EXPECT_EQ(m->fileItem(10)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_EQ(m->fileItem(FileItem::New)->text(), QStringLiteral("&New"));
+    EXPECT_EQ(m->fileItem(FileItem::New)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    EXPECT_EQ(m->fileItem(FileItem::PrintCurrent)->text(), QStringLiteral("Print &Current"));
+    EXPECT_EQ(m->fileItem(FileItem::PrintCurrent)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     EXPECT_EQ(m->fileItem(3), nullptr);
-    EXPECT_TRUE(m->fileItem(7)->isCheckable());
-    EXPECT_EQ(m->copytoItem(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
-    EXPECT_EQ(m->viewItem(2)->text(), QStringLiteral("IM&FP && Contamination"));
-    EXPECT_EQ(m->toolsItem(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
-    EXPECT_TRUE(m->toolsItem(7)->isCheckable());
-    EXPECT_EQ(m->toolsModelItem(4)->text(), QStringLiteral("Calculate &IMFPs"));
-    EXPECT_EQ(m->windowItem(3)->text(), QStringLiteral("Ho&me"));
-    EXPECT_EQ(m->helpItem(1)->shortcut(), QKeySequence(Qt::Key_F2));
-    EXPECT_EQ(m->helpItem(2)->shortcut(), QKeySequence(Qt::Key_F1));
-    EXPECT_EQ(m->helpItem(4)->text(), QStringLiteral("&About XPS Kavrel..."));
-    EXPECT_EQ(m->popupItem(4)->text(), QStringLiteral("Undo"));
-    EXPECT_FALSE(m->popupItem(2)->isEnabled());
-    EXPECT_FALSE(m->modResItem(0)->isEnabled());
-    EXPECT_EQ(m->resultItem(3)->text(), QStringLiteral("Reset All"));
+    EXPECT_TRUE(m->fileItem(FileItem::SaveWorkspace)->isCheckable());
+    EXPECT_EQ(m->copytoItem(CopytoItem::Ascii)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(m->viewItem(ViewItem::IMFPs)->text(), QStringLiteral("IM&FP && Contamination"));
+    EXPECT_EQ(m->toolsItem(ToolsItem::LibraryLookup)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_TRUE(m->toolsItem(ToolsItem::DataWizard)->isCheckable());
+    EXPECT_EQ(m->toolsModelItem(ToolsModelItem::CalculateIMFPs)->text(), QStringLiteral("Calculate &IMFPs"));
+    EXPECT_EQ(m->windowItem(WindowItem::Home)->text(), QStringLiteral("Ho&me"));
+    EXPECT_EQ(m->helpItem(HelpItem::ContextHelp)->shortcut(), QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(m->helpItem(HelpItem::WhatsThis)->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(m->helpItem(HelpItem::About)->text(), QStringLiteral("&About XPS Kavrel..."));
+    EXPECT_EQ(m->popupItem(PopupItem::Undo)->text(), QStringLiteral("Undo"));
+    EXPECT_FALSE(m->popupItem(PopupItem::PasteCells)->isEnabled());
+    EXPECT_FALSE(m->modResItem(ResultItem::Omit)->isEnabled());
+    EXPECT_EQ(m->resultItem(ResultItem::ResetAll)->text(), QStringLiteral("Reset All"));
 }
 
 TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
@@ -144,15 +155,16 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
     // (the grid windows exist), the other window items wait.
     for (int i : {0, 1, 2, 4, 5, 6, 7, 12})
         EXPECT_TRUE(m->fileItem(i)->isEnabled()) << i;
-    EXPECT_FALSE(m->fileItem(9)->isEnabled());
+    EXPECT_FALSE(m->fileItem(FileItem::Print)->isEnabled());
     for (int i = 0; i <= 9; ++i)
         if (m->viewItem(i)) {
             EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0) << i;
         }
-    EXPECT_FALSE(m->editItem(0)->isEnabled()); // the row commands wait for the row operations
-    EXPECT_TRUE(m->editItem(5)->isEnabled());
-    EXPECT_TRUE(m->windowItem(0)->isEnabled());
-    EXPECT_TRUE(m->helpItem(4)->isEnabled());
+    EXPECT_TRUE(m->editItem(EditItem::InsertRow)->isEnabled());
+    EXPECT_FALSE(m->editItem(EditItem::UndoDeleteRows)->isEnabled()); // no rows kept
+    EXPECT_TRUE(m->editItem(EditItem::PasteTable)->isEnabled());
+    EXPECT_TRUE(m->windowItem(WindowItem::Cascade)->isEnabled());
+    EXPECT_TRUE(m->helpItem(HelpItem::About)->isEnabled());
 
     FakeWindows(*m);
     struct Case {
@@ -172,23 +184,23 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
         DS().NumExper = c.exps;
         DS().Settings(1) = c.model;
         m->UpdateMenus();
-        EXPECT_TRUE(m->viewItem(0)->isEnabled());
-        EXPECT_EQ(m->viewItem(1)->isEnabled(), c.intensity) << c.elems << c.exps << c.model;
-        EXPECT_EQ(m->viewItem(3)->isEnabled(), c.results) << c.elems << c.exps << c.model;
-        EXPECT_EQ(m->viewItem(5)->isEnabled(), c.modelItem) << c.elems << c.exps << c.model;
-        EXPECT_EQ(m->toolsItem(3)->isEnabled(), c.simulation) << c.elems << c.exps << c.model;
-        EXPECT_EQ(m->toolsItem(5)->isEnabled(), c.split) << c.elems << c.exps << c.model;
+        EXPECT_TRUE(m->viewItem(ViewItem::Elements)->isEnabled());
+        EXPECT_EQ(m->viewItem(ViewItem::Intensity)->isEnabled(), c.intensity) << c.elems << c.exps << c.model;
+        EXPECT_EQ(m->viewItem(ViewItem::Results)->isEnabled(), c.results) << c.elems << c.exps << c.model;
+        EXPECT_EQ(m->viewItem(ViewItem::Model)->isEnabled(), c.modelItem) << c.elems << c.exps << c.model;
+        EXPECT_EQ(m->toolsItem(ToolsItem::Simulation)->isEnabled(), c.simulation) << c.elems << c.exps << c.model;
+        EXPECT_EQ(m->toolsItem(ToolsItem::SplitIntensity)->isEnabled(), c.split) << c.elems << c.exps << c.model;
     }
     // Chart exactly while a results window is open.
     DS().Settings(1) = 0;
-    EXPECT_FALSE(m->viewItem(4)->isEnabled());
-    m->mnuViewItem_Click(3);
-    EXPECT_TRUE(m->viewItem(3)->isChecked());
-    EXPECT_TRUE(m->viewItem(4)->isEnabled());
-    EXPECT_TRUE(m->WindowOpen(5));
-    m->mnuViewItem_Click(3);
-    EXPECT_FALSE(m->WindowOpen(5));
-    EXPECT_FALSE(m->viewItem(4)->isEnabled());
+    EXPECT_FALSE(m->viewItem(ViewItem::Chart)->isEnabled());
+    m->mnuViewItem_Click(ViewItem::Results);
+    EXPECT_TRUE(m->viewItem(ViewItem::Results)->isChecked());
+    EXPECT_TRUE(m->viewItem(ViewItem::Chart)->isEnabled());
+    EXPECT_TRUE(Windows::IsOpen(IdResults));
+    m->mnuViewItem_Click(ViewItem::Results);
+    EXPECT_FALSE(Windows::IsOpen(IdResults));
+    EXPECT_FALSE(m->viewItem(ViewItem::Chart)->isEnabled());
 }
 
 TEST_F(MainWindowTest, ViewCommandsRefuseWithoutData)
@@ -224,8 +236,8 @@ TEST_F(MainWindowTest, ResetFocusTakesTheFirstOpenWindowInOrder)
     FakeWindows(*m);
     DS().NumElem = 2;
     DS().NumExper = 1;
-    m->mnuViewItem_Click(0); // Elements
-    m->mnuViewItem_Click(1); // Intensity, active now
+    m->mnuViewItem_Click(ViewItem::Elements);  // Elements
+    m->mnuViewItem_Click(ViewItem::Intensity); // Intensity, active now
     m->mdiArea()->setActiveSubWindow(m->mdiArea()->subWindowList().first());
     EXPECT_EQ(m->ActiveWindowId(), 1);
     m->ResetFocus();
@@ -280,14 +292,14 @@ TEST_F(MainWindowTest, FailedSaveAfterYesKeepsTheDataOnNew)
     MakeData(QStringLiteral("Keep me"));
     svc.answers = {MsgAnswer::Yes};
     dialogs.choose(Path(QStringLiteral("missing/keep.kvd")));
-    m->fileItem(0)->trigger(); // File/New
+    m->fileItem(FileItem::New)->trigger(); // File/New
     EXPECT_EQ(DS().Titles(1), QStringLiteral("Keep me"));
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_FALSE(DS().MenuBusy);
     // Open Example asks as well, and a cancelled question opens no dialog.
     dialogs.shown.clear();
     svc.answers = {MsgAnswer::Cancel};
-    m->fileItem(2)->trigger();
+    m->fileItem(FileItem::OpenExample)->trigger();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(DS().NumElem, 2);
 }
@@ -299,7 +311,7 @@ TEST_F(MainWindowTest, SaveQuestionYesWithTheTemplateFilterIsNoSave)
     MakeData(QStringLiteral("Keep my intensities"));
     svc.answers = {MsgAnswer::Yes};
     dialogs.choose(Path(QStringLiteral("copy.kvd")), 2);
-    m->fileItem(0)->trigger(); // File/New
+    m->fileItem(FileItem::New)->trigger(); // File/New
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("copy.kvt"))));
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_EQ(DS().Intensity(1, 2), 3400.25f);
@@ -324,7 +336,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
         MakeData(QStringLiteral("Edited"));
         const QString path = Path(QStringLiteral("edit%1.kvd").arg(int(cmd)));
         DS().DataFileName = path;
-        m->mnuViewItem_Click(0);
+        m->mnuViewItem_Click(ViewItem::Elements);
         QApplication::processEvents();
         auto *el = static_cast<frmElements *>(FindGridForm(IdElements));
         ASSERT_NE(el, nullptr);
@@ -336,14 +348,14 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
         svc.answers = {MsgAnswer::Yes};
         switch (cmd) {
         case Save:
-            m->fileItem(4)->trigger();
+            m->fileItem(FileItem::Save)->trigger();
             EXPECT_FALSE(DS().Modified);
             break;
         case Exit:
             EXPECT_TRUE(m->close());
             break;
         case New:
-            m->fileItem(0)->trigger();
+            m->fileItem(FileItem::New)->trigger();
             EXPECT_EQ(DS().NumElem, 0);
             break;
         }
@@ -362,7 +374,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
     MakeData(QStringLiteral("Bad entry"));
     const QString path = Path(QStringLiteral("bad.kvd"));
     DS().DataFileName = path;
-    m->mnuViewItem_Click(0);
+    m->mnuViewItem_Click(ViewItem::Elements);
     QApplication::processEvents();
     auto *el = static_cast<frmElements *>(FindGridForm(IdElements));
     ASSERT_NE(el, nullptr);
@@ -370,7 +382,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
     el->grdEntry->dblClickInput(1, 4);
     el->txtEdit->setText(QStringLiteral("3+"));
     const int beeps = svc.beeps;
-    m->fileItem(4)->trigger();
+    m->fileItem(FileItem::Save)->trigger();
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(el->txtEdit->isVisible());
     EXPECT_EQ(DS().EditKind, 2);
@@ -388,7 +400,7 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
 
     // Save of an untitled data set is Save As; the chosen extension is replaced by the data file's.
     dialogs.choose(Path(QStringLiteral("round.txt")));
-    m->fileItem(4)->trigger();
+    m->fileItem(FileItem::Save)->trigger();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Save Data As"));
     EXPECT_EQ(dialogs.shown[0].filters.size(), 2);
@@ -400,18 +412,18 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
 
     // A template is a copy: the data set keeps its own file.
     dialogs.choose(Path(QStringLiteral("tmpl.kvd")), 2);
-    m->fileItem(5)->trigger();
+    m->fileItem(FileItem::SaveAs)->trigger();
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("tmpl.kvt"))));
     EXPECT_EQ(DS().DataFileName, data);
     EXPECT_FALSE(DS().IsTemplate);
 
-    m->fileItem(0)->trigger(); // New
+    m->fileItem(FileItem::New)->trigger(); // New
     EXPECT_EQ(DS().NumElem, 0);
     EXPECT_TRUE(DS().DataFileName.isEmpty());
     EXPECT_EQ(m->PanelText(1), QStringLiteral("  "));
 
     dialogs.choose(data);
-    m->fileItem(1)->trigger(); // Open
+    m->fileItem(FileItem::Open)->trigger(); // Open
     EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Open Data"));
     EXPECT_EQ(dialogs.shown.back().filters.size(), 5);
     EXPECT_EQ(DS().DataFileName, data);
@@ -424,20 +436,20 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
     svc.textAnswers = {QStringLiteral("Second title")};
     m->PanelDblClick(1);
     EXPECT_TRUE(DS().Modified);
-    m->fileItem(4)->trigger();
+    m->fileItem(FileItem::Save)->trigger();
     EXPECT_FALSE(DS().Modified);
     EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral(".bak")));
     EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral(".save")));
 
     // The template opens as an untitled data set.
     dialogs.choose(Path(QStringLiteral("tmpl.kvt")));
-    m->fileItem(1)->trigger();
+    m->fileItem(FileItem::Open)->trigger();
     EXPECT_TRUE(DS().DataFileName.isEmpty());
     EXPECT_FALSE(DS().IsTemplate);
     EXPECT_EQ(DS().NumElem, 2);
 
     dialogs.choose(data);
-    m->fileItem(1)->trigger();
+    m->fileItem(FileItem::Open)->trigger();
     EXPECT_EQ(DS().Titles(1), QStringLiteral("Second title"));
     EXPECT_FALSE(DS().MenuBusy);
     EXPECT_FALSE(m->MainDialogOpen);
@@ -449,7 +461,7 @@ TEST_F(MainWindowTest, SaveAsReplacesOnlyTheFileNameExtension)
     MakeData(QStringLiteral("Dots"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("run.2024")));
     dialogs.choose(Path(QStringLiteral("run.2024/sample")));
-    m->fileItem(5)->trigger();
+    m->fileItem(FileItem::SaveAs)->trigger();
     EXPECT_EQ(DS().DataFileName, Path(QStringLiteral("run.2024/sample.kvd")));
     EXPECT_TRUE(QFileInfo::exists(DS().DataFileName));
 }
@@ -459,32 +471,129 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing)
     auto m = MakeMain();
     MakeData(QStringLiteral("Stay"));
     DS().Modified = false;
-    m->fileItem(1)->trigger(); // the dialog is cancelled
+    m->fileItem(FileItem::Open)->trigger(); // the dialog is cancelled
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_TRUE(m->MainSaveCancelled);
     EXPECT_FALSE(m->MainDialogOpen);
     EXPECT_FALSE(DS().MenuBusy);
 }
 
-TEST_F(MainWindowTest, SaveWithLeftoverBackupLosesNothing)
+TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
 {
     auto m = MakeMain();
-    MakeData(QStringLiteral("Leftover"));
-    const QString data = Path(QStringLiteral("left.kvd"));
+    MakeData(QStringLiteral("Full disk"));
+    const QString data = Path(QStringLiteral("full.kvd"));
     dialogs.choose(data);
-    m->fileItem(5)->trigger();
+    m->fileItem(FileItem::SaveAs)->trigger();
     const QByteArray saved = Contents(data);
-    WriteFile(data + QStringLiteral(".bak"), "older");
-    DS().Titles(1) = QStringLiteral("Changed");
+    ASSERT_FALSE(saved.isEmpty());
+    // Save, then Save As over the same file: the disk takes 100 bytes, then refuses.
+    for (int item : {FileItem::Save, FileItem::SaveAs}) {
+        SCOPED_TRACE(item);
+        DS().Titles(1) = QStringLiteral("Changed");
+        DS().Modified = true;
+        svc.clear();
+        if (item == FileItem::SaveAs) dialogs.choose(data);
+        FaultyFileSystem fs;
+        fs.failOp = FaultyFileSystem::Write;
+        fs.error = ENOSPC;
+        fs.room = 100;
+        m->fileItem(item)->trigger();
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("was not saved: the disk is full.")));
+        EXPECT_TRUE(svc.messages[0].text.endsWith(QStringLiteral("The previous file is unchanged.    ")));
+        EXPECT_EQ(svc.beeps, 1);
+        EXPECT_EQ(Contents(data), saved);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("full.kvd")});
+        EXPECT_TRUE(DS().Modified);
+        EXPECT_FALSE(m->MainSaveOK);
+        EXPECT_EQ(DS().DataFileName, data);
+    }
+}
+
+TEST_F(MainWindowTest, SaveAsAsksAboutTheFileReallyWritten)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Typed names"));
+    const QString precious = Path(QStringLiteral("precious.kvd")), mine = Path(QStringLiteral("mine.kvt"));
+    WriteFile(precious, "precious");
+    WriteFile(mine, "mine");
+    // The typed name is not the file written, and that file exists: asked again; No writes nothing.
+    struct Case {
+        const char *typed;
+        int filter;
+        QString written;
+    };
+    for (const Case &c : {Case{"precious.txt", 1, precious}, Case{"mine.kvd", 2, mine}}) {
+        SCOPED_TRACE(c.typed);
+        svc.clear();
+        svc.answers = {MsgAnswer::No};
+        dialogs.choose(Path(QString::fromLatin1(c.typed)), c.filter);
+        m->fileItem(FileItem::SaveAs)->trigger();
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(svc.messages[0].text.startsWith(QDir::toNativeSeparators(c.written) +
+                                                    QStringLiteral("\r\nalready exists.")));
+        EXPECT_TRUE(m->MainSaveCancelled);
+        EXPECT_TRUE(DS().DataFileName.isEmpty());
+    }
+    EXPECT_EQ(Contents(precious), QByteArray("precious"));
+    EXPECT_EQ(Contents(mine), QByteArray("mine"));
+    // Yes replaces it.
+    svc.answers = {MsgAnswer::Yes};
+    dialogs.choose(Path(QStringLiteral("mine.kvd")), 2);
+    m->fileItem(FileItem::SaveAs)->trigger();
+    EXPECT_TRUE(Contents(mine).startsWith("KVLT"));
+    // The name the dialog itself confirmed is not asked about twice.
+    svc.clear();
+    dialogs.choose(precious);
+    svc.answers = {MsgAnswer::Yes};
+    m->fileItem(FileItem::SaveAs)->trigger();
+    EXPECT_TRUE(svc.messages.empty());
+    EXPECT_TRUE(Contents(precious).startsWith("KVLD"));
+    // The save dialog's default suffix follows the chosen filter.
+    EXPECT_EQ(FilterSuffix(QStringLiteral("XPS Kavrel Template Files (*.kvt)")), QStringLiteral("kvt"));
+    EXPECT_EQ(FilterSuffix(QStringLiteral("All Files (*)")), QString());
+}
+
+TEST_F(MainWindowTest, SaveKeepsTheLinkTheModeAndTheReadOnlyMark)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Linked"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString target = Path(QStringLiteral("real/target.kvd")), link = Path(QStringLiteral("link.kvd"));
+    dialogs.choose(target);
+    m->fileItem(FileItem::SaveAs)->trigger();
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    dialogs.choose(link);
+    m->fileItem(FileItem::Open)->trigger();
+    ASSERT_EQ(DS().DataFileName, link);
+    DS().Titles(1) = QStringLiteral("Through the link");
+    DS().Modified = true;
+    m->fileItem(FileItem::Save)->trigger();
+    EXPECT_TRUE(m->MainSaveOK);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    struct stat st {};
+    ::stat(QFile::encodeName(target).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+    EXPECT_TRUE(Contents(target).contains("Through the link"));
+
+    // A read-only file is not replaced, not even by the superuser: the message, then Save As (cancelled).
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    const QByteArray before = Contents(target);
     DS().Modified = true;
     svc.clear();
-    m->fileItem(4)->trigger();
-    ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("already exists")));
-    EXPECT_EQ(Contents(data), saved);
-    EXPECT_EQ(Contents(data + QStringLiteral(".bak")), QByteArray("older"));
-    EXPECT_TRUE(DS().Modified);
-    EXPECT_FALSE(m->MainSaveOK);
+    dialogs.shown.clear();
+    m->fileItem(FileItem::Save)->trigger();
+    ASSERT_FALSE(svc.messages.empty());
+    EXPECT_EQ(svc.messages[0].text, QStringLiteral("The data file is set to read-only.    "));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Save Data As"));
+    EXPECT_EQ(Contents(target), before);
+    ::stat(QFile::encodeName(target).constData(), &st);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
 }
 
 namespace {
@@ -502,7 +611,7 @@ TEST_F(MainWindowTest, DropOpensLocalFilesOnly)
     MakeData(QStringLiteral("Dropped"));
     const QString data = Path(QStringLiteral("drop.kvd"));
     dialogs.choose(data);
-    m->fileItem(5)->trigger();
+    m->fileItem(FileItem::SaveAs)->trigger();
     InitData();
     const QString cwd = QDir::currentPath();
 
@@ -541,7 +650,7 @@ TEST_F(MainWindowTest, CommandLineFileIsOpenedAbsolute)
         auto writer = MakeMain();
         MakeData(QStringLiteral("Command line"));
         dialogs.choose(Path(QStringLiteral("cmd.kvd")));
-        writer->fileItem(5)->trigger();
+        writer->fileItem(FileItem::SaveAs)->trigger();
     }
     InitData();
     const QString cwd = QDir::currentPath();
@@ -567,7 +676,7 @@ TEST_F(MainWindowTest, CommandLineFileIsOpenedAbsolute)
 TEST_F(MainWindowTest, HelpCommands)
 {
     auto m = MakeMain();
-    m->mnuHelpItem_Click(1); // no child window: the contents page
+    m->mnuHelpItem_Click(HelpItem::ContextHelp); // no child window: the contents page
     EXPECT_TRUE(Help::IsShown());
     EXPECT_EQ(Help::CurrentPage(), QStringLiteral("index.html"));
     Help::ShowContext(700);
@@ -587,7 +696,7 @@ TEST_F(MainWindowTest, AboutBoxAnimatesAndRestoresItsFlags)
         about.show();
         EXPECT_EQ(about.ShownFrame(), 1); // every opening starts at frame 1
         EXPECT_FALSE(DS().RefreshFlag);
-        EXPECT_TRUE(m->WindowOpen(15));
+        EXPECT_TRUE(Windows::IsOpen(IdAbout));
         EXPECT_EQ(about.VersionText(0), QStringLiteral("7.83.0"));
         EXPECT_EQ(about.VersionText(1), QStringLiteral("4.10"));
         EXPECT_EQ(about.VersionText(2), QStringLiteral("3.10"));
@@ -603,33 +712,33 @@ TEST_F(MainWindowTest, AboutBoxAnimatesAndRestoresItsFlags)
         EXPECT_EQ(about.ShownFrame(), 1);
         about.reject();
         EXPECT_TRUE(DS().RefreshFlag);
-        EXPECT_FALSE(m->WindowOpen(15));
+        EXPECT_FALSE(Windows::IsOpen(IdAbout));
     }
 }
 
 TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
 {
     SettingsStore::Set(QStringLiteral("Ini"), QStringLiteral("Workspace"), QStringLiteral("True"));
-    int ended = 0, saved = 0, loadedWs = 0;
+    int ended = 0;
+    WriteWorkspace({QStringLiteral("XPS Kavrel Workspace"), QString()});
     auto m = std::make_unique<mdiMain>();
     m->hooks.endPrint = [&ended] {
         ++ended;
         DS().PrintJobOpen = false;
     };
-    m->hooks.saveWorkspace = [&saved] { ++saved; };
-    m->hooks.loadWorkspace = [&loadedWs] { ++loadedWs; };
     m->Load();
     m->show();
-    EXPECT_EQ(loadedWs, 1); // no command-line file: the workspace is restored
+    EXPECT_EQ(svc.beeps, 1); // no command-line file: the workspace is read, and it names no data file
+    QFile::remove(WorkspacePath());
     FakeWindows(*m);
-    m->mnuViewItem_Click(0);
+    m->mnuViewItem_Click(ViewItem::Elements);
     bool quietClose = false;
     QObject::connect(m->mdiArea()->subWindowList().first()->widget(), &QObject::destroyed,
                      [&quietClose] { quietClose = DS().NoValidate; });
     DS().PrintJobOpen = true;
     ASSERT_TRUE(m->close());
     EXPECT_EQ(ended, 1);
-    EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(QFileInfo::exists(WorkspacePath())); // written for the next start
     EXPECT_TRUE(quietClose);
     EXPECT_FALSE(DS().NoValidate);
     EXPECT_TRUE(m->mdiArea()->subWindowList().isEmpty());
@@ -638,28 +747,32 @@ TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
 TEST_F(MainWindowTest, SaveWorkspaceSwitchOffersTheSavedWorkspace)
 {
     auto m = MakeMain();
-    int loadedWs = 0;
-    m->hooks.workspaceHasFile = [] { return true; };
-    m->hooks.loadWorkspace = [&loadedWs] { ++loadedWs; };
+    // A workspace that names a saved data file.
+    MakeData(QStringLiteral("From the workspace"));
+    int16_t result = 0;
+    SaveDataFile(Path(QStringLiteral("ws.kvd")), result);
+    ASSERT_EQ(result, SaveWritten);
+    WriteWorkspace({QStringLiteral("XPS Kavrel Workspace"), Path(QStringLiteral("ws.kvd"))});
+    InitData();
     MakeData(QStringLiteral("Kept"));
     DS().Modified = false;
     svc.answers = {MsgAnswer::No};
-    m->fileItem(7)->trigger();
-    EXPECT_TRUE(m->fileItem(7)->isChecked());
+    m->fileItem(FileItem::SaveWorkspace)->trigger();
+    EXPECT_TRUE(m->fileItem(FileItem::SaveWorkspace)->isChecked());
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("Do you want to open existing workspace?    "));
     EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(DS().NumElem, 2);
-    EXPECT_EQ(loadedWs, 0);
+    EXPECT_EQ(DS().Titles(1), QStringLiteral("Kept"));
 
-    m->fileItem(7)->trigger(); // off: no question
-    EXPECT_FALSE(m->fileItem(7)->isChecked());
+    m->fileItem(FileItem::SaveWorkspace)->trigger(); // off: no question
+    EXPECT_FALSE(m->fileItem(FileItem::SaveWorkspace)->isChecked());
     EXPECT_EQ(svc.messages.size(), 1u);
 
     svc.answers = {MsgAnswer::Yes};
-    m->fileItem(7)->trigger();
-    EXPECT_EQ(loadedWs, 1);
-    EXPECT_EQ(DS().NumElem, 0); // File/New ran first
+    m->fileItem(FileItem::SaveWorkspace)->trigger();
+    EXPECT_EQ(DS().Titles(1).trimmed(), QStringLiteral("From the workspace"));
+    EXPECT_EQ(DS().DataFileName, Path(QStringLiteral("ws.kvd")));
+    QFile::remove(WorkspacePath());
 }
 
 TEST_F(MainWindowTest, WindowCommandsArrangeTheChildren)
@@ -667,19 +780,19 @@ TEST_F(MainWindowTest, WindowCommandsArrangeTheChildren)
     auto m = MakeMain();
     FakeWindows(*m);
     DS().NumElem = 1;
-    m->mnuViewItem_Click(0);
-    m->mnuViewItem_Click(1);
+    m->mnuViewItem_Click(ViewItem::Elements);
+    m->mnuViewItem_Click(ViewItem::Intensity);
     const auto subs = m->mdiArea()->subWindowList();
     ASSERT_EQ(subs.size(), 2);
     const QRect area = m->mdiArea()->viewport()->rect();
-    m->mnuWindowItem_Click(1); // bands one above the other
+    m->mnuWindowItem_Click(WindowItem::TileHorizontally); // bands one above the other
     EXPECT_EQ(subs[0]->width(), area.width());
     EXPECT_EQ(subs[0]->height() + subs[1]->height(), area.height());
-    m->mnuWindowItem_Click(2); // side by side
+    m->mnuWindowItem_Click(WindowItem::TileVertically); // side by side
     EXPECT_EQ(subs[0]->height(), area.height());
     EXPECT_EQ(subs[0]->width() + subs[1]->width(), area.width());
     m->mdiArea()->setActiveSubWindow(subs[1]);
-    m->mnuWindowItem_Click(3); // Home
+    m->mnuWindowItem_Click(WindowItem::Home); // Home
     EXPECT_EQ(subs[1]->pos(), QPoint(0, 0));
     // The Window menu lists the open windows.
     QMenu *window = m->menu(QStringLiteral("Window"));

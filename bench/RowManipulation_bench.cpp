@@ -1,0 +1,99 @@
+// The Edit menu's row and table commands on a full data set (20 lines from the library, 40 experiments) with
+// the Elements, Intensity, IMFP & Contamination and Composition windows open: Delete Rows of 10 experiments
+// followed by Undo Delete Rows, each refreshing every window; and Paste Table of a 2 MB text whose lines hold
+// runs of 100,000 blanks.
+#include "data/DataSet.h"
+#include "data/KVLproc.h"
+#include "support/GuiTestEnv.h"
+#include "support/LibraryDataSet.h"
+#include "support/ScriptedServices.h"
+#include "support/TestUtil.h"
+#include "ui/GridForm.h"
+#include "ui/GridFramework.h"
+#include "ui/UndoStack.h"
+#include "ui/mdiMain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+struct OpenWindows {
+    TempSettings settings;
+    ScriptedServices svc;
+    std::unique_ptr<mdiMain> main;
+    GridForm *intensity = nullptr;
+    int open = 0;
+
+    OpenWindows()
+    {
+        GuiApp();
+        main = std::make_unique<mdiMain>();
+        main->resize(1600, 1000);
+        main->show();
+        InitData();
+        FillLibraryDataSet();
+        for (int i : {0, 1, 2, 3})
+            main->mnuViewItem_Click(i);
+        QApplication::processEvents();
+        for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})
+            open += FindGridForm(id) != nullptr;
+        intensity = FindGridForm(IdIntensity);
+        if (intensity) main->mdiArea()->setActiveSubWindow(intensity->subWindow());
+    }
+    ~OpenWindows()
+    {
+        DS().NoValidate = true;
+        UnloadChildren();
+        DS().NoValidate = false;
+    }
+    bool ready(benchmark::State &state) const
+    {
+        if (DS().NumElem != MaxElem) state.SkipWithError("the library gave fewer than 20 lines");
+        if (open != 4) state.SkipWithError("not every window opened");
+        return DS().NumElem == MaxElem && open == 4;
+    }
+    void selectRows(int first, int last) const
+    {
+        Grid *g = intensity->grdEntry;
+        g->setCurrentCell(first, 1);
+        g->setRowSel(last);
+        g->setColSel(g->Cols() - 1);
+    }
+};
+
+void BM_DeleteTenExperimentsAndUndo(benchmark::State &state)
+{
+    OpenWindows w;
+    if (!w.ready(state)) return;
+    for (auto _ : state) {
+        w.selectRows(11, 20);
+        w.main->mnuEditItem_Click(1);  // Delete Rows
+        w.main->mnuEditItem_Click(2);  // Undo Delete Rows
+        QApplication::processEvents(); // the grids repaint once per reload
+    }
+    state.counters["experiments"] = DS().NumExpRows;
+    state.counters["windows"] = w.open;
+}
+BENCHMARK(BM_DeleteTenExperimentsAndUndo)->Unit(benchmark::kMillisecond);
+
+void BM_PasteTableWithLongBlankRuns(benchmark::State &state)
+{
+    OpenWindows w;
+    if (!w.ready(state)) return;
+    const QString run(100000, QLatin1Char(' '));
+    QString text;
+    while (text.size() < 2000000)
+        text += QStringLiteral("1234") + run + QStringLiteral("5678") + run.left(50) + QStringLiteral("\r\n");
+    QGuiApplication::clipboard()->setText(text);
+    for (auto _ : state) {
+        w.main->mnuEditItem_Click(5); // Paste Table
+        QApplication::processEvents();
+    }
+    state.counters["chars"] = static_cast<double>(text.size());
+    state.counters["undo_steps"] = UndoCount();
+}
+BENCHMARK(BM_PasteTableWithLongBlankRuns)->Unit(benchmark::kMillisecond);
+} // namespace

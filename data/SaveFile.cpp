@@ -1,0 +1,54 @@
+#include "data/SaveFile.h"
+#include "platform/core/Services.h"
+#include <QDir>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+QString WriteFailureReason(int sysError)
+{
+    switch (sysError) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("the disk is full");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("you have no permission to write in its folder");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("its folder no longer exists");
+    case EROFS:
+        return QStringLiteral("the disk can only be read");
+    case EISDIR:
+        return QStringLiteral("a folder has that name");
+    case EINVAL:
+        return QStringLiteral("the name belongs to a device or pipe, not to a file");
+    case ENAMETOOLONG:
+        return QStringLiteral("the name is too long");
+    case EIO:
+        return QStringLiteral("the disk reported a read or write error");
+    default:
+        return QStringLiteral("the system reported \"") + QString::fromLocal8Bit(std::strerror(sysError)) +
+               QLatin1Char('"');
+    }
+}
+
+QString SaveFailedText(const QString &what, const SaveOutcome &r)
+{
+    QString text = QStringLiteral("The ") + what + kCrLf + QDir::toNativeSeparators(r.target) + kCrLf +
+                   QStringLiteral("was not saved: ") + WriteFailureReason(r.sysError) + QStringLiteral(".    ") +
+                   kCrLf + kCrLf;
+    text +=
+        r.existed ? QStringLiteral("The previous file is unchanged.    ") : QStringLiteral("No file was created.    ");
+    return text;
+}
+
+SaveOutcome SaveFileBytes(const QString &path, const QByteArray &bytes, const QString &what, bool quiet)
+{
+    const SaveOutcome r = WriteFileAtomic(path, bytes);
+    if (!r.ok && !quiet) Svc().message(SaveFailedText(what, r), MsgIcon::Critical);
+    return r;
+}

@@ -1,0 +1,91 @@
+#include "engine/ModelTools.h"
+
+#include "data/DataSet.h"
+#include "engine/IMFPcalc.h"
+#include "platform/core/Services.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+constexpr int BulkColumn = 7; // the Model grid shows the bulk right of the five layer columns
+} // namespace
+
+void CalcLayerMolWeights()
+{
+    DataSet &d = DS();
+    for (int j = 0; j <= d.NumLayers; ++j) {
+        double sum = 0;
+        bool known = true;
+        for (int k = 0; k <= d.NumElem; ++k) {
+            if (d.LayerComp(j, k) <= 0) continue;
+            // An unknown weight (-1) would silently lower the sum.
+            if (d.AtWeight(k) <= 0) known = false;
+            sum += static_cast<double>(d.LayerComp(j, k)) * d.AtWeight(k);
+        }
+        d.LayerMolW(j) = known ? static_cast<float>(sum) : -1.0f;
+    }
+}
+
+void CalcLayerValElec()
+{
+    DataSet &d = DS();
+    for (int j = 0; j <= d.NumLayers; ++j) {
+        double sum = 0;
+        for (int k = 0; k <= d.NumElem; ++k) {
+            if (d.LayerComp(j, k) <= 0) continue;
+            if (d.ValElec(k) == -1.0f) {
+                sum = 0;
+                break;
+            }
+            sum += static_cast<double>(d.LayerComp(j, k)) * d.ValElec(k);
+        }
+        // Rounded once: rounding after every term would make 0.5 x 3 + 0.5 x 3 four. The default rounding
+        // mode takes halves to the even number.
+        const double n = std::clamp(std::nearbyint(sum), 0.0, static_cast<double>(INT16_MAX));
+        d.LayerValElec(j) = static_cast<int16_t>(n);
+    }
+}
+
+void IMFPLayerRange(int row, int rowSel, int col, int colSel, int rows, int &first, int &last)
+{
+    if (row == 1 && rowSel == rows - 1 && col == colSel && col >= 2 && col <= BulkColumn) {
+        first = last = col == BulkColumn ? 0 : col - 1;
+        return;
+    }
+    first = 0;
+    last = DS().NumLayers;
+}
+
+void CalcModelIMFPs(int first, int last)
+{
+    const int16_t method = GetIMFPMethod(2);
+    bool ok = false;
+    int16_t btn = -1;
+    CheckLayerIMFP(method, first, last, ok, btn);
+    if (!ok) return;
+    void (*layerMethod)(int) = nullptr;
+    switch (method) {
+    case ImfpExplicit: // typed into the Model table: nothing to compute
+        Svc().beep();
+        return;
+    case ImfpSeahDench:
+        layerMethod = &LayerSeahDenchIMFP;
+        break;
+    case ImfpTPP2M:
+        layerMethod = &LayerTPP2MIMFP;
+        break;
+    case ImfpGries:
+        layerMethod = &LayerGriesIMFP;
+        break;
+    case ImfpCumpsonSeah:
+        layerMethod = &LayerCumpsonSeahIMFP;
+        break;
+    default:
+        Svc().message(QStringLiteral("Improper IMFP method selected.    "), MsgIcon::Exclamation);
+        return;
+    }
+    for (int j = first; j <= last; ++j)
+        layerMethod(j);
+}

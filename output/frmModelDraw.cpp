@@ -1,0 +1,269 @@
+#include "output/frmModelDraw.h"
+#include "data/DataSet.h"
+#include "data/KVLproc.h"
+#include "engine/StructMod.h"
+#include "output/ModelDraw.h"
+#include "platform/PictureBox.h"
+#include "platform/PrnObj.h"
+#include "platform/core/Services.h"
+#include "ui/MainState.h"
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <array>
+#include <cmath>
+
+namespace {
+QPointer<frmModelDraw> theWindow;
+QPointer<QMenu> popup;
+std::array<QAction *, 4> popupItems{};
+
+// The inputs of a drawing: the selected row, the current trial and the window's switches.
+DrawModelInput Input(const frmModelDraw &w)
+{
+    DrawModelInput in;
+    in.selExp = DS().SelExp;
+    for (int j = 1; j <= MaxLayers; ++j)
+        in.layerThick[size_t(j)] = MS().LayerThick(j);
+    in.coverage = MS().Coverage;
+    in.oxIdx = MS().OxIdx;
+    in.colours = w.Colours;
+    in.legend = w.Legend;
+    return in;
+}
+
+QWidget *Frame(QWidget *w)
+{
+    return qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? w->parentWidget() : w;
+}
+
+double TwipsPerPixelY(const QWidget *w)
+{
+    return 1440.0 / w->logicalDpiY();
+}
+} // namespace
+
+frmModelDraw::frmModelDraw(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Model Layout"));
+    setObjectName(QStringLiteral("frmModelDraw"));
+    picModelDraw = new PictureBox(this);
+    picModelDraw->setObjectName(QStringLiteral("picModelDraw"));
+    // A white picture: the figure is pasted into reports as it shows.
+    picModelDraw->surface().SetBackColor(Qt::white);
+    picModelDraw->surface().Cls();
+    picModelDraw->mouseDown = [this](int button, int shift, int x, int y) {
+        picModelDraw_MouseDown(button, shift, x, y);
+    };
+    picModelDraw->resized = [this] {
+        if (!InResize) Guarded(&frmModelDraw::Redraw);
+    };
+}
+
+frmModelDraw::~frmModelDraw()
+{
+    if (theWindow == this) theWindow = nullptr;
+}
+
+frmModelDraw *ModelDrawWindow()
+{
+    return theWindow;
+}
+
+void frmModelDraw::Guarded(void (frmModelDraw::*step)())
+{
+    // The window's own events report a drawing fault instead of passing it on.
+    try {
+        (this->*step)();
+    } catch (const std::exception &e) {
+        Svc().message(QStringLiteral("Error in the model drawing:\r\n%1.    ").arg(QString::fromLocal8Bit(e.what())),
+                      MsgIcon::Exclamation);
+    }
+}
+
+void frmModelDraw::Form_Load()
+{
+    theWindow = this;
+    {
+        QScopedValueRollback guard(InResize, true);
+        const MainState &ms = Shell();
+        if (ms.DrawW > 0 && ms.DrawH > 0) {
+            const double tpp = TwipsPerPixelY(this);
+            Frame(this)->resize(int(std::lround(ms.DrawW / tpp)), int(std::lround(ms.DrawH / tpp)));
+        }
+    }
+    Colours = true;
+    Legend = false;
+    DrawPopupItem(2)->setChecked(true);
+    DrawPopupItem(3)->setChecked(false);
+    DataSet &d = DS();
+    if (d.SelExp < 1 || d.SelExp > MaxExp) d.SelExp = 1;
+    // An angle-dependent set keeps its results in row 1, whatever row is selected.
+    const int row = d.AngleDep ? 1 : d.SelExp;
+    for (int j = 1; j <= std::clamp<int>(d.NumLayers, 0, MaxLayers); ++j) {
+        const float v = d.ThickRes(row, j);
+        MS().LayerThick(j) = v == -1 ? 0.0 : double(v);
+    }
+    MS().Coverage = d.CoverRes(row);
+    if (auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (QMdiArea *area = sw->mdiArea())
+            connect(area, &QMdiArea::subWindowActivated, this, [this, sw](QMdiSubWindow *active) {
+                if (active == sw) Guarded(&frmModelDraw::Form_Activate);
+            });
+    }
+}
+
+void frmModelDraw::Form_Activate()
+{
+    Redraw();
+}
+
+void frmModelDraw::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Guarded(&frmModelDraw::Form_Resize);
+}
+
+void frmModelDraw::Form_Resize()
+{
+    QWidget *frame = Frame(this);
+    if (InResize || frame->isMinimized()) return;
+    const double tpp = TwipsPerPixelY(this);
+    if (frame->height() * tpp < 1000 && !frame->isMaximized()) {
+        frame->resize(frame->width(), int(std::ceil(1000 / tpp)));
+        return; // the new size comes back as a resize of its own
+    }
+    {
+        QScopedValueRollback guard(InResize, true);
+        picModelDraw->setGeometry(rect());
+        picModelDraw->surface().Resize(size());
+    }
+    Redraw();
+}
+
+void frmModelDraw::Form_Unload()
+{
+    if (theWindow == this) theWindow = nullptr;
+}
+
+void frmModelDraw::picModelDraw_MouseDown(int button, int shift, int x, int y)
+{
+    (void)shift;
+    if (button != 2) return;
+    QMenu *m = DrawPopupMenu(window());
+    m->popup(picModelDraw->mapToGlobal(QPoint(x, y)));
+}
+
+bool frmModelDraw::MakeDraw(int16_t mode, Surface &target)
+{
+    const bool drawn = ::MakeDraw(mode, target, State, DS(), Input(*this));
+    setWindowTitle(State.Caption);
+    if (mode == DrawPicture) picModelDraw->update();
+    return drawn;
+}
+
+void frmModelDraw::Redraw()
+{
+    MakeDraw(DrawPicture, picModelDraw->surface());
+}
+
+QImage frmModelDraw::Picture() const
+{
+    return picModelDraw->surface().Image();
+}
+
+void frmModelDraw::CopyFigure()
+{
+    QClipboard *cb = QGuiApplication::clipboard();
+    cb->clear();
+    cb->setImage(Picture());
+}
+
+// ---------------------------------------------------------------- pop-up
+
+QMenu *DrawPopupMenu(QWidget *owner)
+{
+    if (popup) return popup;
+    popup = new QMenu(QStringLiteral("PopUpDraw"), owner);
+    popup->setObjectName(QStringLiteral("PopUpDraw"));
+    popupItems[0] = popup->addAction(QStringLiteral("Copy Figure"));
+    popupItems[1] = popup->addSeparator();
+    popupItems[2] = popup->addAction(QStringLiteral("Colours"));
+    popupItems[3] = popup->addAction(QStringLiteral("Legend"));
+    popupItems[2]->setCheckable(true);
+    popupItems[2]->setChecked(true);
+    popupItems[3]->setCheckable(true);
+    QObject::connect(popup, &QMenu::aboutToShow, popup, &mnuDraw_Click);
+    for (int i : {0, 2, 3})
+        QObject::connect(popupItems[size_t(i)], &QAction::triggered, popup, [i] {
+            // The handler inverts the mark itself, as it does when code calls it: undo Qt's toggle first.
+            QAction *a = popupItems[size_t(i)];
+            if (a->isCheckable()) a->setChecked(!a->isChecked());
+            mnuDrawItem_Click(i);
+        });
+    return popup;
+}
+
+QAction *DrawPopupItem(int index)
+{
+    DrawPopupMenu();
+    return index >= 0 && index < 4 ? popupItems[size_t(index)] : nullptr;
+}
+
+void mnuDraw_Click()
+{
+    frmModelDraw *w = ModelDrawWindow();
+    if (!w) return;
+    DrawPopupItem(2)->setChecked(w->Colours);
+    DrawPopupItem(3)->setChecked(w->Legend);
+}
+
+void mnuDrawItem_Click(int index)
+{
+    frmModelDraw *w = ModelDrawWindow();
+    if (!w) return;
+    QScopedValueRollback busy(DS().MenuBusy, true);
+    try {
+        switch (index) {
+        case 0:
+            w->CopyFigure();
+            break;
+        case 2:
+            DrawPopupItem(2)->setChecked(!DrawPopupItem(2)->isChecked());
+            w->Colours = DrawPopupItem(2)->isChecked();
+            w->Redraw();
+            break;
+        case 3:
+            DrawPopupItem(3)->setChecked(!DrawPopupItem(3)->isChecked());
+            w->Legend = DrawPopupItem(3)->isChecked();
+            w->Redraw();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception &e) {
+        Svc().message(QStringLiteral("Error in the model drawing:\r\n%1.    ").arg(QString::fromLocal8Bit(e.what())),
+                      MsgIcon::Exclamation);
+    }
+}
+
+// ---------------------------------------------------------------- printing
+
+void PrintModelDraw()
+{
+    frmModelDraw *w = ModelDrawWindow();
+    if (!w) return;
+    // The drawing prints as a document of its own: a pending report goes out first.
+    if (DS().PrintJobOpen && DataHooks().endPrint) DataHooks().endPrint();
+    PrinterSurface &p = PrnObj();
+    p.SetOrientation(DS().PrnOrient);
+    w->MakeDraw(DrawPrinter, p);
+    const int err = p.EndDoc();
+    if (err != 0) ShowPrinterError(err);
+}

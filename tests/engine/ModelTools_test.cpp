@@ -1,0 +1,154 @@
+#include "engine/IMFPcalc.h"
+#include "engine/ModelTools.h"
+#include "support/QStringPrint.h"
+#include "support/QuantData.h"
+#include "support/ScriptedServices.h"
+#include "support/TestUtil.h"
+
+namespace {
+class ModelToolsTest : public QuantTest {
+  protected:
+    void SetUp() override
+    {
+        QuantTest::SetUp();
+        // Au 4f7 at 1000 eV kinetic energy, O 1s, Al 2p; the hydrogen row as the program sets it at start-up
+        SetElements({{"Au", "4f7", "", 486.6f, 1, 1, 196.97f, 3, 0},
+                     {"O ", "1s ", "", 531.0f, 1, 1, 15.999f, -2, 0},
+                     {"Al", "2p ", "", 74.0f, 1, 1, 26.98f, 3, 0}});
+        DataSet &d = DS();
+        d.ElemZ(1) = 79;
+        d.ElemDens(1) = 19.3f;
+        d.AtWeight(0) = 1.008f;
+        d.ValElec(0) = 1;
+        d.ValElec(1) = 11;
+        d.ValElec(2) = 6;
+        d.ValElec(3) = 3;
+        d.Settings(1) = ModPlane;
+        svc.clear();
+    }
+};
+} // namespace
+
+TEST_F(ModelToolsTest, MolecularWeightFromTheStoichiometry)
+{
+    DataSet &d = DS();
+    d.NumLayers = 2;
+    d.LayerComp(1, 0) = 2; // H2O
+    d.LayerComp(1, 2) = 1;
+    d.LayerComp(1, 1) = -1; // crossed, not present
+    d.LayerComp(2, 3) = 2;  // Al2O3
+    d.LayerComp(2, 2) = 3;
+    d.LayerComp(0, 1) = 1; // gold bulk
+    d.LayerMolW(3) = 55;   // beyond NumLayers: left alone
+    CalcLayerMolWeights();
+    EXPECT_NEAR_REL(d.LayerMolW(1), 2 * 1.008 + 15.999, 1e-6);
+    EXPECT_NEAR_REL(d.LayerMolW(2), 2 * 26.98 + 3 * 15.999, 1e-6);
+    EXPECT_NEAR_REL(d.LayerMolW(0), 196.97, 1e-6);
+    EXPECT_EQ(d.LayerMolW(3), 55);
+    // An element of unknown atomic weight leaves the weight unknown instead of too small.
+    d.AtWeight(3) = -1;
+    CalcLayerMolWeights();
+    EXPECT_EQ(d.LayerMolW(2), -1);
+}
+
+TEST_F(ModelToolsTest, ValenceElectronsRoundedOnceToEven)
+{
+    DataSet &d = DS();
+    struct Case {
+        float al, o;   // stoichiometry of Al (3 valence electrons) and O (6)
+        int16_t count; // expected per formula unit
+    } cases[] = {
+        {0.5f, 0, 2},     // 1.5 to even
+        {0.5f, 0.25f, 3}, // 1.5 + 1.5: rounded once, not 2 + 2
+        {0.833f, 0, 2},   // 2.499
+        {2, 3, 24},       // Al2O3
+        {0, 0, 0},
+    };
+    d.NumLayers = 1;
+    for (const Case &c : cases) {
+        d.LayerComp(1, 3) = c.al;
+        d.LayerComp(1, 2) = c.o;
+        CalcLayerValElec();
+        EXPECT_EQ(d.LayerValElec(1), c.count) << c.al << " " << c.o;
+    }
+    // One element without library valence electrons makes the layer's count unknown (0).
+    d.LayerComp(1, 1) = 1;
+    d.ValElec(1) = -1;
+    CalcLayerValElec();
+    EXPECT_EQ(d.LayerValElec(1), 0);
+}
+
+TEST_F(ModelToolsTest, LayersChosenByTheSelection)
+{
+    DS().NumLayers = 3;
+    const int rows = 12;
+    struct Case {
+        int row, rowSel, col, colSel, first, last;
+    } cases[] = {
+        {1, rows - 1, 3, 3, 2, 2}, // column 3: layer 2
+        {1, rows - 1, 7, 7, 0, 0}, // column 7: the bulk
+        {1, rows - 2, 3, 3, 0, 3}, // not the whole column
+        {1, rows - 1, 3, 4, 0, 3}, // two columns
+        {4, 4, 2, 2, 0, 3},        // a single cell
+        {1, rows - 1, 8, 8, 0, 3}, // the Omit column names no layer
+    };
+    for (const Case &c : cases) {
+        int first = -1, last = -1;
+        IMFPLayerRange(c.row, c.rowSel, c.col, c.colSel, rows, first, last);
+        EXPECT_EQ(first, c.first) << c.col;
+        EXPECT_EQ(last, c.last) << c.col;
+    }
+}
+
+TEST_F(ModelToolsTest, ModelIMFPsByTheStructureModelMethod)
+{
+    DataSet &d = DS();
+    d.NumLayers = 2;
+    for (int j : {1, 2}) {
+        d.LayerComp(j, 1) = 1;
+        d.LayerMolW(j) = 196.97f;
+        d.LayerDens(j) = 19.3f;
+        d.LayerClass(j) = 1;
+        d.LayerIMFP(j, 1) = 7; // a value the calculation replaces
+    }
+    // Gries for layer 2 only; layer 1 keeps its value (same formula as the layer method test: Au, 1000 eV).
+    d.Settings(4) = ImfpGries << 8;
+    CalcModelIMFPs(2, 2);
+    EXPECT_NEAR_REL(d.LayerIMFP(2, 1), 0.1 * 10 * 0.0019 * (196.97 / 19.3 / std::sqrt(79.0)) * 1000 / (3 - 1.45), 2e-5);
+    EXPECT_EQ(d.LayerIMFP(1, 1), 7);
+    EXPECT_TRUE(svc.messages.empty());
+
+    struct Case {
+        int16_t method;
+        const char *message;
+        int beeps;
+    } cases[] = {
+        {ImfpNone, "Improper IMFP method selected.    ", 0},
+        {ImfpExplicit, nullptr, 1}, // typed into the table
+        {ImfpExponential, "Some parameters of the IMFP calculation are missing or invalid.    ", 1},
+        {ImfpJablonski, "Some parameters of the IMFP calculation are missing or invalid.    ", 1},
+    };
+    for (const Case &c : cases) {
+        svc.clear();
+        d.Settings(4) = static_cast<int16_t>(c.method << 8);
+        d.LayerIMFP(1, 1) = 7;
+        CalcModelIMFPs(1, 1);
+        EXPECT_EQ(d.LayerIMFP(1, 1), 7) << c.method;
+        EXPECT_EQ(svc.beeps, c.beeps) << c.method;
+        if (c.message) {
+            ASSERT_EQ(svc.messages.size(), 1u) << c.method;
+            EXPECT_EQ(svc.messages[0].text, QString::fromLatin1(c.message));
+            EXPECT_EQ(svc.messages[0].icon, MsgIcon::Exclamation);
+        } else {
+            EXPECT_TRUE(svc.messages.empty());
+        }
+    }
+
+    // Missing data: the check's message, nothing computed.
+    svc.clear();
+    d.Settings(4) = ImfpSeahDench << 8;
+    d.LayerClass(1) = 0;
+    CalcModelIMFPs(0, 1);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(d.LayerIMFP(1, 1), 7);
+}

@@ -1,0 +1,267 @@
+// What a new user meets first: where typed keys land after a data set is opened, how the Window commands
+// arrange the child windows, and that numbers and captions never show as something else.
+#include "data/DataSet.h"
+#include "data/FileIO.h"
+#include "data/KVLproc.h"
+#include "platform/FileDialogs.h"
+#include "support/GridWindowsFixture.h"
+#include "support/QStringPrint.h"
+#include "ui/GridForm.h"
+#include "ui/GridFramework.h"
+#include "ui/frmResults.h"
+#include "ui/mdiMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+// Answers the open dialog with one path.
+class OneFileDialog final : public FileDialogs {
+  public:
+    explicit OneFileDialog(QString path) : path_(std::move(path)) { InstallFileDialogs(this); }
+    ~OneFileDialog() override { InstallFileDialogs(nullptr); }
+    std::optional<FileDialogChoice> open(const FileDialogRequest &) override { return FileDialogChoice{path_, 1}; }
+    std::optional<FileDialogChoice> save(const FileDialogRequest &) override { return std::nullopt; }
+
+  private:
+    QString path_;
+};
+
+struct FirstUse : GridWindowsFixture {
+    QTemporaryDir dir;
+
+    // A template with two element lines and no intensities.
+    QString WriteTemplate()
+    {
+        DataSet &d = DS();
+        d.Titles(1) = "Template";
+        d.NumElem = 2;
+        d.ElemSym(1) = "Si";
+        d.LineName(1) = "2p ";
+        d.ElemSym(2) = "O ";
+        d.LineName(2) = "1s ";
+        d.IsTemplate = true;
+        const QString path = dir.filePath(QStringLiteral("oxide.kvt"));
+        int16_t result = -1;
+        SaveDataFile(path, result);
+        EXPECT_EQ(result, SaveWritten);
+        InitData();
+        return path;
+    }
+
+    // Types as the user does: into whatever widget has the keyboard focus.
+    static void TypeAtFocus(const QString &text)
+    {
+        QApplication::processEvents();
+        for (const QChar ch : text) {
+            QWidget *target = QApplication::focusWidget();
+            ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
+            QTest::keyClicks(target, QString(ch));
+        }
+    }
+};
+} // namespace
+
+// After each road that opens data, the first key typed lands in a cell of the window ResetFocus chose, and the
+// entry counts as a change (so that closing asks the save question).
+TEST_F(FirstUse, TypedKeysLandInTheChosenGrid)
+{
+    struct Road {
+        const char *name;
+        std::function<void(FirstUse &, const QString &tmpl)> open;
+        int windowId;
+        const char *typed;
+    };
+    const Road roads[] = {
+        {"File/New", [](FirstUse &f, const QString &) { f.main->fileItem(FileItem::New)->trigger(); }, IdElements,
+         "Si"},
+        {"File/Open of a template",
+         [](FirstUse &f, const QString &tmpl) {
+             OneFileDialog dialog(tmpl);
+             f.main->fileItem(FileItem::Open)->trigger();
+         },
+         IdIntensity, "12"},
+        {"drop of a template", [](FirstUse &f, const QString &tmpl) { f.main->OpenDroppedFile(tmpl); }, IdIntensity,
+         "34"},
+    };
+    for (const Road &road : roads) {
+        SCOPED_TRACE(road.name);
+        DS().NoValidate = true;
+        UnloadChildren();
+        DS().NoValidate = false;
+        const QString tmpl = WriteTemplate();
+        DS().Modified = false;
+        road.open(*this, tmpl);
+        GridForm *w = FindGridForm(road.windowId);
+        ASSERT_NE(w, nullptr);
+        TypeAtFocus(QString::fromLatin1(road.typed));
+        EXPECT_EQ(QApplication::focusWidget(), w->grdEntry);
+        EXPECT_EQ(w->grdEntry->Text(), QString::fromLatin1(road.typed));
+        EXPECT_TRUE(DS().Modified);
+    }
+}
+
+// A value too wide for its column shows its start with the elision mark, never its end alone; the cell editor
+// shows the text from its start too.
+TEST_F(FirstUse, TooWideNumbersNeverShowAsOtherNumbers)
+{
+    main->fileItem(FileItem::New)->trigger();
+    GridForm *el = FindGridForm(IdElements);
+    ASSERT_NE(el, nullptr);
+    Grid *g = el->grdEntry;
+    // What the user types, the column it goes to, and what the cell holds afterwards.
+    struct Case {
+        int row, col;
+        const char *typed;
+        const char *stored;
+    } const cases[] = {
+        {1, 4, "1/3", "0.333333333333333"}, // the typed expression becomes its value
+        {2, 4, "123456789012", "123456789012"},
+        {3, 5, "-0.000123456789", "-0.000123456789"},
+        {4, 3, "Oxide of a long name", "Oxide of a long name"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        g->setCurrentCell(c.row, c.col);
+        QTest::keyClicks(g, QString::fromLatin1(c.typed));
+        QTest::keyClick(g, Qt::Key_Tab); // leaving the cell evaluates the expression
+        EXPECT_EQ(g->TextMatrix(c.row, c.col), QString::fromLatin1(c.stored));
+        const QString shown = g->ShownText(c.row, c.col);
+        const QString mark = QString(QChar(0x2026));
+        ASSERT_TRUE(shown.endsWith(mark)) << shown.toStdString(); // too wide for the column
+        EXPECT_TRUE(QString::fromLatin1(c.stored).startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_GE(shown.size(), 2);
+    }
+    // A text that fits shows whole.
+    g->setTextMatrix(5, 4, QStringLiteral("99.3"));
+    EXPECT_EQ(g->ShownText(5, 4), QStringLiteral("99.3"));
+
+    // The cell editor over the first cell shows "0.3333333..." from its start.
+    g->setMouseCell(1, 4);
+    g->setCurrentCell(1, 4);
+    g->dblClickInput(1, 4);
+    ASSERT_TRUE(el->txtEdit->isVisible());
+    EXPECT_EQ(el->txtEdit->cursorPosition(), 0);
+    QTest::keyClick(el->txtEdit, Qt::Key_Return);
+}
+
+namespace {
+// Si 2p, O 1s, Al 2p in two experiments, with the four windows a user has open after a first look.
+std::vector<GridForm *> FourWindows()
+{
+    DataSet &d = DS();
+    const char *sym[] = {"Si", "O ", "Al"};
+    d.NumElem = 3;
+    for (int e = 1; e <= 3; ++e) {
+        d.ElemSym(e) = sym[e - 1];
+        d.LineName(e) = e == 2 ? "1s " : "2p ";
+        d.CrossSec(e) = 1.0f;
+        d.Valence(e) = e == 2 ? 0 : 3;
+        d.OxNum(e) = e == 2 ? 0 : 2;
+        d.AtWeight(e) = 20.0f;
+        for (int x = 1; x <= 2; ++x)
+            d.Intensity(x, e) = 100.0f * static_cast<float>(e + x);
+    }
+    d.NumExper = d.NumExpRows = 2;
+    d.NeedCalc = true;
+    std::vector<GridForm *> w;
+    for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults}) {
+        ShowGridWindow(id, true);
+        QApplication::processEvents();
+        w.push_back(FindGridForm(id));
+    }
+    return w;
+}
+
+// Every caption of a window's grid and bar shows whole.
+void ExpectWholeCaptions(GridForm *w)
+{
+    SCOPED_TRACE(w->windowTitle().toStdString());
+    const Grid *g = w->grdEntry;
+    for (int c = 0; c < g->Cols(); ++c)
+        for (int r = 0; r < g->FixedRows(); ++r)
+            EXPECT_EQ(g->ShownText(r, c), g->TextMatrix(r, c));
+}
+} // namespace
+
+// Cascade keeps each window at its own size; both tiles keep every window at least at its minimum, so that the
+// Composition window keeps its whole bar, at the two screen sizes a new user tries.
+TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
+{
+    for (const QSize screen : {QSize(1280, 720), QSize(1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        main->resize(screen);
+        DiscardChildren();
+        QApplication::processEvents();
+        InitData();
+        std::vector<GridForm *> windows = FourWindows();
+        for (GridForm *w : windows)
+            ASSERT_NE(w, nullptr);
+        std::vector<QSize> before;
+        for (GridForm *w : windows)
+            before.push_back(w->subWindow()->size());
+
+        main->windowItem(WindowItem::Cascade)->trigger(); // Cascade
+        for (size_t i = 0; i < windows.size(); ++i) {
+            SCOPED_TRACE(windows[i]->windowTitle().toStdString());
+            EXPECT_EQ(windows[i]->subWindow()->size(), before[i]);
+            if (i > 0) EXPECT_GT(windows[i]->subWindow()->y(), windows[i - 1]->subWindow()->y());
+        }
+
+        for (int tile : {1, 2}) {
+            SCOPED_TRACE(tile == 1 ? "Tile Horizontally" : "Tile Vertically");
+            main->windowItem(tile)->trigger();
+            QApplication::processEvents();
+            for (GridForm *w : windows) {
+                SCOPED_TRACE(w->windowTitle().toStdString());
+                const QSize minimum = w->subWindow()->minimumSize();
+                EXPECT_GT(minimum.height(), 0);
+                EXPECT_GE(w->subWindow()->width(), minimum.width());
+                EXPECT_GE(w->subWindow()->height(), minimum.height());
+                // The header and two rows stay in view.
+                EXPECT_GE(w->grdEntry->height(), w->grdEntry->cellRect(2, 0).bottom());
+            }
+            auto *res = static_cast<frmResults *>(windows[3]);
+            const double tx = Grid::twipsPerPixelX();
+            EXPECT_GE(res->subWindow()->width() * tx, 5400 - tx);
+            EXPECT_LE(res->cboResType->geometry().right(), res->width());
+            EXPECT_GE(res->lblResNum->x(), res->chkRes->x() + res->chkRes->sizeHint().width());
+        }
+    }
+}
+
+// Captions are never cut: headers widen past their design width where this platform's font needs it, the
+// material classes show whole, and so do the result types of the Composition window.
+TEST_F(FirstUse, CaptionsShowWhole)
+{
+    DS().Settings(4) = 6; // Gries: the IMFP window asks for class, atomic weight and density
+    std::vector<GridForm *> windows = FourWindows();
+    auto *res = static_cast<frmResults *>(windows[3]);
+    res->cboResType->setCurrentIndex(3); // "Oxide molar ratio", with the "O balance" column
+    emit res->cboResType->activated(3);
+    QApplication::processEvents();
+    ASSERT_EQ(res->grdEntry->TextMatrix(0, res->grdEntry->Cols() - 1), QStringLiteral("O balance"));
+    for (GridForm *w : windows)
+        ExpectWholeCaptions(w);
+
+    Grid *imfp = windows[2]->grdEntry;
+    const int classCol = DS().NumLabelCols + 1;
+    ASSERT_EQ(imfp->TextMatrix(0, classCol), QStringLiteral("Class"));
+    for (const char *item : {"Element", "Inorganic", "Polymer"}) {
+        imfp->setTextMatrix(1, classCol, QString::fromLatin1(item));
+        EXPECT_EQ(imfp->ShownText(1, classCol), QString::fromLatin1(item));
+    }
+    for (int i = 0; i < res->cboResType->count(); ++i)
+        EXPECT_LE(res->cboResType->fontMetrics().horizontalAdvance(res->cboResType->itemText(i)),
+                  res->cboResType->width() - 30)
+            << res->cboResType->itemText(i).toStdString();
+}

@@ -1,0 +1,505 @@
+// Every built menu command, run through its own menu action, with the visible effect it must have. A command
+// whose window or tool is not built yet stands in the second table and must be disabled; when it is built, its
+// row moves to the first table. Any enabled item in neither table fails the test: nothing is left unwired.
+#include "data/DataSet.h"
+#include "data/FileIO.h"
+#include "data/KVLproc.h"
+#include "platform/FileDialogs.h"
+#include "platform/HelpViewer.h"
+#include "platform/core/SettingsStore.h"
+#include "support/GridWindowsFixture.h"
+#include "support/QStringPrint.h"
+#include "ui/GridForm.h"
+#include "ui/GridFramework.h"
+#include "ui/WindowRegistry.h"
+#include "ui/mdiMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWhatsThis>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+// Answers the file dialogs with the paths queued, and keeps what each dialog was asked to show.
+class QueuedDialogs final : public FileDialogs {
+  public:
+    QueuedDialogs() { InstallFileDialogs(this); }
+    ~QueuedDialogs() override { InstallFileDialogs(nullptr); }
+    std::optional<FileDialogChoice> open(const FileDialogRequest &r) override { return next(r); }
+    std::optional<FileDialogChoice> save(const FileDialogRequest &r) override { return next(r); }
+    std::vector<QString> paths;
+    std::vector<FileDialogRequest> shown;
+
+  private:
+    std::optional<FileDialogChoice> next(const FileDialogRequest &r)
+    {
+        shown.push_back(r);
+        if (paths.empty()) return std::nullopt;
+        const QString p = paths.front();
+        paths.erase(paths.begin());
+        return FileDialogChoice{p, 1};
+    }
+};
+
+struct MenuTable : GridWindowsFixture {
+    QTemporaryDir dir;
+    QueuedDialogs dialogs;
+
+    QString helpFolder;
+
+    QString Path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    static void Write(const QString &path, const char *text)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    // Si 2p, O 1s and Al 2p in two sputter steps of 10 and 12 minutes.
+    static void SmallSet()
+    {
+        DataSet &d = DS();
+        const char *sym[] = {"Si", "O ", "Al"};
+        const float cs[] = {0.817f, 2.93f, 0.537f};
+        d.Titles(1) = "Menu table";
+        d.NumElem = 3;
+        for (int e = 1; e <= 3; ++e) {
+            d.ElemSym(e) = sym[e - 1];
+            d.LineName(e) = e == 2 ? "1s " : "2p ";
+            d.CrossSec(e) = cs[e - 1];
+            for (int x = 1; x <= 2; ++x)
+                d.Intensity(x, e) = 100.0f * static_cast<float>(e + x);
+        }
+        d.NumExper = d.NumExpRows = 2;
+        d.ExpLabel(1, 3) = "10";
+        d.ExpLabel(2, 3) = "12";
+        d.NeedCalc = true;
+    }
+    // A data file of the small set, the data set left empty.
+    QString SavedSet(const char *name)
+    {
+        SmallSet();
+        const QString path = Path(name);
+        int16_t result = -1;
+        SaveDataFile(path, result);
+        EXPECT_EQ(result, SaveWritten);
+        InitData();
+        return path;
+    }
+    GridForm *Open(int id)
+    {
+        ShowGridWindow(id, true);
+        QApplication::processEvents();
+        return FindGridForm(id);
+    }
+    // The grid window with this id, open and active.
+    GridForm *Active(int id)
+    {
+        GridForm *w = Open(id);
+        if (w) main->mdiArea()->setActiveSubWindow(w->subWindow());
+        return w;
+    }
+    // The whole grid row r of the active Elements window selected, as a click on its row header does.
+    void WholeRow(int r)
+    {
+        Grid *g = Active(IdElements)->grdEntry;
+        g->setCurrentCell(r, 1);
+        g->setColSel(g->Cols() - 1);
+    }
+    // The pop-up menus compute their enabling as they open.
+    void Opening(const char *menuName) { emit main->menu(QString::fromLatin1(menuName))->aboutToShow(); }
+    static QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+    QList<QPoint> Positions() const
+    {
+        QList<QPoint> p;
+        for (QMdiSubWindow *sw : main->mdiArea()->subWindowList(QMdiArea::CreationOrder))
+            if (sw->isVisible()) p.push_back(sw->pos());
+        return p;
+    }
+};
+
+using Act = std::function<QAction *(mdiMain &)>;
+using Step = std::function<void(MenuTable &)>;
+
+struct Row {
+    const char *item; // as the user reads it
+    Act action;
+    Step before; // the state the command needs, beyond the small data set
+    Step check;  // what the command must have done
+};
+
+struct NotBuilt {
+    const char *item;
+    Act action;
+    const char *waitsFor;
+};
+
+// Every action of a menu and its submenus, separators and submenu titles left out, with whether the user can
+// reach it: an item of a disabled submenu cannot be chosen.
+void Collect(QMenu *m, bool reachable, std::vector<std::pair<QAction *, bool>> &out)
+{
+    for (QAction *a : m->actions()) {
+        if (a->isSeparator()) continue;
+        if (a->menu())
+            Collect(a->menu(), reachable && a->isEnabled(), out);
+        else
+            out.emplace_back(a, reachable && a->isEnabled());
+    }
+}
+} // namespace
+
+TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
+{
+    const std::vector<Row> rows = {
+        // ---- File
+        {"File/New", [](mdiMain &m) { return m.fileItem(FileItem::New); }, [](MenuTable &) { DS().Modified = false; },
+         [](MenuTable &) {
+             EXPECT_EQ(DS().NumElem, 0);
+             EXPECT_NE(FindGridForm(IdElements), nullptr);
+         }},
+        {"File/Open...", [](mdiMain &m) { return m.fileItem(FileItem::Open); },
+         [](MenuTable &t) {
+             t.dialogs.paths = {t.SavedSet("open.kvd")};
+             DS().Modified = false;
+         },
+         [](MenuTable &t) {
+             EXPECT_EQ(DS().DataFileName, t.Path("open.kvd"));
+             EXPECT_EQ(DS().NumElem, 3);
+             EXPECT_NE(FindGridForm(IdResults), nullptr);
+         }},
+        {"File/Open Example...", [](mdiMain &m) { return m.fileItem(FileItem::OpenExample); },
+         [](MenuTable &t) {
+             t.dialogs.paths = {t.SavedSet("example.kvd")};
+             DS().Modified = false;
+         },
+         [](MenuTable &t) {
+             ASSERT_FALSE(t.dialogs.shown.empty());
+             EXPECT_EQ(t.dialogs.shown.back().title, QStringLiteral("Open Example Data"));
+             EXPECT_EQ(DS().NumElem, 3);
+         }},
+        {"File/Save", [](mdiMain &m) { return m.fileItem(FileItem::Save); },
+         [](MenuTable &t) { DS().DataFileName = t.Path("save.kvd"); },
+         [](MenuTable &t) {
+             EXPECT_TRUE(QFileInfo::exists(t.Path("save.kvd")));
+             EXPECT_FALSE(DS().Modified);
+         }},
+        {"File/Save As...", [](mdiMain &m) { return m.fileItem(FileItem::SaveAs); },
+         [](MenuTable &t) { t.dialogs.paths = {t.Path("saved-as.kvd")}; },
+         [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("saved-as.kvd"))); }},
+        {"File/Save Defaults", [](mdiMain &m) { return m.fileItem(FileItem::SaveDefaults); }, nullptr,
+         [](MenuTable &) {
+             EXPECT_FALSE(
+                 SettingsStore::Get(QStringLiteral("Defaults"), QStringLiteral("FontName"), QString()).isEmpty());
+         }},
+        {"File/Save Workspace", [](mdiMain &m) { return m.fileItem(FileItem::SaveWorkspace); }, nullptr,
+         [](MenuTable &t) { EXPECT_TRUE(t.main->fileItem(FileItem::SaveWorkspace)->isChecked()); }},
+        // ---- Edit
+        {"Edit/Copy Table/ASCII", [](mdiMain &m) { return m.copytoItem(CopytoItem::Ascii); },
+         [](MenuTable &t) { t.Active(IdElements); },
+         [](MenuTable &) {
+             EXPECT_TRUE(Clipboard().contains(QStringLiteral("Si\t2p")));
+             EXPECT_TRUE(Clipboard().contains(QStringLiteral("\r\n")));
+         }},
+        {"Edit/Copy Table/MS Word", [](mdiMain &m) { return m.copytoItem(CopytoItem::MsWord); },
+         [](MenuTable &t) { t.Active(IdElements); },
+         [](MenuTable &) { EXPECT_TRUE(Clipboard().contains(QLatin1Char('\v'))); }},
+        {"Edit/Insert Row", [](mdiMain &m) { return m.editItem(EditItem::InsertRow); },
+         [](MenuTable &t) { t.WholeRow(2); },
+         [](MenuTable &) {
+             EXPECT_EQ(DS().NumElem, 4);
+             EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(3, 1), QStringLiteral("O"));
+         }},
+        {"Edit/Delete Rows", [](mdiMain &m) { return m.editItem(EditItem::DeleteRows); },
+         [](MenuTable &t) { t.WholeRow(1); },
+         [](MenuTable &) {
+             EXPECT_EQ(DS().NumElem, 2);
+             EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("O"));
+         }},
+        {"Edit/Undo Delete Rows", [](mdiMain &m) { return m.editItem(EditItem::UndoDeleteRows); },
+         [](MenuTable &t) {
+             t.WholeRow(1);
+             t.main->mnuEditItem_Click(EditItem::DeleteRows);
+         },
+         [](MenuTable &) {
+             EXPECT_EQ(DS().NumElem, 3);
+             EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("Si"));
+         }},
+        {"Edit/Paste Table", [](mdiMain &m) { return m.editItem(EditItem::PasteTable); },
+         [](MenuTable &t) {
+             t.Active(IdElements);
+             QGuiApplication::clipboard()->setText(QStringLiteral("Fe\t2p3\r\n"));
+         },
+         [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("Fe")); }},
+        {"Edit/Clear Table", [](mdiMain &m) { return m.editItem(EditItem::ClearTable); },
+         [](MenuTable &t) {
+             t.Active(IdElements);
+             t.svc.answers = {MsgAnswer::Ok};
+         },
+         [](MenuTable &) { EXPECT_TRUE(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1).isEmpty()); }},
+        // ---- View
+        {"View/Elements", [](mdiMain &m) { return m.viewItem(ViewItem::Elements); },
+         [](MenuTable &) { FindGridForm(IdElements)->UnloadByCode(); },
+         [](MenuTable &) { EXPECT_NE(FindGridForm(IdElements), nullptr); }},
+        {"View/Intensity", [](mdiMain &m) { return m.viewItem(ViewItem::Intensity); }, nullptr,
+         [](MenuTable &) { EXPECT_NE(FindGridForm(IdIntensity), nullptr); }},
+        {"View/IMFP & Contamination", [](mdiMain &m) { return m.viewItem(ViewItem::IMFPs); }, nullptr,
+         [](MenuTable &) { EXPECT_NE(FindGridForm(IdIMFPs), nullptr); }},
+        {"View/Results", [](mdiMain &m) { return m.viewItem(ViewItem::Results); }, nullptr,
+         [](MenuTable &) { EXPECT_NE(FindGridForm(IdResults), nullptr); }},
+        // ---- Tools
+        {"Tools/Library Lookup", [](mdiMain &m) { return m.toolsItem(ToolsItem::LibraryLookup); },
+         [](MenuTable &t) {
+             t.Active(IdElements);
+             DS().LibOpt(1) = 0;
+         },
+         [](MenuTable &t) { EXPECT_EQ(t.svc.lastText(), QStringLiteral("Library disabled.     ")); }},
+        {"Tools/Create Depth Scale", [](mdiMain &m) { return m.toolsItem(ToolsItem::DepthScale); },
+         [](MenuTable &t) {
+             DS().SetSingles(2) = 0.3f;
+             t.Active(IdResults);
+         },
+         [](MenuTable &) {
+             EXPECT_EQ(DS().ExpLabel(2, 8).str().trimmed(), QStringLiteral("3.6"));
+             EXPECT_EQ(DS().LabelVis(8), 1);
+         }},
+        // ---- Window
+        {"Window/Cascade", [](mdiMain &m) { return m.windowItem(WindowItem::Cascade); },
+         [](MenuTable &t) {
+             t.Open(IdElements);
+             t.Open(IdIntensity);
+         },
+         [](MenuTable &t) {
+             const QList<QPoint> p = t.Positions();
+             ASSERT_EQ(p.size(), 2);
+             EXPECT_LT(p[0].x(), p[1].x());
+             EXPECT_LT(p[0].y(), p[1].y());
+         }},
+        {"Window/Tile Horizontally", [](mdiMain &m) { return m.windowItem(WindowItem::TileHorizontally); },
+         [](MenuTable &t) {
+             t.Open(IdElements);
+             t.Open(IdIntensity);
+         },
+         [](MenuTable &t) {
+             const QList<QPoint> p = t.Positions();
+             ASSERT_EQ(p.size(), 2);
+             EXPECT_EQ(p[0].x(), 0);
+             EXPECT_EQ(p[1].x(), 0);
+             EXPECT_NE(p[0].y(), p[1].y());
+         }},
+        {"Window/Tile Vertically", [](mdiMain &m) { return m.windowItem(WindowItem::TileVertically); },
+         [](MenuTable &t) {
+             t.Open(IdElements);
+             t.Open(IdIntensity);
+         },
+         [](MenuTable &t) {
+             const QList<QPoint> p = t.Positions();
+             ASSERT_EQ(p.size(), 2);
+             EXPECT_EQ(p[0].y(), 0);
+             EXPECT_EQ(p[1].y(), 0);
+             EXPECT_NE(p[0].x(), p[1].x());
+         }},
+        {"Window/Home", [](mdiMain &m) { return m.windowItem(WindowItem::Home); },
+         [](MenuTable &t) { t.Active(IdElements)->subWindow()->move(40, 30); },
+         [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->subWindow()->pos(), QPoint(0, 0)); }},
+        // ---- Help
+        {"Help/Help Topics", [](mdiMain &m) { return m.helpItem(HelpItem::Topics); }, nullptr,
+         [](MenuTable &) { EXPECT_EQ(Help::CurrentPage(), QStringLiteral("index.html")); }},
+        {"Help/Context Help", [](mdiMain &m) { return m.helpItem(HelpItem::ContextHelp); },
+         [](MenuTable &t) {
+             // A help folder whose only topic is the Elements window's (context id 3010).
+             t.helpFolder = Help::Folder();
+             const QString folder = t.Path("help");
+             QDir().mkpath(folder);
+             t.Write(folder + QStringLiteral("/KVL-Context.txt"), "3010 elements.html\n");
+             t.Write(folder + QStringLiteral("/elements.html"), "<html><body>Elements</body></html>");
+             t.Write(folder + QStringLiteral("/index.html"), "<html><body>Contents</body></html>");
+             Help::SetFolder(folder);
+             t.Active(IdElements);
+         },
+         [](MenuTable &t) {
+             EXPECT_EQ(Help::CurrentPage(), QStringLiteral("elements.html"));
+             Help::SetFolder(t.helpFolder);
+         }},
+        {"Help/What's This?", [](mdiMain &m) { return m.helpItem(HelpItem::WhatsThis); }, nullptr,
+         [](MenuTable &) {
+             EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+             QWhatsThis::leaveWhatsThisMode();
+         }},
+        {"Help/About XPS Kavrel...", [](mdiMain &m) { return m.helpItem(HelpItem::About); },
+         [](MenuTable &) {
+             QTimer::singleShot(0, [] {
+                 QWidget *box = QApplication::activeModalWidget();
+                 ASSERT_NE(box, nullptr);
+                 EXPECT_EQ(box->windowTitle(), QStringLiteral("About XPS Kavrel"));
+                 box->close();
+             });
+         },
+         [](MenuTable &) { EXPECT_FALSE(Windows::IsOpen(IdAbout)); }},
+        // ---- Grid pop-up
+        {"PopUp/Cut Cells", [](mdiMain &m) { return m.popupItem(PopupItem::CutCells); },
+         [](MenuTable &t) {
+             t.Active(IdElements)->grdEntry->setCurrentCell(1, 1);
+             t.Opening("PopUp");
+         },
+         [](MenuTable &) {
+             EXPECT_EQ(Clipboard().trimmed(), QStringLiteral("Si"));
+             EXPECT_TRUE(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1).isEmpty());
+         }},
+        {"PopUp/Copy Cells", [](mdiMain &m) { return m.popupItem(PopupItem::CopyCells); },
+         [](MenuTable &t) {
+             t.Active(IdElements)->grdEntry->setCurrentCell(3, 1);
+             t.Opening("PopUp");
+         },
+         [](MenuTable &) { EXPECT_EQ(Clipboard().trimmed(), QStringLiteral("Al")); }},
+        {"PopUp/Paste Cells", [](mdiMain &m) { return m.popupItem(PopupItem::PasteCells); },
+         [](MenuTable &t) {
+             t.Active(IdElements)->grdEntry->setCurrentCell(2, 1);
+             QGuiApplication::clipboard()->setText(QStringLiteral("Na"));
+             t.Opening("PopUp");
+         },
+         [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(2, 1), QStringLiteral("Na")); }},
+        {"PopUp/Undo", [](mdiMain &m) { return m.popupItem(PopupItem::Undo); },
+         [](MenuTable &t) {
+             t.Active(IdElements)->grdEntry->setCurrentCell(1, 1);
+             t.Opening("PopUp");
+             t.main->popupItem(PopupItem::CutCells)->trigger(); // Cut Cells leaves a step to undo
+             t.Opening("PopUp");
+         },
+         [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("Si")); }},
+        // ---- Result pop-up of the Composition window, opened on the first element's header
+        {"PopUpResult/Omit", [](mdiMain &m) { return m.resultItem(ResultItem::Omit); },
+         [](MenuTable &t) {
+             t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
+             DS().PopupContext = 1;
+         },
+         [](MenuTable &) { EXPECT_TRUE(DS().OmitElem(1)); }},
+        {"PopUpResult/Visible", [](mdiMain &m) { return m.resultItem(ResultItem::Visible); },
+         [](MenuTable &t) {
+             t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
+             DS().PopupContext = 1;
+         },
+         [](MenuTable &) { EXPECT_FALSE(DS().ChartShow(1)); }},
+        {"PopUpResult/Reset All", [](mdiMain &m) { return m.resultItem(ResultItem::ResetAll); },
+         [](MenuTable &t) {
+             DS().OmitElem(2) = true;
+             t.Active(IdResults);
+             DS().PopupContext = 1;
+         },
+         [](MenuTable &) { EXPECT_FALSE(DS().OmitElem(2)); }},
+        // Last: the program ends.
+        {"File/Exit", [](mdiMain &m) { return m.fileItem(FileItem::Exit); }, [](MenuTable &) { DS().Modified = false; },
+         [](MenuTable &t) { EXPECT_FALSE(t.main->isVisible()); }},
+    };
+
+    // Items whose window or tool is not built yet: disabled until it is.
+    const std::vector<NotBuilt> notBuilt = {
+        {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); }, "printing"},
+        {"File/Print Current", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); }, "printing"},
+        {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); }, "the chart"},
+        {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
+        {"View/Model Layout", [](mdiMain &m) { return m.viewItem(ViewItem::ModelLayout); }, "the model drawing"},
+        {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); }, "the Parameters dialog"},
+        {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, "the notes editor"},
+        {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); }, "the simulation"},
+        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
+         "the intensity split"},
+        {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, "the data wizard"},
+        {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
+         "the model test"},
+        {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
+         "the Model window"},
+        {"Tools/Model/Calculate Molecular Weight",
+         [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MolecularWeight); }, "the Model window"},
+        {"Tools/Model/Calculate Valence Electrons",
+         [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::ValenceElectrons); }, "the model IMFP window"},
+        {"Tools/Model/Calculate IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::CalculateIMFPs); },
+         "the Model window"},
+        {"PopUpModRes/Omit", [](mdiMain &m) { return m.modResItem(ResultItem::Omit); }, "the Layer Thickness window"},
+        {"PopUpModRes/Visible", [](mdiMain &m) { return m.modResItem(ResultItem::Visible); },
+         "the Layer Thickness window"},
+        {"PopUpModRes/Reset All", [](mdiMain &m) { return m.modResItem(ResultItem::ResetAll); },
+         "the Layer Thickness window"},
+    };
+
+    // Each command from the small data set with the Elements window open, as after opening a file.
+    std::set<QAction *> tested;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.item);
+        DiscardChildren();
+        QApplication::processEvents();
+        InitData();
+        SmallSet();
+        Open(IdElements);
+        if (row.before) row.before(*this);
+        QAction *a = row.action(*main);
+        ASSERT_NE(a, nullptr);
+        tested.insert(a);
+        main->UpdateMenus();
+        if (QMenu *owner = qobject_cast<QMenu *>(a->parent())) emit owner->aboutToShow();
+        if (a->parent() == main->menu(QStringLiteral("PopUp"))) Opening("PopUp");
+        EXPECT_TRUE(a->isEnabled());
+        a->trigger();
+        QApplication::processEvents();
+        row.check(*this);
+    }
+
+    // The richest state of the built windows: every item not in the table must be disabled.
+    main->show();
+    DiscardChildren();
+    InitData();
+    SmallSet();
+    for (int id : {IdIntensity, IdIMFPs, IdResults})
+        Open(id);
+    Active(IdElements);
+    main->UpdateMenus();
+    std::set<QAction *> waiting;
+    for (const NotBuilt &n : notBuilt)
+        waiting.insert(n.action(*main));
+    std::vector<std::pair<QAction *, bool>> all;
+    for (const char *name :
+         {"File", "Edit", "View", "Tools", "Window", "Help", "PopUp", "PopUpResult", "PopUpModRes"}) {
+        QMenu *m = main->menu(QString::fromLatin1(name));
+        ASSERT_NE(m, nullptr) << name;
+        emit m->aboutToShow();
+        Collect(m, true, all);
+    }
+    for (const auto &[a, reachable] : all) {
+        if (tested.count(a)) continue;
+        if (a->data().toString() == QLatin1String("windowList")) continue; // the open windows, tested below
+        EXPECT_TRUE(waiting.count(a)) << "menu item \"" << a->text().toStdString() << "\" is in neither table";
+        EXPECT_FALSE(reachable) << "\"" << a->text().toStdString() << "\" can be chosen but is not built";
+    }
+}
+
+// The Window menu lists the open windows by caption: an "&" of a caption is shown, never an access key, and
+// choosing an entry activates its window.
+TEST_F(MenuTable, WindowListShowsCaptionsAsWrittenAndActivates)
+{
+    SmallSet();
+    Open(IdElements);
+    Open(IdIMFPs);
+    QMenu *window = main->menu(QStringLiteral("Window"));
+    emit window->aboutToShow();
+    QAction *imfp = nullptr, *elements = nullptr;
+    for (QAction *a : window->actions()) {
+        if (a->data().toString() != QLatin1String("windowList")) continue;
+        if (a->text().contains(QStringLiteral("IMFP"))) imfp = a;
+        if (a->text().contains(QStringLiteral("Elements"))) elements = a;
+    }
+    ASSERT_NE(imfp, nullptr);
+    ASSERT_NE(elements, nullptr);
+    EXPECT_EQ(imfp->text(), QStringLiteral("&2 IMFP && Contamination"));
+    elements->trigger();
+    EXPECT_EQ(ActiveChildId(), IdElements);
+}

@@ -1,0 +1,506 @@
+#include "data/DataSet.h"
+#include "data/KVLproc.h"
+#include "platform/core/Locale.h"
+#include "support/FullDataSet.h"
+#include "support/GridWindowsFixture.h"
+#include "support/QStringPrint.h"
+#include "ui/CellEdit.h"
+#include "ui/GridFill.h"
+#include "ui/GridForm.h"
+#include "ui/RowManipulation.h"
+#include "ui/UndoStack.h"
+#include "ui/frmIntensity.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+namespace {
+const QString SizesQuestion =
+    QStringLiteral("Number of elements, experiments or label sets has been changed.    \r\nDo you want undo anyway?");
+const QString BlockedMessage =
+    QStringLiteral("Undo cannot be performed because destination    \r\ncells are removed from the table.");
+
+// A Layer Thickness table as the undo stack sees it: two header rows, the label columns, a column per layer
+// and the coverage column of an island model, loaded from ThickRes and CoverRes.
+class LayerTable : public GridForm {
+  public:
+    LayerTable() : GridForm(IdModelRes, QStringLiteral("Layer Thickness")) {}
+    void Form_Load() override { Load(); }
+    void Load()
+    {
+        const DataSet &d = DS();
+        grdEntry->setFixedRows(2);
+        grdEntry->setRows(d.NumExper + 2);
+        grdEntry->setCols(d.NumLabelCols + d.NumLayers + d.IslandMode + 1);
+        for (int x = 1; x <= d.NumExper; ++x) {
+            for (int j = 1; j <= d.NumLayers; ++j)
+                PutNumber(grdEntry, x + 1, d.NumLabelCols + j, d.ThickRes(x, j), QStringLiteral("####0.00;\\ "));
+            if (d.IslandMode == 1)
+                PutNumber(grdEntry, x + 1, d.NumLabelCols + d.NumLayers + 1, d.CoverRes(x),
+                          QStringLiteral("####0.000;\\ "));
+        }
+    }
+    void StoreGrid() override { ++stores; }
+    int stores = 0;
+};
+
+struct UndoFixture : GridWindowsFixture {
+    UndoFixture()
+    {
+        DataSet &d = DS();
+        for (int m = 1; m <= MaxLabels; ++m)
+            d.LabelVis(m) = m <= 3 ? 1 : 0;
+        d.NumElem = 4;
+        for (int e = 1; e <= 4; ++e) {
+            d.ElemSym(e) = QStringList{"Al", "O ", "Si", "C "}[e - 1];
+            d.LineName(e) = "1s ";
+            d.CrossSec(e) = static_cast<float>(e);
+        }
+        d.NumExper = d.NumExpRows = 3;
+        for (int x = 1; x <= 3; ++x) {
+            d.ExpLabel(x, 2) = QStringLiteral("step %1").arg(x);
+            for (int e = 1; e <= 4; ++e)
+                d.Intensity(x, e) = static_cast<float>(1000 * x + e) + 0.25f;
+        }
+        d.Modified = false;
+    }
+    GridForm *open(int viewIndex, int id)
+    {
+        if (GridForm *w = FindGridForm(id)) {
+            main->mdiArea()->setActiveSubWindow(w->subWindow());
+            return w;
+        }
+        main->mnuViewItem_Click(viewIndex);
+        QApplication::processEvents();
+        return FindGridForm(id);
+    }
+    LayerTable *openLayerTable()
+    {
+        auto *t = new LayerTable;
+        QMdiSubWindow *sw = main->mdiArea()->addSubWindow(t);
+        sw->setAttribute(Qt::WA_DeleteOnClose);
+        t->Form_Load();
+        sw->show();
+        main->mdiArea()->setActiveSubWindow(sw);
+        return t;
+    }
+    static void Select(Grid *g, int r0, int c0, int r1, int c1)
+    {
+        g->setCurrentCell(r0, c0);
+        g->setRowSel(r1);
+        g->setColSel(c1);
+    }
+    void deleteCell(GridForm *w, int r, int c)
+    {
+        w->grdEntry->setCurrentCell(r, c);
+        w->grdEntry->keyDownInput(Grid::KeyDelete, 0);
+    }
+    QString popupUndoCaption()
+    {
+        main->mnuPopUp_Click();
+        return main->popupItem(PopupItem::Undo)->isEnabled() ? main->popupItem(PopupItem::Undo)->text() : QString();
+    }
+};
+} // namespace
+
+TEST_F(UndoFixture, FiftyFirstPushDropsTheOldestAndRemovalMovesStepsDown)
+{
+    for (int i = 1; i <= MaxUndo + 1; ++i) {
+        PushUndoIntRow(UndoActSplit, 1);
+        UndoRec(UndoCount()).Row = static_cast<int16_t>(i); // tag the step
+    }
+    ASSERT_EQ(UndoCount(), MaxUndo);
+    EXPECT_EQ(UndoRec(1).Row, 2);
+    EXPECT_EQ(UndoRec(MaxUndo).Row, MaxUndo + 1);
+    RemoveUndo(3);
+    EXPECT_EQ(UndoCount(), MaxUndo - 1);
+    EXPECT_EQ(UndoRec(3).Row, 5);
+    EXPECT_EQ(UndoRec(MaxUndo).Row, 0); // the freed record is cleared
+    EXPECT_TRUE(UndoRec(MaxUndo).Clip.isEmpty());
+    RemoveUndo(MaxUndo); // beyond the steps in use: nothing
+    EXPECT_EQ(UndoCount(), MaxUndo - 1);
+    InitData();
+    EXPECT_EQ(UndoCount(), 0);
+}
+
+TEST_F(UndoFixture, RowStepsAreBuiltFromTheDataSet)
+{
+    DataSet &d = DS();
+    d.NumLabelCols = 2;
+    d.Intensity(2, 1) = 1.5f;
+    d.Intensity(2, 2) = 2;
+    d.Intensity(2, 3) = -1;
+    d.Intensity(2, 4) = 4;
+    for (const char *dec : kDecSeps) {
+        LocaleScope locale(QString::fromLatin1(dec));
+        PushUndoIntRow(UndoActSimulation, 2);
+        const UndoStep &s = UndoRec(UndoCount());
+        EXPECT_EQ(s.Clip, QStringLiteral("1.5\t2\t\t4\t")) << dec; // a point whatever the locale
+        EXPECT_EQ(s.FormTag, IdIntensity);
+        EXPECT_EQ(s.Col, 3);
+        EXPECT_EQ(s.ColSel, 6);
+        EXPECT_EQ(s.Row, 2);
+        EXPECT_EQ(s.RowSel, 2);
+    }
+
+    d.NumLayers = 2;
+    d.IslandMode = 1;
+    d.ThickRes(3, 1) = 1.234f;
+    d.ThickRes(3, 2) = -1;
+    d.CoverRes(3) = 0.5f;
+    PushUndoResRow(UndoActIslandCalc, 3);
+    const UndoStep &s = UndoRec(UndoCount());
+    EXPECT_EQ(s.Clip, QStringLiteral("1.23\t\t0.500\t"));
+    EXPECT_EQ(s.FormTag, IdModelRes);
+    EXPECT_EQ(s.Row, 4); // below two header rows
+    EXPECT_EQ(s.ColSel, 2 + 2 + 1);
+    ASSERT_EQ(s.cells.size(), 3u);
+    EXPECT_EQ(s.cells[0].value, 1.234f); // the stored thickness, not its rounded text
+    d.AngleDep = true;
+    PushUndoResRow(UndoActLayerCalc, 3);
+    EXPECT_EQ(UndoRec(UndoCount()).Row, 2); // an angle-resolved set keeps one thickness row
+}
+
+TEST_F(UndoFixture, DeleteCellIsUndoneAtFullPrecisionInItsOwnWindow)
+{
+    DataSet &d = DS();
+    d.Intensity(1, 1) = 1234.5678f; // shown as 1235
+    GridForm *el = open(0, IdElements);
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(el && in);
+    const int c = d.NumLabelCols + 1;
+    EXPECT_EQ(popupUndoCaption(), QString()); // nothing recorded: Undo is disabled
+
+    deleteCell(in, 1, c);
+    in->StoreGrid();
+    EXPECT_EQ(d.Intensity(1, 1), -1);
+    open(0, IdElements);
+    deleteCell(el, 2, 1);
+    EXPECT_EQ(UndoCount(), 2);
+    EXPECT_EQ(popupUndoCaption(), QStringLiteral("Undo  (Delete cell)"));
+
+    // Undo in the Intensity window takes its own step although the Elements step is newer.
+    open(1, IdIntensity);
+    EXPECT_EQ(popupUndoCaption(), QStringLiteral("Undo  (Delete cell)"));
+    main->mnuPopupItem_Click(PopupItem::Undo);
+    EXPECT_EQ(in->grdEntry->TextMatrix(1, c), QStringLiteral("1235"));
+    in->StoreGrid();
+    EXPECT_EQ(d.Intensity(1, 1), 1234.5678f);
+    EXPECT_TRUE(d.Modified);
+    ASSERT_EQ(UndoCount(), 1);
+    EXPECT_EQ(UndoRec(1).FormTag, IdElements);
+    EXPECT_EQ(popupUndoCaption(), QStringLiteral("Undo")); // enabled: the Elements step is still there
+    main->mnuPopupItem_Click(PopupItem::Undo);             // no step of this window: nothing happens
+    EXPECT_EQ(UndoCount(), 1);
+}
+
+TEST_F(UndoFixture, RowStepsFollowTheLabelColumnsWhereCellStepsAsk)
+{
+    DataSet &d = DS();
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(in);
+    ASSERT_EQ(d.NumLabelCols, 3);
+    Select(in->grdEntry, 2, 4, 2, 4);
+    PushUndo(UndoActEditCell, in); // a cell edit of experiment 2, element 1
+    PushUndoIntRow(UndoActSplit, 1);
+    // The split overwrote row 1; then a fourth label column is shown.
+    for (int e = 1; e <= 4; ++e)
+        d.Intensity(1, e) = 7;
+    d.LabelVis(4) = 1;
+    RefreshWindows(true, true);
+    ASSERT_EQ(d.NumLabelCols, 4);
+
+    main->mnuPopupItem_Click(PopupItem::Undo);
+    EXPECT_TRUE(svc.messages.empty());
+    for (int e = 1; e <= 4; ++e)
+        EXPECT_EQ(in->grdEntry->TextMatrix(1, 4 + e), QStringLiteral("%1.25").arg(1000 + e)) << e;
+    in->StoreGrid();
+    EXPECT_EQ(d.Intensity(1, 2), 1002.25f); // the number behind the restored text
+
+    // The cell step asks; Cancel keeps it, No drops it.
+    svc.answers = {MsgAnswer::Cancel, MsgAnswer::No};
+    main->mnuPopupItem_Click(PopupItem::Undo);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text, SizesQuestion);
+    EXPECT_EQ(svc.messages[0].icon, MsgIcon::Question);
+    EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(UndoCount(), 1);
+    main->mnuPopupItem_Click(PopupItem::Undo);
+    EXPECT_EQ(UndoCount(), 0);
+}
+
+TEST_F(UndoFixture, IslandStepAfterALayerWasAddedAndWithIslandsOff)
+{
+    DataSet &d = DS();
+    d.Settings(1) = ModPlane;
+    d.NumLayers = 2;
+    d.IslandMode = 1;
+    d.NumLabelCols = 1;
+    d.ThickRes(1, 1) = 1.25f;
+    d.ThickRes(1, 2) = 2.5f;
+    d.CoverRes(1) = 0.75f;
+    PushUndoResRow(UndoActIslandCalc, 1);
+    // One more layer; the fit wrote other values meanwhile.
+    d.NumLayers = 3;
+    d.ThickRes(1, 3) = 9;
+    d.CoverRes(1) = 0.1f;
+    LayerTable *t = openLayerTable();
+    main->mnuPopupItem_Click(PopupItem::Undo);
+    EXPECT_TRUE(svc.messages.empty());
+    const Grid *g = t->grdEntry;
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("1.25"));
+    EXPECT_EQ(g->TextMatrix(2, 3), QStringLiteral("2.50"));
+    EXPECT_EQ(g->TextMatrix(2, 4), QString());               // after the old last layer: emptied
+    EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0.750")); // the coverage column
+    double v = 0;
+    EXPECT_TRUE(g->CellValue(2, 5, v));
+    EXPECT_EQ(v, 0.75f);
+    EXPECT_EQ(t->stores, 1); // the table is stored back
+    EXPECT_EQ(UndoCount(), 0);
+
+    // Islands switched off, or a layer removed: refused with the message, and the step is dropped.
+    struct Case {
+        int16_t action, layersThen, layersNow, islands;
+    };
+    for (const Case c : {Case{UndoActIslandCalc, 3, 3, 0}, Case{UndoActLayerCalc, 3, 2, 0}}) {
+        d.NumLayers = c.layersThen;
+        d.IslandMode = 1;
+        PushUndoResRow(c.action, 1);
+        d.NumLayers = c.layersNow;
+        d.IslandMode = c.islands;
+        svc.messages.clear();
+        main->mnuPopupItem_Click(PopupItem::Undo);
+        ASSERT_EQ(svc.messages.size(), 1u) << c.action;
+        EXPECT_EQ(svc.messages[0].text, BlockedMessage);
+        EXPECT_EQ(svc.messages[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(UndoCount(), 0);
+    }
+}
+
+TEST_F(UndoFixture, RangeOutsideTheGridIsRefused)
+{
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(in);
+    PushUndoIntRow(UndoActSplit, 2);
+    UndoRec(1).ColSel = static_cast<int16_t>(in->grdEntry->Cols()); // one beyond the last column
+    main->mnuPopupItem_Click(PopupItem::Undo);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text, BlockedMessage);
+    EXPECT_EQ(UndoCount(), 0);
+}
+
+TEST_F(UndoFixture, ClearTableThenDeleteRowsThenUndoRestoresAllFortyRows)
+{
+    FillFullDataSet();
+    DataSet &d = DS();
+    d.Settings(1) = ModHomogen;
+    for (int x = 1; x <= MaxExp; ++x)
+        d.ExpOmit(x) = false; // restored rows are never omitted
+    const DataSet before = d;
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(in);
+    svc.answers = {MsgAnswer::Ok};
+    main->mnuEditItem_Click(EditItem::ClearTable);
+    EXPECT_EQ(UndoInfo(UndoKind), KindClearedExpRows);
+    main->UpdateMenus();
+    EXPECT_FALSE(main->editItem(EditItem::UndoDeleteRows)->isEnabled()); // not offered by Undo Delete Rows
+    in->StoreGrid();
+
+    // Delete Rows 1 to 5 replaces the kept rows and moves the per-experiment data up.
+    Select(in->grdEntry, 1, 1, 5, in->grdEntry->Cols() - 1);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
+    EXPECT_EQ(UndoInfo(UndoKind), KindExpRows);
+    ASSERT_NE(d.ContamF(1), before.ContamF(1));
+
+    svc.answers = {MsgAnswer::Yes}; // the row count changed since the clearing
+    main->mnuPopupItem_Click(PopupItem::Undo);
+    EXPECT_EQ(svc.lastText(), SizesQuestion);
+    EXPECT_EQ(d.NumExpRows, before.NumExpRows);
+    EXPECT_EQ(d.NumExper, before.NumExper);
+    int wrong = 0;
+    for (int x = 1; x <= MaxExp; ++x) {
+        bool same = d.ExpAtW(x) == before.ExpAtW(x) && d.ExpDens(x) == before.ExpDens(x) &&
+                    d.ExpClass(x) == before.ExpClass(x) && d.ContamF(x) == before.ContamF(x) &&
+                    d.CoverRes(x) == before.CoverRes(x) && !d.ExpOmit(x);
+        for (int e = 1; e <= d.NumElem; ++e)
+            same = same && d.Intensity(x, e) == before.Intensity(x, e) && d.ExpIMFP(x, e) == before.ExpIMFP(x, e);
+        for (int j = 1; j <= d.NumLayers; ++j)
+            same = same && d.ThickRes(x, j) == before.ThickRes(x, j);
+        for (int m = 1; m <= MaxLabels; ++m)
+            same = same && d.ExpLabel(x, m) == before.ExpLabel(x, m);
+        if (!same && ++wrong <= 3) ADD_FAILURE() << "experiment row " << x << " not restored";
+    }
+}
+
+TEST_F(UndoFixture, DeleteRowsThreeToSevenOfFiveAndUndo)
+{
+    DataSet &d = DS();
+    d.NumElem = 5;
+    d.ElemSym(5) = "Fe";
+    d.LineName(5) = "2p ";
+    const DataSet before = d;
+    GridForm *el = open(0, IdElements);
+    ASSERT_TRUE(el);
+    Select(el->grdEntry, 3, 1, 7, el->grdEntry->Cols() - 1);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
+    EXPECT_EQ(d.NumElem, 2);
+    EXPECT_EQ(d.ElemSym(2), before.ElemSym(2));
+    EXPECT_TRUE(d.Modified);
+    main->UpdateMenus();
+    EXPECT_TRUE(main->editItem(EditItem::UndoDeleteRows)->isEnabled());
+
+    main->mnuEditItem_Click(EditItem::UndoDeleteRows); // nothing changed since: no question
+    EXPECT_TRUE(svc.messages.empty());
+    EXPECT_EQ(d.NumElem, 5);
+    for (int e = 3; e <= 5; ++e) {
+        EXPECT_EQ(d.ElemSym(e), before.ElemSym(e)) << e;
+        for (int x = 1; x <= d.NumExpRows; ++x)
+            EXPECT_EQ(d.Intensity(x, e), before.Intensity(x, e)) << x << "," << e;
+    }
+    EXPECT_EQ(el->grdEntry->TextMatrix(5, 1), QStringLiteral("Fe"));
+    main->UpdateMenus();
+    EXPECT_FALSE(main->editItem(EditItem::UndoDeleteRows)->isEnabled());
+}
+
+TEST_F(UndoFixture, UndoDeleteRowsAsksAfterChangesAndRearrangements)
+{
+    DataSet &d = DS();
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(in);
+    const int lastCol = in->grdEntry->Cols() - 1;
+    const QString changed = QStringLiteral("Number of elements or experiments has been changed since the last Delete "
+                                           "Rows command.    \r\nDo you want undo anyway?");
+    const QString rearranged = QStringLiteral("Elements or experiments has been rearranged since the last Delete Rows "
+                                              "command.    \r\nDo you want undo anyway?");
+
+    // A row inserted since: the count question; No forgets the kept rows.
+    Select(in->grdEntry, 2, 1, 2, lastCol);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
+    ASSERT_EQ(d.NumExpRows, 2);
+    Select(in->grdEntry, 1, 1, 1, lastCol);
+    main->mnuEditItem_Click(EditItem::InsertRow);
+    EXPECT_EQ(d.NumExpRows, 3);
+    svc.answers = {MsgAnswer::No};
+    main->mnuEditItem_Click(EditItem::UndoDeleteRows);
+    EXPECT_EQ(svc.lastText(), changed);
+    EXPECT_EQ(svc.messages.back().buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(UndoInfo(UndoKind), 0);
+
+    // A row dragged since: the rearranged question; Cancel keeps the rows, Yes restores them.
+    Select(in->grdEntry, 3, 1, 3, lastCol);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
+    const QString kept = d.ExpLabel(3, 2); // nothing: row 3 now empty
+    EXPECT_TRUE(kept.trimmed().isEmpty());
+    FrameHooks().moveExpRow(1, 2);
+    svc.answers = {MsgAnswer::Cancel, MsgAnswer::Yes};
+    main->mnuEditItem_Click(EditItem::UndoDeleteRows);
+    EXPECT_EQ(svc.lastText(), rearranged);
+    EXPECT_EQ(UndoInfo(UndoKind), KindExpRows);
+    main->mnuEditItem_Click(EditItem::UndoDeleteRows);
+    EXPECT_EQ(UndoInfo(UndoKind), 0);
+    EXPECT_EQ(d.NumExpRows, 3);
+    EXPECT_EQ(d.ExpLabel(3, 2).trimmed(), QStringLiteral("step 3"));
+}
+
+TEST_F(UndoFixture, UndoDeleteRowsSaysWhichRowsGoToMakeRoom)
+{
+    DataSet &d = DS();
+    d.NumExper = d.NumExpRows = MaxExp;
+    for (int x = 1; x <= MaxExp; ++x) {
+        d.ExpLabel(x, 2) = QStringLiteral("step %1").arg(x);
+        d.Intensity(x, 1) = static_cast<float>(x);
+    }
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(in);
+    const int lastCol = in->grdEntry->Cols() - 1;
+    Select(in->grdEntry, 1, 1, 2, lastCol);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
+    for (int i = 0; i < 2; ++i) {
+        Select(in->grdEntry, 1, 1, 1, lastCol);
+        main->mnuEditItem_Click(EditItem::InsertRow);
+    }
+    ASSERT_EQ(d.NumExpRows, MaxExp);
+    EXPECT_EQ(svc.beeps, 0);
+    Select(in->grdEntry, 1, 1, 1, lastCol);
+    main->mnuEditItem_Click(EditItem::InsertRow); // the table is full
+    EXPECT_EQ(svc.beeps, 1);
+
+    svc.answers = {MsgAnswer::Yes};
+    main->mnuEditItem_Click(EditItem::UndoDeleteRows);
+    EXPECT_EQ(svc.lastText(), QStringLiteral("Number of elements or experiments has been changed since the last "
+                                             "Delete Rows command.    \r\n2 rows at the end of the table will be "
+                                             "removed to make room.    \r\nDo you want undo anyway?"));
+    EXPECT_EQ(d.NumExpRows, MaxExp);
+    EXPECT_EQ(d.ExpLabel(1, 2).trimmed(), QStringLiteral("step 1"));
+    EXPECT_EQ(d.ExpLabel(2, 2).trimmed(), QStringLiteral("step 2"));
+    EXPECT_EQ(d.Intensity(2, 1), 2);
+    EXPECT_TRUE(d.ExpLabel(3, 2).trimmed().isEmpty()); // the two inserted rows
+    EXPECT_EQ(d.ExpLabel(MaxExp, 2).trimmed(), QStringLiteral("step 38"));
+}
+
+TEST_F(UndoFixture, PasteTableWithoutTextDoesNothing)
+{
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(in);
+    const QString grid = [&] {
+        Select(in->grdEntry, 1, 1, in->grdEntry->Rows() - 1, in->grdEntry->Cols() - 1);
+        return in->grdEntry->Clip();
+    }();
+    QGuiApplication::clipboard()->clear();
+    main->mnuEditItem_Click(EditItem::PasteTable);
+    Select(in->grdEntry, 1, 1, in->grdEntry->Rows() - 1, in->grdEntry->Cols() - 1);
+    EXPECT_EQ(in->grdEntry->Clip(), grid);
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_FALSE(DS().Modified);
+}
+
+TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindows)
+{
+    DataSet &d = DS();
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(in);
+    const int lastCol = in->grdEntry->Cols() - 1;
+    struct Case {
+        int index, r0, c0, r1, c1;
+    } cases[] = {
+        {1, 1, 1, 2, lastCol - 1}, // Delete Rows: not every column
+        {1, 1, 2, 1, lastCol},     // not from the first column
+        {0, 1, 1, 2, lastCol},     // Insert Row: two rows
+        {0, 2, 3, 2, 3},           // a single cell
+    };
+    for (const Case &c : cases) {
+        Select(in->grdEntry, c.r0, c.c0, c.r1, c.c1);
+        main->mnuEditItem_Click(c.index);
+        EXPECT_EQ(d.NumExpRows, 3) << c.index << " " << c.c0;
+        EXPECT_EQ(UndoInfo(UndoKind), 0);
+    }
+    // The IMFP window is served by neither command.
+    GridForm *imfp = open(2, IdIMFPs);
+    ASSERT_TRUE(imfp);
+    Select(imfp->grdEntry, 1, 1, 1, imfp->grdEntry->Cols() - 1);
+    main->mnuEditItem_Click(EditItem::DeleteRows);
+    main->mnuEditItem_Click(EditItem::InsertRow);
+    EXPECT_EQ(d.NumExpRows, 3);
+    EXPECT_FALSE(d.Modified);
+    EXPECT_TRUE(svc.messages.empty());
+    EXPECT_EQ(svc.beeps, 0);
+}
+
+TEST_F(UndoFixture, RowDragCarriesValuesTypedIntoTheTable)
+{
+    DataSet &d = DS();
+    GridForm *in = open(1, IdIntensity);
+    ASSERT_TRUE(in);
+    const int c = d.NumLabelCols + 2;
+    in->grdEntry->setTextMatrix(1, c, QStringLiteral("77")); // typed, not stored yet
+    FrameHooks().moveExpRow(1, 3);
+    EXPECT_EQ(d.Intensity(3, 2), 77);
+    EXPECT_EQ(d.ExpLabel(3, 2).trimmed(), QStringLiteral("step 1"));
+    EXPECT_EQ(in->grdEntry->TextMatrix(3, c), QStringLiteral("77"));
+    EXPECT_EQ(d.ExpLabel(1, 2).trimmed(), QStringLiteral("step 2"));
+    EXPECT_TRUE(d.Modified);
+}

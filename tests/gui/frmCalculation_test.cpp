@@ -1,0 +1,298 @@
+#include "engine/Autofit.h"
+#include "engine/LayerCalc.h"
+#include "support/LayerModelFixture.h"
+#include "ui/ModelWindows.h"
+#include "ui/UndoStack.h"
+#include "ui/frmCalculation.h"
+#include "ui/frmModelRes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct CalcFixture : LayerModelFixture {
+    std::unique_ptr<frmCalculation> w;
+
+    CalcFixture() { ClearUndoStack(); }
+    ~CalcFixture() override
+    {
+        SetMinimiser(nullptr);
+        w.reset();
+    }
+    Grid *open(int16_t exper)
+    {
+        DS().SelExp = exper;
+        w = std::make_unique<frmCalculation>(main.get());
+        w->show();
+        QApplication::processEvents();
+        return w->grdEntry;
+    }
+    void type(const char *text)
+    {
+        for (const char *p = text; *p; ++p)
+            w->grdEntry->keyPressInput(*p);
+    }
+    void enter() { w->grdEntry->keyDownInput(Grid::KeyReturn, 0); }
+    // One trial: the thicknesses of the free layers from the top, Enter after each.
+    void trial(std::initializer_list<const char *> values)
+    {
+        for (const char *v : values) {
+            type(v);
+            enter();
+        }
+    }
+    QString cell(int r, int c) const { return w->grdEntry->TextMatrix(r, c); }
+};
+
+TEST_F(CalcFixture, LayoutAndEmptyHistory)
+{
+    Grid *g = open(2);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Layer Calculation"));
+    EXPECT_EQ(g->Rows(), 3 + 2 + 0 + 2);
+    EXPECT_EQ(g->Cols(), 7);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("Elements"));
+    for (int c = 4; c <= 6; ++c)
+        EXPECT_EQ(cell(0, c), QStringLiteral("Calculated relative intensity"));
+    EXPECT_TRUE(g->MergeRow(0));
+    EXPECT_TRUE(g->CellFontBold(0, 2));
+    EXPECT_TRUE(g->CellFontBold(4, 3));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("Si ") + QString(10, QLatin1Char(' ')))
+        << "symbol and chemical state as stored";
+    EXPECT_EQ(cell(4, 1), QStringLiteral("Layers"));
+    EXPECT_EQ(cell(4, 2), QStringLiteral("[ nm ]"));
+    EXPECT_EQ(cell(5, 1), QStringLiteral("C"));
+    EXPECT_EQ(cell(6, 3), QStringLiteral("d2 = "));
+    EXPECT_EQ(cell(5, 0), QStringLiteral("1"));
+    EXPECT_EQ(g->Row(), 5) << "the cursor starts on the first entry cell";
+    EXPECT_EQ(g->Col(), 2);
+    EXPECT_FALSE(w->pgbIter->isVisible());
+    // Before any trial: zeros in the history, the newest Q sum the squared measured ratios, no deviation.
+    double q = 0;
+    for (int k = 1; k <= 3; ++k) {
+        const float m = DS().Result(2, k) / DS().Result(2, 1);
+        q += double(m) * m;
+        EXPECT_EQ(cell(k, 3), QStringLiteral(" "));
+        EXPECT_EQ(cell(k, 4), QStringLiteral("0.000"));
+    }
+    EXPECT_EQ(cell(4, 4), FormatLimited(q, 10000, "#", "#0.0000"));
+    EXPECT_EQ(cell(4, 5), QStringLiteral("0.0000"));
+    EXPECT_EQ(cell(5, 6), QStringLiteral("0.00"));
+    EXPECT_TRUE(w->cmdCalc[2]->isVisible()) << "the model system is ready for a fit";
+}
+
+TEST_F(CalcFixture, ThreeTrialsByEnter)
+{
+    Grid *g = open(2);
+    trial({"0.5", "1"});
+    EXPECT_EQ(cell(5, 4), QStringLiteral("0.50"));
+    EXPECT_EQ(cell(6, 4), QStringLiteral("1.00"));
+    EXPECT_EQ(cell(5, 2), QString()) << "entry cells emptied";
+    EXPECT_EQ(g->Row(), 5);
+    trial({"0.7", "1.4"});
+    type("0.8");
+    enter();
+    type("3/2"); // a typed expression is evaluated on leaving the cell
+    enter();
+    EXPECT_EQ(cell(5, 4), QStringLiteral("0.80"));
+    EXPECT_EQ(cell(6, 4), QStringLiteral("1.50"));
+    EXPECT_EQ(cell(5, 5), QStringLiteral("0.70"));
+    EXPECT_EQ(cell(5, 6), QStringLiteral("0.50"));
+    EXPECT_EQ(cell(4, 4), QStringLiteral("0.0000")) << "the measurement was made at these values";
+    EXPECT_NE(cell(4, 6), QStringLiteral("0.0000"));
+    // Enter with empty entries repeats the current values as a new trial.
+    enter();
+    enter();
+    EXPECT_EQ(cell(5, 5), QStringLiteral("0.80"));
+    w->cmdCalc[1]->click();
+    EXPECT_FALSE(DS().Modified) << "trials alone change nothing stored";
+}
+
+TEST_F(CalcFixture, RefusedEntriesKeepTheirText)
+{
+    open(2);
+    trial({"0.5", "1"});
+    svc.clear();
+    w->grdEntry->setTextMatrix(5, 2, QStringLiteral("1..2"));
+    w->grdEntry->setCurrentCell(6, 2);
+    enter();
+    EXPECT_EQ(svc.beeps, 2) << "no number: a beep on leaving the cell and one for the trial";
+    EXPECT_EQ(cell(5, 2), QStringLiteral("1..2"));
+    EXPECT_EQ(cell(5, 4), QStringLiteral("0.50")) << "no trial added";
+    w->grdEntry->setTextMatrix(5, 2, QStringLiteral("-1"));
+    w->grdEntry->setCurrentCell(6, 2);
+    enter();
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Layer thickness must be non-negative.    "));
+    EXPECT_EQ(cell(5, 2), QStringLiteral("-1"));
+    EXPECT_EQ(MS().LayerThick(1), double(0.5f)) << "the last accepted values stay";
+    // OK stores the last computed trial, not the refused text.
+    w->cmdCalc[0]->click();
+    EXPECT_EQ(DS().ThickRes(2, 1), 0.5f);
+    EXPECT_EQ(DS().ThickRes(2, 2), 1.0f);
+}
+
+TEST_F(CalcFixture, LinkedLayersAreSkipped)
+{
+    DataSet &d = DS();
+    SetupModel(ModPlane, {{"Si", 28.09f, 2.33f, {1, 0, 0}, {3.0f, 2.4f, 2.8f}},
+                          {"C", 12.0f, 2.0f, {-1, -1, 1}, {3.6f, 2.9f, 3.3f}},
+                          {"C2", 12.0f, 2.0f, {-1, -1, 1}, {3.6f, 2.9f, 3.3f}, 1, 1},
+                          {"SiO2", 60.08f, 2.2f, {1, 2, 0}, {3.5f, 2.8f, 3.2f}}});
+    ASSERT_EQ(d.NumLayers, 3);
+    Grid *g = open(2);
+    EXPECT_EQ(w->FirstRow, 5);
+    EXPECT_EQ(w->LastRow, 7);
+    EXPECT_EQ(cell(6, 0), QStringLiteral("1")) << "layer 2 takes layer 1's thickness";
+    type("0.4");
+    enter();
+    EXPECT_EQ(g->Row(), 7) << "Enter on layer 1 passes layer 2";
+    EXPECT_EQ(cell(6, 2), QStringLiteral("0.4")) << "leaving layer 1 copies its text";
+    g->keyDownInput(Grid::KeyUp, 0);
+    EXPECT_EQ(g->Row(), 5) << "moving up from layer 3 lands on layer 1";
+    // A click elsewhere puts the cursor back on an entry cell.
+    g->mouseDownInput(Grid::LeftButton, 0, 2, 4);
+    g->mouseUpInput(Grid::LeftButton, 0, 2, 4);
+    EXPECT_EQ(g->Col(), 2);
+}
+
+TEST_F(CalcFixture, OmitRefusedWhenTheSystemWouldBeIllDefined)
+{
+    Grid *g = open(2);
+    svc.clear();
+    DblClick(g, 3, 0); // carbon is the only line of layer 1
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("omitted"))) << svc.messages[0].text.toStdString();
+    EXPECT_EQ(DS().FitOmit(3), 0);
+    EXPECT_EQ(cell(3, 0), QStringLiteral("3"));
+    EXPECT_TRUE(w->cmdCalc[2]->isVisible());
+    EXPECT_EQ(g->toolTip(), QString());
+    g->mouseMoveInput(0, 0, 2, 0);
+    EXPECT_EQ(g->toolTip(), QStringLiteral("Change omit"));
+    g->mouseMoveInput(0, 0, 2, 1);
+    EXPECT_EQ(g->toolTip(), QStringLiteral("Select basis"));
+    // Basis by double click on a measured line's name; the change is a change of the data set.
+    DblClick(g, 2, 1);
+    EXPECT_EQ(DS().BaseElem, 2);
+    EXPECT_EQ(cell(2, 2), QStringLiteral("1.000"));
+    w->cmdCalc[1]->click();
+    EXPECT_TRUE(DS().Modified);
+}
+
+TEST_F(CalcFixture, StoringRules)
+{
+    DataSet &d = DS();
+    open(2);
+    w->cmdCalc[0]->click(); // OK without a trial
+    EXPECT_EQ(d.ThickRes(2, 1), -1.0f) << "nothing computed, nothing stored";
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_FALSE(d.Modified);
+
+    open(2);
+    trial({"0.8", "1.5"});
+    // Switching to experiment 1 stores experiment 2's trial; experiment 1's stored values are then loaded.
+    w->cboExper->setCurrentIndex(0);
+    w->cboExper_Click();
+    EXPECT_EQ(d.SelExp, 1);
+    EXPECT_EQ(d.ThickRes(2, 1), 0.8f);
+    EXPECT_EQ(d.ThickRes(2, 2), 1.5f);
+    ASSERT_EQ(UndoCount(), 1);
+    EXPECT_EQ(UndoRec(1).Action, UndoActLayerCalc);
+    EXPECT_EQ(UndoRec(1).FormTag, IdModelRes);
+    EXPECT_EQ(UndoRec(1).Row, 3) << "experiment 2's grid row";
+    EXPECT_EQ(UndoRec(1).cells.at(0).text.trimmed(), QString()) << "what the row held before: nothing";
+    // Experiment 3 has no intensities: refused, the selector goes back.
+    svc.clear();
+    w->cboExper->setCurrentIndex(2);
+    w->cboExper_Click();
+    EXPECT_EQ(d.SelExp, 1);
+    EXPECT_EQ(w->cboExper->currentIndex(), 0);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    // Cancel leaves experiment 1 empty.
+    w->cmdCalc[1]->click();
+    EXPECT_EQ(d.ThickRes(1, 1), -1.0f);
+    EXPECT_TRUE(d.Modified) << "experiment 2 was stored";
+}
+
+TEST_F(CalcFixture, AutofitRefusalsInTheWindow)
+{
+    open(2);
+    svc.clear();
+    w->cmdCalc[2]->click();
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Estimate initial layer thickness values before Autofit.    "));
+    trial({"0.6", "1.2"});
+    for (double q : {50.0, 49.99}) {
+        svc.clear();
+        MS().HistQ(1) = q;
+        w->cmdCalc[2]->click();
+        const bool refused = !svc.messages.empty() && svc.messages[0].text.startsWith(QStringLiteral("Refine"));
+        EXPECT_EQ(refused, q >= 50) << q;
+    }
+}
+
+TEST_F(CalcFixture, SimulateThenFitThroughTheWindow)
+{
+    DataSet &d = DS();
+    open(2);
+    trial({"0.6", "1.2"});
+    svc.clear();
+    w->cmdCalc[2]->click();
+    EXPECT_EQ(MS().CalcState, CalcIdle);
+    EXPECT_NEAR_REL(MS().LayerThick(1), 0.8, 1e-3);
+    EXPECT_NEAR_REL(MS().LayerThick(2), 1.5, 1e-3);
+    EXPECT_EQ(cell(5, 4), QStringLiteral("0.80"));
+    EXPECT_EQ(cell(6, 4), QStringLiteral("1.50"));
+    EXPECT_EQ(cell(5, 5), QStringLiteral("0.60"));
+    ASSERT_FALSE(svc.progressSteps.empty());
+    EXPECT_EQ(svc.progressSteps.back(), -1);
+    EXPECT_FALSE(w->pgbIter->isVisible());
+    EXPECT_TRUE(w->cmdCalc[0]->isVisible());
+    // OK puts the fitted values into the results and the Layer Thickness table.
+    ASSERT_TRUE(ShowModelWindow(IdModelRes, true));
+    QApplication::processEvents();
+    w->cmdCalc[0]->click();
+    EXPECT_NEAR_REL(d.ThickRes(2, 1), 0.8, 1e-3);
+    EXPECT_TRUE(d.Modified);
+    EXPECT_EQ(FindGridForm(IdModelRes)->grdEntry->TextMatrix(3, 1), QStringLiteral("0.80"));
+}
+
+TEST_F(CalcFixture, CloseIsRefusedWhileAFitRunsAndCancelStopsIt)
+{
+    open(2);
+    trial({"0.6", "1.2"});
+    static CalcFixture *self = nullptr;
+    static std::vector<QString> captions;
+    static bool closedDuringFit = true;
+    self = this;
+    captions.clear();
+    SetMinimiser([](cminpack_func_mn, void *, int, int, double *x, double *, double, double, double, int, double,
+                    double *, int, double, int, int *, double *, int, int *, double *, double *, double *, double *,
+                    double *) {
+        frmCalculation *win = self->w.get();
+        closedDuringFit = win->close() || !win->isVisible();
+        EXPECT_FALSE(win->grdEntry->isEnabled()) << "only Cancel acts during a fit";
+        EXPECT_EQ(win->cmdCalc[1]->toolTip(), QStringLiteral("Stop calculation"));
+        win->cmdCalc[1]->click(); // stop
+        win->cmdCalc[1]->click(); // a second press does nothing more
+        captions.push_back(win->windowTitle());
+        x[0] = 0.7;
+        return 5;
+    });
+    w->cmdCalc[2]->click();
+    EXPECT_FALSE(closedDuringFit) << "the close box is refused while the fit runs";
+    ASSERT_EQ(captions.size(), 1u) << "the stop takes effect before the next minimiser call";
+    EXPECT_EQ(captions[0], QStringLiteral("Layer Calculation  (Stopping)"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Layer Calculation"));
+    EXPECT_EQ(MS().CalcState, CalcIdle);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(cell(5, 4), QStringLiteral("0.70")) << "where the fit stood becomes the newest trial";
+    EXPECT_TRUE(w->grdEntry->isEnabled());
+    EXPECT_TRUE(w->close()) << "closes normally after the fit";
+}
+
+} // namespace

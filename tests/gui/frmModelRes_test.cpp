@@ -1,0 +1,150 @@
+#include "support/LayerModelFixture.h"
+#include "ui/CellEdit.h"
+#include "ui/ModelWindows.h"
+#include "ui/frmModelRes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+int calcOpenedFor = 0;
+void RecordCalculation()
+{
+    calcOpenedFor = DS().SelExp;
+}
+
+struct ModelResFixture : LayerModelFixture {
+    ModelResFixture()
+    {
+        calcOpenedFor = 0;
+        OpenLayerCalculation = &RecordCalculation;
+    }
+    ~ModelResFixture() override { OpenLayerCalculation = saved; }
+    frmModelRes *open()
+    {
+        EXPECT_TRUE(ShowModelWindow(IdModelRes, true));
+        QApplication::processEvents();
+        return static_cast<frmModelRes *>(FindGridForm(IdModelRes));
+    }
+    void (*saved)() = OpenLayerCalculation;
+};
+
+TEST_F(ModelResFixture, HeadersByModel)
+{
+    DataSet &d = DS();
+    d.LayerType(1) = 1;
+    d.LayerType(2) = 2;
+    struct Case {
+        int16_t islandMode;
+        std::vector<QString> heads;
+    } cases[] = {
+        {1, {"Layer 1", "Island 2", "Coverage"}},
+        {0, {"Layer 1", "Layer 2"}},
+    };
+    for (const Case &c : cases) {
+        d.IslandMode = c.islandMode;
+        d.LabelVis(2) = 1;
+        d.ExpLabel(1, 2) = "first";
+        d.LayerName(1) = "  C";
+        frmModelRes *w = open();
+        ASSERT_NE(w, nullptr);
+        Grid *g = w->grdEntry;
+        ASSERT_EQ(d.NumLabelCols, 1);
+        ASSERT_EQ(g->Cols(), 2 + static_cast<int>(c.heads.size()));
+        EXPECT_EQ(g->Rows(), 42);
+        for (size_t i = 0; i < c.heads.size(); ++i)
+            EXPECT_EQ(g->TextMatrix(0, 2 + static_cast<int>(i)), c.heads[i]);
+        EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("C")) << "the trimmed name";
+        EXPECT_EQ(d.LayerName(1).str(), QStringLiteral("C           "));
+        EXPECT_EQ(g->TextMatrix(1, 3), QStringLiteral("SiO2"));
+        EXPECT_EQ(g->TextMatrix(2, 1), QStringLiteral("first"));
+        EXPECT_EQ(g->TextMatrix(2, 0), QStringLiteral("1"));
+        EXPECT_TRUE(main->viewItem(ViewItem::Results)->isChecked());
+        ShowModelWindow(IdModelRes, false);
+        QApplication::processEvents();
+        EXPECT_FALSE(main->viewItem(ViewItem::Results)->isChecked());
+    }
+}
+
+TEST_F(ModelResFixture, ThicknessesByExperimentAndAngleDependentSets)
+{
+    DataSet &d = DS();
+    d.ThickRes(1, 1) = 0.5f;
+    d.ThickRes(1, 2) = 0;
+    d.ThickRes(2, 1) = 1.25f;
+    frmModelRes *w = open();
+    ASSERT_NE(w, nullptr);
+    Grid *g = w->grdEntry;
+    EXPECT_EQ(g->TextMatrix(2, 1), QStringLiteral("0.50"));
+    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("0.00")) << "a stored 0 shows";
+    EXPECT_EQ(g->TextMatrix(3, 1), QStringLiteral("1.25"));
+    EXPECT_EQ(g->TextMatrix(3, 2).trimmed(), QString()) << "never calculated shows blank";
+
+    d.AngleDep = true;
+    w->LoadTable(true);
+    EXPECT_EQ(g->TextMatrix(2, 1), QStringLiteral("0.50"));
+    EXPECT_EQ(g->TextMatrix(3, 1).trimmed(), QString()) << "one set, shown in row 1 only";
+
+    // The cleared grid reads back as empty results.
+    d.AngleDep = false;
+    w->LoadTable(true);
+    ClearGrid(w, false);
+    ReadModelResTable();
+    EXPECT_EQ(d.ThickRes(1, 1), -1.0f);
+    EXPECT_EQ(d.ThickRes(2, 1), -1.0f);
+    EXPECT_EQ(d.ThickRes(1, 2), -1.0f);
+}
+
+TEST_F(ModelResFixture, DoubleClicks)
+{
+    DataSet &d = DS();
+    d.LabelVis(2) = 1; // Name
+    d.LabelVis(4) = 1; // Tilt
+    frmModelRes *w = open();
+    ASSERT_NE(w, nullptr);
+    Grid *g = w->grdEntry;
+    ASSERT_EQ(d.NumLabelCols, 2);
+    DblClick(g, 3, 0); // experiment 2's row header
+    EXPECT_EQ(calcOpenedFor, 2);
+    calcOpenedFor = 0;
+    DblClick(g, 2, 3); // a single data cell
+    EXPECT_EQ(calcOpenedFor, 0);
+    svc.clear();
+    DblClick(g, 4, 0); // experiment 3 has no intensities
+    EXPECT_EQ(calcOpenedFor, 0);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_TRUE(svc.messages[0].text.startsWith(QStringLiteral("Incorrect dataset.")));
+    DblClick(g, 0, 2); // the second label column's header
+    EXPECT_EQ(d.ChartAxis, 4);
+    DblClick(g, 0, 1);
+    EXPECT_EQ(d.ChartAxis, 2);
+}
+
+TEST_F(ModelResFixture, OxideLayerChecksShowOncePerChange)
+{
+    DataSet &d = DS();
+    d.Settings(1) = ModOxide; // two layers: the Oxide-Layer model takes one
+    frmModelRes *w = open();
+    ASSERT_NE(w, nullptr);
+    auto reports = [&] {
+        int n = 0;
+        for (const RecordedMessage &m : svc.messages)
+            if (m.text.contains(QStringLiteral("Only one layer allowed"))) ++n;
+        return n;
+    };
+    EXPECT_EQ(reports(), 1);
+    EXPECT_EQ(w->grdEntry->TextMatrix(2, 1).trimmed(), QString()) << "only the labels with model errors";
+    DblClick(w->grdEntry, 2, 0);
+    EXPECT_EQ(calcOpenedFor, 0) << "no Layer Calculation for the Oxide-Layer model";
+    // Activations without a change show nothing again; a change is checked once more.
+    w->Form_Activate();
+    w->Form_Activate();
+    EXPECT_EQ(reports(), 1);
+    d.LayerName(1) = "Carbon";
+    w->Form_Activate();
+    EXPECT_EQ(reports(), 2);
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+#include "ui/UndoStack.h"
+
+#include "data/DataSet.h"
+#include "platform/Grid.h"
+#include "platform/core/NumFormat.h"
+#include "platform/core/Services.h"
+#include "ui/EditCommands.h"
+#include "ui/GridFill.h"
+#include "ui/GridForm.h"
+#include "ui/GridFramework.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+const QChar Tab = QLatin1Char('\t');
+
+struct UndoStack {
+    std::array<UndoStep, MaxUndo + 1> rec; // 1..50
+    int16_t count = 0;
+    // What the Clear Table step pushed last keeps; any later step closes it.
+    std::weak_ptr<ClearedData> openClear;
+};
+
+UndoStack &Stack()
+{
+    static UndoStack stack;
+    return stack;
+}
+
+// A new newest step with the table sizes of this moment; the oldest step makes room when the stack is full.
+UndoStep &NewStep(int16_t action)
+{
+    const DataSet &d = DS();
+    if (Stack().count == MaxUndo) RemoveUndo(1);
+    UndoStep &s = Stack().rec[static_cast<size_t>(++Stack().count)];
+    s = UndoStep{};
+    Stack().openClear.reset();
+    if (action == UndoActClearTable) {
+        s.cleared = std::make_shared<ClearedData>();
+        Stack().openClear = s.cleared;
+    }
+    s.Action = action;
+    s.NumElem = d.NumElem;
+    s.NumRows = d.NumExpRows;
+    s.NumLayers = d.NumLayers;
+    s.NumLabelCols = d.NumLabelCols;
+    return s;
+}
+
+// One cell of a row step built from the data set: its text followed by a Tab, the value kept behind it.
+void AddRowCell(UndoStep &s, float value, const QString &text)
+{
+    UndoCell c;
+    if (value >= 0) {
+        c.text = text;
+        c.value = value;
+        c.hasValue = true;
+    }
+    s.Clip += c.text + Tab;
+    s.cells.push_back(c);
+}
+
+// The recorded numbers put back behind the cells that show the recorded texts again.
+void PutCellValues(Grid *g, const UndoStep &s)
+{
+    const int r0 = std::min(s.Row, s.RowSel), r1 = std::max(s.Row, s.RowSel);
+    const int c0 = std::min(s.Col, s.ColSel), c1 = std::max(s.Col, s.ColSel);
+    const int width = c1 - c0 + 1;
+    for (size_t i = 0; i < s.cells.size(); ++i) {
+        const UndoCell &cell = s.cells[i];
+        const int r = r0 + static_cast<int>(i) / width, c = c0 + static_cast<int>(i) % width;
+        if (r > r1 || !cell.hasValue || g->TextMatrix(r, c) != cell.text) continue;
+        g->setTextMatrixValue(r, c, cell.text, cell.value);
+    }
+}
+
+void MoveCell(Grid *g, int row, int fromCol, int toCol)
+{
+    double value = 0;
+    const QString text = g->TextMatrix(row, fromCol);
+    if (g->CellValue(row, fromCol, value))
+        g->setTextMatrixValue(row, toCol, text, value);
+    else
+        g->setTextMatrix(row, toCol, text);
+    g->setTextMatrix(row, fromCol, QString());
+}
+
+void StoreLayerThickness()
+{
+    if (GridForm *f = FindGridForm(IdModelRes)) f->StoreGrid();
+}
+
+// The data set part of the undo of Clear Table: kept experiment rows and layer IMFP settings, then the
+// restored grid read back by its window.
+void RestoreCleared(GridForm *w, const UndoStep &s)
+{
+    DataSet &d = DS();
+    const int id = w->WindowId;
+    if (s.cleared && !s.cleared->rows.empty()) {
+        d.NumExper = 0;
+        d.NumExpRows = 0;
+        ReinsertExpRows(s.cleared->first, s.cleared->rows);
+        // The rows Clear Table kept are back; rows a later Delete Rows kept stay offered.
+        if (UndoInfo(UndoKind) == KindClearedExpRows) ClearUndoInfo();
+    }
+    if (id == IdIntensity || id == IdModelRes) StoreLayerThickness();
+    if (d.Settings(1) > 0 && s.cleared && s.cleared->hasLayerIMFP) {
+        SavedModelIMFP() = s.cleared->layerIMFP;
+        d.ModelIMFPSaved = true;
+        RestoreModelIMFP();
+    }
+    if (id == IdElements || id == IdIntensity || id == IdIMFPs || id == IdModIMFPs || id == IdModel) w->StoreGrid();
+    d.NumExper = CountIntRows();
+    d.NumExpRows = CountExpRows(true);
+}
+
+std::shared_ptr<ClearedData> ClearedOfNewest()
+{
+    return Stack().openClear.lock();
+}
+} // namespace
+
+UndoStep &UndoRec(int i)
+{
+    return Stack().rec[static_cast<size_t>(std::clamp(i, 0, MaxUndo))];
+}
+
+int16_t UndoCount()
+{
+    return Stack().count;
+}
+
+void PushUndo(int16_t action, GridForm *w)
+{
+    if (!w) return;
+    UndoStep &s = NewStep(action);
+    const Grid *g = w->grdEntry;
+    s.FormTag = static_cast<int16_t>(w->WindowId);
+    s.Col = static_cast<int16_t>(g->Col());
+    s.Row = static_cast<int16_t>(g->Row());
+    s.ColSel = static_cast<int16_t>(g->ColSel());
+    s.RowSel = static_cast<int16_t>(g->RowSel());
+    s.Clip = g->Clip();
+    const int r0 = std::min(s.Row, s.RowSel), r1 = std::max(s.Row, s.RowSel);
+    const int c0 = std::min(s.Col, s.ColSel), c1 = std::max(s.Col, s.ColSel);
+    s.cells.reserve(static_cast<size_t>((r1 - r0 + 1) * (c1 - c0 + 1)));
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            UndoCell cell;
+            cell.text = g->TextMatrix(r, c);
+            cell.hasValue = g->CellValue(r, c, cell.value);
+            s.cells.push_back(cell);
+        }
+}
+
+void PushUndoIntRow(int16_t action, int x)
+{
+    const DataSet &d = DS();
+    UndoStep &s = NewStep(action);
+    s.FormTag = IdIntensity;
+    s.Col = static_cast<int16_t>(d.NumLabelCols + 1);
+    s.ColSel = static_cast<int16_t>(d.NumLabelCols + d.NumElem);
+    s.Row = s.RowSel = static_cast<int16_t>(x);
+    // A point as decimal mark whatever the locale, 7 significant digits, no thousands marks.
+    for (int e = 1; e <= d.NumElem; ++e)
+        AddRowCell(s, d.Intensity(x, e), QString::number(static_cast<double>(d.Intensity(x, e)), 'g', 7));
+}
+
+void PushUndoResRow(int16_t action, int x)
+{
+    const DataSet &d = DS();
+    if (d.AngleDep) x = 1; // an angle-resolved set keeps one thickness row
+    UndoStep &s = NewStep(action);
+    s.FormTag = IdModelRes;
+    s.Row = s.RowSel = static_cast<int16_t>(x + 1); // below the two header rows
+    s.Col = static_cast<int16_t>(d.NumLabelCols + 1);
+    s.ColSel = static_cast<int16_t>(d.NumLabelCols + d.NumLayers + d.IslandMode);
+    for (int j = 1; j <= d.NumLayers; ++j)
+        AddRowCell(s, d.ThickRes(x, j), FormatNum(d.ThickRes(x, j), QStringLiteral("####0.00")));
+    if (d.IslandMode == 1) AddRowCell(s, d.CoverRes(x), FormatNum(d.CoverRes(x), QStringLiteral("####0.000")));
+}
+
+QString UndoCaption(int windowId)
+{
+    static const char *const texts[] = {"Cut Cells",   "Paste Cells", "Delete cell", "Paste Table",
+                                        "Clear Table", "Edit cell",   "Calculation", "Calculation",
+                                        "Calculation", "Split",       "Simulation"};
+    for (int i = Stack().count; i >= 1; --i) {
+        const UndoStep &s = UndoRec(i);
+        if (s.FormTag != windowId) continue;
+        if (s.Action < 1 || s.Action > 11) break;
+        return QStringLiteral("Undo  (") + QString::fromLatin1(texts[s.Action - 1]) + QLatin1Char(')');
+    }
+    return QStringLiteral("Undo");
+}
+
+void DoUndo()
+{
+    DataSet &d = DS();
+    auto *w = qobject_cast<GridForm *>(ActiveChild());
+    if (!w) return;
+    int i = Stack().count;
+    while (i >= 1 && UndoRec(i).FormTag != w->WindowId)
+        --i;
+    if (i < 1) return;
+    UndoStep &s = UndoRec(i);
+    const bool layerCalc = s.Action == UndoActLayerCalc || s.Action == UndoActIslandCalc;
+    if ((s.Action == UndoActIslandCalc && d.IslandMode != 1) || (layerCalc && s.NumLayers > d.NumLayers)) {
+        UndoBlocked(i);
+        return;
+    }
+    // Rows written from the data set sit behind the label columns: they follow them.
+    if (s.Action >= UndoActLayerCalc && s.Action <= UndoActSimulation && s.NumLabelCols != d.NumLabelCols) {
+        const int shift = d.NumLabelCols - s.NumLabelCols;
+        s.Col = static_cast<int16_t>(s.Col + shift);
+        s.ColSel = static_cast<int16_t>(s.ColSel + shift);
+        s.NumLabelCols = d.NumLabelCols;
+    }
+    if (s.NumElem != d.NumElem || s.NumRows != d.NumExpRows || s.NumLabelCols != d.NumLabelCols) {
+        const MsgAnswer a = Svc().message(QStringLiteral("Number of elements, experiments or label sets has been "
+                                                         "changed.    \r\nDo you want undo anyway?"),
+                                          MsgIcon::Question, MsgButtons::YesNoCancel);
+        if (a == MsgAnswer::No) RemoveUndo(i);
+        if (a != MsgAnswer::Yes) return;
+    }
+    const Grid *g = w->grdEntry;
+    if (std::max(s.Col, s.ColSel) > g->Cols() - 1 || std::max(s.Row, s.RowSel) > g->Rows() - 1 ||
+        std::min({s.Col, s.ColSel, s.Row, s.RowSel}) < 0)
+        UndoBlocked(i);
+    else
+        ApplyUndo(i);
+}
+
+void ApplyUndo(int i)
+{
+    DataSet &d = DS();
+    auto *w = qobject_cast<GridForm *>(ActiveChild());
+    if (!w || i < 1 || i > Stack().count) return;
+    // Off the stack first: moving the current cell may end a typed calculation, which pushes a step.
+    const UndoStep s = UndoRec(i);
+    RemoveUndo(i);
+    Grid *g = w->grdEntry;
+    g->setCurrentCell(s.Row, s.Col);
+    g->setRowSel(s.RowSel);
+    g->setColSel(s.ColSel);
+    g->setClip(s.Clip);
+    PutCellValues(g, s);
+    if (s.Action == UndoActClearTable) RestoreCleared(w, s);
+    if (s.Action == UndoActIslandCalc && d.NumLayers > s.NumLayers)
+        // The coverage landed in a layer column that the model gained since.
+        MoveCell(g, s.Row, d.NumLabelCols + s.NumLayers + 1, d.NumLabelCols + d.NumLayers + 1);
+    if (s.Action == UndoActLayerCalc || s.Action == UndoActIslandCalc || s.Action == UndoActSimulation)
+        StoreLayerThickness();
+}
+
+void UndoBlocked(int i)
+{
+    Svc().message(QStringLiteral("Undo cannot be performed because destination    \r\ncells are removed from the "
+                                 "table."),
+                  MsgIcon::Exclamation);
+    RemoveUndo(i);
+}
+
+void RemoveUndo(int i)
+{
+    UndoStack &st = Stack();
+    if (i > st.count || st.count < 1 || i < 1) return;
+    std::move(st.rec.begin() + i + 1, st.rec.begin() + st.count + 1, st.rec.begin() + i);
+    st.rec[static_cast<size_t>(st.count)] = UndoStep{};
+    --st.count;
+}
+
+void ClearUndoStack()
+{
+    UndoStack &st = Stack();
+    for (UndoStep &s : st.rec)
+        s = UndoStep{};
+    st.count = 0;
+    ClearUndoInfo();
+}
+
+void KeepClearedExpRows(int first, int last)
+{
+    SaveDeletedRows(KindExpRows, first, last);
+    UndoInfo(UndoKind) = KindClearedExpRows;
+    if (auto c = ClearedOfNewest()) {
+        c->first = static_cast<int16_t>(first);
+        c->last = static_cast<int16_t>(last);
+        const auto &kept = RowBuf().exp;
+        c->rows.assign(kept.begin() + 1, kept.begin() + 1 + (last - first + 1));
+    }
+}
+
+void KeepClearedLayerIMFP()
+{
+    SaveModelIMFP();
+    if (auto c = ClearedOfNewest()) {
+        c->hasLayerIMFP = true;
+        c->layerIMFP = SavedModelIMFP();
+    }
+}
+
+void InstallUndoStack()
+{
+    FrameHooks().pushUndo = &PushUndo;
+    DataHooks().clearUndo = &ClearUndoStack;
+    EditHooks().keepClearedExpRows = &KeepClearedExpRows;
+    // A drag stores the window's grid first, so that values typed into the table move with their rows.
+    FrameHooks().moveElemRow = [](int from, int to) {
+        if (GridForm *f = FindGridForm(IdElements)) f->StoreGrid();
+        MoveElemRow(from, to);
+    };
+    FrameHooks().moveExpRow = [](int from, int to) {
+        if (GridForm *f = FindGridForm(IdIntensity)) f->StoreGrid();
+        MoveExpRow(from, to);
+    };
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The grid undo stack shared by the grid windows: 50 steps, each holding what a rectangular range of one
+// window's grid showed before an edit (the texts and the numbers behind them) with the table sizes of that
+// moment. Undo puts the range back into the same window. Clear Table steps also carry the experiment rows
+// and layer IMFP settings that the clearing took from the data set.
+#include "ui/RowManipulation.h"
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class GridForm;
+
+// What a step undoes; the caption of the pop-up's Undo names it.
+enum UndoActionCode : int16_t {
+    UndoActCutCells = 1,
+    UndoActPasteCells = 2,
+    UndoActDeleteCell = 3,
+    UndoActPasteTable = 4,
+    UndoActClearTable = 5,
+    UndoActEditCell = 6,
+    UndoActCalculation = 7,
+    UndoActLayerCalc = 8,  // a Layer Calculation row, layer model
+    UndoActIslandCalc = 9, // the same with the coverage column of an island model
+    UndoActSplit = 10,
+    UndoActSimulation = 11
+};
+
+constexpr int MaxUndo = 50;
+
+// One cell of a step's range: the text and, when the cell was written from a stored number, that number.
+struct UndoCell {
+    QString text;
+    double value = 0;
+    bool hasValue = false;
+};
+
+// What Clear Table took from the data set, kept in its own step so that its undo stays whole whatever
+// Delete Rows does meanwhile.
+struct ClearedData {
+    int16_t first = 0, last = 0; // experiment rows kept (0 none)
+    std::vector<ExpRowValues> rows;
+    bool hasLayerIMFP = false;
+    LayerIMFPSettings layerIMFP;
+};
+
+struct UndoStep {
+    int16_t FormTag = 0;
+    int16_t NumElem = 0;
+    int16_t NumRows = 0;
+    int16_t NumLayers = 0;
+    int16_t NumLabelCols = 0;
+    int16_t Action = 0;
+    int16_t Col = 0;
+    int16_t Row = 0;
+    int16_t ColSel = 0;
+    int16_t RowSel = 0;
+    QString Clip;
+    std::vector<UndoCell> cells; // the range row by row, from its top left cell
+    std::shared_ptr<ClearedData> cleared;
+};
+
+// Steps 1..UndoCount, oldest first.
+UndoStep &UndoRec(int i);
+int16_t UndoCount();
+
+void PushUndo(int16_t action, GridForm *w);
+void PushUndoIntRow(int16_t action, int x);
+void PushUndoResRow(int16_t action, int x);
+QString UndoCaption(int windowId);
+void DoUndo();
+void ApplyUndo(int i);
+void UndoBlocked(int i);
+void RemoveUndo(int i);
+// Empties the stack and forgets the kept rows (a new data set).
+void ClearUndoStack();
+
+// Clear Table hands over what its undo restores: the experiment rows first..last (kept as Clear Table's
+// rows, which Undo Delete Rows does not offer) and, for the Model table, the layer IMFP settings.
+void KeepClearedExpRows(int first, int last);
+void KeepClearedLayerIMFP();
+
+// Connects the stack and the row operations to the windows and to InitData.
+void InstallUndoStack();

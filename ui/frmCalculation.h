@@ -1,0 +1,79 @@
+#pragma once
+// The Layer Calculation window: a modal workbench for one experiment (or a whole angle-dependent set) in which
+// layer thicknesses are typed as trials, compared as intensity ratios with the measurement over the last three
+// trials, and refined by the Autofit. OK stores the current trial as the experiment's result.
+#include <QDialog>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class Grid;
+class QComboBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+struct CalcCells;
+
+// What the window needs of windows built elsewhere; each stays empty until its owner sets it.
+struct CalcWindowHooks {
+    std::function<void()> chartInit;   // the chart's measured-versus-calculated view
+    std::function<void()> chartRedraw; // its sets for SelExp
+};
+CalcWindowHooks &CalcHooks();
+
+class frmCalculation : public QDialog {
+    Q_OBJECT
+  public:
+    explicit frmCalculation(QWidget *parent = nullptr);
+    ~frmCalculation() override;
+
+    Grid *grdEntry = nullptr;
+    QLabel *lblCalc = nullptr;
+    QComboBox *cboExper = nullptr;
+    std::array<QPushButton *, 3> cmdCalc{}; // 0 OK, 1 Cancel, 2 Autofit
+    QProgressBar *pgbIter = nullptr;
+
+    // Table rows and columns of this data set.
+    int EntryCol = 2, NameCol = 1;
+    int FirstEntryRow = 0, LastEntryRow = 0, FirstElemRow = 1, LastElemRow = 0;
+    int FirstRow = 0, LastRow = 0;
+
+    void cmdCalc_Click(int index);
+    void cboExper_Click();
+
+  protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void done(int r) override;
+    void reject() override;
+
+  private:
+    void BuildGrid();
+    void PlaceControls();
+    void FocusEntry();
+    void Refill();
+    bool IsEntryCell(int r, int c) const;
+    int LayerOfRow(int r) const { return r - FirstEntryRow + 1; }
+    void StoreAndPushUndo();
+    void TrialKey();
+    void Autofit();
+    void SetRunning(bool running);
+    void Unload();
+
+    void grid_EnterCell();
+    void grid_LeaveCell();
+    void grid_KeyDown(int &keyCode, int shift);
+    void grid_KeyPress(int &keyAscii);
+    void grid_Click();
+    void grid_DblClick();
+    void grid_MouseMove();
+
+    int MouseCol = -1, MouseRow = -1;
+    bool EntryOn = false;
+    bool Refocus = false;
+    int CurLayer = 0;
+    bool OldModified = false;
+    bool OptionsChanged = false; // basis or omit marks changed
+    bool unloaded_ = false;
+    bool activated_ = false;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The Model window: the layers and the bulk of a structure model as columns, their name, kind, thickness
+// link, molecular weight, density, stoichiometry and IMFPs as rows, and the lines omitted from the fit.
+// Closing it runs the model checks, whose message may keep it open.
+#include "ui/GridForm.h"
+
+class frmModel : public GridForm {
+    Q_OBJECT
+  public:
+    frmModel();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    bool Form_QueryUnload(int mode) override;
+    void Form_Unload() override;
+    void Form_Resize() override;
+    void RefreshFromData(bool rebuild) override { LoadTable(rebuild); }
+    void StoreGrid() override;
+
+    void LoadTable(bool reformat = false);
+    void FormatTable();
+    void MarkIMFP();
+
+  protected:
+    void grid_LostFocus() override;
+    void grid_KeyDown(int &keyCode, int shift) override;
+    void grid_KeyPress(int &keyAscii) override;
+    void grid_LeaveCell() override;
+    void grid_DblClick() override;
+    void grid_MouseDown(int button, int shift, int x, int y) override;
+    void txtEdit_KeyPress(int &keyAscii) override;
+
+  private:
+    void SetEntryRange();
+    // The next text of a Link cell of layer L (1..5).
+    static QString NextLink(const QString &text, int L);
+};
+
+// Grid column of layer j (0 the bulk).
+int ModelCol(int j);
+// Model tables into the open Model window's grid and back; nothing when the window is closed.
+void LoadModelTable();
+void ReadModelTable();

@@ -1,0 +1,322 @@
+#include "ui/frmModelRes.h"
+#include "ui/WindowRegistry.h"
+
+#include "data/DataSet.h"
+#include "engine/Asymmetry.h"
+#include "engine/CheckMsg.h"
+#include "engine/Excitation.h"
+#include "engine/FpCheck.h"
+#include "engine/ModelCheck.h"
+#include "engine/ModelSystem.h"
+#include "engine/StructMod.h"
+#include "engine/TransCalc.h"
+#include "ui/CellEdit.h"
+#include "ui/GridFill.h"
+#include "ui/GridFramework.h"
+#include "ui/frmCalculation.h"
+#include "ui/mdiMain.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <type_traits>
+
+namespace {
+const QString PatThick = QStringLiteral("####0.00;\\ ");
+const QString PatCover = QStringLiteral("##0.000;\\ ");
+constexpr int TableRows = MaxExp + 2;
+
+frmModelRes *Window()
+{
+    return static_cast<frmModelRes *>(FindGridForm(IdModelRes));
+}
+
+void RunLayerCalculation()
+{
+    frmCalculation dlg(mdiMain::Main());
+    dlg.exec();
+}
+
+template <typename T> void Append(QByteArray &out, const T &table)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    out.append(reinterpret_cast<const char *>(&table), sizeof(T));
+}
+template <int N, int M> void AppendTexts(QByteArray &out, const Vec<FixedText<N>, M> &texts)
+{
+    for (int i = 0; i <= M; ++i)
+        out.append(texts(i).str().toUtf8()).append('\0');
+}
+} // namespace
+
+void (*OpenLayerCalculation)() = &RunLayerCalculation;
+
+QByteArray ModelResSignature()
+{
+    const DataSet &d = DS();
+    QByteArray s;
+    Append(s, d.ThickRes);
+    Append(s, d.CoverRes);
+    Append(s, d.NumLayers);
+    Append(s, d.NumExper);
+    Append(s, d.NumElem);
+    Append(s, d.IslandMode);
+    Append(s, d.AngleDep);
+    Append(s, d.Settings);
+    Append(s, d.SetSingles);
+    Append(s, d.LayerType);
+    Append(s, d.LayerComp);
+    Append(s, d.LayerIMFP);
+    Append(s, d.LayerLink);
+    Append(s, d.LabelVis);
+    Append(s, d.ExpOmit);
+    Append(s, d.Intensity);
+    Append(s, d.CrossSec);
+    Append(s, d.BE);
+    Append(s, d.FitOmit);
+    AppendTexts(s, d.LayerName);
+    AppendTexts(s, d.ElemSym);
+    AppendTexts(s, d.LineName);
+    AppendTexts(s, d.LabelName);
+    for (int x = 1; x <= d.NumExper; ++x)
+        for (int m = 1; m <= MaxLabels; ++m)
+            s.append(d.ExpLabel(x, m).str().toUtf8()).append('\0');
+    return s;
+}
+
+frmModelRes::frmModelRes() : GridForm(IdModelRes, QStringLiteral("Layer Thickness")) {}
+
+void frmModelRes::Form_Load()
+{
+    DataSet &d = DS();
+    if (d.NumLayers == 0) return;
+    MainWindow::CheckViewItem(ViewItem::Results, true);
+    // The line corrections that do not depend on the model.
+    try {
+        bool ok = false;
+        CheckExcitation(ok);
+        CalcSigma();
+        QString errText;
+        CalcTransmission(d.NumElem, d.Settings(8), d.SetSingles(6), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
+                         DSSpan(d.Transm), false, d.TransWarned, errText);
+        CalcAsymmetry(d.Settings(7) == 2 ? int16_t(1) : d.Settings(7));
+    } catch (const CalcFault &fault) {
+        CalcErrorMsg(fault.error());
+    }
+    d.ColsStale = true;
+    userSized_ = false;
+    Frame().SkipResize = true;
+}
+
+void frmModelRes::Form_Activate()
+{
+    if (minimized()) return;
+    // Refilled only when something it shows changed, so that the check messages of an Oxide-Layer model
+    // come once per change and not at every activation.
+    if (filledFrom.isEmpty() || filledFrom != ModelResSignature()) LoadTable(true);
+    DS().ColsStale = false;
+}
+
+void frmModelRes::Form_Unload()
+{
+    MainWindow::CheckViewItem(ViewItem::Results, false);
+    Windows::Close(IdChart);
+}
+
+void frmModelRes::Form_Resize()
+{
+    if (!ResizeBegins()) return;
+    ResizeEnds(0);
+}
+
+void frmModelRes::StoreGrid()
+{
+    ReadModelResTable();
+}
+
+void frmModelRes::RefreshFromData(bool rebuild)
+{
+    DS().NeedCalc = true;
+    LoadTable(rebuild);
+}
+
+void frmModelRes::LoadTable(bool rebuild)
+{
+    if (rebuild) {
+        SetupModelRes();
+        if (!userSized_) {
+            int n = 0;
+            VisibleGridCols(this, n);
+            FitFormToGrid(this, 12, n, 0);
+        }
+    }
+    LoadModelResTable();
+}
+
+void frmModelRes::SetupModelRes()
+{
+    DataSet &d = DS();
+    Grid *g = grdEntry;
+    SetupLabelCols(this);
+    const int C = d.NumLabelCols, L = d.NumLayers;
+    const bool islands = d.IslandMode == 1;
+    g->setCols(C + L + 1 + (islands ? 1 : 0));
+    g->setRows(TableRows);
+    g->setFixedRows(2);
+    for (int c = 1; c <= C; ++c)
+        g->setTextMatrix(1, c, QString());
+    auto dataCol = [g](int c) {
+        g->setFixedAlignment(c, Grid::CenterCenter);
+        g->setColAlignment(c, Grid::RightCenter);
+        g->setColWidth(c, 800);
+    };
+    for (int j = 1; j <= L; ++j) {
+        const int c = C + j;
+        dataCol(c);
+        const bool island = islands && d.LayerType(j) == 2;
+        g->setTextMatrix(0, c, (island ? QStringLiteral("Island ") : QStringLiteral("Layer ")) + QString::number(j));
+        d.LayerName(j) = d.LayerName(j).trimmed();
+        g->setTextMatrix(1, c, d.LayerName(j).trimmed());
+    }
+    if (islands) {
+        const int c = C + L + 1;
+        dataCol(c);
+        g->setTextMatrix(0, c, QStringLiteral("Coverage"));
+        g->setTextMatrix(1, c, QString());
+    }
+    PutRowNumbers(this, 2);
+    MarkOmitted(this, 2);
+    d.NeedCalc = true;
+}
+
+void LoadModelResTable()
+{
+    frmModelRes *w = Window();
+    if (!w) return;
+    DataSet &d = DS();
+    w->filledFrom = ModelResSignature();
+    ClearGrid(w, false);
+    PutLabelCols(w, 2, d.NumExper);
+    const int C = d.NumLabelCols, L = d.NumLayers;
+    if (d.Settings(1) == ModOxide) {
+        int16_t flags = 0;
+        QString msg;
+        CheckModel(flags, msg);
+        MS().ModelErr = flags;
+        ShowCheckMessages(flags, msg, MsgButtons::Ok);
+        if (flags >= 2) return;
+        if (const CalcError err = OxideLayerThick()) CalcErrorMsg(err);
+        PutMatrix(w, d.Result, 1, d.NumExper, C + 1, 2, PatThick);
+        return;
+    }
+    const int n = d.Settings(1) == ModPlane && d.AngleDep ? 1 : d.NumExper;
+    PutMatrix(w, d.ThickRes, L, n, C + 1, 2, PatThick);
+    if (d.IslandMode == 1) PutVector(w, d.CoverRes, n, C + L + 1, 2, PatCover);
+}
+
+void ReadModelResTable()
+{
+    frmModelRes *w = Window();
+    if (!w) return;
+    DataSet &d = DS();
+    const Grid *g = w->grdEntry;
+    const int C = d.NumLabelCols, L = d.NumLayers;
+    for (int x = 1; x <= d.NumExper; ++x) {
+        if (d.Settings(1) == ModOxide) {
+            d.ThickRes(x, 1) = ReadSng(g, x + 1, C + 1, -1);
+            continue;
+        }
+        for (int j = 1; j <= L; ++j)
+            d.ThickRes(x, j) = ReadSng(g, x + 1, C + j, -1);
+        if (d.IslandMode == 1) d.CoverRes(x) = ReadSng(g, x + 1, C + L + 1, -1);
+    }
+}
+
+bool frmModelRes::WholeRowSelected(int &x) const
+{
+    const DataSet &d = DS();
+    const Grid *g = grdEntry;
+    const int r = g->Row();
+    x = r - 1;
+    return g->Col() == 1 && g->RowSel() == r && g->ColSel() >= d.NumLabelCols + d.NumLayers && r >= 2 &&
+           r <= d.NumExper + 1;
+}
+
+void frmModelRes::grid_Click()
+{
+    DataSet &d = DS();
+    if (!Windows::IsOpen(IdModelDraw) || d.NumLayers == 0) return;
+    grdEntry->setHighLight(Grid::HighlightNever);
+    int x = 0;
+    if (!WholeRowSelected(x)) return;
+    d.SelExp = static_cast<int16_t>(d.AngleDep ? 1 : x);
+    ModelState &m = MS();
+    for (int j = 1; j <= d.NumLayers; ++j) {
+        const float t = d.ThickRes(d.SelExp, j);
+        m.LayerThick(j) = t == -1.0f ? 0.0 : static_cast<double>(t);
+    }
+    m.Coverage = d.CoverRes(d.SelExp);
+    Windows::Refresh(IdModelDraw, false);
+}
+
+void frmModelRes::grid_DblClick()
+{
+    DataSet &d = DS();
+    if (d.NumLayers == 0) return;
+    Grid *g = grdEntry;
+    g->setHighLight(Grid::HighlightNever);
+    int x = 0;
+    if (d.Settings(1) != ModOxide && WholeRowSelected(x)) {
+        d.SelExp = static_cast<int16_t>(x);
+        if (CheckDataset(d.SelExp) && OpenLayerCalculation) OpenLayerCalculation();
+        return;
+    }
+    const int c = g->Col();
+    if (g->Row() == 2 && g->RowSel() == TableRows - 1 && c >= 1 && c <= d.NumLabelCols && g->ColSel() == c) {
+        int count = 0;
+        for (int m = 1; m <= MaxLabels; ++m)
+            if (d.LabelVis(m) == 1 && ++count == c) {
+                d.ChartAxis = static_cast<int16_t>(m);
+                break;
+            }
+        RedrawChart();
+    }
+}
+
+void frmModelRes::RedrawChart()
+{
+    Windows::Refresh(IdChart, false);
+}
+
+void frmModelRes::grid_MouseDown(int button, int, int, int)
+{
+    DataSet &d = DS();
+    Grid *g = grdEntry;
+    if (button != Grid::RightButton || ActiveChild() != this) {
+        if (g->Col() > g->FixedCols() && g->Row() > g->FixedRows()) g->setHighLight(Grid::HighlightWithFocus);
+        return;
+    }
+    const int c = g->MouseCol(), r = g->MouseRow(), C = d.NumLabelCols;
+    mdiMain *main = mdiMain::Main();
+    QMenu *popup = main ? main->menu(QStringLiteral("PopUpModRes")) : nullptr;
+    if (c > 0 && r > 1) {
+        MainWindow::ShowGridPopup();
+        g->setHighLight(Grid::HighlightNever);
+    } else if (c > C && r <= 1) {
+        d.PopupContext = 1;
+        if (main) {
+            main->modResItem(ResultItem::Visible)->setCheckable(true);
+            main->modResItem(ResultItem::Visible)->setChecked(c - C <= MaxElem && d.ChartShow(c - C));
+        }
+        g->setCol(c);
+        if (popup) popup->exec(QCursor::pos());
+    } else if (c == 0 && r > 1 && r <= TableRows - 1) {
+        d.PopupContext = 2;
+        if (main) {
+            main->modResItem(ResultItem::Visible)->setCheckable(true);
+            main->modResItem(ResultItem::Visible)->setChecked(!d.ExpOmit(r - 1));
+        }
+        g->setRow(r);
+        if (popup) popup->exec(QCursor::pos());
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The Layer Thickness window: the results of a structure model, one row per experiment with its label
+// columns, the thickness of every layer and, for island models, the coverage; for the Oxide-Layer model the
+// oxide thickness. A double click on an experiment row opens the Layer Calculation for it.
+#include "ui/GridForm.h"
+#include <QByteArray>
+
+class frmModelRes : public GridForm {
+    Q_OBJECT
+  public:
+    frmModelRes();
+
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload() override;
+    void Form_Resize() override;
+    void RefreshFromData(bool rebuild) override;
+    // The grid holds no typing: only an undo step or an Edit command that changed it reads it back, never
+    // the storing of the active window.
+    void StoreGrid() override;
+
+    void LoadTable(bool rebuild = false);
+    void SetupModelRes();
+    // True when the selection is one whole experiment row (a click on its row header); x its experiment.
+    bool WholeRowSelected(int &x) const;
+
+    // What the table was last filled from; an activation refills only when it changed.
+    QByteArray filledFrom;
+
+  protected:
+    void grid_Click() override;
+    void grid_DblClick() override;
+    void grid_MouseDown(int button, int shift, int x, int y) override;
+
+  private:
+    void RedrawChart();
+};
+
+// Fills the open window's grid from the data set, and reads it back into ThickRes/CoverRes.
+void LoadModelResTable();
+void ReadModelResTable();
+// The data the Layer Thickness table shows, as bytes to compare.
+QByteArray ModelResSignature();
+// Opens the Layer Calculation window modally for SelExp; the program's window unless a test replaces it.
+extern void (*OpenLayerCalculation)();
