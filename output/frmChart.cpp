@@ -7,16 +7,26 @@
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
+#include "ui/MenuItems.h"
+#include "ui/WindowRegistry.h"
+#include "ui/frmCalculation.h"
+#include "ui/mdiMain.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QMdiArea>
+#include <QMenu>
+#include <QScopedValueRollback>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <array>
 #include <cmath>
 
 namespace {
-QPointer<frmChart> theChart;
+QPointer<QMenu> popup;
+std::array<QAction *, 3> popupItems{};
 
 int ToPx(double twips, double tpp)
 {
@@ -29,17 +39,17 @@ constexpr int MinChartHeightTwips = 1000;
 
 frmChart *ChartWindow()
 {
-    return theChart && !theChart->isHidden() ? theChart.data() : nullptr;
+    return qobject_cast<frmChart *>(Windows::Find(IdChart));
 }
 
 frmChart::frmChart()
 {
     setWindowTitle(QStringLiteral("Chart"));
-    setProperty("kvlWindowId", static_cast<int>(IdChart));
     graChart = new ChartControl(this);
-    connect(graChart, &ChartControl::MouseButton, this, [this](int button, int, int, int) {
-        if (button == 2) emit PopupRequested(QCursor::pos());
+    connect(graChart, &ChartControl::MouseButton, this, [](int button, int, int, int) {
+        if (button == 2) ChartPopupMenu()->popup(QCursor::pos());
     });
+    Windows::Opened(IdChart, this);
 }
 
 frmChart::~frmChart() = default;
@@ -58,8 +68,7 @@ bool frmChart::Minimized() const
 void frmChart::Form_Load()
 {
     DataSet &d = DS();
-    FormOpen[IdChart] = true;
-    if (FrameHooks().viewChecked) FrameHooks().viewChecked(4, true);
+    MainWindow::CheckViewItem(ViewItem::Chart, true);
     const double tx = Grid::twipsPerPixelX(), ty = Grid::twipsPerPixelY();
     if (QMdiSubWindow *sw = subWindow()) {
         sw->setMinimumHeight(ToPx(MinChartHeightTwips, ty));
@@ -123,6 +132,12 @@ void frmChart::ToggleColours()
     FitChart();
 }
 
+void frmChart::SetColourMode(int mode)
+{
+    graChart->data.colourSwitch = {mode, mode};
+    FitChart();
+}
+
 bool frmChart::ColoursOn() const
 {
     return graChart->data.colourSwitch[0] != 0;
@@ -174,31 +189,22 @@ void frmChart::closeEvent(QCloseEvent *e)
             Shell().ChartW = static_cast<int32_t>(std::lround(sw->width() * Grid::twipsPerPixelX()));
             Shell().ChartH = static_cast<int32_t>(std::lround(sw->height() * Grid::twipsPerPixelY()));
         }
-        FormOpen[IdChart] = false;
-        if (FrameHooks().viewChecked) FrameHooks().viewChecked(4, false);
+        Windows::Closed(this);
+        MainWindow::CheckViewItem(ViewItem::Chart, false);
     }
     e->accept();
 }
 
 bool ShowChartWindow(bool open)
 {
+    if (!open) return !Windows::Close(IdChart);
     QMdiArea *area = ChildArea();
-    if (!open) {
-        if (theChart) {
-            if (QMdiSubWindow *sw = theChart->subWindow())
-                sw->close();
-            else
-                theChart->close();
-        }
-        return false;
-    }
-    if (!area) return false;
-    if (theChart && theChart->subWindow()) {
-        area->setActiveSubWindow(theChart->subWindow());
+    if (frmChart *open = ChartWindow()) {
+        if (area && open->subWindow()) area->setActiveSubWindow(open->subWindow());
         return true;
     }
+    if (!area) return false;
     auto *w = new frmChart;
-    theChart = w;
     QMdiSubWindow *sw = area->addSubWindow(w);
     sw->setAttribute(Qt::WA_DeleteOnClose);
     sw->setWindowIcon(QApplication::windowIcon());
@@ -212,4 +218,69 @@ bool ShowChartWindow(bool open)
     sw->show();
     area->setActiveSubWindow(sw);
     return true;
+}
+
+// ---------------------------------------------------------------- pop-up
+
+QMenu *ChartPopupMenu()
+{
+    if (popup) return popup;
+    popup = new QMenu(QStringLiteral("PopUpChart"), mdiMain::Main());
+    popup->setObjectName(QStringLiteral("PopUpChart"));
+    popupItems[0] = popup->addAction(QStringLiteral("Copy Chart"));
+    popupItems[1] = popup->addSeparator();
+    popupItems[2] = popup->addAction(QStringLiteral("Colours"));
+    popupItems[2]->setCheckable(true);
+    popupItems[2]->setChecked(true);
+    QObject::connect(popup, &QMenu::aboutToShow, popup, &mnuChart_Click);
+    QObject::connect(popupItems[0], &QAction::triggered, popup, [] { mnuChartItem_Click(0); });
+    QObject::connect(popupItems[2], &QAction::triggered, popup, [] { mnuChartItem_Click(2); });
+    return popup;
+}
+
+QAction *ChartPopupItem(int index)
+{
+    ChartPopupMenu();
+    return index >= 0 && index < 3 ? popupItems[size_t(index)] : nullptr;
+}
+
+void mnuChart_Click()
+{
+    if (frmChart *w = ChartWindow()) ChartPopupItem(2)->setChecked(w->ColoursOn());
+}
+
+void mnuChartItem_Click(int index)
+{
+    frmChart *w = ChartWindow();
+    if (!w) return;
+    QScopedValueRollback busy(DS().MenuBusy, true);
+    if (index == 0) {
+        w->CopyChart();
+    } else if (index == 2) {
+        w->ToggleColours();
+        ChartPopupItem(2)->setChecked(w->ColoursOn());
+    }
+}
+
+// ---------------------------------------------------------------- connections
+
+void InstallChartWindow(mdiMain *main)
+{
+    CalcHooks().chartInit = [] {
+        if (frmChart *w = ChartWindow()) w->CGini();
+    };
+    CalcHooks().chartRedraw = [] {
+        if (frmChart *w = ChartWindow()) w->CGredraw();
+    };
+    // Print Current of the chart: a document of its own, after any open report job has gone to the printer.
+    auto earlier = main->hooks.printCurrent;
+    main->hooks.printCurrent = [main, earlier](int id) {
+        if (id != IdChart) {
+            if (earlier) earlier(id);
+            return;
+        }
+        if (DS().PrintJobOpen && main->hooks.endPrint) main->hooks.endPrint();
+        if (frmChart *w = ChartWindow()) w->PrintChart();
+    };
+    main->UpdateMenus();
 }

@@ -4,7 +4,10 @@
 #include <QWidget>
 
 class ChartControl;
+class QAction;
 class QMdiSubWindow;
+class QMenu;
+class mdiMain;
 
 class frmChart : public QWidget {
     Q_OBJECT
@@ -26,14 +29,12 @@ class frmChart : public QWidget {
     void CopyChart();
     void ToggleColours();
     bool ColoursOn() const;
+    // The colour switches as the workspace keeps them: the first as a number, both set from it.
+    void SetColourMode(int mode);
     // Print Current: the chart with the data set title as a document of its own on the report printer.
     void PrintChart();
 
     QMdiSubWindow *subWindow() const;
-
-  signals:
-    // The right button was pressed on the chart (position in global screen pixels).
-    void PopupRequested(const QPoint &globalPos);
 
   protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -50,3 +51,13 @@ class frmChart : public QWidget {
 frmChart *ChartWindow();
 // Loads and shows the chart window in the main window's client area, or closes it; true when open afterwards.
 bool ShowChartWindow(bool open);
+
+// The chart pop-up of the main window ("PopUpChart"): items 0 "Copy Chart", 1 separator, 2 "Colours". The
+// pop-up's opening sets the Colours mark from the chart; the items act on the chart window.
+QMenu *ChartPopupMenu();
+QAction *ChartPopupItem(int index);
+void mnuChart_Click();
+void mnuChartItem_Click(int index);
+
+// Registers the chart window and connects it to the main window (Print Current, the Layer Calculation window).
+void InstallChartWindow(mdiMain *main);

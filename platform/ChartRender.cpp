@@ -113,6 +113,15 @@ class Painter {
     int ShownSets() const { return std::clamp(c.NumSets(), 1, ChartData::MaxSets); }
     int ShownPoints() const { return std::clamp(c.NumPoints(), 1, ChartData::MaxPoints); }
     QColor SetColour(int s) const;
+    // Series lines: one screen pixel wide, the same physical width on a printer. A one-pixel cosmetic pen
+    // keeps the screen's antialiased drawing fast (wide antialiased strokes cost ten times as much).
+    QPen LinePen(const QColor &colour) const
+    {
+        const double dpi = p.device() ? p.device()->logicalDpiX() : 96.0;
+        QPen pen(colour, dpi <= 150 ? 1.0 : dpi / 96.0);
+        pen.setCosmetic(dpi <= 150);
+        return pen;
+    }
     QColor PointColour(int pt) const;
     std::vector<Entry> LegendEntries() const;
     void ValueRange(double &lo, double &hi) const;
@@ -231,7 +240,7 @@ void Painter::DrawLegend(const std::vector<Entry> &entries, const QRectF &box) c
             p.setBrush(e.colour);
             p.drawRect(QRectF(box.left(), mid - fm.height() * 0.35, sample * 0.6, fm.height() * 0.7));
         } else {
-            QPen pen(colours ? e.colour : QColor(Qt::black), std::max(1.0, unit / 8));
+            QPen pen = LinePen(colours ? e.colour : QColor(Qt::black));
             static const Qt::PenStyle dashes[5] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                                    Qt::DashDotDotLine};
             pen.setStyle(dashes[e.dash % 5]);
@@ -275,7 +284,7 @@ void Painter::DrawSeries(bool numericX) const
     p.setClipRect(plot.adjusted(-markerSize, -markerSize, markerSize, markerSize));
     for (int s = 1; s <= ShownSets(); ++s) {
         const QColor col = SetColour(s);
-        QPen pen(colours ? col : QColor(Qt::black), std::max(1.0, unit / 8));
+        QPen pen = LinePen(colours ? col : QColor(Qt::black));
         if (!colours) pen.setStyle(dashes[(s - 1) % 5]);
         std::vector<QPointF> pts;
         for (int pt = 1; pt <= n; ++pt) {
@@ -285,7 +294,9 @@ void Painter::DrawSeries(bool numericX) const
         }
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        if (pts.size() > 1) p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+        if (pts.size() > 1) {
+            p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+        }
         for (const QPointF &q : pts) DrawMarker(q, c.Symbol(s) > 0 ? c.Symbol(s) : 3, col, markerSize);
     }
     p.restore();

@@ -1,5 +1,7 @@
 #include "ui/WindowRegistry.h"
 
+#include "output/frmChart.h"
+
 #include "dialogs/frmPsum.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
@@ -175,6 +177,8 @@ void RegisterWindows()
         Windows::Register(id, {.open = [id] { return ShowGridWindow(id, true); }});
     for (int id : {IdModel, IdModIMFPs, IdModelRes})
         Windows::Register(id, {.open = [id] { return ShowModelWindow(id, true); }});
+    Windows::Register(IdChart, {.open = [] { return ShowChartWindow(true); },
+                                .refresh = [](QWidget *w, bool) { static_cast<frmChart *>(w)->Redraw(); }});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }

@@ -1,4 +1,6 @@
 #include "ui/mdiMain.h"
+
+#include "output/frmChart.h"
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
 #include "data/FileIO.h"
@@ -125,6 +127,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     RegisterWindows();
     InstallGridWindows(this);
     InstallModelWindows(this);
+    InstallChartWindow(this);
 }
 
 mdiMain::~mdiMain()
