@@ -136,6 +136,8 @@ class mdiMain : public QMainWindow {
     void BuildMenus();
     void ConnectMenus();
     void BuildStatusBar();
+    void ShowStatusTip(QWidget *over, const QPoint &globalPos);
+    void HideStatusTip();
     void ReadIni();
     void WriteIni();
     void ShowLoadedData();
@@ -159,6 +161,7 @@ class mdiMain : public QMainWindow {
     void FileSaveWorkspace(bool on);
     void ApplyExampleLayout();
     QString StartFolder() const;
+    static QString SamplesFolder();
 
     QStringList args;
     QMdiArea *area = nullptr;

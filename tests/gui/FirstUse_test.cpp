@@ -3,11 +3,16 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
+#include "platform/HelpViewer.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
+#include "ui/Artwork.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/frmAbout.h"
+#include "ui/frmElements.h"
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
@@ -15,11 +20,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -264,4 +272,120 @@ TEST_F(FirstUse, CaptionsShowWhole)
         EXPECT_LE(res->cboResType->fontMetrics().horizontalAdvance(res->cboResType->itemText(i)),
                   res->cboResType->width() - 30)
             << res->cboResType->itemText(i).toStdString();
+}
+
+// A blank binding energy stays blank in the kinetic-energy view and after switching back.
+TEST_F(FirstUse, BlankEnergyStaysBlankInTheKineticEnergyView)
+{
+    DataSet &d = DS();
+    FourWindows();
+    d.ExcEnergy = 1486.6f;
+    d.BE(1) = 99.3f;
+    d.BE(2) = -1.0f; // empty
+    LoadElementsTable();
+    auto *el = static_cast<frmElements *>(FindGridForm(IdElements));
+    Grid *g = el->grdEntry;
+    g->mouseDownInput(Grid::LeftButton, 0, 1, 4); // the header's double click acts on the current column
+    g->dblClickInput(0, 4);
+    ASSERT_TRUE(el->keView());
+    EXPECT_EQ(g->TextMatrix(1, 4), QStringLiteral("1387.3"));
+    EXPECT_TRUE(g->TextMatrix(2, 4).trimmed().isEmpty()) << g->TextMatrix(2, 4).toStdString();
+    g->mouseDownInput(Grid::LeftButton, 0, 1, 4);
+    g->dblClickInput(0, 4);
+    ASSERT_FALSE(el->keView());
+    EXPECT_EQ(g->TextMatrix(1, 4), QStringLiteral("99.3"));
+    EXPECT_TRUE(g->TextMatrix(2, 4).trimmed().isEmpty()) << g->TextMatrix(2, 4).toStdString();
+    ReadElementsTable();
+    EXPECT_EQ(d.BE(2), -1.0f);
+}
+
+// The separators shown by a double click on the NumLock panel appear at once and stay visible over the panel's
+// own tooltip until the timer ends or a panel is clicked.
+TEST_F(FirstUse, SeparatorTipIsSeenOverThePanelTooltip)
+{
+    const QString tip = QStringLiteral(" Decimal symbol: point,  List separator: comma ");
+    LocaleScope locale(QStringLiteral("."));
+    main->PanelDblClick(4);
+    ASSERT_EQ(main->StatusToolTip(), tip);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), tip);
+    auto *panel4 = main->findChild<QLabel *>(QStringLiteral("sbrPanel4"));
+    ASSERT_NE(panel4, nullptr);
+    // The pointer resting on the panel asks for its tooltip.
+    QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), panel4->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(panel4, &rest);
+    EXPECT_EQ(QToolTip::text(), tip);
+    main->PanelClick(2);
+    EXPECT_TRUE(main->StatusToolTip().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)); // it fades out
+}
+
+// A file dialog starts in an existing folder, never in the current one with a missing folder's name offered as
+// the file name; File / Open Example starts in the program's own Samples folder.
+TEST_F(FirstUse, FileDialogsStartInFoldersThatExist)
+{
+    const QString base = QDir::cleanPath(dir.path());
+    QDir().mkpath(base + QStringLiteral("/data"));
+    struct Case {
+        QString folder, expected;
+    } const cases[] = {
+        {base + QStringLiteral("/data"), base + QStringLiteral("/data")},
+        {base + QStringLiteral("/data/"), base + QStringLiteral("/data")},
+        {base + QStringLiteral("/Documents"), base}, // no documents folder
+        {base + QStringLiteral("/a/b/Samples/"), base},
+        {QString(), QDir::homePath()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ExistingFolder(c.folder), c.expected) << c.folder.toStdString();
+
+    struct Recorder final : FileDialogs {
+        Recorder() { InstallFileDialogs(this); }
+        ~Recorder() override { InstallFileDialogs(nullptr); }
+        std::optional<FileDialogChoice> open(const FileDialogRequest &r) override
+        {
+            folder = r.folder;
+            return std::nullopt;
+        }
+        std::optional<FileDialogChoice> save(const FileDialogRequest &) override { return std::nullopt; }
+        QString folder;
+    } dialogs;
+    DS().Modified = false;
+    main->fileItem(2)->trigger(); // Open Example, cancelled
+    EXPECT_EQ(QDir::cleanPath(dialogs.folder), QDir::cleanPath(ProgramFolder() + QStringLiteral("/Samples")));
+    EXPECT_TRUE(QFileInfo(dialogs.folder).isDir());
+}
+
+// The splash draws its title beside the picture and its subtitle below it, each in a font that fits its place,
+// above the notice line.
+TEST_F(FirstUse, SplashTextsStayOffThePicture)
+{
+    const QSize size(480, 300);
+    const SplashParts parts = SplashLayout(size);
+    EXPECT_FALSE(parts.title.intersects(parts.atom));
+    EXPECT_FALSE(parts.subtitle.intersects(parts.atom));
+    EXPECT_LT(parts.subtitle.bottom(), size.height() - 40); // the notice line's top
+    EXPECT_LE(QFontMetrics(parts.titleFont).horizontalAdvance(QStringLiteral("XPS Kavrel")), parts.title.width());
+    EXPECT_LE(QFontMetrics(parts.subtitleFont)
+                  .horizontalAdvance(QStringLiteral("Quantitative X-ray photoelectron spectroscopy")),
+              parts.subtitle.width());
+    EXPECT_LE(QFontMetrics(parts.subtitleFont).height(), parts.subtitle.height());
+}
+
+// The About box names the system it runs on, and its pointer to the Literature chapter opens that page.
+TEST_F(FirstUse, AboutBoxNamesThisSystemAndLeadsToTheLiterature)
+{
+    frmAbout about(main.get());
+    auto *description = about.findChild<QLabel *>(QStringLiteral("lblAbout1"));
+    auto *literature = about.findChild<QLabel *>(QStringLiteral("lblAbout3"));
+    ASSERT_NE(description, nullptr);
+    ASSERT_NE(literature, nullptr);
+    EXPECT_FALSE(description->text().contains(QStringLiteral("Windows")));
+    EXPECT_TRUE(description->text().contains(QStringLiteral("Linux")));
+    EXPECT_TRUE(description->text().startsWith(
+        QStringLiteral("Multimodel X-ray Photoelectron Spectroscopy quantification program for 64-bit")));
+    ASSERT_TRUE(literature->text().contains(QStringLiteral("href=\"literature.html\"")));
+    emit literature->linkActivated(QStringLiteral("literature.html"));
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("literature.html"));
+    EXPECT_TRUE(QFileInfo(Help::Folder() + QStringLiteral("/literature.html")).isFile());
+    Help::CloseAll();
 }

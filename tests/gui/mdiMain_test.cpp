@@ -392,6 +392,25 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
     DS().NoValidate = true;
 }
 
+// The example layout word comes from the file: a result type or chart axis beyond its list opens as none.
+TEST_F(MainWindowTest, ExampleLayoutBeyondItsListsOpensAsNone)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Example"));
+    DS().LibOpt(4) = int16_t((11 << 4) | 13); // chart axis 11, result type 13
+    const QString path = Path(QStringLiteral("example.kvd"));
+    int16_t result = -1;
+    SaveDataFile(path, result);
+    ASSERT_EQ(result, SaveWritten);
+    InitData();
+    dialogs.choose(path);
+    m->fileItem(2)->trigger(); // Open Example
+    EXPECT_TRUE(DS().ExampleOpen);
+    EXPECT_EQ(DS().NumElem, 2);
+    EXPECT_EQ(DS().ResType, 0);
+    EXPECT_EQ(DS().ChartAxis, 0);
+}
+
 TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
 {
     auto m = MakeMain();
