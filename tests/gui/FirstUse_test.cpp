@@ -8,9 +8,12 @@
 #include "platform/HelpViewer.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
+#include "support/ScriptedServices.h"
 #include "ui/Artwork.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/MenuItems.h"
+#include "ui/WindowRegistry.h"
 #include "ui/frmAbout.h"
 #include "ui/frmElements.h"
 #include "ui/frmResults.h"
@@ -388,4 +391,71 @@ TEST_F(FirstUse, AboutBoxNamesThisSystemAndLeadsToTheLiterature)
     EXPECT_EQ(Help::CurrentPage(), QStringLiteral("literature.html"));
     EXPECT_TRUE(QFileInfo(Help::Folder() + QStringLiteral("/literature.html")).isFile());
     Help::CloseAll();
+}
+
+// A structure-model data file opens its results window, the Layer Thickness window; without layers the user is
+// told that the model is not defined. Either way the opened data set never leaves a silent, empty main window.
+TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
+{
+    for (int layers : {1, 0}) {
+        SCOPED_TRACE(layers);
+        DiscardChildren();
+        InitData();
+        FourWindows();
+        DiscardChildren();
+        DataSet &d = DS();
+        d.Titles(1) = "Layer";
+        d.Settings(1) = 2; // layers on a plane
+        d.NumLayers = static_cast<int16_t>(layers);
+        const QString path = dir.filePath(QStringLiteral("model%1.kvd").arg(layers));
+        int16_t result = -1;
+        SaveDataFile(path, result);
+        ASSERT_EQ(result, SaveWritten);
+        InitData();
+        svc.clear();
+        OneFileDialog dialog(path);
+        main->fileItem(FileItem::Open)->trigger();
+        QApplication::processEvents();
+        if (layers > 0)
+            EXPECT_TRUE(Windows::IsOpen(IdModelRes));
+        else
+            EXPECT_EQ(svc.lastText(), QStringLiteral("Model structure not defined.    "));
+    }
+}
+
+// The Composition window recomputes at every activation and result-type change; its check messages show once
+// per state of the data, and again once the data change.
+TEST_F(FirstUse, CheckMessagesShowOncePerChangeOfTheData)
+{
+    DataSet &d = DS();
+    d.Settings(8) = 4;                // transmission from a file
+    d.Titles(2) = "no-such-file.ktr"; // named without a path, and nowhere to be found
+    std::vector<GridForm *> windows = FourWindows();
+    auto *res = static_cast<frmResults *>(windows[3]);
+    // The Composition window's own messages: the missing file and the results error that follows from it.
+    std::vector<QString> composition;
+    for (const RecordedMessage &m : svc.messages)
+        if (m.text.contains(QStringLiteral("ransmission"))) composition.push_back(m.text);
+    ASSERT_EQ(composition.size(), 2u);
+    const size_t shown = svc.messages.size();
+    auto activate = [this](GridForm *w) {
+        main->mdiArea()->setActiveSubWindow(w->subWindow());
+        QApplication::processEvents();
+    };
+    for (int round = 0; round < 2; ++round) {
+        activate(windows[0]);
+        activate(res); // reloads and recomputes
+    }
+    res->cboResType->setCurrentIndex(4); // Mass %
+    emit res->cboResType->activated(4);
+    EXPECT_EQ(svc.messages.size(), shown);
+
+    // A change of the data shows them again, once.
+    d.Intensity(1, 1) = 500.0f;
+    RefreshWindows(true, false);
+    activate(windows[0]);
+    activate(res);
+    ASSERT_EQ(svc.messages.size(), shown + composition.size());
+    for (size_t i = 0; i < composition.size(); ++i)
+        EXPECT_EQ(svc.messages[shown + i].text, composition[i]);
 }
