@@ -3,6 +3,7 @@
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
+#include "platform/FileDialogs.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
@@ -500,4 +501,153 @@ TEST(ConvertLengthUnit, OverflowIsRefused)
     d.Settings(15) = 1;
     d.ModelRadius = 3e38f;
     EXPECT_FALSE(ConvertLengthUnit(d));
+}
+
+// ---------------------------------------------------------------- window swap
+
+TEST_F(ParamTest, OKSwapsTheResultAndIMFPWindowsBothWays)
+{
+    SmallData();
+    DataSet &d = DS();
+    d.NumLayers = 1; // a plane with one SiO2 layer on Si
+    d.LayerName(0) = "Si";
+    d.LayerName(1) = "SiO2";
+    d.LayerComp(0, 1) = 1;
+    d.LayerComp(1, 1) = 1;
+    d.LayerComp(1, 2) = 2;
+    d.LayerMolW(0) = 28.09f;
+    d.LayerMolW(1) = 60.08f;
+    d.LayerDens(0) = 2.33f;
+    d.LayerDens(1) = 2.2f;
+    d.LayerType(1) = 1;
+    for (int id : {IdElements, IdResults, IdIMFPs})
+        ASSERT_TRUE(Windows::Open(id)) << id;
+    Open();
+    dlg->cboModelType->setCurrentIndex(2);
+    dlg->cmdParam_Click(0);
+    EXPECT_EQ(d.Settings(1), 2);
+    EXPECT_FALSE(Windows::IsOpen(IdResults));
+    EXPECT_FALSE(Windows::IsOpen(IdIMFPs));
+    EXPECT_TRUE(Windows::IsOpen(IdModelRes));
+    EXPECT_TRUE(Windows::IsOpen(IdModIMFPs));
+    EXPECT_FALSE(Windows::IsOpen(IdModel)); // never opened here
+    EXPECT_TRUE(Windows::IsOpen(IdElements));
+
+    ASSERT_TRUE(Windows::Open(IdModel));
+    Open();
+    dlg->cboModelType->setCurrentIndex(0);
+    dlg->cmdParam_Click(0);
+    EXPECT_TRUE(Windows::IsOpen(IdResults));
+    EXPECT_TRUE(Windows::IsOpen(IdIMFPs));
+    EXPECT_FALSE(Windows::IsOpen(IdModelRes));
+    EXPECT_FALSE(Windows::IsOpen(IdModIMFPs));
+    EXPECT_FALSE(Windows::IsOpen(IdModel));
+
+    // Without layers the structure model has no Layer Thickness window to show.
+    d.NumLayers = 0;
+    Open();
+    dlg->cboModelType->setCurrentIndex(3);
+    dlg->cmdParam_Click(0);
+    EXPECT_FALSE(Windows::IsOpen(IdResults));
+    EXPECT_FALSE(Windows::IsOpen(IdModelRes));
+}
+
+// ---------------------------------------------------------------- transmission file buttons
+
+namespace {
+struct EditorScript {
+    bool save;         // the user's answer
+    const char *typed; // text the user leaves in the editor, nullptr: unchanged
+};
+} // namespace
+
+TEST_F(ParamTest, EditWritesTheFileOnlyAfterASavedChange)
+{
+    const QByteArray original = QByteArray("\xEF\xBB\xBF") + "XPS Kavrel Transmission\r\nPOL 2\r\n1, 0.5, 0\r\n";
+    struct Case {
+        const char *name;
+        EditorScript script;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"closed unchanged", {false, nullptr}, original},
+        {"changed, answered No", {false, "XPS Kavrel Transmission\r\nEXP\r\n"}, original},
+        {"changed, answered Yes",
+         {true, "XPS Kavrel Transmission\r\nPOL 4\r\n1, 0.5, 0, 0, 0\r\n\xB5"},
+         QByteArray("XPS Kavrel Transmission\r\nPOL 4\r\n1, 0.5, 0, 0, 0\r\n\xB5")},
+    };
+    const QString path = dir.filePath(QStringLiteral("t.ktr"));
+    for (const Case &c : cases) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(original);
+        }
+        QString seen;
+        ParamHooks().editTransText = [&seen, &c](QString &text) {
+            seen = text;
+            if (c.script.typed) text = QString::fromLatin1(c.script.typed);
+            return c.script.save;
+        };
+        Open();
+        dlg->cboTran->setCurrentIndex(4);
+        dlg->txtTran[1]->setText(path);
+        ASSERT_TRUE(dlg->cmdTran[2]->isEnabled()) << c.name;
+        dlg->cmdTran_Click(2);
+        EXPECT_EQ(seen, QStringLiteral("XPS Kavrel Transmission\r\nPOL 2\r\n1, 0.5, 0\r\n")) << c.name; // no BOM
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.expected) << c.name;
+        EXPECT_EQ(dlg->txtTran[2]->text(), QString::fromLatin1(c.script.save ? "Polynomial 4" : "Polynomial 2"))
+            << c.name;
+        dlg->cmdParam_Click(1);
+    }
+    ParamHooks().editTransText = nullptr;
+}
+
+TEST_F(ParamTest, EditOfAMissingFileOpensNoEditor)
+{
+    bool edited = false;
+    ParamHooks().editTransText = [&edited](QString &) { return edited = true; };
+    Open();
+    dlg->cboTran->setCurrentIndex(4);
+    dlg->txtTran[1]->setText(dir.filePath(QStringLiteral("none.ktr")));
+    dlg->cmdTran_Click(2);
+    EXPECT_FALSE(edited);
+    ASSERT_EQ(svc.messages.size(), 1u); // the open's own report
+    EXPECT_EQ(dlg->txtTran[2]->text(), QString());
+    ParamHooks().editTransText = nullptr;
+
+    // Without the notes editor the button waits, disabled.
+    Open();
+    dlg->cboTran->setCurrentIndex(4);
+    EXPECT_FALSE(dlg->cmdTran[2]->isEnabled());
+    EXPECT_TRUE(dlg->cmdTran[0]->isEnabled());
+}
+
+TEST_F(ParamTest, BrowseTakesTheChosenFileAndShowsItsType)
+{
+    struct Dialogs final : FileDialogs {
+        std::optional<FileDialogChoice> answer;
+        FileDialogRequest asked;
+        std::optional<FileDialogChoice> open(const FileDialogRequest &r) override { return asked = r, answer; }
+        std::optional<FileDialogChoice> save(const FileDialogRequest &) override { return std::nullopt; }
+    } files;
+    InstallFileDialogs(&files);
+    Open();
+    dlg->cboTran->setCurrentIndex(4);
+    dlg->txtTran[1]->setText(QStringLiteral("/old/place.ktr"));
+    dlg->cmdTran_Click(0); // cancelled
+    EXPECT_EQ(dlg->txtTran[1]->text(), QStringLiteral("/old/place.ktr"));
+    EXPECT_EQ(files.asked.title, QStringLiteral("Open Transmission"));
+    EXPECT_EQ(files.asked.filters, QStringList({QStringLiteral("XPS Kavrel Transmission Files (*.ktr)"),
+                                                QStringLiteral("All Files (*.*)")}));
+    EXPECT_EQ(files.asked.folder, QStringLiteral("/old/place.ktr"));
+    EXPECT_EQ(files.asked.defaultSuffix, QStringLiteral("ktr"));
+    files.answer = FileDialogChoice{FixturePath(QStringLiteral("trans/tab.ktr")), 1};
+    dlg->cmdTran_Click(0);
+    EXPECT_EQ(dlg->txtTran[1]->text(), FixturePath(QStringLiteral("trans/tab.ktr")));
+    EXPECT_EQ(dlg->txtTran[2]->text(), QStringLiteral("Tabulated"));
+    EXPECT_EQ(DS().Titles(2), QString()); // stored only by OK
+    InstallFileDialogs(nullptr);
 }
