@@ -26,10 +26,12 @@ void BM_ChartRedrawAndPaint(benchmark::State &state)
     for (int k = 1; k <= MaxElem; ++k) {
         d.CalcSym(k) = QStringLiteral("E%1").arg(k);
         d.ChartShow(k) = true;
-        for (int x = 1; x <= MaxExp; ++x) d.Result(x, k) = static_cast<float>(k + x % 7);
+        for (int x = 1; x <= MaxExp; ++x)
+            d.Result(x, k) = static_cast<float>(k + x % 7);
     }
     d.ChartAxis = 3;
-    for (int x = 1; x <= MaxExp; ++x) d.ExpLabel(x, 3) = QString::number(x * 1.5);
+    for (int x = 1; x <= MaxExp; ++x)
+        d.ExpLabel(x, 3) = QString::number(x * 1.5);
     QImage img(1200, 800, QImage::Format_RGB32);
     ChartData c;
     for (auto _ : state) {
@@ -45,7 +47,8 @@ BENCHMARK(BM_ChartRedrawAndPaint)->Unit(benchmark::kMillisecond);
 void BM_ChartRedrawOnly(benchmark::State &state)
 {
     ChartData c;
-    for (auto _ : state) BuildResultChart(c);
+    for (auto _ : state)
+        BuildResultChart(c);
 }
 BENCHMARK(BM_ChartRedrawOnly)->Unit(benchmark::kMillisecond);
 } // namespace

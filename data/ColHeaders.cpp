@@ -76,6 +76,7 @@ void MakeColLabels(int16_t kind, int16_t style)
             d.ElemHeader(i) = (t + QLatin1Char(' ') + d.ChemState(i).trimmed()).trimmed();
         }
     } else if (kind == 3) {
-        for (int i = 1; i <= d.NumElemCalc; ++i) d.ElemHeader(i) = ResultLabel(i, style);
+        for (int i = 1; i <= d.NumElemCalc; ++i)
+            d.ElemHeader(i) = ResultLabel(i, style);
     }
 }

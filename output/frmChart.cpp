@@ -12,15 +12,15 @@
 #include "ui/frmCalculation.h"
 #include "ui/mdiMain.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMdiArea>
-#include <QMenu>
-#include <QScopedValueRollback>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <array>
 #include <cmath>
 

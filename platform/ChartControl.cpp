@@ -22,7 +22,9 @@ void ChartControl::DrawAction(int action)
 {
     switch (action) {
     case 2:
-    case 3: update(); break;
+    case 3:
+        update();
+        break;
     case 4: {
         const QImage img = Picture(size());
         if (!img.isNull()) QApplication::clipboard()->setImage(img);
@@ -33,7 +35,8 @@ void ChartControl::DrawAction(int action)
         PrintChartDocument(data, size(), scr ? scr->logicalDotsPerInch() : 96.0);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -60,15 +63,19 @@ void ChartControl::paintEvent(QPaintEvent *)
 void ChartControl::mousePressEvent(QMouseEvent *e)
 {
     int button = 0;
-    if (e->button() == Qt::LeftButton) button = 1;
-    else if (e->button() == Qt::RightButton) button = 2;
-    else if (e->button() == Qt::MiddleButton) button = 4;
+    if (e->button() == Qt::LeftButton)
+        button = 1;
+    else if (e->button() == Qt::RightButton)
+        button = 2;
+    else if (e->button() == Qt::MiddleButton)
+        button = 4;
     int shift = 0;
     if (e->modifiers() & Qt::ShiftModifier) shift |= 1;
     if (e->modifiers() & Qt::ControlModifier) shift |= 2;
     if (e->modifiers() & Qt::AltModifier) shift |= 4;
     const double dpiX = logicalDpiX() > 0 ? logicalDpiX() : 96.0, dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96.0;
-    emit MouseButton(button, shift, qRound(e->position().x() * 1440.0 / dpiX), qRound(e->position().y() * 1440.0 / dpiY));
+    emit MouseButton(button, shift, qRound(e->position().x() * 1440.0 / dpiX),
+                     qRound(e->position().y() * 1440.0 / dpiY));
     QWidget::mousePressEvent(e);
 }
 

@@ -5,13 +5,18 @@
 void ChartData::Reset()
 {
     numSets_ = numPoints_ = thisSet_ = thisPoint_ = 1;
-    for (auto &row : value_) row.fill(0.0);
-    for (auto &row : given_) row.fill(false);
+    for (auto &row : value_)
+        row.fill(0.0);
+    for (auto &row : given_)
+        row.fill(false);
     x_.fill(0.0);
     xGiven_.fill(false);
-    for (QString &t : label_) t.clear();
-    for (QString &t : setLegend_) t.clear();
-    for (QString &t : pointLegend_) t.clear();
+    for (QString &t : label_)
+        t.clear();
+    for (QString &t : setLegend_)
+        t.clear();
+    for (QString &t : pointLegend_)
+        t.clear();
     colour_.fill(0);
     symbol_.fill(0);
     styleAttr_.fill(0);
@@ -75,7 +80,8 @@ void ChartData::SetStyle(int code)
 void ChartData::ResetPointData(int kind)
 {
     if (kind == ChartLabels) {
-        for (QString &t : label_) t.clear();
+        for (QString &t : label_)
+            t.clear();
     } else if (kind == ChartXValues) {
         x_.fill(0.0);
         xGiven_.fill(false);
@@ -85,10 +91,18 @@ void ChartData::ResetPointData(int kind)
 void ChartData::SetType(int t)
 {
     switch (t) {
-    case 1: type_ = ChartType::Bars; break;
-    case 3: type_ = ChartType::Compare; break;
-    case 6: type_ = ChartType::XY; break;
-    default: type_ = ChartType::None; break;
+    case 1:
+        type_ = ChartType::Bars;
+        break;
+    case 3:
+        type_ = ChartType::Compare;
+        break;
+    case 6:
+        type_ = ChartType::XY;
+        break;
+    default:
+        type_ = ChartType::None;
+        break;
     }
 }
 

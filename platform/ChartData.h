@@ -27,15 +27,15 @@ class ChartData {
     void SetThisSet(int s) { thisSet_ = s; }
     void SetThisPoint(int p) { thisPoint_ = p; }
 
-    void SetValue(double v);    // value of the current point of the current set
-    void SetXValue(double x);   // X value of the current point
-    double XValue() const;      // as written; 0 when none was written or the point is outside the table
+    void SetValue(double v);             // value of the current point of the current set
+    void SetXValue(double x);            // X value of the current point
+    double XValue() const;               // as written; 0 when none was written or the point is outside the table
     void SetLabel(const QString &text);  // label of the current point, under the X axis
     void SetLegend(const QString &text); // legend of the current set, or of the current point in a one-set chart
-    void SetColour(int code);   // colour code of the current set
-    void SetSymbol(int code);   // marker of the current set
-    void SetStyle(int code);    // style attribute of the current set
-    void ResetPointData(int kind); // ChartLabels or ChartXValues of every point
+    void SetColour(int code);            // colour code of the current set
+    void SetSymbol(int code);            // marker of the current set
+    void SetStyle(int code);             // style attribute of the current set
+    void ResetPointData(int kind);       // ChartLabels or ChartXValues of every point
 
     // ---- Appearance
     ChartType Type() const { return type_; }

@@ -177,7 +177,8 @@ std::vector<Painter::Entry> Painter::LegendEntries() const
             if (!c.SetLegendText(s).isEmpty())
                 out.push_back({c.SetLegendText(s), SetColour(s), c.Symbol(s), colours ? 0 : (s - 1) % 5, false});
         break;
-    case ChartType::None: break;
+    case ChartType::None:
+        break;
     }
     return out;
 }
@@ -210,7 +211,9 @@ void Painter::DrawMarker(QPointF at, int symbol, const QColor &colour, double si
     p.setPen(QPen(colours ? colour.darker(130) : QColor(Qt::black), std::max(1.0, size / 8)));
     p.setBrush(colours ? QBrush(colour) : QBrush(Qt::white));
     switch (symbol) {
-    case 5: p.drawRect(QRectF(at.x() - h, at.y() - h, size, size)); break;
+    case 5:
+        p.drawRect(QRectF(at.x() - h, at.y() - h, size, size));
+        break;
     case 7: {
         const QPointF tri[3] = {{at.x(), at.y() - h}, {at.x() + h, at.y() + h}, {at.x() - h, at.y() + h}};
         p.drawPolygon(tri, 3);
@@ -221,7 +224,9 @@ void Painter::DrawMarker(QPointF at, int symbol, const QColor &colour, double si
         p.drawPolygon(dia, 4);
         break;
     }
-    default: p.drawEllipse(at, h, h); break;
+    default:
+        p.drawEllipse(at, h, h);
+        break;
     }
 }
 
@@ -259,10 +264,12 @@ void Painter::DrawCategoryLabels(int n) const
 {
     const QFontMetricsF fm(labelFont, p.device());
     double widest = 0;
-    for (int pt = 1; pt <= n; ++pt) widest = std::max(widest, fm.horizontalAdvance(c.Label(pt)));
+    for (int pt = 1; pt <= n; ++pt)
+        widest = std::max(widest, fm.horizontalAdvance(c.Label(pt)));
     // Every k-th label when they would overlap.
     const double slot = plot.width() / n;
-    const int every = widest + fm.height() * 0.5 > slot ? static_cast<int>(std::ceil((widest + fm.height() * 0.5) / slot)) : 1;
+    const int every =
+        widest + fm.height() * 0.5 > slot ? static_cast<int>(std::ceil((widest + fm.height() * 0.5) / slot)) : 1;
     p.setFont(labelFont);
     p.setPen(Qt::black);
     for (int pt = 1; pt <= n; pt += every) {
@@ -297,7 +304,8 @@ void Painter::DrawSeries(bool numericX) const
         if (pts.size() > 1) {
             p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
         }
-        for (const QPointF &q : pts) DrawMarker(q, c.Symbol(s) > 0 ? c.Symbol(s) : 3, col, markerSize);
+        for (const QPointF &q : pts)
+            DrawMarker(q, c.Symbol(s) > 0 ? c.Symbol(s) : 3, col, markerSize);
     }
     p.restore();
 }
@@ -351,7 +359,8 @@ void Painter::Run()
     if (!entries.empty()) {
         const QFontMetricsF fm(legendFont, p.device());
         double w = 0;
-        for (const Entry &e : entries) w = std::max(w, fm.horizontalAdvance(e.text));
+        for (const Entry &e : entries)
+            w = std::max(w, fm.horizontalAdvance(e.text));
         w = std::min(w + fm.height() * 2.6, room.width() / 3);
         DrawLegend(entries, QRectF(room.right() - w, room.top(), w, room.height()));
         room.setRight(room.right() - w - pad);
@@ -405,7 +414,8 @@ void Painter::Run()
             p.setPen(Qt::black);
             const QString t = TickText(v, xr.step);
             const double w = lf.horizontalAdvance(t);
-            p.drawText(QRectF(x - w, plot.bottom() + lf.height() * 0.3, 2 * w, lf.height()), Qt::AlignHCenter | Qt::AlignTop, t);
+            p.drawText(QRectF(x - w, plot.bottom() + lf.height() * 0.3, 2 * w, lf.height()),
+                       Qt::AlignHCenter | Qt::AlignTop, t);
         }
     } else {
         DrawCategoryLabels(ShownPoints());

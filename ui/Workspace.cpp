@@ -1,11 +1,11 @@
 #include "ui/Workspace.h"
 
 #include "data/DataSet.h"
-#include "output/frmChart.h"
 #include "data/ElemCheck.h"
 #include "data/FileIO.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
+#include "output/frmChart.h"
 #include "platform/core/Services.h"
 #include "platform/core/Win1252.h"
 #include "ui/GridForm.h"

@@ -16,7 +16,7 @@ namespace {
 
 // Three result columns Fe, O, Si over five experiments; results are set by hand (the chart never computes).
 class ResultChartTest : public QuantTest {
-protected:
+  protected:
     ChartData c;
     void SetUp() override
     {
@@ -29,13 +29,16 @@ protected:
             d.CalcSym(k) = sym[k - 1];
             d.CalcChemState(k) = "";
             d.ChartShow(k) = true;
-            for (int x = 1; x <= 5; ++x) d.Result(x, k) = static_cast<float>(10 * k + x);
+            for (int x = 1; x <= 5; ++x)
+                d.Result(x, k) = static_cast<float>(10 * k + x);
         }
-        for (int x = 1; x <= 5; ++x) d.ExpLabel(x, 3) = QString::number(x * 2);
+        for (int x = 1; x <= 5; ++x)
+            d.ExpLabel(x, 3) = QString::number(x * 2);
         d.ChartAxis = 1;
         // The titles the program gives the label columns at start-up.
         const char *titles[] = {"Sequence number", "Name", "Time", "Tilt", "Temperature", "Treatment"};
-        for (int m = 1; m <= 6; ++m) d.LabelName(m) = titles[m - 1];
+        for (int m = 1; m <= 6; ++m)
+            d.LabelName(m) = titles[m - 1];
     }
     int SetWithLegend(const QString &legend) const
     {
@@ -86,7 +89,8 @@ TEST_F(ResultChartTest, HiddenAndOxygenColumnsKeepTheSymbolsOfTheOthers)
 TEST_F(ResultChartTest, EveryColumnHiddenLeavesTheChartEmptyAndTheTitlesAsTheyWere)
 {
     c.xTitle = "kept";
-    for (int k = 1; k <= 3; ++k) DS().ChartShow(k) = false;
+    for (int k = 1; k <= 3; ++k)
+        DS().ChartShow(k) = false;
     EXPECT_FALSE(BuildResultChart(c));
     EXPECT_EQ(c.Type(), ChartType::None);
     EXPECT_EQ(c.xTitle, "kept");
@@ -99,12 +103,14 @@ TEST_F(ResultChartTest, UnplottableValuesShowAsTheSmallMarker)
     d.Result(2, 1) = 0;
     d.Result(3, 1) = std::numeric_limits<float>::quiet_NaN();
     ASSERT_TRUE(BuildResultChart(c));
-    for (int p = 1; p <= 3; ++p) EXPECT_NEAR(c.Value(1, p), 0.0001, 1e-9) << p;
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_NEAR(c.Value(1, p), 0.0001, 1e-9) << p;
 }
 
 TEST_F(ResultChartTest, OneShownExperimentGivesTwoPointsButDrawsOnlyOne)
 {
-    for (int x = 2; x <= 5; ++x) DS().ExpOmit(x) = true;
+    for (int x = 2; x <= 5; ++x)
+        DS().ExpOmit(x) = true;
     ASSERT_TRUE(BuildResultChart(c));
     EXPECT_EQ(c.NumPoints(), 2);
     EXPECT_TRUE(c.HasValue(1, 1));
@@ -113,10 +119,12 @@ TEST_F(ResultChartTest, OneShownExperimentGivesTwoPointsButDrawsOnlyOne)
 
 TEST_F(ResultChartTest, EveryRowOmittedDrawsNoPoint)
 {
-    for (int x = 1; x <= 5; ++x) DS().ExpOmit(x) = true;
+    for (int x = 1; x <= 5; ++x)
+        DS().ExpOmit(x) = true;
     ASSERT_TRUE(BuildResultChart(c));
     for (int s = 1; s <= c.NumSets(); ++s)
-        for (int p = 1; p <= c.NumPoints(); ++p) EXPECT_FALSE(c.HasValue(s, p));
+        for (int p = 1; p <= c.NumPoints(); ++p)
+            EXPECT_FALSE(c.HasValue(s, p));
 }
 
 TEST_F(ResultChartTest, NumericAxisPullsTheFirstLargestDistanceIn)
@@ -214,7 +222,8 @@ TEST_F(ResultChartTest, LayerSeriesIgnoreTheElementFlags)
     d.LayerName(2) = "SiO2";
     d.LayerName(3) = "Si3N4";
     for (int x = 1; x <= 5; ++x)
-        for (int j = 1; j <= 3; ++j) d.ThickRes(x, j) = static_cast<float>(j);
+        for (int j = 1; j <= 3; ++j)
+            d.ThickRes(x, j) = static_cast<float>(j);
     d.IsOxygen(2) = true; // left from an earlier oxide result
     d.OmitElem(3) = true;
     ASSERT_TRUE(BuildResultChart(c));

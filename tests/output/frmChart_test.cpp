@@ -48,7 +48,8 @@ struct ChartWindowTest : GridWindowsFixture {
             d.ExpLabel(x, 3) = QString::number(5 * x);
         }
         const char *titles[] = {"Sequence number", "Name", "Time", "Tilt", "Temperature", "Treatment"};
-        for (int m = 1; m <= 6; ++m) d.LabelName(m) = titles[m - 1];
+        for (int m = 1; m <= 6; ++m)
+            d.LabelName(m) = titles[m - 1];
         d.LabelVis(3) = 1;
         d.UnitLabel(1) = "min";
         d.Titles(1) = "Oxidised silicon wafer";
@@ -155,8 +156,7 @@ TEST_F(ChartWindowTest, LayerCalculationComparisonThroughTheWindow)
 
 TEST_F(ChartWindowTest, PrintCurrentWritesAPageWithTheTitleAndTheAxes)
 {
-    if (QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-v")}) < 0)
-        GTEST_SKIP() << "pdftotext missing";
+    if (QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-v")}) < 0) GTEST_SKIP() << "pdftotext missing";
     DepthProfile();
     frmChart *w = OpenChart();
     ASSERT_NE(w, nullptr);

@@ -70,7 +70,7 @@ int NonWhitePixels(const QImage &img)
 }
 
 class ChartControlTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { GuiApp(); }
 };
 
