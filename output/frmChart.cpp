@@ -282,5 +282,7 @@ void InstallChartWindow(mdiMain *main)
         if (DS().PrintJobOpen && main->hooks.endPrint) main->hooks.endPrint();
         if (frmChart *w = ChartWindow()) w->PrintChart();
     };
+    auto earlierCan = main->hooks.canPrintCurrent;
+    main->hooks.canPrintCurrent = [earlierCan](int id) { return id == IdChart || (earlierCan && earlierCan(id)); };
     main->UpdateMenus();
 }
