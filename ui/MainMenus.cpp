@@ -383,8 +383,8 @@ void mdiMain::TileWindows(bool horizontal)
     }
 }
 
-// Each window keeps its own size (at least its minimum) and moves one title bar down and right of the one
-// before; the active window comes last, in front.
+// Each window keeps its own size (at least its minimum, at most what the area leaves) and moves one title bar
+// down and right of the one before; the active window comes last, in front.
 void mdiMain::CascadeWindows()
 {
     std::vector<QMdiSubWindow *> list = Arrangeable(area);
@@ -399,7 +399,9 @@ void mdiMain::CascadeWindows()
     int at = 0;
     for (QMdiSubWindow *sw : list) {
         sw->showNormal();
-        const QSize size = sw->size().expandedTo(sw->minimumSize());
+        // Within the area where the window's minimum allows, so that the area does not scroll for nothing.
+        const QSize room = area->viewport()->size() - QSize(at, at);
+        const QSize size = sw->size().boundedTo(room).expandedTo(sw->minimumSize());
         sw->setGeometry(at, at, size.width(), size.height());
         sw->raise();
         at += step;

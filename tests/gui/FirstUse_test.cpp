@@ -247,6 +247,14 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
             EXPECT_LE(res->cboResType->geometry().right(), res->width());
             EXPECT_GE(res->lblResNum->x(), res->chkRes->x() + res->chkRes->sizeHint().width());
         }
+        // Cascading the full-width bands of a tile keeps the windows within the area.
+        main->windowItem(1)->trigger();
+        main->windowItem(0)->trigger();
+        const QRect area = main->mdiArea()->viewport()->rect();
+        for (GridForm *w : windows)
+            EXPECT_TRUE(area.contains(w->subWindow()->geometry()) ||
+                        w->subWindow()->size() == w->subWindow()->minimumSize())
+                << w->windowTitle().toStdString();
     }
 }
 
