@@ -226,7 +226,9 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
         for (size_t i = 0; i < windows.size(); ++i) {
             SCOPED_TRACE(windows[i]->windowTitle().toStdString());
             EXPECT_EQ(windows[i]->subWindow()->size(), before[i]);
-            if (i > 0) EXPECT_GT(windows[i]->subWindow()->y(), windows[i - 1]->subWindow()->y());
+            if (i > 0) {
+                EXPECT_GT(windows[i]->subWindow()->y(), windows[i - 1]->subWindow()->y());
+            }
         }
 
         for (int tile : {1, 2}) {
