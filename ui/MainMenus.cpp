@@ -157,6 +157,9 @@ void mdiMain::ConnectMenus()
         QScopedValueRollback busy(DS().MenuBusy, true);
         Windows::Show(IdWizard, on);
     });
+    for (int i : {ToolsModelItem::MarkUnusedIMFPs, ToolsModelItem::MolecularWeight, ToolsModelItem::ValenceElectrons,
+                  ToolsModelItem::CalculateIMFPs})
+        connect(mnuToolsModel[i], &QAction::triggered, this, [this, i] { mnuToolsModel_Click(i); });
     for (int i = 0; i < WindowItem::Count; ++i)
         connect(mnuWindowItem[i], &QAction::triggered, this, [this, i] { mnuWindowItem_Click(i); });
     for (int i : {HelpItem::Topics, HelpItem::ContextHelp, HelpItem::WhatsThis, HelpItem::About})
@@ -218,6 +221,7 @@ void mdiMain::UpdateMenus()
     mnuToolsItem[ToolsItem::DepthScale]->setEnabled(open(IdResults));
     mnuToolsItem[ToolsItem::SplitIntensity]->setEnabled(d.NumExper > 0 && d.NumElem > 1 && exists(IdSplit));
     mnuToolsItem[ToolsItem::DataWizard]->setEnabled(exists(IdWizard) && static_cast<bool>(hooks.wizardCode));
+    mnuToolsModel[ToolsModelItem::TestModel]->setEnabled(exists(IdModTest));
     // The Layer Thickness window's pop-up acts on that window only; until it exists nothing may run.
     if (!exists(IdModelRes))
         for (int i : {ResultItem::Omit, ResultItem::Visible, ResultItem::ResetAll})
