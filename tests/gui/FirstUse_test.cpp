@@ -28,10 +28,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
-#include <QScrollBar>
 #include <functional>
 #include <gtest/gtest.h>
 
