@@ -82,6 +82,7 @@ class mdiMain : public QMainWindow {
     void mnuPopupItem_Click(int index);
     void mnuViewItem_Click(int index);
     void mnuToolsItem_Click(int index);
+    void mnuToolsModel_Click(int index); // Tools / Model, on the active model window
     void mnuWindowItem_Click(int index);
     void mnuHelpItem_Click(int index);
     int16_t AskSaveChanges();
