@@ -106,6 +106,27 @@ TEST_F(MainWindowTest, SavedPlaceIsKeptOnTheScreenAndWorkspaceKeepsGeometry)
     EXPECT_EQ(Ini("Workspace"), QStringLiteral("True"));
 }
 
+// Stored values far outside any screen or range are not the program's own: the defaults are used instead.
+TEST_F(MainWindowTest, OutOfRangeIniValuesKeepTheirDefaults)
+{
+    SettingsStore::SetAll(QStringLiteral("Ini"), {{QStringLiteral("Top"), QStringLiteral("3e38")},
+                                                  {QStringLiteral("Left"), QStringLiteral("-3e38")},
+                                                  {QStringLiteral("Width"), QStringLiteral("3e38")},
+                                                  {QStringLiteral("Height"), QStringLiteral("inf")},
+                                                  {QStringLiteral("Nwidth"), QStringLiteral("1e12")},
+                                                  {QStringLiteral("Ntop"), QStringLiteral("-1e12")},
+                                                  {QStringLiteral("Nsize"), QStringLiteral("30000")}});
+    auto m = MakeMain();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(m->pos(), m->size())));
+    const MainState &s = Shell();
+    EXPECT_GT(s.ChartW, 0);
+    EXPECT_LT(s.ChartW, 1000000);
+    EXPECT_EQ(s.NotesW, 4500);
+    EXPECT_EQ(s.NotesTop, 1500);
+    EXPECT_EQ(s.NotesSize, 10);
+}
+
 TEST_F(MainWindowTest, CloseAsksAndCancelKeepsRunning)
 {
     auto m = MakeMain();
@@ -152,13 +173,13 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
 {
     auto m = MakeMain();
     // Without data and without the windows of later pieces: the File commands work, Elements can be opened
-    // (the grid windows exist), the other window items wait.
+    // (the grid windows exist) and so can the Parameters dialog, the other window items wait.
     for (int i : {0, 1, 2, 4, 5, 6, 7, 12})
         EXPECT_TRUE(m->fileItem(i)->isEnabled()) << i;
     EXPECT_FALSE(m->fileItem(FileItem::Print)->isEnabled());
     for (int i = 0; i <= 9; ++i)
         if (m->viewItem(i)) {
-            EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0) << i;
+            EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0 || i == 8) << i;
         }
     EXPECT_TRUE(m->editItem(EditItem::InsertRow)->isEnabled());
     EXPECT_FALSE(m->editItem(EditItem::UndoDeleteRows)->isEnabled()); // no rows kept
