@@ -202,6 +202,8 @@ void InstallModelDraw(mdiMain *main)
 {
     DrawPopupMenu(main);
     PrnObj(); // the report printer is taken at start-up: the default printer, or "PDF file"
+    auto canBefore = main->hooks.canPrintCurrent;
+    main->hooks.canPrintCurrent = [canBefore](int id) { return id == IdModelDraw || (canBefore && canBefore(id)); };
     auto before = main->hooks.printCurrent;
     main->hooks.printCurrent = [before](int id) {
         if (id == IdModelDraw)

@@ -3,6 +3,7 @@
 
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
+#include "output/frmChart.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/ModelWindows.h"
@@ -180,6 +181,8 @@ void RegisterWindows()
     Windows::Register(IdModelDraw, {.open = &OpenModelDraw,
                                     .refresh = [](QWidget *w, bool) { static_cast<frmModelDraw *>(w)->Redraw(); },
                                     .store = {}});
+    Windows::Register(IdChart, {.open = [] { return ShowChartWindow(true); },
+                                .refresh = [](QWidget *w, bool) { static_cast<frmChart *>(w)->Redraw(); }});
     // Modal: closed again when it returns.
     Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },

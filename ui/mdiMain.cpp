@@ -6,6 +6,7 @@
 #include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
+#include "output/frmChart.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
@@ -130,6 +131,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     InstallGridWindows(this);
     InstallModelWindows(this);
     InstallModelDraw(this);
+    InstallChartWindow(this);
 }
 
 mdiMain::~mdiMain()
