@@ -274,8 +274,11 @@ void NormalizeResults(int16_t base, float scale)
             for (int k = 1; k <= n; ++k)
                 if (counted(k)) s += d.CorrInten(x, k);
             if (!std::isfinite(s)) FpScope::markRow(x, std::isnan(s) ? ErrInvalidCall : ErrOverflow);
+            // Nothing measured (every intensity 0) has no composition: the row stays empty, as for an
+            // experiment without intensities, instead of 0 % everywhere.
             const float factor = s != 0 ? 100.0f / s : 0.0f;
-            for (int k = 1; k <= n; ++k) d.Result(x, k) = counted(k) ? factor * d.CorrInten(x, k) : -1.0f;
+            for (int k = 1; k <= n; ++k)
+                d.Result(x, k) = counted(k) && s != 0 ? factor * d.CorrInten(x, k) : -1.0f;
         } else {
             const float b = base <= n ? d.CorrInten(x, base) : -1.0f;
             if (b > 0) {
