@@ -193,3 +193,23 @@ TEST_F(ModelResFixture, PopupCommandsOnRowAndColumnHeaders)
     EXPECT_NE(d.ChartShow(2), shown);
 }
 } // namespace
+
+namespace {
+// The focus can reach the grid after the click on a row header that activated the program: the row stays
+// selected, so the double click that follows opens the Layer Calculation.
+TEST_F(ModelResFixture, LateFocusKeepsTheRowSelection)
+{
+    frmModelRes *w = open();
+    ASSERT_NE(w, nullptr);
+    Grid *g = w->grdEntry;
+    g->focusInput(false);
+    g->mouseDownInput(Grid::LeftButton, 0, 3, 0);
+    g->focusInput(true);
+    g->mouseUpInput(Grid::LeftButton, 0, 3, 0);
+    int x = 0;
+    EXPECT_TRUE(w->WholeRowSelected(x));
+    EXPECT_EQ(x, 2);
+    g->dblClickInput(3, 0);
+    EXPECT_EQ(calcOpenedFor, 2);
+}
+} // namespace
