@@ -1,9 +1,9 @@
 #include "support/LayerModelFixture.h"
 #include "ui/CellEdit.h"
+#include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"
 #include "ui/frmModel.h"
 #include "ui/frmModelRes.h"
-#include "ui/MenuItems.h"
 #include "ui/frmResults.h"
 
 #include <QAction>
