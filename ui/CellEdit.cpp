@@ -238,6 +238,9 @@ void GridCellFromMouse(GridForm *w)
     Grid *g = w->grdEntry;
     const int r = std::max(g->MouseRow(), g->FixedRows());
     const int c = std::max(g->MouseCol(), g->FixedCols());
+    // The focus of a window that was not active can arrive after the click that gave it: the click has put
+    // the current cell there already, and its selection (a whole row from a row header) stays.
+    if (g->Row() == r && g->Col() == c) return;
     g->setCurrentCell(r, c);
 }
 

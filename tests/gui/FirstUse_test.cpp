@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -225,7 +226,9 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
         for (size_t i = 0; i < windows.size(); ++i) {
             SCOPED_TRACE(windows[i]->windowTitle().toStdString());
             EXPECT_EQ(windows[i]->subWindow()->size(), before[i]);
-            if (i > 0) EXPECT_GT(windows[i]->subWindow()->y(), windows[i - 1]->subWindow()->y());
+            if (i > 0) {
+                EXPECT_GT(windows[i]->subWindow()->y(), windows[i - 1]->subWindow()->y());
+            }
         }
 
         for (int tile : {1, 2}) {
@@ -247,6 +250,14 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
             EXPECT_LE(res->cboResType->geometry().right(), res->width());
             EXPECT_GE(res->lblResNum->x(), res->chkRes->x() + res->chkRes->sizeHint().width());
         }
+        // Cascading the full-width bands of a tile keeps the windows within the area.
+        main->windowItem(1)->trigger();
+        main->windowItem(0)->trigger();
+        const QRect area = main->mdiArea()->viewport()->rect();
+        for (GridForm *w : windows)
+            EXPECT_TRUE(area.contains(w->subWindow()->geometry()) ||
+                        w->subWindow()->size() == w->subWindow()->minimumSize())
+                << w->windowTitle().toStdString();
     }
 }
 
@@ -416,10 +427,26 @@ TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
         OneFileDialog dialog(path);
         main->fileItem(FileItem::Open)->trigger();
         QApplication::processEvents();
-        if (layers > 0)
-            EXPECT_TRUE(Windows::IsOpen(IdModelRes));
-        else
+        if (layers == 0) {
             EXPECT_EQ(svc.lastText(), QStringLiteral("Model structure not defined.    "));
+            continue;
+        }
+        EXPECT_TRUE(Windows::IsOpen(IdModelRes));
+        // The model windows keep a usable minimum when the windows are arranged, as the other tables do.
+        Windows::Open(IdModel);
+        Windows::Open(IdModIMFPs);
+        QApplication::processEvents();
+        for (int item : {WindowItem::TileHorizontally, WindowItem::TileVertically, WindowItem::Cascade}) {
+            main->windowItem(item)->trigger();
+            for (int id : {IdModelRes, IdModel, IdModIMFPs}) {
+                GridForm *w = FindGridForm(id);
+                ASSERT_NE(w, nullptr) << id;
+                const QSize minimum = w->subWindow()->minimumSize();
+                EXPECT_GT(minimum.height(), w->grdEntry->y()) << id;
+                EXPECT_GE(w->subWindow()->height(), minimum.height()) << id;
+                EXPECT_GE(w->subWindow()->width(), minimum.width()) << id;
+            }
+        }
     }
 }
 
@@ -458,4 +485,40 @@ TEST_F(FirstUse, CheckMessagesShowOncePerChangeOfTheData)
     ASSERT_EQ(svc.messages.size(), shown + composition.size());
     for (size_t i = 0; i < composition.size(); ++i)
         EXPECT_EQ(svc.messages[shown + i].text, composition[i]);
+}
+
+// Six element columns and no label column fit a main window of the old first-start size: the Composition window
+// shows its ten rows without a horizontal scroll bar, also after it is activated again.
+TEST_F(FirstUse, CompositionOfSixLinesShowsTenRowsWithoutScrolling)
+{
+    main->resize(600, 500);
+    DataSet &d = DS();
+    const char *sym[] = {"Si", "O ", "Al", "Na", "C ", "Fe"};
+    d.NumElem = 6;
+    for (int e = 1; e <= 6; ++e) {
+        d.ElemSym(e) = sym[e - 1];
+        d.LineName(e) = e == 6 ? "2p3" : (e == 2 || e == 4 || e == 5 ? "1s " : "2p ");
+        d.CrossSec(e) = 1.0f;
+        for (int x = 1; x <= 12; ++x)
+            d.Intensity(x, e) = 100.0f * static_cast<float>(e) + static_cast<float>(x);
+    }
+    d.NumExper = d.NumExpRows = 12;
+    for (int m = 1; m <= MaxLabels; ++m)
+        d.LabelVis(m) = 0;
+    ShowGridWindow(IdResults, true);
+    ShowGridWindow(IdElements, true);
+    QApplication::processEvents();
+    auto *res = static_cast<frmResults *>(FindGridForm(IdResults));
+    ASSERT_NE(res, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        main->mdiArea()->setActiveSubWindow(res->subWindow());
+        QApplication::processEvents();
+        const Grid *g = res->grdEntry;
+        EXPECT_EQ(g->Cols(), 7);
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        EXPECT_GE(g->height(), g->cellRect(10, 0).bottom());
+        main->mdiArea()->setActiveSubWindow(FindGridForm(IdElements)->subWindow());
+        QApplication::processEvents();
+    }
 }
