@@ -443,8 +443,7 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
         EXPECT_EQ(main->popupItem(PopupItem::CutCells)->isEnabled(), c.edit) << c.id;
         EXPECT_EQ(main->popupItem(PopupItem::PasteCells)->isEnabled(), c.edit) << c.id;
         EXPECT_TRUE(main->popupItem(PopupItem::CopyCells)->isEnabled());
-        EXPECT_FALSE(
-            main->popupItem(PopupItem::Undo)->isEnabled()); // nothing to undo yet
+        EXPECT_FALSE(main->popupItem(PopupItem::Undo)->isEnabled()); // nothing to undo yet
         EXPECT_EQ(main->popupItem(PopupItem::Undo)->text(), QStringLiteral("Undo"));
         EXPECT_FALSE(d.PopupNoEdit);
         EXPECT_FALSE(d.MenuBusy);
