@@ -5,6 +5,7 @@
 #include "data/FileIO.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
+#include "output/frmChart.h"
 #include "platform/core/Services.h"
 #include "platform/core/Win1252.h"
 #include "ui/GridForm.h"
@@ -276,7 +277,7 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
         int32_t mode = 0;
         if (!IntField(g, 4, mode)) return false;
         PlaceWindow(id, left, top, width, height, state);
-        if (WsHooks().setChartColourMode) WsHooks().setChartColourMode(mode);
+        if (frmChart *chart = ChartWindow()) chart->SetColourMode(mode);
         return true;
     }
     case IdModelDraw: {
@@ -399,7 +400,7 @@ void SaveWorkspace()
         if (id == IdChart) {
             line(QStringLiteral("Par 7,%1,%2")
                      .arg(d.ChartAxis)
-                     .arg(WsHooks().chartColourMode ? WsHooks().chartColourMode() : 0));
+                     .arg(ChartWindow() && ChartWindow()->ColoursOn() ? 1 : 0));
         } else if (id == IdModelDraw) {
             line(QStringLiteral("Par 9,%1,%2,%3")
                      .arg(Flag(WsHooks().drawColours && WsHooks().drawColours()))

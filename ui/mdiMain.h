@@ -25,6 +25,7 @@ class QTimer;
 struct MainHooks {
     std::function<void()> endPrint;
     std::function<void(int id)> printCurrent;
+    std::function<bool(int id)> canPrintCurrent; // File / Print Current has something to print for this window
     std::function<void(int16_t step, bool skipChecks)> wizardCode;
     std::function<bool()> notesChanged; // the open notes window's text differs from Notes
 };
@@ -81,6 +82,7 @@ class mdiMain : public QMainWindow {
     void mnuPopupItem_Click(int index);
     void mnuViewItem_Click(int index);
     void mnuToolsItem_Click(int index);
+    void mnuToolsModel_Click(int index); // Tools / Model, on the active model window
     void mnuWindowItem_Click(int index);
     void mnuHelpItem_Click(int index);
     int16_t AskSaveChanges();

@@ -8,9 +8,12 @@
 #include "platform/HelpViewer.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
+#include "support/ScriptedServices.h"
 #include "ui/Artwork.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/MenuItems.h"
+#include "ui/WindowRegistry.h"
 #include "ui/frmAbout.h"
 #include "ui/frmElements.h"
 #include "ui/frmResults.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -222,7 +226,9 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
         for (size_t i = 0; i < windows.size(); ++i) {
             SCOPED_TRACE(windows[i]->windowTitle().toStdString());
             EXPECT_EQ(windows[i]->subWindow()->size(), before[i]);
-            if (i > 0) EXPECT_GT(windows[i]->subWindow()->y(), windows[i - 1]->subWindow()->y());
+            if (i > 0) {
+                EXPECT_GT(windows[i]->subWindow()->y(), windows[i - 1]->subWindow()->y());
+            }
         }
 
         for (int tile : {1, 2}) {
@@ -244,6 +250,14 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
             EXPECT_LE(res->cboResType->geometry().right(), res->width());
             EXPECT_GE(res->lblResNum->x(), res->chkRes->x() + res->chkRes->sizeHint().width());
         }
+        // Cascading the full-width bands of a tile keeps the windows within the area.
+        main->windowItem(1)->trigger();
+        main->windowItem(0)->trigger();
+        const QRect area = main->mdiArea()->viewport()->rect();
+        for (GridForm *w : windows)
+            EXPECT_TRUE(area.contains(w->subWindow()->geometry()) ||
+                        w->subWindow()->size() == w->subWindow()->minimumSize())
+                << w->windowTitle().toStdString();
     }
 }
 
@@ -388,4 +402,123 @@ TEST_F(FirstUse, AboutBoxNamesThisSystemAndLeadsToTheLiterature)
     EXPECT_EQ(Help::CurrentPage(), QStringLiteral("literature.html"));
     EXPECT_TRUE(QFileInfo(Help::Folder() + QStringLiteral("/literature.html")).isFile());
     Help::CloseAll();
+}
+
+// A structure-model data file opens its results window, the Layer Thickness window; without layers the user is
+// told that the model is not defined. Either way the opened data set never leaves a silent, empty main window.
+TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
+{
+    for (int layers : {1, 0}) {
+        SCOPED_TRACE(layers);
+        DiscardChildren();
+        InitData();
+        FourWindows();
+        DiscardChildren();
+        DataSet &d = DS();
+        d.Titles(1) = "Layer";
+        d.Settings(1) = 2; // layers on a plane
+        d.NumLayers = static_cast<int16_t>(layers);
+        const QString path = dir.filePath(QStringLiteral("model%1.kvd").arg(layers));
+        int16_t result = -1;
+        SaveDataFile(path, result);
+        ASSERT_EQ(result, SaveWritten);
+        InitData();
+        svc.clear();
+        OneFileDialog dialog(path);
+        main->fileItem(FileItem::Open)->trigger();
+        QApplication::processEvents();
+        if (layers == 0) {
+            EXPECT_EQ(svc.lastText(), QStringLiteral("Model structure not defined.    "));
+            continue;
+        }
+        EXPECT_TRUE(Windows::IsOpen(IdModelRes));
+        // The model windows keep a usable minimum when the windows are arranged, as the other tables do.
+        Windows::Open(IdModel);
+        Windows::Open(IdModIMFPs);
+        QApplication::processEvents();
+        for (int item : {WindowItem::TileHorizontally, WindowItem::TileVertically, WindowItem::Cascade}) {
+            main->windowItem(item)->trigger();
+            for (int id : {IdModelRes, IdModel, IdModIMFPs}) {
+                GridForm *w = FindGridForm(id);
+                ASSERT_NE(w, nullptr) << id;
+                const QSize minimum = w->subWindow()->minimumSize();
+                EXPECT_GT(minimum.height(), w->grdEntry->y()) << id;
+                EXPECT_GE(w->subWindow()->height(), minimum.height()) << id;
+                EXPECT_GE(w->subWindow()->width(), minimum.width()) << id;
+            }
+        }
+    }
+}
+
+// The Composition window recomputes at every activation and result-type change; its check messages show once
+// per state of the data, and again once the data change.
+TEST_F(FirstUse, CheckMessagesShowOncePerChangeOfTheData)
+{
+    DataSet &d = DS();
+    d.Settings(8) = 4;                // transmission from a file
+    d.Titles(2) = "no-such-file.ktr"; // named without a path, and nowhere to be found
+    std::vector<GridForm *> windows = FourWindows();
+    auto *res = static_cast<frmResults *>(windows[3]);
+    // The Composition window's own messages: the missing file and the results error that follows from it.
+    std::vector<QString> composition;
+    for (const RecordedMessage &m : svc.messages)
+        if (m.text.contains(QStringLiteral("ransmission"))) composition.push_back(m.text);
+    ASSERT_EQ(composition.size(), 2u);
+    const size_t shown = svc.messages.size();
+    auto activate = [this](GridForm *w) {
+        main->mdiArea()->setActiveSubWindow(w->subWindow());
+        QApplication::processEvents();
+    };
+    for (int round = 0; round < 2; ++round) {
+        activate(windows[0]);
+        activate(res); // reloads and recomputes
+    }
+    res->cboResType->setCurrentIndex(4); // Mass %
+    emit res->cboResType->activated(4);
+    EXPECT_EQ(svc.messages.size(), shown);
+
+    // A change of the data shows them again, once.
+    d.Intensity(1, 1) = 500.0f;
+    RefreshWindows(true, false);
+    activate(windows[0]);
+    activate(res);
+    ASSERT_EQ(svc.messages.size(), shown + composition.size());
+    for (size_t i = 0; i < composition.size(); ++i)
+        EXPECT_EQ(svc.messages[shown + i].text, composition[i]);
+}
+
+// Six element columns and no label column fit a main window of the old first-start size: the Composition window
+// shows its ten rows without a horizontal scroll bar, also after it is activated again.
+TEST_F(FirstUse, CompositionOfSixLinesShowsTenRowsWithoutScrolling)
+{
+    main->resize(600, 500);
+    DataSet &d = DS();
+    const char *sym[] = {"Si", "O ", "Al", "Na", "C ", "Fe"};
+    d.NumElem = 6;
+    for (int e = 1; e <= 6; ++e) {
+        d.ElemSym(e) = sym[e - 1];
+        d.LineName(e) = e == 6 ? "2p3" : (e == 2 || e == 4 || e == 5 ? "1s " : "2p ");
+        d.CrossSec(e) = 1.0f;
+        for (int x = 1; x <= 12; ++x)
+            d.Intensity(x, e) = 100.0f * static_cast<float>(e) + static_cast<float>(x);
+    }
+    d.NumExper = d.NumExpRows = 12;
+    for (int m = 1; m <= MaxLabels; ++m)
+        d.LabelVis(m) = 0;
+    ShowGridWindow(IdResults, true);
+    ShowGridWindow(IdElements, true);
+    QApplication::processEvents();
+    auto *res = static_cast<frmResults *>(FindGridForm(IdResults));
+    ASSERT_NE(res, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        main->mdiArea()->setActiveSubWindow(res->subWindow());
+        QApplication::processEvents();
+        const Grid *g = res->grdEntry;
+        EXPECT_EQ(g->Cols(), 7);
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        EXPECT_GE(g->height(), g->cellRect(10, 0).bottom());
+        main->mdiArea()->setActiveSubWindow(FindGridForm(IdElements)->subWindow());
+        QApplication::processEvents();
+    }
 }

@@ -4,8 +4,11 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "dialogs/frmParam.h"
+#include "output/frmChart.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
+#include "platform/PrnObj.h"
 #include "platform/core/SettingsStore.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
@@ -20,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -397,6 +401,31 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              DS().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().OmitElem(2)); }},
+        {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); },
+         [](MenuTable &) {
+             // The dialog is modal: its OK is pressed once it runs.
+             QTimer::singleShot(0, [] {
+                 if (frmParam *p = ParamDialog()) {
+                     p->txtTitle->setText(QStringLiteral("Renamed"));
+                     p->cmdParam_Click(0);
+                 }
+             });
+         },
+         [](MenuTable &) {
+             EXPECT_EQ(DS().Titles(1), QStringLiteral("Renamed"));
+             EXPECT_EQ(ParamDialog(), nullptr);
+         }},
+        {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); },
+         [](MenuTable &t) { t.Active(IdResults); }, [](MenuTable &) { EXPECT_NE(ChartWindow(), nullptr); }},
+        {"File/Print Current (chart)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
+         [](MenuTable &t) {
+             t.Active(IdResults);
+             ShowChartWindow(true);
+             QApplication::processEvents();
+             PrnObj().SetDevice(PrinterSurface::PdfFile);
+             t.dialogs.paths = {t.Path("chart.pdf")};
+         },
+         [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("chart.pdf"))); }},
         // Last: the program ends.
         {"File/Exit", [](mdiMain &m) { return m.fileItem(FileItem::Exit); }, [](MenuTable &) { DS().Modified = false; },
          [](MenuTable &t) { EXPECT_FALSE(t.main->isVisible()); }},
@@ -405,11 +434,8 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
         {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); }, "printing"},
-        {"File/Print Current", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); }, "printing"},
-        {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); }, "the chart"},
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
         {"View/Model Layout", [](mdiMain &m) { return m.viewItem(ViewItem::ModelLayout); }, "the model drawing"},
-        {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); }, "the Parameters dialog"},
         {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, "the notes editor"},
         {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); }, "the simulation"},
         {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
