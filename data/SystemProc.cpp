@@ -1,9 +1,9 @@
-#include <QFile>
 #include "data/SystemProc.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Services.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <cmath>

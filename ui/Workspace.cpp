@@ -246,8 +246,8 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
         int16_t depth = 0, type = 0, base = 0;
         // Taken only when the whole line reads, each value within its range: a hand-edited file can select
         // nothing that does not exist.
-        if (!Int16Field(g, 3, type) || !Int16Field(g, 4, base) || !NumField(g, 5, scale) ||
-            !NumField(g, 6, merge) || !Int16Field(g, 7, depth) || !NumField(g, 8, manual))
+        if (!Int16Field(g, 3, type) || !Int16Field(g, 4, base) || !NumField(g, 5, scale) || !NumField(g, 6, merge) ||
+            !Int16Field(g, 7, depth) || !NumField(g, 8, manual))
             return false;
         d.ResType = std::clamp<int16_t>(type, 0, 7);
         d.BaseElem = std::clamp<int16_t>(base, 1, std::max<int16_t>(1, d.NumElem));
