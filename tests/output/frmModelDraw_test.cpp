@@ -1,4 +1,5 @@
 #include "data/DataSet.h"
+#include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "engine/ModelLayout.h"
 #include "engine/StructMod.h"
@@ -12,15 +13,14 @@
 #include "support/PdfRender.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
-#include "data/FileIO.h"
 #include "ui/MenuItems.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include <QApplication>
-#include <QMdiSubWindow>
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
