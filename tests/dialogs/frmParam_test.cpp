@@ -4,6 +4,7 @@
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
 #include "platform/FileDialogs.h"
+#include "platform/HelpViewer.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
@@ -650,4 +651,64 @@ TEST_F(ParamTest, BrowseTakesTheChosenFileAndShowsItsType)
     EXPECT_EQ(dlg->txtTran[2]->text(), QStringLiteral("Tabulated"));
     EXPECT_EQ(DS().Titles(2), QString()); // stored only by OK
     InstallFileDialogs(nullptr);
+}
+
+TEST_F(ParamTest, KeysEnterSwallowedEscCancelsF2OpensItsTopic)
+{
+    DataSet &d = DS();
+    d.Modified = false;
+    Open();
+    EXPECT_FALSE(dlg->cboIMFP->whatsThis().isEmpty()); // What's This texts of the controls
+    EXPECT_FALSE(dlg->cmdParam[3]->whatsThis().isEmpty());
+    for (QPushButton *b : dlg->cmdParam)
+        EXPECT_FALSE(b->isDefault() || b->autoDefault());
+    dlg->txtTitle->setText(QStringLiteral("typed"));
+    QTest::keyClick(dlg->txtTitle, Qt::Key_Return);
+    EXPECT_TRUE(Windows::IsOpen(IdParam));
+    EXPECT_EQ(d.Titles(1), QString());
+    QTest::keyClick(dlg->txtTitle, Qt::Key_F2);
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("parameters.html"));
+    Help::CloseAll();
+    EXPECT_TRUE(d.Modified); // typing set it
+    QTest::keyClick(dlg->txtTitle, Qt::Key_Escape);
+    EXPECT_FALSE(Windows::IsOpen(IdParam));
+    EXPECT_FALSE(d.Modified);
+    EXPECT_EQ(d.Titles(1), QString());
+}
+
+TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
+{
+    SmallData();
+    DataSet &d = DS();
+    d.BE(1) = 1300; // above Mg K: the excitation check reports it
+    Open();
+    dlg->cboModelType->setCurrentIndex(2);
+    dlg->cmdParam_Click(3);
+    ASSERT_FALSE(svc.messages.empty());
+    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("line cannot be excited")));
+    EXPECT_TRUE(Windows::IsOpen(IdParam));
+    EXPECT_FALSE(dlg->cmdParam[2]->isEnabled()); // Print waits for the report
+    EXPECT_FALSE(dlg->cmdShow[1]->isEnabled());  // Show... waits for the viewer
+    dlg->cmdParam_Click(1);
+
+    int printed = 0;
+    std::vector<int> shown;
+    ParamHooks().printParams = [&printed] { ++printed; };
+    ParamHooks().showApplCorr = [&shown](int kind) { shown.push_back(kind); };
+    Open();
+    EXPECT_TRUE(dlg->cmdParam[2]->isEnabled());
+    EXPECT_TRUE(dlg->cmdShow[1]->isEnabled());
+    dlg->txtTitle->setText(QStringLiteral("Printed"));
+    dlg->cmdParam_Click(2);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(d.Titles(1), QStringLiteral("Printed"));
+    EXPECT_TRUE(Windows::IsOpen(IdParam)); // Print keeps the dialog open
+    svc.beeps = 0;
+    dlg->cmdShow_Click(2);
+    d.NumElem = 0;
+    dlg->cmdShow_Click(3);
+    EXPECT_EQ(shown, std::vector<int>{2});
+    EXPECT_EQ(svc.beeps, 1);
+    dlg->cmdParam_Click(1);
+    ParamHooks() = ParamDialogHooks{};
 }
