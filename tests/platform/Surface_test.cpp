@@ -11,8 +11,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr double Pi = 3.14159265358979323846;
