@@ -22,6 +22,7 @@
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
+#include "ui/frmNotes.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -132,6 +133,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     InstallModelWindows(this);
     InstallModelDraw(this);
     InstallChartWindow(this);
+    InstallNotesWindow(this);
 }
 
 mdiMain::~mdiMain()

@@ -427,6 +427,8 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(DS().Titles(1), QStringLiteral("Renamed"));
              EXPECT_EQ(ParamDialog(), nullptr);
          }},
+        {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, [](MenuTable &) {},
+         [](MenuTable &) { EXPECT_NE(Windows::Find(IdNotes), nullptr); }},
         {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); },
          [](MenuTable &t) { t.Active(IdResults); }, [](MenuTable &) { EXPECT_NE(ChartWindow(), nullptr); }},
         {"File/Print Current (chart)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
@@ -447,7 +449,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     const std::vector<NotBuilt> notBuilt = {
         {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); }, "printing"},
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
-        {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, "the notes editor"},
         {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); }, "the simulation"},
         {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
          "the intensity split"},
