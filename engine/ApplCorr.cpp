@@ -86,8 +86,8 @@ ApplCorrTable BuildApplCorrTable(int kind)
     switch (kind) {
     case CorrCross: {
         const int set = d.Settings(3);
-        t.cells[0][2] = set != 0 && set != d.CSExplicit ? ListItem(set + 1, ResStr(1101))
-                                                        : QStringLiteral("User defined");
+        t.cells[0][2] =
+            set != 0 && set != d.CSExplicit ? ListItem(set + 1, ResStr(1101)) : QStringLiteral("User defined");
         t.cells[0][3] = QStringLiteral("Corrected");
         for (int e = 1; e <= nElem; ++e) {
             put(e, 2, d.CrossSec(e), Three);

@@ -32,7 +32,8 @@ TEST(AutoNumFormat, DecimalsFollowTheMiddleDecade)
         {"exactly 10 falls in decade 0", {10}, "#####0.000;\\ "},
         {"decade 5", {300000}, "#####0.0;\\ "},
         {"exactly 1e7 falls in decade 6", {1e7f}, "0.00e+00;\\ "},
-        {"empty markers and non-finite values take no part", {-1, 2, std::numeric_limits<float>::infinity()},
+        {"empty markers and non-finite values take no part",
+         {-1, 2, std::numeric_limits<float>::infinity()},
          "#####0.000;\\ "},
     };
     for (const FormatCase &c : cases)
