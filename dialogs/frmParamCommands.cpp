@@ -216,6 +216,13 @@ void frmParam::EditTransFile()
     QString text = d.TransText;
     if (ParamHooks().editTransText && ParamHooks().editTransText(text)) {
         d.TransText = text;
+        if (!FitsWin1252(text) &&
+            Svc().message(QStringLiteral("The text holds characters that a transmission file cannot store.\r\n\r\n"
+                                         "They will be saved as \"?\".    \r\n\r\nPress Cancel to abort save."),
+                          MsgIcon::Exclamation, MsgButtons::OkCancel) != MsgAnswer::Ok) {
+            TransTypeRefresh(false);
+            return;
+        }
         // Replaced whole or not at all; a failure is reported with its cause and leaves the file as it was.
         if (!SaveFileBytes(opened, ToWin1252(d.TransText), QStringLiteral("transmission file")).ok) return;
     }
