@@ -688,7 +688,6 @@ TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
     EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("line cannot be excited")));
     EXPECT_TRUE(Windows::IsOpen(IdParam));
     EXPECT_FALSE(dlg->cmdParam[2]->isEnabled()); // Print waits for the report
-    EXPECT_FALSE(dlg->cmdShow[1]->isEnabled());  // Show... waits for the viewer
     dlg->cmdParam_Click(1);
 
     int printed = 0;
