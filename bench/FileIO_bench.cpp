@@ -6,10 +6,10 @@
 #include "data/KVLproc.h"
 #include "data/Library.h"
 #include "platform/core/AtomicFile.h"
-#include <QDir>
 #include "support/FullDataSet.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
