@@ -1,6 +1,7 @@
 #include "ui/WindowRegistry.h"
 #include "output/frmModelDraw.h"
 
+#include "dialogs/frmApplCorr.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
 #include "output/frmChart.h"
@@ -187,6 +188,8 @@ void RegisterWindows()
     // Modal: closed again when it returns.
     Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
     Windows::Register(IdNotes, {.open = &frmNotes::OpenNotes});
+    Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});
+    ParamHooks().showApplCorr = &ShowApplCorr;
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }
