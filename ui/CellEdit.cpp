@@ -7,6 +7,7 @@
 #include "platform/core/Services.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/UndoStack.h"
 #include "ui/mdiMain.h"
 
 #include <QMdiSubWindow>
@@ -16,11 +17,6 @@
 namespace {
 // The window whose floating editor is open.
 QPointer<GridForm> EditWindow;
-
-void PushUndo(int16_t action, GridForm *w)
-{
-    if (FrameHooks().pushUndo) FrameHooks().pushUndo(action, w);
-}
 
 bool IsDecimalMark(QChar ch)
 {
