@@ -49,8 +49,14 @@ ReportState &RS()
     return s;
 }
 
-void SetReportDevice(ReportDevice *device) { current = device; }
-ReportDevice &ReportOut() { return current ? *current : Printer(); }
+void SetReportDevice(ReportDevice *device)
+{
+    current = device;
+}
+ReportDevice &ReportOut()
+{
+    return current ? *current : Printer();
+}
 
 void ChooseReportPrinter(const QString &deviceName)
 {
@@ -63,11 +69,20 @@ void ChooseReportPrinter(const QString &deviceName)
     }
 }
 
-QString ReportNotice() { return QStringLiteral("XPS Kavrel \u00A9 XPS Kavrel developers 2024-2026"); }
+QString ReportNotice()
+{
+    return QStringLiteral("XPS Kavrel \u00A9 XPS Kavrel developers 2024-2026");
+}
 
-int32_t MarginTwips(float cm) { return static_cast<int32_t>(std::nearbyint(double(cm) * 567.0)); }
+int32_t MarginTwips(float cm)
+{
+    return static_cast<int32_t>(std::nearbyint(double(cm) * 567.0));
+}
 
-double PageBottom() { return Prn().ScaleHeight() - RS().PrnLeft; }
+double PageBottom()
+{
+    return Prn().ScaleHeight() - RS().PrnLeft;
+}
 
 double LineTwips()
 {
@@ -160,8 +175,8 @@ bool PrintHead()
     p.SetFontBold(false);
     r.PrnRowNumW = static_cast<int32_t>(std::lround(p.TextWidth(QStringLiteral("123"))));
     const double s = p.TextWidth(QStringLiteral("   "));
-    const QString lenU = d.UnitLabel(4).trimmed(), timeU = d.UnitLabel(1).trimmed(),
-                  angU = d.UnitLabel(2).trimmed(), tempU = d.UnitLabel(3).trimmed();
+    const QString lenU = d.UnitLabel(4).trimmed(), timeU = d.UnitLabel(1).trimmed(), angU = d.UnitLabel(2).trimmed(),
+                  tempU = d.UnitLabel(3).trimmed();
     for (int m = 2; m <= 8; ++m) {
         if (d.LabelVis(m) <= 0) {
             r.LabelPrnWidth[m - 1] = 0;
@@ -178,7 +193,8 @@ bool PrintHead()
         else
             head = d.LabelName(m).trimmed();
         double w = p.TextWidth(head);
-        for (int x = 1; x <= d.NumExper; ++x) w = std::max(w, p.TextWidth(d.ExpLabel(x, m).trimmed()));
+        for (int x = 1; x <= d.NumExper; ++x)
+            w = std::max(w, p.TextWidth(d.ExpLabel(x, m).trimmed()));
         r.LabelPrnWidth[m - 1] = static_cast<int32_t>(std::lround(w + s));
     }
     d.PrintJobOpen = true;
@@ -246,7 +262,8 @@ void PrintWrapped(const QString &text, bool hardBreak, bool narrow)
             qsizetype blank = -1;
             if (!hardBreak) {
                 qsizetype t = piece.size();
-                while (t > 0 && piece[t - 1] == QLatin1Char(' ')) --t;
+                while (t > 0 && piece[t - 1] == QLatin1Char(' '))
+                    --t;
                 blank = piece.left(t).lastIndexOf(QLatin1Char(' '));
             }
             if (blank >= 0)

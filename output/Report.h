@@ -9,12 +9,12 @@
 
 // Geometry and column widths of the open job, derived by PrintHead.
 struct ReportState {
-    int16_t PrnTitleSize = 12;             // the title line's size in points
-    int32_t PrnLeft = 850;                 // every margin, twips
-    int32_t PrnRuleGap = 20;               // space above and below a rule, twips
-    int32_t PrnRowNumW = 0;                // the row-number column of the tables
+    int16_t PrnTitleSize = 12;              // the title line's size in points
+    int32_t PrnLeft = 850;                  // every margin, twips
+    int32_t PrnRuleGap = 20;                // space above and below a rule, twips
+    int32_t PrnRowNumW = 0;                 // the row-number column of the tables
     std::array<int32_t, 8> LabelPrnWidth{}; // label set m (2..8) at index m - 1; 0 hidden
-    int32_t PrnColW = 0;                   // one value column of the last table printed
+    int32_t PrnColW = 0;                    // one value column of the last table printed
 };
 ReportState &RS();
 
@@ -33,7 +33,10 @@ class ReportDevice {
 // nullptr restores the report printer.
 void SetReportDevice(ReportDevice *device);
 ReportDevice &ReportOut();
-inline Surface &Prn() { return ReportOut().Page(); }
+inline Surface &Prn()
+{
+    return ReportOut().Page();
+}
 
 // The printer chosen in Print Options while a job was open: the open job keeps its printer, the next head
 // switches to this one.

@@ -10,14 +10,26 @@
 #include <cmath>
 
 namespace {
-QString Fmt(double v, const char *pattern) { return FormatNum(v, QString::fromLatin1(pattern)); }
+QString Fmt(double v, const char *pattern)
+{
+    return FormatNum(v, QString::fromLatin1(pattern));
+}
 
 // The name of a code in its option list (the code is the 0-based position).
-QString Option(int listId, int code) { return ListItem(code + 1, ResStr(listId)); }
+QString Option(int listId, int code)
+{
+    return ListItem(code + 1, ResStr(listId));
+}
 
-QString MaterialClass(int cls) { return ListItem(cls, ResStr(1205)); }
+QString MaterialClass(int cls)
+{
+    return ListItem(cls, ResStr(1205));
+}
 
-double Round(double v) { return std::round(v); }
+double Round(double v)
+{
+    return std::round(v);
+}
 
 // The column unit of the model tables, measured in the bold report font.
 struct ModelColumns {
@@ -54,7 +66,8 @@ void ModelRow(const ModelColumns &c, const QString &label, const QStringList &ce
 QStringList LayerValues(int n, bool bulk, const std::function<QString(int j)> &f)
 {
     QStringList out;
-    for (int j = 1; j <= n; ++j) out << f(j);
+    for (int j = 1; j <= n; ++j)
+        out << f(j);
     if (bulk) out << f(0);
     return out;
 }
@@ -65,7 +78,8 @@ void ModelHeader(const ModelColumns &c, bool omit)
     Surface &p = Prn();
     p.SetFontBold(true);
     PrintAt(QString(), RS().PrnLeft, false);
-    for (int j = 1; j <= d.NumLayers; ++j) PrintRight(QStringLiteral("Layer ") + QString::number(j), c.Right(j), false);
+    for (int j = 1; j <= d.NumLayers; ++j)
+        PrintRight(QStringLiteral("Layer ") + QString::number(j), c.Right(j), false);
     PrintRight(QStringLiteral("Bulk"), c.Right(d.NumLayers + 1), false);
     if (omit) PrintRight(QStringLiteral("Omit"), c.Right(d.NumLayers + 2), false);
     p.Print(QString(), true);
@@ -118,11 +132,11 @@ void PrintParams()
     if (!homogeneous && d.IslandMode == 0 && d.MLRepeat >= 2)
         line(QStringLiteral("Multilayers:"), Fmt(d.MLRepeat, "##"));
     if (!homogeneous && d.ModelRadius != 0 && IsCurvedModel())
-        line(QStringLiteral("Sample radius:"), Fmt(d.ModelRadius, "###") +
-                                                   (d.Settings(15) == 0 ? QStringLiteral(" nm") : QStringLiteral(" \u00C5")));
+        line(QStringLiteral("Sample radius:"),
+             Fmt(d.ModelRadius, "###") + (d.Settings(15) == 0 ? QStringLiteral(" nm") : QStringLiteral(" \u00C5")));
     if (homogeneous) line(QStringLiteral("Multiline approach:"), Option(1103, d.Settings(9)));
-    line(QStringLiteral("Excitation:"), Option(1001, d.Settings(2)) + QStringLiteral("   (") +
-                                            ShortestNumber(d.ExcEnergy) + QStringLiteral(" eV)"));
+    line(QStringLiteral("Excitation:"),
+         Option(1001, d.Settings(2)) + QStringLiteral("   (") + ShortestNumber(d.ExcEnergy) + QStringLiteral(" eV)"));
     line(QStringLiteral("Cross sections:"), Option(1101, d.Settings(3)));
 
     const int imfp = GetIMFPMethod(0);
@@ -133,7 +147,8 @@ void PrintParams()
         if ((imfp == 3 || imfp == 4 || imfp == 6) && !perExp) {
             line3(QString(), QStringLiteral("material class:"), MaterialClass(d.ExpClass(1)));
             if (imfp == 3 || imfp == 6)
-                line3(QString(), QStringLiteral("density:"), Fmt(d.ExpDens(1), "##0.00") + QStringLiteral(" g/cm\u00B3"));
+                line3(QString(), QStringLiteral("density:"),
+                      Fmt(d.ExpDens(1), "##0.00") + QStringLiteral(" g/cm\u00B3"));
             if (imfp == 3)
                 line3(QString(), QStringLiteral("mean atomic w.:"),
                       d.Settings(10) == 1 ? QStringLiteral("Auto") : Fmt(d.ExpAtW(1), "##0.000"));
@@ -143,13 +158,14 @@ void PrintParams()
     }
     line3(QStringLiteral("Angular correction:"), QStringLiteral("method:"), Option(1106, d.Settings(7)));
     if (d.Settings(7) != 0)
-        line3(QString(), QStringLiteral("analyser-excitation:"), Fmt(d.SetSingles(5), "##0.0") + QStringLiteral(" \u00B0"));
+        line3(QString(), QStringLiteral("analyser-excitation:"),
+              Fmt(d.SetSingles(5), "##0.0") + QStringLiteral(" \u00B0"));
     line3(QStringLiteral("Transmission:"), QStringLiteral("type:"), Option(1107, d.Settings(8)));
     if (d.Settings(8) == 3) line3(QString(), QStringLiteral("exponent:"), Fmt(d.SetSingles(6), "##0.0"));
     if (d.Settings(8) == 4) {
         const QString path = d.Titles(2);
-        line3(QString(), QStringLiteral("filename:"), path.mid(std::max(path.lastIndexOf(QLatin1Char('\\')),
-                                                                         path.lastIndexOf(QLatin1Char('/'))) + 1));
+        line3(QString(), QStringLiteral("filename:"),
+              path.mid(std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/'))) + 1));
     }
     line3(QStringLiteral("Contamination correction:"), QStringLiteral("method:"), Option(1108, d.Settings(6)));
     if (d.Settings(6) == 3 && d.Settings(5) == 0)
@@ -175,7 +191,8 @@ void PrintElements()
     PrintAt(QStringLiteral("State"), left + w, false);
     const std::pair<const char *, double> heads[] = {{"B. E.", 3},  {"Cross s.", 4}, {"Asymm.", 5},
                                                      {"At. w.", 6}, {"Val.", 6.5},   {"Ox.", 7}};
-    for (const auto &[t, k] : heads) PrintRight(QString::fromLatin1(t), left + k * w, false);
+    for (const auto &[t, k] : heads)
+        PrintRight(QString::fromLatin1(t), left + k * w, false);
     p.Print(QString(), true);
     PrintRule(G);
     p.SetFontBold(false);
@@ -230,9 +247,11 @@ void PrintModel()
     PrintAt(QStringLiteral("Atom locations"), left, true);
     p.SetFontItalic(false);
     double h = 0;
-    for (int j = 0; j <= n; ++j) h += d.LayerComp(j, 0);
+    for (int j = 0; j <= n; ++j)
+        h += d.LayerComp(j, 0);
     if (h != 0)
-        ModelRow(c, QStringLiteral("H "), LayerValues(n, true, [&](int j) { return Fmt(d.LayerComp(j, 0), "##0.00;\\ ;\\ "); }));
+        ModelRow(c, QStringLiteral("H "),
+                 LayerValues(n, true, [&](int j) { return Fmt(d.LayerComp(j, 0), "##0.00;\\ ;\\ "); }));
     for (int e = 1; e <= d.NumElem; ++e) {
         QStringList cells = LayerValues(n, true, [&](int j) { return Fmt(d.LayerComp(j, e), "##0.00;\\ ;\\ "); });
         cells << (d.FitOmit(e) == 1 ? QStringLiteral("X") : QString());
@@ -262,12 +281,13 @@ void PrintModelIMFP()
     PrintRule(G);
     ModelHeader(c, false);
     ModelRow(c, QStringLiteral("Name"), LayerValues(n, true, [&](int j) { return d.LayerName(j).trimmed(); }));
-    ModelRow(c, QStringLiteral("Material class"), LayerValues(n, true, [&](int j) { return MaterialClass(d.LayerClass(j)); }));
+    ModelRow(c, QStringLiteral("Material class"),
+             LayerValues(n, true, [&](int j) { return MaterialClass(d.LayerClass(j)); }));
     RowGroupTest();
-    ModelRow(c, QStringLiteral("Mol. weight"), LayerValues(n, true, [&](int j) { return Fmt(d.LayerMolW(j), "##0.00;\\ "); }));
-    ModelRow(c, QStringLiteral("Density"), LayerValues(n, true, [&](int j) {
-                 return Fmt(d.LayerDens(j), j == 0 ? "#0.000;\\ " : "##0.000;\\ ");
-             }));
+    ModelRow(c, QStringLiteral("Mol. weight"),
+             LayerValues(n, true, [&](int j) { return Fmt(d.LayerMolW(j), "##0.00;\\ "); }));
+    ModelRow(c, QStringLiteral("Density"),
+             LayerValues(n, true, [&](int j) { return Fmt(d.LayerDens(j), j == 0 ? "#0.000;\\ " : "##0.000;\\ "); }));
     RowGroupTest();
     ModelRow(c, QStringLiteral("Bandgap energy"), LayerValues(n, true, [&](int j) {
                  return Fmt(d.LayerBandgap(j), j == 0 ? "#0.000;\\ " : "##0.000;\\ ");

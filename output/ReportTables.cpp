@@ -21,10 +21,13 @@ struct Layout {
     QString title;
     QStringList headers;
     std::function<QString(int x, int k)> cell; // formatted value, k 1..N
-    int leftAligned = 0;                         // the value column printed at its left edge (0 none)
+    int leftAligned = 0;                       // the value column printed at its left edge (0 none)
 };
 
-bool MaterialMethod(int m) { return m == 3 || m == 4 || m == 6; }
+bool MaterialMethod(int m)
+{
+    return m == 3 || m == 4 || m == 6;
+}
 
 Layout MakeLayout(const TableValues &values, int16_t kind, int16_t resultType)
 {
@@ -33,7 +36,8 @@ Layout MakeLayout(const TableValues &values, int16_t kind, int16_t resultType)
     switch (kind) {
     case TableIntensity:
         t.title = QStringLiteral("Intensity");
-        for (int k = 1; k <= d.NumElem; ++k) t.headers << d.ElemHeader(k);
+        for (int k = 1; k <= d.NumElem; ++k)
+            t.headers << d.ElemHeader(k);
         t.cell = [values](int x, int k) { return FormatNum(values(x, k), QStringLiteral("#######0;\\ ")); };
         break;
     case TableIMFP: {
@@ -58,18 +62,18 @@ Layout MakeLayout(const TableValues &values, int16_t kind, int16_t resultType)
         } else {
             const int m = GetIMFPMethod(0);
             const bool contam = m <= 2;
-            for (int k = 1; k <= d.NumElem; ++k) t.headers << d.ElemHeader(k);
+            for (int k = 1; k <= d.NumElem; ++k)
+                t.headers << d.ElemHeader(k);
             if (contam) t.headers << QStringLiteral("Contam.");
             const int n = d.NumElem;
-            t.cell = [values, p, n](int x, int k) {
-                return FormatNum(k > n ? DS().ContamF(x) : values(x, k), p);
-            };
+            t.cell = [values, p, n](int x, int k) { return FormatNum(k > n ? DS().ContamF(x) : values(x, k), p); };
         }
         break;
     }
     case TableResults: {
         t.title = ListItem(resultType + 1, ResStr(1202));
-        for (int k = 1; k <= d.NumElemCalc; ++k) t.headers << d.ElemHeader(k);
+        for (int k = 1; k <= d.NumElemCalc; ++k)
+            t.headers << d.ElemHeader(k);
         if (IsOxideType()) t.headers << QStringLiteral("O bal.");
         const QString p = resultType % 2 == 0 ? QStringLiteral("####0.0;\\ ") : QStringLiteral("####0.00;\\ ");
         const int n = d.NumElemCalc;
@@ -79,8 +83,10 @@ Layout MakeLayout(const TableValues &values, int16_t kind, int16_t resultType)
         break;
     }
     default: {
-        t.title = QStringLiteral("Layer thickness (") + (d.Settings(15) == 0 ? QStringLiteral("nm)") : QStringLiteral("A)"));
-        for (int j = 1; j <= d.NumLayers; ++j) t.headers << d.LayerName(j).trimmed();
+        t.title =
+            QStringLiteral("Layer thickness (") + (d.Settings(15) == 0 ? QStringLiteral("nm)") : QStringLiteral("A)"));
+        for (int j = 1; j <= d.NumLayers; ++j)
+            t.headers << d.LayerName(j).trimmed();
         if (d.IslandMode == 1) t.headers << QStringLiteral("Coverage");
         const int n = d.NumLayers;
         const bool angleDep = d.AngleDep;
@@ -133,14 +139,16 @@ void PrintTable(const TableValues &values, int16_t kind, int16_t resultType)
     const int N = static_cast<int>(t.headers.size());
 
     double sum = 0;
-    for (const QString &h : t.headers) sum += p.TextWidth(h);
+    for (const QString &h : t.headers)
+        sum += p.TextWidth(h);
     double colW = N > 0 ? sum / N : 0;
     colW = std::max(colW, p.TextWidth(QStringLiteral("12345.67")));
     colW = std::min(colW, p.TextWidth(QStringLiteral("1234567890.123")));
     r.PrnColW = static_cast<int32_t>(std::lround(colW));
     const double cutAt = r.PrnColW - p.TextWidth(QStringLiteral("  "));
     for (QString &h : t.headers)
-        while (!h.isEmpty() && p.TextWidth(h) >= cutAt) h.chop(1);
+        while (!h.isEmpty() && p.TextWidth(h) >= cutAt)
+            h.chop(1);
 
     if (PageBottom() - p.CurrentY() < 20.0 * F * (d.NumExper + 4) + 2.0 * G + 200) PrintNewPage();
     p.SetCurrentY(p.CurrentY() + 200);
@@ -151,7 +159,8 @@ void PrintTable(const TableValues &values, int16_t kind, int16_t resultType)
 
     const double A = p.ScaleWidth() - 2.0 * left - r.PrnRowNumW;
     double labelTotal = 0;
-    for (int m : labels) labelTotal += r.LabelPrnWidth[m - 1];
+    for (int m : labels)
+        labelTotal += r.LabelPrnWidth[m - 1];
     const bool labelsFit = labelTotal < A;
     size_t nextLabel = 0;
     int nextValue = 0;
@@ -175,7 +184,8 @@ void PrintTable(const TableValues &values, int16_t kind, int16_t resultType)
         }
         int n = 0;
         if (wL < A && (labelsFit || nextLabel >= labels.size())) {
-            while (nextValue + n < N && wL + (n + 1) * double(r.PrnColW) <= A) ++n;
+            while (nextValue + n < N && wL + (n + 1) * double(r.PrnColW) <= A)
+                ++n;
             if (n == 0 && blockLabels.empty() && nextValue < N) n = 1; // a column wider than the page still prints
         }
 
@@ -190,7 +200,8 @@ void PrintTable(const TableValues &values, int16_t kind, int16_t resultType)
             x += r.LabelPrnWidth[m - 1];
         }
         const double x0 = left + r.PrnRowNumW + wL;
-        for (int k = 0; k < n; ++k) PrintRight(t.headers[nextValue + k], x0 + (k + 1) * double(r.PrnColW), false);
+        for (int k = 0; k < n; ++k)
+            PrintRight(t.headers[nextValue + k], x0 + (k + 1) * double(r.PrnColW), false);
         p.Print(QString(), true);
         PrintRule(G);
         p.SetFontBold(false);

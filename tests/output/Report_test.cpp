@@ -31,7 +31,8 @@ class ReportTest : public ::testing::Test {
 std::vector<QString> TextsOf(const ReportRecorder &r)
 {
     std::vector<QString> out;
-    for (const SurfaceOp &op : r.Texts()) out.push_back(op.text);
+    for (const SurfaceOp &op : r.Texts())
+        out.push_back(op.text);
     return out;
 }
 
@@ -45,7 +46,8 @@ std::vector<QString> Wrap(const QString &text, bool hard, int usable, bool narro
     r.surface.SetCurrentY(850);
     PrintWrapped(text, hard, narrow);
     std::vector<QString> out;
-    for (const SurfaceOp &op : r.surface.OpsNamed(QStringLiteral("Print"))) out.push_back(op.text);
+    for (const SurfaceOp &op : r.surface.OpsNamed(QStringLiteral("Print")))
+        out.push_back(op.text);
     return out;
 }
 } // namespace
@@ -91,7 +93,8 @@ TEST_F(ReportTest, PrintWrappedCases)
         {"long word", QStringLiteral("abcdefghijklmnop"), false, V{"abcdefghij", "klmnop"}},
         {"trailing blanks", QStringLiteral("aaaaaaaa   bb"), false, V{"aaaaaaaa  ", " bb"}},
     };
-    for (const Case &c : cases) EXPECT_EQ(Wrap(c.text, c.hard, 1045), c.lines) << c.name; // ten characters fit
+    for (const Case &c : cases)
+        EXPECT_EQ(Wrap(c.text, c.hard, 1045), c.lines) << c.name; // ten characters fit
 }
 
 TEST_F(ReportTest, PrintWrappedEndsWhateverTheWidth)
@@ -126,8 +129,8 @@ TEST_F(ReportTest, HeadInOrderWithDateFileAndNotice)
     const auto texts = r.Texts();
     const double right = r.surface.ScaleWidth() - 850;
     EXPECT_NEAR(texts[2].args[0] + date.size() * 100, right, 15); // right-aligned at the margin
-    EXPECT_EQ(texts[1].args[1], texts[0].args[1]);                                                   // one line
-    EXPECT_EQ(texts[4].args[1], texts[3].args[1]); // the title stands on the notice's line
+    EXPECT_EQ(texts[1].args[1], texts[0].args[1]);                // one line
+    EXPECT_EQ(texts[4].args[1], texts[3].args[1]);                // the title stands on the notice's line
     EXPECT_EQ(texts[4].fontSize, 12);
     ASSERT_EQ(r.surface.OpsNamed(QStringLiteral("Line")).size(), 1u);
     const SurfaceOp rule = r.surface.OpsNamed(QStringLiteral("Line"))[0];
@@ -149,7 +152,8 @@ TEST_F(ReportTest, LabelWidthsOfTheJob)
     ReportRecorder r;
     DataSet &d = DS();
     d.NumExper = 2;
-    for (int m = 2; m <= 8; ++m) d.LabelVis(m) = 0;
+    for (int m = 2; m <= 8; ++m)
+        d.LabelVis(m) = 0;
     d.LabelVis(2) = 1;
     d.LabelVis(3) = 1;
     d.ExpLabel(1, 2) = QStringLiteral("a sample name");
@@ -157,7 +161,7 @@ TEST_F(ReportTest, LabelWidthsOfTheJob)
     d.UnitLabel(4) = QStringLiteral("nm");
     ASSERT_TRUE(PrintHead());
     EXPECT_EQ(RS().PrnRowNumW, 300);
-    EXPECT_EQ(RS().LabelPrnWidth[1], 1300 + 300);                 // the longest label, plus three blanks
+    EXPECT_EQ(RS().LabelPrnWidth[1], 1300 + 300); // the longest label, plus three blanks
     EXPECT_EQ(RS().LabelPrnWidth[2], QString("Depth (nm)").size() * 100 + 300);
     EXPECT_EQ(RS().LabelPrnWidth[3], 0);
     EndPrint();
@@ -170,7 +174,8 @@ TEST_F(ReportTest, OneJobAcrossCommandsUntilEndPrint)
     ASSERT_TRUE(EnsurePrintJob());
     PrintTextBlock(QStringLiteral("first"), false);
     int heads = 0;
-    for (const QString &t : TextsOf(r)) heads += t == QStringLiteral("XPS Kavrel   ");
+    for (const QString &t : TextsOf(r))
+        heads += t == QStringLiteral("XPS Kavrel   ");
     EXPECT_EQ(heads, 1);
     EXPECT_EQ(r.begins, 1);
     const int refreshes = svc.statusRefreshes;
@@ -232,7 +237,8 @@ TEST_F(ReportTest, TextBlockKeepTogetherAndPages)
     ReportRecorder r;
     ASSERT_TRUE(PrintHead());
     QString notes;
-    for (int i = 1; i <= 150; ++i) notes += QStringLiteral("line %1\r\n").arg(i);
+    for (int i = 1; i <= 150; ++i)
+        notes += QStringLiteral("line %1\r\n").arg(i);
     PrintTextBlock(notes, false);
     EXPECT_GE(r.pageBreaks.size(), 2u);
     const double B = r.surface.ScaleHeight() - 850;
@@ -256,7 +262,8 @@ TEST_F(ReportTest, NotesIntoAPdf)
     DS().Titles(1) = QStringLiteral("Depth profile of a test wafer");
     DS().PrnFontName = QStringLiteral("Liberation Serif");
     QString notes;
-    for (int i = 1; i <= 120; ++i) notes += QStringLiteral("Note line number %1 with some words in it.\n").arg(i);
+    for (int i = 1; i <= 120; ++i)
+        notes += QStringLiteral("Note line number %1 with some words in it.\n").arg(i);
     ASSERT_TRUE(EnsurePrintJob());
     PrintTextBlock(notes, false);
     ASSERT_TRUE(EnsurePrintJob());
