@@ -180,8 +180,6 @@ void PrintElements()
     const double w = 110.0 * F;
     const double height = 20.0 * F * d.NumElem + 2.0 * G + 200;
     if (PageBottom() <= p.CurrentY() + height) PrintNewPage();
-    // Only a table taller than a whole page is split, row by row.
-    const bool split = p.CurrentY() + height >= PageBottom();
     p.SetFontSize(F);
     p.SetFontBold(true);
     p.SetCurrentY(p.CurrentY() + 200);
@@ -197,7 +195,8 @@ void PrintElements()
     PrintRule(G);
     p.SetFontBold(false);
     for (int e = 1; e <= d.NumElem; ++e) {
-        if (split) EnsureLineRoom();
+        // The estimate above keeps the table on one page; a table taller than a page (large fonts) runs on.
+        EnsureLineRoom();
         PrintAt(d.ElemSym(e).str(), left, false);
         PrintAt(d.LineName(e).str(), left + w / 3, false);
         PrintAt(d.ChemState(e).str(), left + w, false);

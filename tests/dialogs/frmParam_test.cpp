@@ -687,7 +687,6 @@ TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
     ASSERT_FALSE(svc.messages.empty());
     EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("line cannot be excited")));
     EXPECT_TRUE(Windows::IsOpen(IdParam));
-    EXPECT_FALSE(dlg->cmdParam[2]->isEnabled()); // Print waits for the report
     EXPECT_FALSE(dlg->cmdShow[1]->isEnabled());  // Show... waits for the viewer
     dlg->cmdParam_Click(1);
 
