@@ -1,6 +1,7 @@
 #include "ui/WindowRegistry.h"
 #include "output/frmModelDraw.h"
 
+#include "dialogs/frmApplCorr.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
 #include "output/frmChart.h"
@@ -188,6 +189,8 @@ void RegisterWindows()
     Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
     Windows::Register(IdPrinting, {.open = [] { return ShowPrintDialog(), false; }});
     Windows::Register(IdPrintOpt, {.open = [] { return ShowPrintOptions(nullptr), false; }});
+    Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});
+    ParamHooks().showApplCorr = &ShowApplCorr;
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }

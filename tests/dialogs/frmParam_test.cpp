@@ -687,7 +687,6 @@ TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
     ASSERT_FALSE(svc.messages.empty());
     EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("line cannot be excited")));
     EXPECT_TRUE(Windows::IsOpen(IdParam));
-    EXPECT_FALSE(dlg->cmdShow[1]->isEnabled());  // Show... waits for the viewer
     dlg->cmdParam_Click(1);
 
     int printed = 0;
@@ -710,4 +709,33 @@ TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
     EXPECT_EQ(svc.beeps, 1);
     dlg->cmdParam_Click(1);
     ParamHooks() = ParamDialogHooks{};
+}
+
+TEST_F(ParamTest, EditAsksBeforeCharactersTheFileCannotHoldBecomeQuestionMarks)
+{
+    const QString path = dir.filePath(QStringLiteral("w.ktr"));
+    for (MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Ok}) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("EXP\r\n");
+        }
+        ParamHooks().editTransText = [](QString &text) {
+            text = QStringLiteral("EXP \u03A9\r\n");
+            return true;
+        };
+        Open();
+        dlg->cboTran->setCurrentIndex(4);
+        dlg->txtTran[1]->setText(path);
+        svc.clear();
+        svc.answers = {answer};
+        dlg->cmdTran_Click(2);
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].buttons, MsgButtons::OkCancel);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(answer == MsgAnswer::Ok ? "EXP ?\r\n" : "EXP\r\n"));
+        dlg->cmdParam_Click(1);
+    }
+    ParamHooks().editTransText = nullptr;
 }
