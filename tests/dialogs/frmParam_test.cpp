@@ -689,6 +689,7 @@ TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
     EXPECT_TRUE(Windows::IsOpen(IdParam));
     dlg->cmdParam_Click(1);
 
+    const ParamDialogHooks saved = ParamHooks();
     int printed = 0;
     std::vector<int> shown;
     ParamHooks().printParams = [&printed] { ++printed; };
@@ -708,7 +709,7 @@ TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
     EXPECT_EQ(shown, std::vector<int>{2});
     EXPECT_EQ(svc.beeps, 1);
     dlg->cmdParam_Click(1);
-    ParamHooks() = ParamDialogHooks{};
+    ParamHooks() = saved;
 }
 
 TEST_F(ParamTest, EditAsksBeforeCharactersTheFileCannotHoldBecomeQuestionMarks)
