@@ -31,7 +31,8 @@ static void BM_FullReportToPdf(benchmark::State &state)
                      .arg(i);
     d.Notes = notes;
     d.NotesLen = static_cast<int32_t>(notes.size());
-    for (int k = 0; k <= 14; ++k) d.PrintWhat(k) = 1;
+    for (int k = 0; k <= 14; ++k)
+        d.PrintWhat(k) = 1;
     PrnObj().SetDevice(PrinterSurface::PdfFile);
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     ScriptedSaveDialog dlg;

@@ -51,7 +51,10 @@ int16_t ClampFontSize(const QString &text)
     return static_cast<int16_t>(std::clamp(v, 4.0, 36.0));
 }
 
-float ClampMargin(const QString &text) { return static_cast<float>(std::clamp(LeadingNumber(text), 0.5, 5.0)); }
+float ClampMargin(const QString &text)
+{
+    return static_cast<float>(std::clamp(LeadingNumber(text), 0.5, 5.0));
+}
 
 QPixmap OrientationPicture(bool landscape)
 {
@@ -64,13 +67,14 @@ QPixmap OrientationPicture(bool landscape)
     p.setBrush(Qt::white);
     // The page with its corner folded and a few lines of text.
     const int fold = 7;
-    QPolygon outline({r.topLeft(), QPoint(r.right() - fold, r.top()), QPoint(r.right(), r.top() + fold), r.bottomRight(),
-                      r.bottomLeft()});
+    QPolygon outline({r.topLeft(), QPoint(r.right() - fold, r.top()), QPoint(r.right(), r.top() + fold),
+                      r.bottomRight(), r.bottomLeft()});
     p.drawPolygon(outline);
     p.drawPolyline(QPolygon({QPoint(r.right() - fold, r.top()), QPoint(r.right() - fold, r.top() + fold),
                              QPoint(r.right(), r.top() + fold)}));
     p.setPen(QPen(QColor(90, 90, 90), 1));
-    for (int y = r.top() + fold + 4; y < r.bottom() - 3; y += 4) p.drawLine(r.left() + 4, y, r.right() - 4, y);
+    for (int y = r.top() + fold + 4; y < r.bottom() - 3; y += 4)
+        p.drawLine(r.left() + 4, y, r.right() - 4, y);
     return pm;
 }
 
@@ -131,7 +135,8 @@ frmPrintOpt::frmPrintOpt(QWidget *parent) : QDialog(parent)
     cmdPrintOpt[0] = new QPushButton(QStringLiteral("OK"), this);
     cmdPrintOpt[1] = new QPushButton(QStringLiteral("Cancel"), this);
     cmdPrintOpt[0]->setDefault(true);
-    for (int i = 0; i < 2; ++i) connect(cmdPrintOpt[i], &QPushButton::clicked, this, [this, i] { cmdPrintOpt_Click(i); });
+    for (int i = 0; i < 2; ++i)
+        connect(cmdPrintOpt[i], &QPushButton::clicked, this, [this, i] { cmdPrintOpt_Click(i); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdPrintOpt[0]);
@@ -151,9 +156,11 @@ frmPrintOpt::frmPrintOpt(QWidget *parent) : QDialog(parent)
     connect(cboFont, &QComboBox::currentTextChanged, this, [this] { cboFont_Click(); });
     SelectLast(cboPrinter, PrnObj().DeviceName());
     cboPrinter_Click();
-    for (int i = 0; i <= 7; ++i) cboMargin->addItem(FormatNum(i / 2.0 + 0.5, QStringLiteral("#0.0")));
+    for (int i = 0; i <= 7; ++i)
+        cboMargin->addItem(FormatNum(i / 2.0 + 0.5, QStringLiteral("#0.0")));
     cboMargin->setEditText(FormatNum(d.PrnMargin, QStringLiteral("#0.0")));
-    for (int i = 0; i <= 4; ++i) cboSize->addItem(FormatNum(2 * i + 8, QStringLiteral("#0")));
+    for (int i = 0; i <= 4; ++i)
+        cboSize->addItem(FormatNum(2 * i + 8, QStringLiteral("#0")));
     cboSize->addItem(QStringLiteral("20"));
     cboSize->addItem(QStringLiteral("24"));
     cboSize->setEditText(FormatNum(d.PrnFontSize, QStringLiteral("##0")));
@@ -164,7 +171,10 @@ frmPrintOpt::frmPrintOpt(QWidget *parent) : QDialog(parent)
     cboFont_Click();
 }
 
-frmPrintOpt::~frmPrintOpt() { Windows::Closed(this); }
+frmPrintOpt::~frmPrintOpt()
+{
+    Windows::Closed(this);
+}
 
 void frmPrintOpt::cboPrinter_Click()
 {

@@ -29,7 +29,10 @@
 namespace {
 constexpr int HelpPrint = 1800;
 
-bool MaterialMethod(int m) { return m == 3 || m == 4 || m == 6; }
+bool MaterialMethod(int m)
+{
+    return m == 3 || m == 4 || m == 6;
+}
 
 void PrintIMFPTable()
 {
@@ -132,8 +135,7 @@ void PrintCurrentWindow(int id)
         if (d.NumExper > 0) PrintIMFPTable();
         break;
     case IdResults:
-        if (d.NumExper > 0)
-            PrintTable([](int x, int k) { return DS().Result(x, k); }, TableResults, d.ResType);
+        if (d.NumExper > 0) PrintTable([](int x, int k) { return DS().Result(x, k); }, TableResults, d.ResType);
         break;
     case IdModelRes:
         if (d.NumExper > 0 && d.NumLayers > 0) PrintModelResults();
@@ -160,8 +162,8 @@ frmPrinting::frmPrinting(QWidget *parent) : QDialog(parent)
     auto *grid = new QGridLayout(fraPrint);
     lblPrint[0] = new QLabel(QStringLiteral("Input data"), fraPrint);
     lblPrint[1] = new QLabel(QStringLiteral("Results"), fraPrint);
-    const char *captions[15] = {"Parameters", "Elements", "Intensity", "IMFP", "Model", "Notes",
-                                "Atomic %", "Atomic ratio", "Oxide %", "Oxide ratio", "Mass %", "Mass ratio",
+    const char *captions[15] = {"Parameters",   "Elements",         "Intensity", "IMFP",        "Model",  "Notes",
+                                "Atomic %",     "Atomic ratio",     "Oxide %",   "Oxide ratio", "Mass %", "Mass ratio",
                                 "Oxide mass %", "Oxide mass ratio", "File name"};
     for (int k = 0; k < 15; ++k) {
         chkPrintWhat[k] = new QCheckBox(QString::fromLatin1(captions[k]), fraPrint);
@@ -169,9 +171,11 @@ frmPrinting::frmPrinting(QWidget *parent) : QDialog(parent)
     }
     grid->addWidget(lblPrint[0], 0, 0);
     grid->addWidget(lblPrint[1], 0, 1);
-    for (int k = 0; k <= 5; ++k) grid->addWidget(chkPrintWhat[k], k + 1, 0);
+    for (int k = 0; k <= 5; ++k)
+        grid->addWidget(chkPrintWhat[k], k + 1, 0);
     grid->addWidget(chkPrintWhat[14], 7, 0);
-    for (int k = 6; k <= 13; ++k) grid->addWidget(chkPrintWhat[k], k - 5, 1);
+    for (int k = 6; k <= 13; ++k)
+        grid->addWidget(chkPrintWhat[k], k - 5, 1);
     grid->setColumnMinimumWidth(0, 120);
 
     auto *buttons = new QVBoxLayout;
@@ -191,7 +195,10 @@ frmPrinting::frmPrinting(QWidget *parent) : QDialog(parent)
     cmdPrint[0]->setFocus();
 }
 
-frmPrinting::~frmPrinting() { Windows::Closed(this); }
+frmPrinting::~frmPrinting()
+{
+    Windows::Closed(this);
+}
 
 void frmPrinting::cmdPrint_Click(int index)
 {
@@ -199,7 +206,8 @@ void frmPrinting::cmdPrint_Click(int index)
     const int16_t savedType = d.ResType;
     switch (index) {
     case 0:
-        for (int k = 0; k < 15; ++k) d.PrintWhat(k) = chkPrintWhat[k]->isChecked() ? 1 : 0;
+        for (int k = 0; k < 15; ++k)
+            d.PrintWhat(k) = chkPrintWhat[k]->isChecked() ? 1 : 0;
         PrintSelected();
         StorePosition();
         accept();
@@ -297,7 +305,9 @@ void InstallPrinting(mdiMain *main)
             earlier(id);
     };
     auto earlierCan = main->hooks.canPrintCurrent;
-    main->hooks.canPrintCurrent = [earlierCan](int id) { return CanPrintCurrent(id) || (earlierCan && earlierCan(id)); };
+    main->hooks.canPrintCurrent = [earlierCan](int id) {
+        return CanPrintCurrent(id) || (earlierCan && earlierCan(id));
+    };
     ParamHooks().printParams = [] {
         if (EnsurePrintJob()) PrintParams();
     };

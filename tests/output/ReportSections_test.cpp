@@ -115,11 +115,13 @@ TEST_F(ReportSectionsTest, ParametersOfMaterialMethodsAndModels)
 
 TEST_F(ReportSectionsTest, ElementsTable)
 {
-    SetElements({{"Si", "2p", "oxide", 103.4f, 0.817f, -2, 28.086f, 4, 2}, {"O", "1s", "", 532.f, 2.93f, 2, 15.999f, -1, 0}});
+    SetElements(
+        {{"Si", "2p", "oxide", 103.4f, 0.817f, -2, 28.086f, 4, 2}, {"O", "1s", "", 532.f, 2.93f, 2, 15.999f, -1, 0}});
     PrintElements();
     const auto t = Texts();
-    EXPECT_EQ(std::vector<QString>(t.begin(), t.begin() + 9),
-              (std::vector<QString>{"Elements", "Line", "State", "B. E.", "Cross s.", "Asymm.", "At. w.", "Val.", "Ox."}));
+    EXPECT_EQ(
+        std::vector<QString>(t.begin(), t.begin() + 9),
+        (std::vector<QString>{"Elements", "Line", "State", "B. E.", "Cross s.", "Asymm.", "At. w.", "Val.", "Ox."}));
     // A negative asymmetry parameter prints blank (the recorder's texts leave blanks out); the symbol keeps
     // its two characters.
     EXPECT_EQ(std::vector<QString>(t.begin() + 9, t.begin() + 17),
@@ -129,7 +131,8 @@ TEST_F(ReportSectionsTest, ElementsTable)
 
 TEST_F(ReportSectionsTest, ElementsKeepTogetherOrRunOnWhenTallerThanAPage)
 {
-    std::initializer_list<ElemRow> rows = {{"C", "1s", "", 284.6f, 1, 2, 12, 4, 2}, {"N", "1s", "", 400, 1.8f, 2, 14, 3, 1}};
+    std::initializer_list<ElemRow> rows = {{"C", "1s", "", 284.6f, 1, 2, 12, 4, 2},
+                                           {"N", "1s", "", 400, 1.8f, 2, 14, 3, 1}};
     SetElements(rows);
     const double B = rec.surface.ScaleHeight() - 850;
     const double need = 20 * 10 * 2 + 2 * 20 + 200;
@@ -153,12 +156,14 @@ TEST_F(ReportSectionsTest, ElementsKeepTogetherOrRunOnWhenTallerThanAPage)
     rec.pageBreaks.clear();
     rec.surface.ClearOps();
     DataSet &d = DS();
-    for (int e = 1; e <= 20; ++e) d.ElemSym(e) = QStringLiteral("Fe"), d.LineName(e) = QStringLiteral("2p");
+    for (int e = 1; e <= 20; ++e)
+        d.ElemSym(e) = QStringLiteral("Fe"), d.LineName(e) = QStringLiteral("2p");
     d.NumElem = 20;
     d.PrnFontSize = 36;
     PrintElements();
     EXPECT_GE(rec.pageBreaks.size(), 2u);
-    for (const SurfaceOp &op : rec.Texts()) EXPECT_LE(op.args[1] + 36 * 24, B + 0.5);
+    for (const SurfaceOp &op : rec.Texts())
+        EXPECT_LE(op.args[1] + 36 * 24, B + 0.5);
 }
 
 TEST_F(ReportSectionsTest, ModelTables)

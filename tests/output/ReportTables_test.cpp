@@ -19,7 +19,8 @@ class ReportTablesTest : public ::testing::Test {
         GuiApp();
         InitData();
         DataSet &d = DS();
-        for (int m = 2; m <= 8; ++m) d.LabelVis(m) = 0;
+        for (int m = 2; m <= 8; ++m)
+            d.LabelVis(m) = 0;
     }
     void TearDown() override
     {
@@ -68,7 +69,8 @@ TEST_F(ReportTablesTest, WideTableInBlocks)
     d.LabelName(2) = QStringLiteral("Name");
     d.LabelName(6) = QStringLiteral("Treatment");
     for (int x = 1; x <= 3; ++x)
-        for (int k = 1; k <= 20; ++k) d.Intensity(x, k) = float(1000 * x + k);
+        for (int k = 1; k <= 20; ++k)
+            d.Intensity(x, k) = float(1000 * x + k);
     Head();
     PrintTable(Intensity, TableIntensity, 0);
     EXPECT_EQ(d.NumLabelCols, 2);
@@ -85,17 +87,21 @@ TEST_F(ReportTablesTest, WideTableInBlocks)
             blockRight.back() = op.args[0];
         }
     }
-    for (int k = 1; k <= 20; ++k) EXPECT_GE(blockOf[k], 0) << k;
-    for (int k = 2; k <= 20; ++k) EXPECT_GE(blockOf[k], blockOf[k - 1]);
+    for (int k = 1; k <= 20; ++k)
+        EXPECT_GE(blockOf[k], 0) << k;
+    for (int k = 2; k <= 20; ++k)
+        EXPECT_GE(blockOf[k], blockOf[k - 1]);
     EXPECT_GE(blockOf[20], 1); // more than one block
     int labels = 0;
-    for (const SurfaceOp &op : rec.Texts()) labels += op.text == QStringLiteral("Treatment");
+    for (const SurfaceOp &op : rec.Texts())
+        labels += op.text == QStringLiteral("Treatment");
     EXPECT_EQ(labels, 1); // only the first block carries the label columns
     for (const SurfaceOp &op : rec.surface.OpsNamed(QStringLiteral("Print")))
         EXPECT_LE(op.args[0] + op.text.size() * 100, 850 + RS().PrnRowNumW + A + 1) << op.text.toStdString();
     // The value of experiment 3, column 20.
     bool found = false;
-    for (const SurfaceOp &op : rec.Texts()) found |= op.text == QStringLiteral("3020");
+    for (const SurfaceOp &op : rec.Texts())
+        found |= op.text == QStringLiteral("3020");
     EXPECT_TRUE(found);
 }
 
@@ -110,7 +116,8 @@ TEST_F(ReportTablesTest, AddedColumns)
     PrintTable([](int x, int k) { return DS().ExpIMFP(x, k); }, TableIMFP, 0);
     // Headers at least as wide as the column less two blanks lose their last characters.
     auto has = [](const std::vector<QString> &v, const char *prefix) {
-        return std::any_of(v.begin(), v.end(), [prefix](const QString &s) { return s.startsWith(QLatin1String(prefix)); });
+        return std::any_of(v.begin(), v.end(),
+                           [prefix](const QString &s) { return s.startsWith(QLatin1String(prefix)); });
     };
     auto t = BoldTexts();
     EXPECT_TRUE(has(t, "Conta"));
@@ -175,14 +182,16 @@ TEST_F(ReportTablesTest, ModelResultsAngleDependentAndCoverage)
     d.LayerName(1) = QStringLiteral("Oxide");
     d.IslandMode = 1;
     d.AngleDep = true;
-    for (int x = 1; x <= 3; ++x) d.ThickRes(x, 1) = 1.5f, d.CoverRes(x) = 0.5f;
+    for (int x = 1; x <= 3; ++x)
+        d.ThickRes(x, 1) = 1.5f, d.CoverRes(x) = 0.5f;
     Head();
     PrintTable([](int x, int k) { return DS().ThickRes(x, k); }, TableModelResults, 0);
     const auto t = BoldTexts();
     EXPECT_EQ(t[0], QStringLiteral("Layer thickness (nm)"));
     EXPECT_EQ(std::count(t.begin(), t.end(), QStringLiteral("1.50")), 1);
     EXPECT_EQ(std::count(t.begin(), t.end(), QStringLiteral("0.500")), 1);
-    EXPECT_TRUE(std::any_of(t.begin(), t.end(), [](const QString &s) { return s.startsWith(QStringLiteral("Cover")); }));
+    EXPECT_TRUE(
+        std::any_of(t.begin(), t.end(), [](const QString &s) { return s.startsWith(QStringLiteral("Cover")); }));
 }
 
 TEST_F(ReportTablesTest, LabelColumnsWiderThanThePageStillEnd)
@@ -190,15 +199,19 @@ TEST_F(ReportTablesTest, LabelColumnsWiderThanThePageStillEnd)
     DataSet &d = DS();
     Elements(3);
     d.NumExper = 1;
-    for (int m = 2; m <= 8; ++m) d.LabelVis(m) = 1, d.LabelName(m) = QStringLiteral("L%1").arg(m);
+    for (int m = 2; m <= 8; ++m)
+        d.LabelVis(m) = 1, d.LabelName(m) = QStringLiteral("L%1").arg(m);
     d.ExpLabel(1, 2) = QStringLiteral("WWWWWWWWWWWWWWW");
-    for (int m = 6; m <= 8; ++m) d.ExpLabel(1, m) = QStringLiteral("MMMMMMMMMMMMMMM");
+    for (int m = 6; m <= 8; ++m)
+        d.ExpLabel(1, m) = QStringLiteral("MMMMMMMMMMMMMMM");
     ReportRecorder narrow(2 * 850 + 2400, 16500); // 2400 twips of usable width
     Head();
     PrintTable(Intensity, TableIntensity, 0);
     std::map<QString, int> seen;
-    for (const SurfaceOp &op : narrow.Texts()) ++seen[op.text];
-    for (const char *h : {"L2", "L6", "L7", "L8", "Aa", "Ba", "Ca"}) EXPECT_EQ(seen[QString::fromLatin1(h)], 1) << h;
+    for (const SurfaceOp &op : narrow.Texts())
+        ++seen[op.text];
+    for (const char *h : {"L2", "L6", "L7", "L8", "Aa", "Ba", "Ca"})
+        EXPECT_EQ(seen[QString::fromLatin1(h)], 1) << h;
     EndPrint();
 }
 
@@ -212,5 +225,6 @@ TEST_F(ReportTablesTest, LongTableContinuesOnTheNextPage)
     PrintTable(Intensity, TableIntensity, 0);
     EXPECT_EQ(rec.pageBreaks.size(), 1u); // the keep-together test fails, then 40 rows fit on one page
     const double B = rec.surface.ScaleHeight() - 850;
-    for (const SurfaceOp &op : rec.surface.OpsNamed(QStringLiteral("Print"))) EXPECT_LE(op.args[1] + 240, B + 0.5);
+    for (const SurfaceOp &op : rec.surface.OpsNamed(QStringLiteral("Print")))
+        EXPECT_LE(op.args[1] + 240, B + 0.5);
 }

@@ -1,7 +1,6 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/Lists.h"
-#include "ui/MainIds.h"
 #include "engine/HomogenMod.h"
 #include "output/Report.h"
 #include "output/frmPrintOpt.h"
@@ -14,6 +13,7 @@
 #include "support/ReportRecorder.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "ui/MainIds.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -31,11 +31,13 @@ class PrintingTest : public ::testing::Test {
         GuiApp();
         InitData();
         NoCorrections();
-        SetElements({{"Si", "2p", "", 99.3f, 0.817f, 2, 28.086f, 4, 2}, {"O", "1s", "", 532.f, 2.93f, 2, 15.999f, -2, 0}});
+        SetElements(
+            {{"Si", "2p", "", 99.3f, 0.817f, 2, 28.086f, 4, 2}, {"O", "1s", "", 532.f, 2.93f, 2, 15.999f, -2, 0}});
         SetIntensities(1, {1000, 2500});
         SetIntensities(2, {1200, 2300});
         DS().NumExpRows = 2;
-        for (int k = 0; k <= 14; ++k) DS().PrintWhat(k) = 0;
+        for (int k = 0; k <= 14; ++k)
+            DS().PrintWhat(k) = 0;
         svc.clear();
     }
     void TearDown() override
@@ -45,7 +47,8 @@ class PrintingTest : public ::testing::Test {
     int Count(const QString &text) const
     {
         int n = 0;
-        for (const SurfaceOp &op : rec.Texts()) n += op.text == text;
+        for (const SurfaceOp &op : rec.Texts())
+            n += op.text == text;
         return n;
     }
     // The order of the first appearance of texts.
@@ -106,15 +109,16 @@ TEST_F(PrintingTest, BoxesAreStoredByPrintAndKeptByCancel)
 TEST_F(PrintingTest, SectionsInTheirOrderAndTheResultTypeRestored)
 {
     DataSet &d = DS();
-    for (int k : {0, 1, 2, 3, 5, 6, 11}) d.PrintWhat(k) = 1; // Atomic % and Mass ratio
+    for (int k : {0, 1, 2, 3, 5, 6, 11})
+        d.PrintWhat(k) = 1; // Atomic % and Mass ratio
     d.Notes = QStringLiteral("A short note.");
     d.NotesLen = d.Notes.size();
     d.ResType = 1;
     CalcResults(1);
     const float before = d.Result(1, 1);
     PrintSelected();
-    const std::vector<const char *> order = {"Parameters", "Elements", "Intensity", "IMFP & Contamination",
-                                             "Atomic %", "Mass ratio", "Notes", "A short note."};
+    const std::vector<const char *> order = {"Parameters", "Elements",   "Intensity", "IMFP & Contamination",
+                                             "Atomic %",   "Mass ratio", "Notes",     "A short note."};
     for (size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(IndexOf(QString::fromUtf8(order[i - 1])), IndexOf(QString::fromUtf8(order[i]))) << order[i];
     EXPECT_EQ(IndexOf(QStringLiteral("Layer thickness (nm)")), SIZE_MAX);
@@ -212,7 +216,8 @@ TEST_F(PrintingTest, FullReportIntoAPdf)
     DataSet &d = DS();
     d.Titles(1) = QStringLiteral("Silicon wafer, native oxide");
     d.DataFileName = QStringLiteral("/data/xps/wafer.kvd");
-    for (int k = 0; k <= 14; ++k) d.PrintWhat(k) = 1;
+    for (int k = 0; k <= 14; ++k)
+        d.PrintWhat(k) = 1;
     d.Notes = QStringLiteral("Measured at 45 degrees.");
     d.NotesLen = d.Notes.size();
     PrintSelected();
@@ -220,7 +225,8 @@ TEST_F(PrintingTest, FullReportIntoAPdf)
     PrintSelected();
     EndPrint();
     SetReportDevice(&rec);
-    for (const RecordedMessage &m : svc.messages) EXPECT_FALSE(m.text.contains(QStringLiteral("Printer"))) << m.text.toStdString();
+    for (const RecordedMessage &m : svc.messages)
+        EXPECT_FALSE(m.text.contains(QStringLiteral("Printer"))) << m.text.toStdString();
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(20000));
@@ -229,9 +235,9 @@ TEST_F(PrintingTest, FullReportIntoAPdf)
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("File:\\s+wafer\\.kvd"))));
     qsizetype at = out.indexOf(QStringLiteral("Silicon wafer, native oxide"));
     EXPECT_GE(at, 0);
-    for (const char *s : {"Parameters", "Elements", "Intensity", "IMFP & Contamination", "Atomic %", "Atomic ratio",
-                          "Oxide molar %", "Mass ratio", "Oxide mass ratio", "Notes", "Measured at 45 degrees.",
-                          "Parameters"}) {
+    for (const char *s :
+         {"Parameters", "Elements", "Intensity", "IMFP & Contamination", "Atomic %", "Atomic ratio", "Oxide molar %",
+          "Mass ratio", "Oxide mass ratio", "Notes", "Measured at 45 degrees.", "Parameters"}) {
         const qsizetype next = out.indexOf(QString::fromLatin1(s), at + 1);
         EXPECT_GT(next, at) << s;
         at = next;
