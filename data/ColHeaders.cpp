@@ -38,7 +38,7 @@ void SetColLabels(int16_t kind)
             style = OxideFormula;
         else if (d.MergeStates)
             style = SymbolOnly;
-        else if (d.Settings(9) != 0)
+        else if (d.Settings(Set::Multiline) != MlNone)
             style = SymbolState;
     }
     MakeColLabels(kind, style);

@@ -1,6 +1,7 @@
 #pragma once
 // The one data set of the program: every table of elements, experiments, parameters and the structure model,
 // with its flags. Windows and calculations read and write it directly through DS(). InitData restores it.
+#include "data/Slots.h"
 #include "data/Tables.h"
 #include "platform/core/FixedText.h"
 #include <QString>
@@ -11,8 +12,6 @@ constexpr int MaxExp = 40;     // experiment rows 1..40
 constexpr int MaxLayers = 5;   // layers 1..5 over the bulk (0)
 constexpr int MaxLabels = 8;   // label sets 1..8
 
-// Model geometry codes of Settings(1).
-enum ModelCode : int16_t { ModHomogen = 0, ModOxide = 1, ModPlane = 2, ModSphere = 3, ModCylinder = 4, ModPolyhedron = 5, ModNanotube = 6 };
 
 struct DataSet {
     // ---- Counts
@@ -108,9 +107,11 @@ struct DataSet {
     bool LoadOK = false;
 
     // ---- Parameter tables
-    Vec<int16_t, 15> Settings;
-    Vec<float, 7> SetSingles;
-    Vec<int16_t, 4> LibOpt;
+    Vec<int16_t, 15> Settings; // indexed by Set:: (data/Slots.h)
+    ModelCode Geometry() const { return static_cast<ModelCode>(Settings(Set::Model)); }
+    LengthUnitCode LengthUnit() const { return static_cast<LengthUnitCode>(Settings(Set::LengthUnit)); }
+    Vec<float, 7> SetSingles; // indexed by Single::
+    Vec<int16_t, 4> LibOpt;   // indexed by LibOption::
     int16_t CSExplicit = 5;
     Vec<FixedText<15>, MaxLabels> LabelName;
     Vec<int16_t, MaxLabels> LabelVis;

@@ -17,7 +17,7 @@ void CalcAsymmetry(int16_t method)
     if (method < 0 || method > 2) return;
     FpScope fp;
     // K = -P2(cos a) / 2: 0 at the magic angle, where beta drops out
-    const double a = d.SetSingles(5) * Pi / 180.0;
+    const double a = d.SetSingles(Single::SourceAngle) * Pi / 180.0;
     const float k = static_cast<float>(-(1.5 * std::cos(a) * std::cos(a) - 0.5) / 2.0);
     if (method == 0) {
         for (int x = 1; x <= MaxExp; ++x)
@@ -45,7 +45,7 @@ void CalcAsymmetry(int16_t method)
 void CalcMeanAtW()
 {
     DataSet &d = DS();
-    const int16_t carbon = d.Settings(6) != 0 ? FindCarbon(2) : 0;
+    const int16_t carbon = d.Settings(Set::Contam) != ContamNone ? FindCarbon(2) : 0;
     FpScope fp;
     for (int x = 1; x <= d.NumExper; ++x) {
         const int left = d.ExpClass(x) == 3 ? 0 : carbon; // a polymer's carbon is its own
@@ -81,7 +81,7 @@ void PrelimComposition()
     }
     default: CalcIMFP(ImfpNone); break;
     }
-    CalcAsymmetry(d.Settings(7) == 0 ? int16_t(0) : int16_t(1));
+    CalcAsymmetry(d.Settings(Set::Angular) == AngNone ? int16_t(0) : int16_t(1));
     CorrectIntensities(2);
     MultilineAverage(d.NumElemCalc, d.CorrInten);
     NormalizeResults(-1, 1.0f);

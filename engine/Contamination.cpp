@@ -37,7 +37,7 @@ void CalcContamination(QString &errText)
         d.ContThick(x) = 0;
         for (int e = 1; e <= d.NumElem; ++e) d.ContCorr(x, e) = 1.0f;
     }
-    const int16_t method = d.Settings(6);
+    const int16_t method = d.Settings(Set::Contam);
     d.CarbonIdx = FindCarbon(1);
     if (method > 0 && d.CarbonIdx == 0) {
         errText += NoCarbonLine;
@@ -59,7 +59,7 @@ void CalcContamination(QString &errText)
         break;
     }
     case 3: { // Explicit: the entered factor is 30 times d; an empty factor (-1) means no correction
-        const bool perExp = d.Settings(5) == 1;
+        const bool perExp = d.Settings(Set::ContamPerExp) == 1;
         for (int x = 1; x <= d.NumExper; ++x) d.ContThick(x) = std::max(0.0f, d.ContamF(perExp ? x : 1) / 30.0f);
         break;
     }

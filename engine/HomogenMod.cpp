@@ -57,13 +57,13 @@ void RecomputeCorrections(QString &errText, bool &excitationOK)
         return;
     }
     CalcSigma();
-    CalcTransmission(d.NumElem, d.Settings(8), d.SetSingles(6), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
+    CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
                      DSSpan(d.Transm), false, d.TransWarned, errText);
     const int16_t imfp = GetIMFPMethod(0);
     // Seah-Dench and Gries read the element content, Reilman-Ebel the mean atomic weight and Tarvo the carbon
     // content of a first composition.
-    if (imfp == ImfpSeahDench || imfp == ImfpGries || d.Settings(7) == 2 || d.Settings(6) == 2) PrelimComposition();
-    CalcAsymmetry(d.Settings(7));
+    if (imfp == ImfpSeahDench || imfp == ImfpGries || d.Settings(Set::Angular) == AngReilmanEbel || d.Settings(Set::Contam) == ContamTarvo) PrelimComposition();
+    CalcAsymmetry(d.Settings(Set::Angular));
     CalcIMFP(imfp);
     CalcContamination(errText);
 }
@@ -72,7 +72,7 @@ void FormResultColumns()
 {
     DataSet &d = DS();
     d.NumElemCalc = d.NumElem;
-    switch (d.Settings(9)) {
+    switch (d.Settings(Set::Multiline)) {
     case 0: SetIdentityColumns(); break;
     case 1: MultilineAverage(d.NumElemCalc, d.CorrInten); break;
     case 2: MultilineEbel(d.NumElemCalc); break;
@@ -94,7 +94,7 @@ void UpdateOmitFlags()
         for (int k = 1; k <= d.NumElemCalc; ++k) d.OmitElem(k) = h.SavedOmit(k);
     d.CarbonIdx = FindCarbon(2);
     // the carbon is left out of percent results whenever a contamination correction is selected
-    if (d.CarbonIdx > 0 && !d.OmitManual) d.OmitElem(d.CarbonIdx) = d.Settings(6) != 0;
+    if (d.CarbonIdx > 0 && !d.OmitManual) d.OmitElem(d.CarbonIdx) = d.Settings(Set::Contam) != ContamNone;
 }
 
 void Convert(int16_t resFormat, QString &errText)
@@ -502,7 +502,7 @@ bool CheckDepthData()
         if (!d.ExpLabel(x, 3).isBlank()) ++withTime;
     QString text;
     if (withTime == 0) text = QStringLiteral("Time data not set.");
-    if (!(d.SetSingles(2) > 0)) {
+    if (!(d.SetSingles(Single::SputterRate) > 0)) {
         if (!text.isEmpty()) text += CrLf;
         text += QStringLiteral("Sputter rate not set.");
     }

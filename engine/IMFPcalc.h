@@ -2,13 +2,10 @@
 // Inelastic mean free paths: typed values, a power law, or the predictive formulas (Seah-Dench, Gries,
 // Jablonski's power law by material class, TPP-2M, Cumpson-Seah), for the homogeneous sample per experiment
 // and for the layers of a structure model; and the checks of the data each method needs.
+#include "data/Slots.h"
 #include "data/Tables.h"
 #include <cstdint>
 
-enum IMFPMethodCode : int16_t {
-    ImfpNone = 0, ImfpExplicit = 1, ImfpExponential = 2, ImfpSeahDench = 3, ImfpJablonski = 4, ImfpTPP2M = 5,
-    ImfpGries = 6, ImfpCumpsonSeah = 7
-};
 
 // A composition whose columns first..last carry amounts and the element attributes of each column: element
 // rows (hydrogen at 0) for layers, result columns for the homogeneous sample.

@@ -68,7 +68,7 @@ void mdiMain::OpenDroppedFile(const QString &path)
     LoadDataFile(d.DataFileName, d.LoadOK);
     ShowLoadedData();
     statusBar()->setToolTip(QString());
-    d.LibOpt(4) = 0;
+    d.LibOpt(LibOption::ExampleLayout) = 0;
     ResetFocus();
 }
 
@@ -214,7 +214,7 @@ void mdiMain::FileOpen(bool example)
     } else {
         ShowLoadedData();
         d.LoadedFromExchange = false;
-        d.LibOpt(4) = 0;
+        d.LibOpt(LibOption::ExampleLayout) = 0;
     }
     ResetFocus();
 }
@@ -222,7 +222,7 @@ void mdiMain::FileOpen(bool example)
 void mdiMain::ApplyExampleLayout()
 {
     DataSet &d = DS();
-    const int16_t code = d.LibOpt(4);
+    const int16_t code = d.LibOpt(LibOption::ExampleLayout);
     if (code == 0 && !d.LoadedFromExchange) {
         d.ExampleOpen = false;
         d.ExLayout = 0;
@@ -233,7 +233,7 @@ void mdiMain::ApplyExampleLayout()
     d.ResType = static_cast<int16_t>(code & 15);
     d.ChartAxis = static_cast<int16_t>((code & 240) / 16);
     const int w = (code & 32512) / 256;
-    d.LibOpt(4) = 0;
+    d.LibOpt(LibOption::ExampleLayout) = 0;
     if (mnuToolsItem[ToolsItem::DataWizard]->isChecked()) {
         mnuToolsItem[ToolsItem::DataWizard]->setChecked(false);
         Windows::Close(IdWizard);

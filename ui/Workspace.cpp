@@ -377,7 +377,7 @@ void LoadWorkspace()
         Stop();
         return;
     }
-    if (d.Settings(1) != 0) {
+    if (d.Settings(Set::Model) != ModHomogen) {
         int16_t btn = -1;
         CheckElements(d.ElemOK, 0, btn);
     }

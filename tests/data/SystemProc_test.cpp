@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "platform/core/Locale.h"
@@ -119,24 +120,24 @@ TEST(SplitPath, LastSeparatorOfEitherKind)
 
 TEST(Lists, ItemsByNumberAndName)
 {
-    const QString sources = ResStr(1001);
+    const QString sources = ResStr(ResSources);
     EXPECT_EQ(ListItem(2, sources), QStringLiteral("Al K"));
     EXPECT_EQ(ListItem(4, sources), QString());  // three items only
     EXPECT_EQ(ListItem(0, sources), QString());
     EXPECT_EQ(ListItemCount(sources), 3);
 
-    const QString states = ResStr(1206);
+    const QString states = ResStr(ResChemStates);
     EXPECT_EQ(NextListItem(QStringLiteral("Ox"), states), QStringLiteral(" "));
     EXPECT_EQ(NextListItem(QStringLiteral(" "), states), QStringLiteral("Me"));
     EXPECT_EQ(NextListItem(QString(), states), QStringLiteral("Me"));
     EXPECT_EQ(NextListItem(QStringLiteral("zz"), states), QStringLiteral("Me"));
 
-    const QString types = ResStr(1207);
+    const QString types = ResStr(ResLayerTypes);
     EXPECT_EQ(ListItemIndex(QStringLiteral("Island"), types), 2);
     EXPECT_EQ(ListItemIndex(QString(), types), 0);
     EXPECT_EQ(ListItemIndex(QStringLiteral("ay"), types), 0);  // whole items only
-    EXPECT_EQ(ListItem(1, ResStr(1302)), QString(QChar(0xB0)));
-    EXPECT_EQ(ListItemCount(ResStr(1250)), 15);
+    EXPECT_EQ(ListItem(1, ResStr(ResAngleUnits)), QString(QChar(0xB0)));
+    EXPECT_EQ(ListItemCount(ResStr(ResSettingMax)), 15);
 }
 
 TEST(FileErrorMsg, TextsByNumberAndContext)

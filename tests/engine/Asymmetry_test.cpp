@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "engine/Asymmetry.h"
 #include "support/QuantData.h"
 #include "support/ScriptedServices.h"
@@ -23,13 +24,13 @@ protected:
 TEST_F(AsymmetryTest, ReilmanFactor)
 {
     DataSet &d = DS();
-    d.SetSingles(5) = 54.7356f; // the magic angle: beta drops out
+    d.SetSingles(Single::SourceAngle) = 54.7356f; // the magic angle: beta drops out
     CalcAsymmetry(1);
     EXPECT_NEAR_REL(d.AsymCorr(1, 1), 1 / FourPi, 1e-5);
     EXPECT_NEAR_REL(d.AsymCorr(2, 2), 1 / FourPi, 1e-5);
     EXPECT_EQ(d.AsymCorr(2, 3), -1); // beta not set
 
-    d.SetSingles(5) = 90; // K = 0.25: beta 2 gives 1.5 / 4 pi
+    d.SetSingles(Single::SourceAngle) = 90; // K = 0.25: beta 2 gives 1.5 / 4 pi
     CalcAsymmetry(1);
     EXPECT_NEAR_REL(d.AsymCorr(1, 2), 0.119366, 1e-5);
     EXPECT_NEAR_REL(d.AsymCorr(2, 1), 1.25 / FourPi, 1e-6);
@@ -41,7 +42,7 @@ TEST_F(AsymmetryTest, ReilmanFactor)
 TEST_F(AsymmetryTest, ReilmanEbelDampsByTheMeanAtomicWeight)
 {
     DataSet &d = DS();
-    d.SetSingles(5) = 90;
+    d.SetSingles(Single::SourceAngle) = 90;
     d.NumElemCalc = 3;
     for (int k = 1; k <= 3; ++k) {
         d.CalcSym(k) = d.ElemSym(k);
@@ -60,7 +61,7 @@ TEST_F(AsymmetryTest, ReilmanEbelDampsByTheMeanAtomicWeight)
     EXPECT_EQ(d.AsymCorr(1, 3), -1);
 
     // With a contamination correction the carbon is left out, except for polymers.
-    d.Settings(6) = 1;
+    d.Settings(Set::Contam) = ContamEvans;
     d.ExpClass(2) = 3;
     d.Result(2, 1) = 50, d.Result(2, 2) = 50;
     CalcMeanAtW();

@@ -16,7 +16,7 @@ protected:
         d.NumExper = d.NumExpRows = 2;
         d.ExpLabel(1, 3) = QStringLiteral("10");
         d.ExpLabel(2, 3) = QStringLiteral("12");
-        d.SetSingles(2) = 0.3f;
+        d.SetSingles(Single::SputterRate) = 0.3f;
     }
 };
 } // namespace
@@ -54,7 +54,7 @@ TEST_F(DepthScaleTest, AsksBeforeOverwritingNumericLabels)
 
 TEST_F(DepthScaleTest, MissingSputterRateChangesNothing)
 {
-    DS().SetSingles(2) = 0;
+    DS().SetSingles(Single::SputterRate) = 0;
     EXPECT_FALSE(CreateDepthScale());
     EXPECT_EQ(svc.lastText(), QStringLiteral("Sputter rate not set.    "));
     EXPECT_TRUE(DS().ExpLabel(1, 8).isBlank());

@@ -243,7 +243,7 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
 // material classes show whole, and so do the result types of the Composition window.
 TEST_F(FirstUse, CaptionsShowWhole)
 {
-    DS().Settings(4) = 6; // Gries: the IMFP window asks for class, atomic weight and density
+    DS().Settings(Set::IMFP) = 6; // Gries: the IMFP window asks for class, atomic weight and density
     std::vector<GridForm *> windows = FourWindows();
     auto *res = static_cast<frmResults *>(windows[3]);
     res->cboResType->setCurrentIndex(3); // "Oxide molar ratio", with the "O balance" column

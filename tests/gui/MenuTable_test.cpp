@@ -261,12 +261,12 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"Tools/Library Lookup", [](mdiMain &m) { return m.toolsItem(ToolsItem::LibraryLookup); },
          [](MenuTable &t) {
              t.Active(IdElements);
-             DS().LibOpt(1) = 0;
+             DS().LibOpt(LibOption::Lookup) = 0;
          },
          [](MenuTable &t) { EXPECT_EQ(t.svc.lastText(), QStringLiteral("Library disabled.     ")); }},
         {"Tools/Create Depth Scale", [](mdiMain &m) { return m.toolsItem(ToolsItem::DepthScale); },
          [](MenuTable &t) {
-             DS().SetSingles(2) = 0.3f;
+             DS().SetSingles(Single::SputterRate) = 0.3f;
              t.Active(IdResults);
          },
          [](MenuTable &) {

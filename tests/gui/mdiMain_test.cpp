@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "MainWindowFixture.h"
 #include "data/FileIO.h"
 #include "platform/HelpViewer.h"
@@ -182,7 +183,7 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
     for (const Case &c : cases) {
         DS().NumElem = c.elems;
         DS().NumExper = c.exps;
-        DS().Settings(1) = c.model;
+        DS().Settings(Set::Model) = c.model;
         m->UpdateMenus();
         EXPECT_TRUE(m->viewItem(ViewItem::Elements)->isEnabled());
         EXPECT_EQ(m->viewItem(ViewItem::Intensity)->isEnabled(), c.intensity) << c.elems << c.exps << c.model;
@@ -192,7 +193,7 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
         EXPECT_EQ(m->toolsItem(ToolsItem::SplitIntensity)->isEnabled(), c.split) << c.elems << c.exps << c.model;
     }
     // Chart exactly while a results window is open.
-    DS().Settings(1) = 0;
+    DS().Settings(Set::Model) = ModHomogen;
     EXPECT_FALSE(m->viewItem(ViewItem::Chart)->isEnabled());
     m->mnuViewItem_Click(ViewItem::Results);
     EXPECT_TRUE(m->viewItem(ViewItem::Results)->isChecked());
@@ -219,7 +220,7 @@ TEST_F(MainWindowTest, ViewCommandsRefuseWithoutData)
     for (const Case &c : cases) {
         svc.clear();
         DS().NumElem = c.index == 3 ? 1 : 0;
-        DS().Settings(1) = c.model;
+        DS().Settings(Set::Model) = c.model;
         m->mnuViewItem_Click(c.index);
         ASSERT_EQ(svc.messages.size(), 1u) << c.index;
         EXPECT_EQ(svc.messages[0].text, QString::fromLatin1(c.text));

@@ -47,9 +47,9 @@ inline void NoCorrections()
 {
     DataSet &d = DS();
     for (int k = 1; k <= 15; ++k) d.Settings(k) = 0;
-    d.Settings(2) = 1;
+    d.Settings(Set::Source) = SrcAlK;
     d.ExcEnergy = 1486.6f;
-    d.SetSingles(5) = 54.7356f;
+    d.SetSingles(Single::SourceAngle) = 54.7356f;
     d.NeedCalc = true;
 }
 
