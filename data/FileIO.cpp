@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
+#include "data/Lists.h"
 #include "data/Reader.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
@@ -413,6 +414,8 @@ void ShowReadErrors(int16_t flags)
     Svc().message(text, MsgIcon::Critical);
 }
 
+void NormaliseIndices();
+
 // Keeps the tables usable whatever a file held: counts within their tables, the experiment rows covering
 // the intensities, a chart axis that names a label set and a repetition count the model arrays allow.
 void NormaliseCounts()
@@ -425,6 +428,25 @@ void NormaliseCounts()
     d.NumElemCalc = std::clamp<int16_t>(d.NumElemCalc, 0, MaxElem);
     if (d.ChartAxis < 1 || d.ChartAxis > MaxLabels) d.ChartAxis = 1;
     d.MLRepeat = std::clamp<int16_t>(d.MLRepeat, 1, 5);
+    NormaliseIndices();
+}
+
+// Codes that pick an item of an option list lie in that list whatever the file held, in every build (an
+// unknown one becomes "not set"); the method codes are checked by CheckIndexMax, the counts above.
+void NormaliseIndices()
+{
+    DataSet &d = DS();
+    auto inRange = [](int16_t &v, int lo, int hi) {
+        if (v < lo || v > hi) v = 0;
+    };
+    const int units[] = {1301, 1302, 1303};
+    for (int u = 1; u <= 3; ++u)
+        inRange(d.UnitIdx(u), 0, ListItemCount(ResStr(units[u - 1])) - 1);
+    const int classes = ListItemCount(ResStr(ResMaterialClasses));
+    for (int x = 1; x <= MaxExp; ++x)
+        inRange(d.ExpClass(x), 0, classes);
+    for (int j = 0; j <= MaxLayers; ++j)
+        inRange(d.LayerClass(j), 0, classes);
 }
 
 // The common steps after a data or template file, also when nothing was read.
@@ -536,6 +558,7 @@ void ReadBinaryFile(const QByteArray &bytes, QString &fileName, bool &ok)
     } else if (IsLegacyVersion(version)) {
         ReadLegacy(r, version, FileReadErrors);
         if (d.NumExpRows == 0) d.NumExpRows = d.NumExper;
+        CheckIndexMax(); // the codes of older files, after their conversions, as the block reader checks them
     } else {
         Svc().message(QStringLiteral("Incompatible data file version.    "), MsgIcon::Critical);
         ok = false;

@@ -113,6 +113,7 @@ void TransFile::close()
     bytes_.clear();
     pos_ = 0;
     open_ = false;
+    openedPath_.clear();
 }
 
 float SafeVal(const QString &text)
@@ -162,6 +163,7 @@ bool OpenTransFile(QString &path, int16_t &status, TransFile &file)
     }
     file.open_ = true;
     file.pos_ = 0;
+    file.openedPath_ = QFileInfo(folder + name).absoluteFilePath();
     if (retries > 0 && !quiet) {
         const MsgAnswer a =
             Svc().message(QStringLiteral("The transmission file is not found in its specified location (") + path +

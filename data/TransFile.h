@@ -7,12 +7,12 @@
 #include <cstdint>
 
 constexpr int MaxTransRows = 200;
-using TransCoefTable = Mat<float, 6, MaxTransRows>;  // coefficient 0..6 by row 1..200
-using TransEnergyTable = Vec<float, MaxTransRows>;   // row energy (eV), row 1..200
+using TransCoefTable = Mat<float, 6, MaxTransRows>; // coefficient 0..6 by row 1..200
+using TransEnergyTable = Vec<float, MaxTransRows>;  // row energy (eV), row 1..200
 
 // Status codes shared with the transmission calculation.
 enum TransStatus : int16_t {
-    TransQuiet = -1,        // on entry to OpenTransFile: no question, no message for a missing file
+    TransQuiet = -1, // on entry to OpenTransFile: no question, no message for a missing file
     TransOK = 0,
     TransBadType = 5,
     TransBadOrder = 6,
@@ -29,20 +29,23 @@ struct TransReadError {
 // An opened transmission file: its bytes and the read position. Lines end in CR LF (a lone CR or LF is
 // accepted too); the text is Windows-1252.
 class TransFile {
-public:
+  public:
     bool isOpen() const { return open_; }
     bool atEnd() const { return pos_ >= bytes_.size(); }
     // The next line without its end; reading past the end is error 62 (a thrown TransReadError).
     QString readLine();
     // The raw bytes of the whole file (the notes window edits the file as text).
     const QByteArray &bytes() const { return bytes_; }
+    // The file that was opened (it may lie in another folder than the path asked for).
+    const QString &openedPath() const { return openedPath_; }
     void close();
 
-private:
+  private:
     friend bool OpenTransFile(QString &path, int16_t &status, TransFile &file);
     QByteArray bytes_;
     qsizetype pos_ = 0;
     bool open_ = false;
+    QString openedPath_;
 };
 
 // Opens the file named by path. Only regular files are opened. When the stored path fails, the file name is

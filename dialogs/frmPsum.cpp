@@ -1,6 +1,7 @@
 #include "dialogs/frmPsum.h"
 
 #include "data/DataSet.h"
+#include "dialogs/frmParam.h"
 #include "engine/ParamSummary.h"
 #include "platform/Grid.h"
 #include "ui/GridFramework.h"

@@ -1,5 +1,5 @@
-#include "data/Slots.h"
 #include "engine/LayerCalc.h"
+#include "data/Slots.h"
 
 #include "data/SystemProc.h"
 #include "engine/Autofit.h"

@@ -1,5 +1,5 @@
-#include "data/Slots.h"
 #include "engine/ModelCheck.h"
+#include "data/Slots.h"
 #include "data/SystemProc.h"
 #include "engine/CheckMsg.h"
 #include "engine/StructMod.h"

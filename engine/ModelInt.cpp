@@ -1,5 +1,5 @@
-#include "data/Slots.h"
 #include "engine/ModelInt.h"
+#include "data/Slots.h"
 #include "data/SystemProc.h"
 #include "engine/FpFault.h"
 #include "platform/core/Services.h"

@@ -1,5 +1,5 @@
-#include "data/Slots.h"
 #include "engine/ModelLayout.h"
+#include "data/Slots.h"
 #include <algorithm>
 #include <cmath>
 

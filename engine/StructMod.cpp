@@ -1,5 +1,5 @@
-#include "data/Slots.h"
 #include "engine/StructMod.h"
+#include "data/Slots.h"
 #include "data/ElemCheck.h"
 #include "data/SystemProc.h"
 #include "engine/Asymmetry.h"

@@ -1,5 +1,5 @@
-#include "data/Slots.h"
 #include "output/ModelDraw.h"
+#include "data/Slots.h"
 #include "platform/Surface.h"
 #include <QPolygon>
 #include <cmath>

@@ -1,6 +1,8 @@
 #include "platform/FileDialogs.h"
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -12,7 +14,7 @@ class QtFileDialogs final : public FileDialogs {
   private:
     static std::optional<FileDialogChoice> run(const FileDialogRequest &request, bool saving)
     {
-        QFileDialog dlg(QApplication::activeWindow(), request.title, request.folder);
+        QFileDialog dlg(QApplication::activeWindow(), request.title, ExistingFolder(request.folder));
         dlg.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dlg.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dlg.setNameFilters(request.filters);
@@ -48,6 +50,17 @@ QString FilterSuffix(const QString &filter)
     static const QRegularExpression re(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
     const QRegularExpressionMatch m = re.match(filter);
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString ExistingFolder(const QString &folder)
+{
+    QString path = QDir::cleanPath(folder.isEmpty() ? QDir::homePath() : QDir(folder).absolutePath());
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path) return QDir::homePath();
+        path = parent;
+    }
+    return path;
 }
 
 FileDialogs &FileDlg()

@@ -31,6 +31,10 @@ class FileDialogs {
 // The extension of the first pattern of a filter: "XPS Kavrel Template Files (*.kvt)" gives "kvt"; none for "*".
 QString FilterSuffix(const QString &filter);
 
+// The folder itself when it exists, else its nearest existing parent. A dialog started in a folder that does
+// not exist would open the current folder and offer the missing folder's name as the file name.
+QString ExistingFolder(const QString &folder);
+
 FileDialogs &FileDlg();
 // nullptr returns to the QFileDialog implementation.
 void InstallFileDialogs(FileDialogs *dialogs);

@@ -585,6 +585,7 @@ QPoint Grid::pointerTwips(int row, int col) const
 
 void Grid::ensureVisible(int r, int c)
 {
+    if (verticalHeader()->count() != rows_ || horizontalHeader()->count() != cols_) model_->reset();
     if (layoutDirty_) applyLayout();
     const QRect cr = cellRect(r, c);
     const QRect vp = viewport()->geometry();
@@ -619,7 +620,8 @@ void Grid::scheduleRepaint()
 void Grid::flushRepaint()
 {
     repaintPending_ = false;
-    if (model_->rowCount() != rows_ || layoutDirty_) {
+    // The view learns of new rows or columns only from a reset; the model itself always reads the cell table.
+    if (verticalHeader()->count() != rows_ || horizontalHeader()->count() != cols_ || layoutDirty_) {
         model_->reset();
         applyLayout();
     } else {

@@ -59,7 +59,7 @@ class HelpWindow final : public QWidget {
 
 QPointer<HelpWindow> window;
 
-void ShowPage(const QString &page)
+void OpenPage(const QString &page)
 {
     if (!window) window = new HelpWindow;
     window->show(page);
@@ -95,7 +95,12 @@ void SetFolder(const QString &folder)
 
 void ShowTopics()
 {
-    ShowPage(QStringLiteral("index.html"));
+    OpenPage(QStringLiteral("index.html"));
+}
+
+void ShowPage(const QString &page)
+{
+    OpenPage(page);
 }
 
 void ShowContext(int contextId)
@@ -103,7 +108,7 @@ void ShowContext(int contextId)
     for (const QString &line : ReadLines(QStringLiteral("KVL-Context.txt"))) {
         const QStringList f = line.simplified().split(QLatin1Char(' '));
         if (f.size() == 2 && f[0].toInt() == contextId && contextId != 0) {
-            ShowPage(f[1]);
+            OpenPage(f[1]);
             return;
         }
     }

@@ -9,8 +9,9 @@ namespace Help {
 QString Folder();
 void SetFolder(const QString &folder);
 
-void ShowTopics();               // the contents page
-void ShowContext(int contextId); // the page of a context id; the contents page for an unknown id
+void ShowTopics();                  // the contents page
+void ShowContext(int contextId);    // the page of a context id; the contents page for an unknown id
+void ShowPage(const QString &page); // a page of the help folder by its file name
 void CloseAll();
 bool IsShown();
 QString CurrentPage(); // file name of the page shown, empty when the window is closed

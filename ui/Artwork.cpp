@@ -1,4 +1,5 @@
 #include "ui/Artwork.h"
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -65,6 +66,35 @@ QPixmap LogoFrame(int frame)
     return pm;
 }
 
+namespace {
+const QString SplashTitle = QStringLiteral("XPS Kavrel");
+const QString SplashSubtitle = QStringLiteral("Quantitative X-ray photoelectron spectroscopy");
+
+// The largest point size up to the wanted one at which the text fits the width.
+QFont FittingFont(QFont f, double points, const QString &text, int width)
+{
+    for (f.setPointSizeF(points); f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(text) > width;)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    return f;
+}
+} // namespace
+
+SplashParts SplashLayout(const QSize &size)
+{
+    SplashParts parts;
+    const int s = size.height() / 2;
+    parts.atom = QRect(size.width() - s - 30, 30, s, s);
+    // The title beside the picture, the subtitle below it: neither is drawn over the atom.
+    parts.title = QRect(30, 30, parts.atom.left() - 45, size.height() / 3);
+    parts.subtitle = QRect(30, parts.atom.bottom() + 12, size.width() - 60, size.height() / 8);
+    QFont f;
+    f.setBold(true);
+    parts.titleFont = FittingFont(f, size.height() / 9.0, SplashTitle, parts.title.width());
+    f.setBold(false);
+    parts.subtitleFont = FittingFont(f, size.height() / 28.0, SplashSubtitle, parts.subtitle.width());
+    return parts;
+}
+
 QPixmap SplashPicture(const QSize &size)
 {
     QPixmap pm(size);
@@ -73,20 +103,13 @@ QPixmap SplashPicture(const QSize &size)
     g.setColorAt(0, QColor(18, 40, 90));
     g.setColorAt(1, QColor(70, 120, 190));
     p.fillRect(pm.rect(), g);
-    const int s = size.height() / 2;
-    DrawAtom(p, QRectF(size.width() - s - 30, 30, s, s), -0.6, true);
+    const SplashParts parts = SplashLayout(size);
+    DrawAtom(p, parts.atom, -0.6, true);
     p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPointSizeF(size.height() / 9.0);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(30, 30, size.width() - s - 60, size.height() / 3), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("XPS Kavrel"));
-    f.setPointSizeF(size.height() / 28.0);
-    f.setBold(false);
-    p.setFont(f);
-    p.drawText(QRect(30, 30 + size.height() / 3, size.width() - 60, size.height() / 6), Qt::AlignLeft | Qt::AlignTop,
-               QStringLiteral("Quantitative X-ray photoelectron spectroscopy"));
+    p.setFont(parts.titleFont);
+    p.drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter, SplashTitle);
+    p.setFont(parts.subtitleFont);
+    p.drawText(parts.subtitle, Qt::AlignLeft | Qt::AlignTop, SplashSubtitle);
     return pm;
 }
 

@@ -158,6 +158,15 @@ bool mdiMain::ConfirmSaveTarget(const QString &typed, const QString &path)
                          MsgIcon::Exclamation, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
+// The example data sets live in the program's own "Samples" folder; it is made when it is missing, so that the
+// dialog never starts in whatever folder the program was started from.
+QString mdiMain::SamplesFolder()
+{
+    const QString folder = ProgramFolder() + QStringLiteral("/Samples/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
 QString mdiMain::StartFolder() const
 {
     const QString folder = DS().DataFolder;
@@ -189,7 +198,7 @@ void mdiMain::FileOpen(bool example)
     request.title = example ? QStringLiteral("Open Example Data") : QStringLiteral("Open Data");
     request.filters = OpenFilters;
     request.filterIndex = example ? 4 : 1;
-    request.folder = example ? ProgramFolder() + QStringLiteral("/Samples/") : StartFolder();
+    request.folder = example ? SamplesFolder() : StartFolder();
     request.defaultSuffix = QStringLiteral("kvd");
     const auto choice = FileDlg().open(request);
     if (!choice) {
@@ -230,8 +239,10 @@ void mdiMain::ApplyExampleLayout()
         return;
     }
     d.ExLayout = code;
-    d.ResType = static_cast<int16_t>(code & 15);
-    d.ChartAxis = static_cast<int16_t>((code & 240) / 16);
+    // The layout word comes from the file: a result type or chart axis beyond its list opens as none.
+    const int16_t resType = static_cast<int16_t>(code & 15), axis = static_cast<int16_t>((code & 240) / 16);
+    d.ResType = resType <= 7 ? resType : int16_t(0);
+    d.ChartAxis = axis <= MaxLabels ? axis : int16_t(0);
     const int w = (code & 32512) / 256;
     d.LibOpt(LibOption::ExampleLayout) = 0;
     if (mnuToolsItem[ToolsItem::DataWizard]->isChecked()) {

@@ -157,6 +157,9 @@ void mdiMain::ConnectMenus()
         QScopedValueRollback busy(DS().MenuBusy, true);
         Windows::Show(IdWizard, on);
     });
+    for (int i : {ToolsModelItem::MarkUnusedIMFPs, ToolsModelItem::MolecularWeight, ToolsModelItem::ValenceElectrons,
+                  ToolsModelItem::CalculateIMFPs})
+        connect(mnuToolsModel[i], &QAction::triggered, this, [this, i] { mnuToolsModel_Click(i); });
     for (int i = 0; i < WindowItem::Count; ++i)
         connect(mnuWindowItem[i], &QAction::triggered, this, [this, i] { mnuWindowItem_Click(i); });
     for (int i : {HelpItem::Topics, HelpItem::ContextHelp, HelpItem::WhatsThis, HelpItem::About})
@@ -218,6 +221,7 @@ void mdiMain::UpdateMenus()
     mnuToolsItem[ToolsItem::DepthScale]->setEnabled(open(IdResults));
     mnuToolsItem[ToolsItem::SplitIntensity]->setEnabled(d.NumExper > 0 && d.NumElem > 1 && exists(IdSplit));
     mnuToolsItem[ToolsItem::DataWizard]->setEnabled(exists(IdWizard) && static_cast<bool>(hooks.wizardCode));
+    mnuToolsModel[ToolsModelItem::TestModel]->setEnabled(exists(IdModTest));
     // The Layer Thickness window's pop-up acts on that window only; until it exists nothing may run.
     if (!exists(IdModelRes))
         for (int i : {ResultItem::Omit, ResultItem::Visible, ResultItem::ResetAll})
@@ -383,8 +387,8 @@ void mdiMain::TileWindows(bool horizontal)
     }
 }
 
-// Each window keeps its own size (at least its minimum) and moves one title bar down and right of the one
-// before; the active window comes last, in front.
+// Each window keeps its own size (at least its minimum, at most what the area leaves) and moves one title bar
+// down and right of the one before; the active window comes last, in front.
 void mdiMain::CascadeWindows()
 {
     std::vector<QMdiSubWindow *> list = Arrangeable(area);
@@ -399,7 +403,9 @@ void mdiMain::CascadeWindows()
     int at = 0;
     for (QMdiSubWindow *sw : list) {
         sw->showNormal();
-        const QSize size = sw->size().expandedTo(sw->minimumSize());
+        // Within the area where the window's minimum allows, so that the area does not scroll for nothing.
+        const QSize room = area->viewport()->size() - QSize(at, at);
+        const QSize size = sw->size().boundedTo(room).expandedTo(sw->minimumSize());
         sw->setGeometry(at, at, size.width(), size.height());
         sw->raise();
         at += step;

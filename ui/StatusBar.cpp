@@ -1,9 +1,9 @@
 #include "ui/StatusBar.h"
-#include "platform/core/NumFormat.h"
 #include "data/DataSet.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
 #include "platform/core/Locale.h"
+#include "platform/core/NumFormat.h"
 #include "ui/Artwork.h"
 #include "ui/mdiMain.h"
 #include <QApplication>
@@ -13,6 +13,8 @@
 #include <QMdiArea>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
+#include <algorithm>
 #include <cstdlib>
 
 QString ErrorStatusText(bool elemErrors, bool imfpErrors, bool transErrors, bool printJob)
@@ -37,8 +39,9 @@ QString ErrorStatusText(bool elemErrors, bool imfpErrors, bool transErrors, bool
 
 QString TooLongMsg(const QString &what, int32_t n, const QString &sep)
 {
-    return what + QStringLiteral(" is too long.") + sep + QStringLiteral("Remove at least ") + FormatNum(n, QStringLiteral("###,##0")) +
-           QStringLiteral(" character") + (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(".");
+    return what + QStringLiteral(" is too long.") + sep + QStringLiteral("Remove at least ") +
+           FormatNum(n, QStringLiteral("###,##0")) + QStringLiteral(" character") +
+           (n == 1 ? QString() : QStringLiteral("s")) + QStringLiteral(".");
 }
 
 QString SepName(const QString &c)
@@ -83,7 +86,7 @@ void mdiMain::BuildStatusBar()
     tmrTipOff = new QTimer(this);
     tmrTipOff->setSingleShot(true);
     tmrTipOff->setInterval(8000);
-    connect(tmrTipOff, &QTimer::timeout, this, [this] { statusBar()->setToolTip(QString()); });
+    connect(tmrTipOff, &QTimer::timeout, this, [this] { HideStatusTip(); });
     SetTitle();
 }
 
@@ -161,9 +164,22 @@ void mdiMain::EditTitle(const QString &prompt)
     }
 }
 
+// The status bar's own tooltip (the separators) is shown at once and wins over the panels' tooltips while it
+// lives: under a panel's own tooltip the user would never see it.
+void mdiMain::ShowStatusTip(QWidget *over, const QPoint &globalPos)
+{
+    QToolTip::showText(globalPos, statusBar()->toolTip(), over, QRect(), tmrTipOff->remainingTime());
+}
+
+void mdiMain::HideStatusTip()
+{
+    if (QToolTip::isVisible() && QToolTip::text() == statusBar()->toolTip()) QToolTip::hideText();
+    statusBar()->setToolTip(QString());
+}
+
 void mdiMain::PanelClick(int)
 {
-    statusBar()->setToolTip(QString());
+    HideStatusTip();
     tmrTipOff->stop();
     UpdateErrorStatus();
 }
@@ -189,6 +205,7 @@ void mdiMain::PanelDblClick(int i)
                                 QStringLiteral(",  List separator: ") + SepName(ListSep) + QStringLiteral(" "));
         QCoreApplication::processEvents();
         tmrTipOff->start(8000);
+        ShowStatusTip(panel[4], panel[4]->mapToGlobal(panel[4]->rect().bottomLeft()));
         break;
     default:
         break;
@@ -205,6 +222,11 @@ bool mdiMain::eventFilter(QObject *watched, QEvent *event)
             panel[4]->setText((k->nativeModifiers() & 0x10) ? QStringLiteral("NUM") : QString());
         }
         return false;
+    }
+    if (t == QEvent::ToolTip && !statusBar()->toolTip().isEmpty() &&
+        (watched == statusBar() || std::find(panel.begin() + 1, panel.end(), watched) != panel.end())) {
+        ShowStatusTip(static_cast<QWidget *>(watched), static_cast<QHelpEvent *>(event)->globalPos());
+        return true;
     }
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
         if (watched == area->viewport()) {

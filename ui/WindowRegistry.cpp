@@ -1,5 +1,6 @@
 #include "ui/WindowRegistry.h"
 
+#include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
@@ -175,6 +176,8 @@ void RegisterWindows()
         Windows::Register(id, {.open = [id] { return ShowGridWindow(id, true); }});
     for (int id : {IdModel, IdModIMFPs, IdModelRes})
         Windows::Register(id, {.open = [id] { return ShowModelWindow(id, true); }});
+    // Modal: closed again when it returns.
+    Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }

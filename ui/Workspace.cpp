@@ -17,9 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStandardPaths>
 #include <cmath>
 #include <vector>
@@ -114,8 +116,37 @@ bool CheckPasses(const QStringList &f, int i)
     return Int16Field(f, i, v) && v % CheckMultiplier == 0;
 }
 
-bool PlaceWindow(int id, int left, int top, int width, int height, int state)
+// Twips from the file, kept so that the rectangle lies within bounds (also twips).
+void KeepWithin(const QRect &bounds, int32_t &left, int32_t &top, int32_t &width, int32_t &height)
 {
+    if (bounds.isEmpty()) return;
+    width = std::clamp(width, std::min(bounds.width(), 1500), bounds.width());
+    height = std::clamp(height, std::min(bounds.height(), 600), bounds.height());
+    left = std::clamp(left, bounds.left(), bounds.left() + bounds.width() - width);
+    top = std::clamp(top, bounds.top(), bounds.top() + bounds.height() - height);
+}
+
+QRect ToTwips(const QRect &px)
+{
+    const double tx = Grid::twipsPerPixelX(), ty = Grid::twipsPerPixelY();
+    return QRect(int(std::lround(px.x() * tx)), int(std::lround(px.y() * ty)), int(std::lround(px.width() * tx)),
+                 int(std::lround(px.height() * ty)));
+}
+
+// The screen a top-level window goes to, in twips.
+QRect ScreenTwips()
+{
+    const QScreen *scr = QGuiApplication::primaryScreen();
+    return scr ? ToTwips(scr->availableGeometry()) : QRect();
+}
+
+bool PlaceWindow(int id, int32_t left, int32_t top, int32_t width, int32_t height, int state)
+{
+    // A child window stays inside the main window's client area, a window of its own on the screen.
+    if (id == IdNotes || !ChildArea())
+        KeepWithin(ScreenTwips(), left, top, width, height);
+    else
+        KeepWithin(ToTwips(QRect(QPoint(0, 0), ChildArea()->viewport()->size())), left, top, width, height);
     if (!mdiMain::Main()) return false;
     Windows::Open(id);
     QWidget *w = Windows::Find(id);
@@ -131,11 +162,34 @@ bool PlaceWindow(int id, int left, int top, int width, int height, int state)
     return true;
 }
 
-// One line of the file without its line end; false at the end of the file.
+// A workspace line holds at most 42 short fields or one file path; a workspace file a few hundred lines.
+constexpr qint64 MaxLineBytes = 8192;
+// No screen is a million twips across: a place beyond it is not the program's own.
+constexpr int32_t MaxTwips = 1000000;
+constexpr qint64 MaxFileBytes = 1 << 20;
+
+// Where the reading is, and why it stopped (empty: a stop that needs no words).
+struct ReadPlace {
+    int line = 0;
+    QString why;
+} place;
+
+QString AtLine(const char *what)
+{
+    return QStringLiteral("line %1 %2").arg(place.line).arg(QLatin1String(what));
+}
+
+// One line of the file without its line end; false at the end of the file or at a line too long to be one.
 bool NextLine(QFile &file, QString &text)
 {
     if (file.atEnd()) return false;
-    text = FromWin1252(file.readLine());
+    ++place.line;
+    const QByteArray raw = file.readLine(MaxLineBytes);
+    if (!raw.endsWith('\n') && !file.atEnd()) {
+        place.why = AtLine("is longer than any workspace line");
+        return false;
+    }
+    text = FromWin1252(raw);
     while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
         text.chop(1);
     return true;
@@ -146,12 +200,20 @@ bool NextFields(QFile &file, QStringList &fields)
     QString text;
     if (!NextLine(file, text)) return false;
     fields = SplitFields(text, QStringLiteral(" ,"));
-    return fields.size() <= MaxFields;
+    if (fields.size() <= MaxFields) return true;
+    place.why = AtLine("holds more values than any workspace line");
+    return false;
 }
 
-bool Stop()
+// Ends the reading with the sound; a stop with a reason also says what was not restored and why.
+bool Stop(const QString &why = QString())
 {
     Svc().beep();
+    const QString reason = why.isEmpty() ? place.why : why;
+    if (!reason.isEmpty())
+        Svc().message(QStringLiteral("The saved workspace was not restored completely: ") + reason +
+                          QStringLiteral(".    "),
+                      MsgIcon::Exclamation);
     return false;
 }
 
@@ -184,7 +246,10 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
         if (!Int16Field(g, 3, d.ResType) || !Int16Field(g, 4, d.BaseElem) || !NumField(g, 5, scale) ||
             !NumField(g, 6, merge) || !Int16Field(g, 7, depth) || !NumField(g, 8, manual))
             return false;
-        d.ResScale = static_cast<float>(scale);
+        // Every value within its range: a hand-edited file cannot select what does not exist.
+        d.ResType = std::clamp<int16_t>(d.ResType, 0, 7);
+        d.BaseElem = std::clamp<int16_t>(d.BaseElem, 1, std::max<int16_t>(1, d.NumElem));
+        d.ResScale = std::isfinite(scale) && scale > 0 && scale <= 1e6 ? static_cast<float>(scale) : 1.0f;
         d.MergeStates = merge != 0;
         d.DepthColOn = depth != 0;
         d.OmitManual = manual != 0;
@@ -205,6 +270,7 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
         return true;
     case IdChart: {
         if (!follow("Par", 7) || !Int16Field(g, 3, d.ChartAxis)) return false;
+        if (d.ChartAxis < 1 || d.ChartAxis > MaxLabels) d.ChartAxis = 1;
         int32_t mode = 0;
         if (!IntField(g, 4, mode)) return false;
         PlaceWindow(id, left, top, width, height, state);
@@ -215,6 +281,7 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
         double colours = 0, legend = 0;
         if (!follow("Par", 9) || !NumField(g, 3, colours) || !NumField(g, 4, legend) || !Int16Field(g, 5, d.SelExp))
             return false;
+        d.SelExp = std::clamp<int16_t>(d.SelExp, 1, std::max<int16_t>(1, d.NumExper));
         PlaceWindow(id, left, top, width, height, state);
         if (WsHooks().setDrawSwitches) WsHooks().setDrawSwitches(colours != 0, legend != 0);
         Windows::Refresh(IdModelDraw, false);
@@ -359,12 +426,23 @@ void SaveWorkspace()
 void LoadWorkspace()
 {
     DataSet &d = DS();
+    place = ReadPlace{};
     QFile file(WorkspacePath());
+    const QString name = QDir::toNativeSeparators(WorkspacePath());
     QString text;
-    if (!file.open(QIODevice::ReadOnly) || !NextLine(file, text) || text != Header) {
-        Stop();
+    if (!file.open(QIODevice::ReadOnly)) {
+        Stop(QStringLiteral("the file ") + name + QStringLiteral(" cannot be read"));
         return;
     }
+    if (file.size() > MaxFileBytes) {
+        Stop(QStringLiteral("the file ") + name + QStringLiteral(" is larger than any workspace file"));
+        return;
+    }
+    if (!NextLine(file, text) || text != Header) {
+        Stop(QStringLiteral("the file ") + name + QStringLiteral(" is no workspace file"));
+        return;
+    }
+    // An untitled data set at exit leaves nothing to restore: the sound alone.
     if (!NextLine(file, text) || text.trimmed().isEmpty()) {
         Stop();
         return;
@@ -374,7 +452,7 @@ void LoadWorkspace()
     LoadDataFile(d.DataFileName, ok);
     d.LoadOK = ok;
     if (!ok) {
-        Stop();
+        Stop(); // the data file reader has said why
         return;
     }
     if (d.Settings(Set::Model) != ModHomogen) {
@@ -392,20 +470,27 @@ void LoadWorkspace()
     bool slotSet[10] = {};
     int winLines = 0, maximize = 0;
     QStringList f;
+    const QString unreadable = QStringLiteral("holds a value that cannot be read");
+    const QString unchecked = QStringLiteral("was changed outside the program (its check number fails)");
+    auto fail = [](const QString &what) { return QStringLiteral("line %1 ").arg(place.line) + what; };
     while (!file.atEnd()) {
         if (!NextFields(file, f) || f.isEmpty()) {
-            Stop();
+            Stop(place.why.isEmpty() ? fail(QStringLiteral("is empty")) : place.why);
             return;
         }
         const QString &tag = f[0];
         if (tag == QLatin1String("Win")) {
             int16_t id = 0, state = 0;
             int32_t pos = 0;
-            if (!CheckPasses(f, 9) || !Int16Field(f, 2, id) || !Int16Field(f, 3, state) || !IntField(f, 4, pos) ||
-                pos < 0 || pos > 9) {
-                Stop();
+            if (!CheckPasses(f, 9)) {
+                Stop(fail(unchecked));
                 return;
             }
+            if (!Int16Field(f, 2, id) || !Int16Field(f, 3, state) || !IntField(f, 4, pos) || pos < 0 || pos > 9) {
+                Stop(fail(unreadable));
+                return;
+            }
+            if (state < 0 || state > 2) state = 0;
             if (state == 2 && id != IdNotes) {
                 maximize = id;
                 state = 0;
@@ -413,35 +498,50 @@ void LoadWorkspace()
             ++winLines;
             slot[pos] = id;
             slotSet[pos] = true;
+            const int winLine = place.line;
             if (!ReadWindowGroup(file, f, id, state)) {
-                Stop();
+                Stop(!place.why.isEmpty() ? place.why
+                                          : QStringLiteral("the lines of the window of line %1 are incomplete or "
+                                                           "hold a value that cannot be read")
+                                                .arg(winLine));
                 return;
             }
         } else if (tag == QLatin1String("Pos")) {
             MainState &s = Shell();
-            // The pairs are taken before the check number is tested.
+            // The pairs are taken before the check number is tested; a place off every screen is no place.
             auto pair = [&](int i, int32_t &top, int32_t &left) {
                 if (i > f.size() || f[i - 1].isEmpty()) return true;
-                return IntField(f, i, top) && IntField(f, i + 1, left);
+                if (!IntField(f, i, top) || !IntField(f, i + 1, left)) return false;
+                if (std::abs(top) > MaxTwips || std::abs(left) > MaxTwips) top = left = -1;
+                return true;
             };
             if (!pair(2, s.CalcWinTop, s.CalcWinLeft) || !pair(4, s.SimulWinTop, s.SimulWinLeft) ||
                 !pair(6, s.ApplWinTop, s.ApplWinLeft) || !pair(8, s.PrintDlgTop, s.PrintDlgLeft) ||
-                !pair(10, s.SplitWinTop, s.SplitWinLeft) || !CheckPasses(f, 12)) {
-                Stop();
+                !pair(10, s.SplitWinTop, s.SplitWinLeft)) {
+                Stop(fail(unreadable));
+                return;
+            }
+            if (!CheckPasses(f, 12)) {
+                Stop(fail(unchecked));
                 return;
             }
         } else if (tag == QLatin1String("Top")) {
             int32_t l = 0, t = 0, w = 0, h = 0;
-            if (!IntField(f, 2, l) || !IntField(f, 3, t) || !IntField(f, 4, w) || !IntField(f, 5, h) ||
-                !CheckPasses(f, 6)) {
-                Stop();
+            if (!IntField(f, 2, l) || !IntField(f, 3, t) || !IntField(f, 4, w) || !IntField(f, 5, h)) {
+                Stop(fail(unreadable));
                 return;
             }
+            if (!CheckPasses(f, 6)) {
+                Stop(fail(unchecked));
+                return;
+            }
+            // The main window stays on the screen, whatever the line says.
+            KeepWithin(ScreenTwips(), l, t, w, h);
             if (mdiMain *main = mdiMain::Main())
                 main->setGeometry(std::lround(l / Grid::twipsPerPixelX()), std::lround(t / Grid::twipsPerPixelY()),
                                   std::lround(w / Grid::twipsPerPixelX()), std::lround(h / Grid::twipsPerPixelY()));
         } else {
-            Stop();
+            Stop(fail(QStringLiteral("is not a workspace line")));
             return;
         }
     }

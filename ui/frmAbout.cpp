@@ -1,6 +1,7 @@
 #include "ui/frmAbout.h"
 #include "data/DataSet.h"
 #include "data/FileIO.h"
+#include "platform/HelpViewer.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
 #include "ui/Artwork.h"
@@ -8,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,11 +17,30 @@ namespace {
 constexpr int ProgRevision = 0;   // the revision of the program's version information
 constexpr int LibVersionNo = 410; // element library file format, 4.10
 const QString VersionPattern = QStringLiteral("#0\\.00");
+const QString LiteraturePage = QStringLiteral("literature.html");
 } // namespace
 
 QString NoticeLine()
 {
     return QStringLiteral("Copyright \u00A9 XPS Kavrel developers. All rights reserved.");
+}
+
+// The program's line with the system it runs on, named from the running system rather than fixed.
+QString frmAbout::Description()
+{
+    QString system = QSysInfo::kernelType();
+    if (system == QLatin1String("linux"))
+        system = QStringLiteral("Linux");
+    else if (system == QLatin1String("darwin"))
+        system = QStringLiteral("macOS");
+    else if (system == QLatin1String("winnt"))
+        system = QStringLiteral("Windows");
+    else if (system.isEmpty() || system == QLatin1String("unknown"))
+        system = QSysInfo::productType();
+    return QStringLiteral("Multimodel X-ray Photoelectron Spectroscopy quantification program for %1-bit %2 "
+                          "operating systems")
+        .arg(QSysInfo::WordSize)
+        .arg(system);
 }
 
 QString frmAbout::ProgramVersion()
@@ -41,12 +62,14 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     lblAbout[0]->setFont(big);
-    lblAbout[1]->setText(QStringLiteral(
-        "Multimodel X-ray Photoelectron Spectroscopy quantification program for 32-bit Windows operating systems"));
+    lblAbout[1]->setText(Description());
     lblAbout[1]->setWordWrap(true);
     lblAbout[3]->setText(QStringLiteral("The calculation methods and the library data are described in the help "
-                                        "chapter \"Literature\"."));
+                                        "chapter <a href=\"%1\">Literature</a>.")
+                             .arg(LiteraturePage));
     lblAbout[3]->setWordWrap(true);
+    lblAbout[3]->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(lblAbout[3], &QLabel::linkActivated, this, [](const QString &page) { Help::ShowPage(page); });
     lblAbout[4]->setText(QStringLiteral("Program version"));
     lblAbout[5]->setText(QStringLiteral("Library version"));
     lblAbout[6]->setText(QStringLiteral("Data file version"));

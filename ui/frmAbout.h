@@ -19,6 +19,7 @@ class frmAbout final : public QDialog {
     int ShownFrame() const { return shown; } // the logo frame on show, 1..14
     QString VersionText(int i) const;        // 0 program, 1 library, 2 data file
     static QString ProgramVersion();         // "7.83.<revision>"
+    static QString Description();            // what the program is, for the system it runs on
     void Tick();                             // the animation timer's event
 
   private:

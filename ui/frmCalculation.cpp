@@ -245,13 +245,15 @@ void frmCalculation::PlaceControls()
     for (QPushButton *b : cmdCalc)
         b->resize(std::max(b->sizeHint().width(), Px(1095)), std::max(b->sizeHint().height(), Py(375)));
     const int buttonH = cmdCalc[0]->height();
-    const int clientW = std::max(gridW + Px(90), cmdCalc[0]->width() * 3 + Px(900) + lblCalc->sizeHint().width() +
-                                                     cboExper->sizeHint().width());
+    cboExper->resize(std::max(cboExper->sizeHint().width(), Px(855)), buttonH);
+    lblCalc->resize(lblCalc->sizeHint());
+    // The grid sets the width unless the row of controls needs more.
+    const int controlsW = Px(150) + lblCalc->width() + Px(150) + cboExper->width() + Px(300) + 3 * cmdCalc[0]->width() +
+                          2 * Px(150) + Px(300);
+    const int clientW = std::max(gridW + Px(90), controlsW);
     const int clientH = gridH + buttonH + Py(300);
     setFixedSize(clientW, clientH);
     const int rowTop = gridH + Py(150);
-    cboExper->resize(std::max(cboExper->sizeHint().width(), Px(855)), buttonH);
-    lblCalc->resize(lblCalc->sizeHint());
     cboExper->move(Px(150) + lblCalc->width() + Px(150), rowTop);
     lblCalc->move(Px(150), rowTop + (cboExper->height() - lblCalc->height()) / 2);
     cmdCalc[0]->move(clientW - Px(300) - cmdCalc[0]->width(), rowTop);

@@ -202,6 +202,8 @@ void frmElements::ShowKE(bool on)
     keView_ = on;
     const double exc = d.ExcEnergy;
     for (int r = 1; r <= d.NumElem; ++r) {
+        // A blank energy stays blank both ways: converted it would read as the photon energy plus one.
+        if (g->TextMatrix(r, ColBE).trimmed().isEmpty()) continue;
         double v = 0;
         if (!g->CellValue(r, ColBE, v)) v = ValSng(g->TextMatrix(r, ColBE));
         if (v >= exc) Svc().beep();

@@ -317,8 +317,10 @@ void frmModel::grid_LostFocus()
     if (Windows::IsOpen(IdModTest)) return;
     CommitCellCalc(this, EntryRange);
     ReadModelTable();
-    // The Layer Thickness window shows the layer names: it follows at once unless it is the one taking over.
-    if (auto *res = qobject_cast<frmModelRes *>(FindGridForm(IdModelRes)); res && ActiveChild() != res) {
+    // The Layer Thickness window shows the layer names: it follows at once unless it is the one taking over,
+    // and only when the model changed (its Oxide-Layer checks speak once per change).
+    auto *res = qobject_cast<frmModelRes *>(FindGridForm(IdModelRes));
+    if (res && ActiveChild() != res && res->filledFrom != ModelResSignature()) {
         res->SetupModelRes();
         if (DS().NumLayers > 0) LoadModelResTable();
     }

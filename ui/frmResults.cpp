@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
+#include "engine/CheckOnce.h"
 #include "engine/HomogenMod.h"
 #include "platform/ListFill.h"
 #include "ui/GridFill.h"
@@ -93,6 +94,7 @@ void frmResults::Form_Load()
 {
     DataSet &d = DS();
     MainWindow::CheckViewItem(ViewItem::Results, true);
+    ForgetShownMessages(IdResults);
     FillFromList(cboResType, ResStr(ResResultTypes), QStringLiteral("#nil#"));
     // Whole result-type names ("Oxide molar ratio") whatever this platform's font makes of the design width.
     cboResType->resize(std::max(Px(1620), cboResType->sizeHint().width()), cboResType->height());
@@ -222,7 +224,11 @@ void frmResults::LoadResultsTable()
         SetupResultCols(this, d.NumElem);
         return;
     }
-    CalcResults(d.ResType);
+    {
+        // Every activation and result-type change recomputes: the check messages show once per state of the data.
+        CheckMessagesOnce once(IdResults, &HomogenInputKey);
+        CalcResults(d.ResType);
+    }
     if (d.NumElemCalc < 1) {
         SetupResultCols(this, d.NumElem);
         return;

@@ -47,14 +47,17 @@ int32_t RoundEven(double v)
     return static_cast<int32_t>(std::nearbyint(v));
 }
 
+// No screen is a million twips (about 17 m) across: larger stored lengths are not the program's own.
+constexpr double MaxTwips = 1e6;
+
 float IniFloat(const QString &key, float fallback)
 {
     bool ok = false;
     const float v = SettingsStore::Get(QStringLiteral("Ini"), key, QString()).trimmed().toFloat(&ok);
-    return ok && std::isfinite(v) ? v : fallback;
+    return ok && std::isfinite(v) && std::fabs(v) <= MaxTwips ? v : fallback;
 }
 
-int32_t IniInt(const QString &key, int32_t fallback, int32_t lo, int32_t hi)
+int32_t IniInt(const QString &key, int32_t fallback, double lo, double hi)
 {
     bool ok = false;
     const double v = SettingsStore::Get(QStringLiteral("Ini"), key, QString()).trimmed().toDouble(&ok);
@@ -202,12 +205,12 @@ void mdiMain::ReadIni()
     s.ChartH = RoundEven(s.ChartW / 1.4);
     s.DrawW = s.ChartW;
     s.DrawH = s.ChartH;
-    s.NotesW = IniInt(QStringLiteral("Nwidth"), RoundEven(w / 2), 0, INT32_MAX);
-    s.NotesH = IniInt(QStringLiteral("Nheight"), RoundEven(s.NotesW / 1.4), 0, INT32_MAX);
-    s.NotesTop = IniInt(QStringLiteral("Ntop"), RoundEven(t), INT32_MIN, INT32_MAX);
-    s.NotesLeft = IniInt(QStringLiteral("Nleft"), 200, INT32_MIN, INT32_MAX);
+    s.NotesW = IniInt(QStringLiteral("Nwidth"), RoundEven(w / 2), 0, MaxTwips);
+    s.NotesH = IniInt(QStringLiteral("Nheight"), RoundEven(s.NotesW / 1.4), 0, MaxTwips);
+    s.NotesTop = IniInt(QStringLiteral("Ntop"), RoundEven(t), -MaxTwips, MaxTwips);
+    s.NotesLeft = IniInt(QStringLiteral("Nleft"), 200, -MaxTwips, MaxTwips);
     s.NotesFont = SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Nfont"), QStringLiteral("Courier New"));
-    s.NotesSize = static_cast<int16_t>(IniInt(QStringLiteral("Nsize"), 10, 1, 32767));
+    s.NotesSize = static_cast<int16_t>(IniInt(QStringLiteral("Nsize"), 10, 1, 400));
     s.NotesWrap = static_cast<int16_t>(IniInt(QStringLiteral("Wrap"), 1, -32768, 32767));
     s.CalcWinTop = s.CalcWinLeft = s.SimulWinTop = s.SimulWinLeft = s.ApplWinTop = s.ApplWinLeft = -1;
     s.PrintDlgTop = s.PrintDlgLeft = s.SplitWinTop = s.SplitWinLeft = -1;

@@ -81,6 +81,7 @@ class mdiMain : public QMainWindow {
     void mnuPopupItem_Click(int index);
     void mnuViewItem_Click(int index);
     void mnuToolsItem_Click(int index);
+    void mnuToolsModel_Click(int index); // Tools / Model, on the active model window
     void mnuWindowItem_Click(int index);
     void mnuHelpItem_Click(int index);
     int16_t AskSaveChanges();
@@ -136,6 +137,8 @@ class mdiMain : public QMainWindow {
     void BuildMenus();
     void ConnectMenus();
     void BuildStatusBar();
+    void ShowStatusTip(QWidget *over, const QPoint &globalPos);
+    void HideStatusTip();
     void ReadIni();
     void WriteIni();
     void ShowLoadedData();
@@ -159,6 +162,7 @@ class mdiMain : public QMainWindow {
     void FileSaveWorkspace(bool on);
     void ApplyExampleLayout();
     QString StartFolder() const;
+    static QString SamplesFolder();
 
     QStringList args;
     QMdiArea *area = nullptr;

@@ -9,6 +9,7 @@
 #include "support/TestUtil.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 namespace {
 const int kVersions[] = {102, 110, 111, 112, 120, 121, 123, 124, 130, 140, 141, 142, 143, 200, 210, 220, 230, 231};
@@ -195,6 +196,26 @@ TEST_F(LegacyTest, EveryVersionReadsItsFieldsAndConvertsItsCodes)
         EXPECT_EQ(d.Notes, QStringLiteral("notes"));
         EXPECT_EQ(d.GeomWeight(9), 39.0f); // sphere set of the library
     }
+}
+
+// A hand-edited older file: codes outside their lists are brought back into them in every build.
+TEST_F(LegacyTest, CodesOutsideTheirListsAreClamped)
+{
+    QByteArray bytes = OldFile(231);
+    // Offsets after the 8-byte header, the titles (15 bytes) and the singles (30): the settings from 55,
+    // the units from 105.
+    auto put = [&bytes](int offset, int16_t v) { qToLittleEndian(v, bytes.data() + offset); };
+    ASSERT_EQ(qFromLittleEndian<int16_t>(bytes.constData() + 53), 15);
+    put(55 + 2 * 6, 9);  // Settings(Set::Angular), angular correction 0..2
+    put(55 + 2 * 1, -3); // Settings(Set::Source), source
+    put(105, 9);         // UnitIdx(1), time unit s..d
+    ASSERT_TRUE(load(bytes));
+    const DataSet &d = DS();
+    EXPECT_EQ(d.Settings(Set::Angular), 2);
+    EXPECT_EQ(d.Settings(Set::Source), 0);
+    EXPECT_EQ(d.UnitIdx(1), 0);
+    EXPECT_EQ(d.UnitLabel(1), QStringLiteral("s"));
+    EXPECT_EQ(svc.lastText(), QStringLiteral("Some index parameters are larger than expected.    "));
 }
 
 TEST_F(LegacyTest, TemplateOfVersion200HoldsNoMeasurements)

@@ -322,6 +322,30 @@ TEST_F(FileIOTest, CountsAreKeptWithinTheirTables)
     EXPECT_EQ(FileReadErrors, 1 | 8);
 }
 
+// Codes a hand-edited file puts outside their lists come back inside them, whatever the build type.
+TEST_F(FileIOTest, CodesOutsideTheirListsAreClamped)
+{
+    DataSet &d = DS();
+    d.Titles(1) = QStringLiteral("Codes");
+    d.NumElem = 1;
+    d.ElemSym(1) = QStringLiteral("Si");
+    d.NumExper = d.NumExpRows = 2;
+    d.NumLayers = 1;
+    d.UnitIdx(2) = 5;
+    d.UnitIdx(3) = -1;
+    d.ExpClass(2) = 40;
+    d.LayerClass(0) = -2;
+    d.LayerClass(1) = 2;
+    QString p = path("codes.kvd");
+    ASSERT_EQ(save(p), SaveWritten);
+    ASSERT_TRUE(load(p));
+    EXPECT_EQ(d.UnitIdx(2), 0);
+    EXPECT_EQ(d.UnitIdx(3), 0);
+    EXPECT_EQ(d.ExpClass(2), 0);
+    EXPECT_EQ(d.LayerClass(0), 0);
+    EXPECT_EQ(d.LayerClass(1), 2);
+}
+
 TEST_F(FileIOTest, FormatVersionDecidesTheCrossSectionSetAndWhatIsRefused)
 {
     auto settingsFile = [](int version, int csSet, int model) {

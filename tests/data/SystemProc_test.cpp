@@ -1,5 +1,5 @@
-#include "data/Slots.h"
 #include "data/Lists.h"
+#include "data/Slots.h"
 #include "data/SystemProc.h"
 #include "platform/core/Locale.h"
 #include "support/ScriptedServices.h"

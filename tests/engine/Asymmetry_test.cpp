@@ -1,5 +1,5 @@
-#include "data/Slots.h"
 #include "engine/Asymmetry.h"
+#include "data/Slots.h"
 #include "support/QuantData.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"

@@ -1,5 +1,5 @@
-#include "data/Slots.h"
 #include "engine/Excitation.h"
+#include "data/Slots.h"
 #include "engine/HomogenMod.h"
 #include "engine/Multiline.h"
 #include "support/QStringPrint.h"

@@ -3,11 +3,19 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
+#include "platform/HelpViewer.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
+#include "support/ScriptedServices.h"
+#include "ui/Artwork.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/MenuItems.h"
+#include "ui/WindowRegistry.h"
+#include "ui/frmAbout.h"
+#include "ui/frmElements.h"
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
@@ -15,11 +23,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -214,7 +226,9 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
         for (size_t i = 0; i < windows.size(); ++i) {
             SCOPED_TRACE(windows[i]->windowTitle().toStdString());
             EXPECT_EQ(windows[i]->subWindow()->size(), before[i]);
-            if (i > 0) EXPECT_GT(windows[i]->subWindow()->y(), windows[i - 1]->subWindow()->y());
+            if (i > 0) {
+                EXPECT_GT(windows[i]->subWindow()->y(), windows[i - 1]->subWindow()->y());
+            }
         }
 
         for (int tile : {1, 2}) {
@@ -236,6 +250,14 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
             EXPECT_LE(res->cboResType->geometry().right(), res->width());
             EXPECT_GE(res->lblResNum->x(), res->chkRes->x() + res->chkRes->sizeHint().width());
         }
+        // Cascading the full-width bands of a tile keeps the windows within the area.
+        main->windowItem(WindowItem::TileHorizontally)->trigger();
+        main->windowItem(WindowItem::Cascade)->trigger();
+        const QRect area = main->mdiArea()->viewport()->rect();
+        for (GridForm *w : windows)
+            EXPECT_TRUE(area.contains(w->subWindow()->geometry()) ||
+                        w->subWindow()->size() == w->subWindow()->minimumSize())
+                << w->windowTitle().toStdString();
     }
 }
 
@@ -264,4 +286,223 @@ TEST_F(FirstUse, CaptionsShowWhole)
         EXPECT_LE(res->cboResType->fontMetrics().horizontalAdvance(res->cboResType->itemText(i)),
                   res->cboResType->width() - 30)
             << res->cboResType->itemText(i).toStdString();
+}
+
+// A blank binding energy stays blank in the kinetic-energy view and after switching back.
+TEST_F(FirstUse, BlankEnergyStaysBlankInTheKineticEnergyView)
+{
+    DataSet &d = DS();
+    FourWindows();
+    d.ExcEnergy = 1486.6f;
+    d.BE(1) = 99.3f;
+    d.BE(2) = -1.0f; // empty
+    LoadElementsTable();
+    auto *el = static_cast<frmElements *>(FindGridForm(IdElements));
+    Grid *g = el->grdEntry;
+    g->mouseDownInput(Grid::LeftButton, 0, 1, 4); // the header's double click acts on the current column
+    g->dblClickInput(0, 4);
+    ASSERT_TRUE(el->keView());
+    EXPECT_EQ(g->TextMatrix(1, 4), QStringLiteral("1387.3"));
+    EXPECT_TRUE(g->TextMatrix(2, 4).trimmed().isEmpty()) << g->TextMatrix(2, 4).toStdString();
+    g->mouseDownInput(Grid::LeftButton, 0, 1, 4);
+    g->dblClickInput(0, 4);
+    ASSERT_FALSE(el->keView());
+    EXPECT_EQ(g->TextMatrix(1, 4), QStringLiteral("99.3"));
+    EXPECT_TRUE(g->TextMatrix(2, 4).trimmed().isEmpty()) << g->TextMatrix(2, 4).toStdString();
+    ReadElementsTable();
+    EXPECT_EQ(d.BE(2), -1.0f);
+}
+
+// The separators shown by a double click on the NumLock panel appear at once and stay visible over the panel's
+// own tooltip until the timer ends or a panel is clicked.
+TEST_F(FirstUse, SeparatorTipIsSeenOverThePanelTooltip)
+{
+    const QString tip = QStringLiteral(" Decimal symbol: point,  List separator: comma ");
+    LocaleScope locale(QStringLiteral("."));
+    main->PanelDblClick(4);
+    ASSERT_EQ(main->StatusToolTip(), tip);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), tip);
+    auto *panel4 = main->findChild<QLabel *>(QStringLiteral("sbrPanel4"));
+    ASSERT_NE(panel4, nullptr);
+    // The pointer resting on the panel asks for its tooltip.
+    QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), panel4->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(panel4, &rest);
+    EXPECT_EQ(QToolTip::text(), tip);
+    main->PanelClick(2);
+    EXPECT_TRUE(main->StatusToolTip().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)); // it fades out
+}
+
+// A file dialog starts in an existing folder, never in the current one with a missing folder's name offered as
+// the file name; File / Open Example starts in the program's own Samples folder.
+TEST_F(FirstUse, FileDialogsStartInFoldersThatExist)
+{
+    const QString base = QDir::cleanPath(dir.path());
+    QDir().mkpath(base + QStringLiteral("/data"));
+    struct Case {
+        QString folder, expected;
+    } const cases[] = {
+        {base + QStringLiteral("/data"), base + QStringLiteral("/data")},
+        {base + QStringLiteral("/data/"), base + QStringLiteral("/data")},
+        {base + QStringLiteral("/Documents"), base}, // no documents folder
+        {base + QStringLiteral("/a/b/Samples/"), base},
+        {QString(), QDir::homePath()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ExistingFolder(c.folder), c.expected) << c.folder.toStdString();
+
+    struct Recorder final : FileDialogs {
+        Recorder() { InstallFileDialogs(this); }
+        ~Recorder() override { InstallFileDialogs(nullptr); }
+        std::optional<FileDialogChoice> open(const FileDialogRequest &r) override
+        {
+            folder = r.folder;
+            return std::nullopt;
+        }
+        std::optional<FileDialogChoice> save(const FileDialogRequest &) override { return std::nullopt; }
+        QString folder;
+    } dialogs;
+    DS().Modified = false;
+    main->fileItem(FileItem::OpenExample)->trigger(); // Open Example, cancelled
+    EXPECT_EQ(QDir::cleanPath(dialogs.folder), QDir::cleanPath(ProgramFolder() + QStringLiteral("/Samples")));
+    EXPECT_TRUE(QFileInfo(dialogs.folder).isDir());
+}
+
+// The splash draws its title beside the picture and its subtitle below it, each in a font that fits its place,
+// above the notice line.
+TEST_F(FirstUse, SplashTextsStayOffThePicture)
+{
+    const QSize size(480, 300);
+    const SplashParts parts = SplashLayout(size);
+    EXPECT_FALSE(parts.title.intersects(parts.atom));
+    EXPECT_FALSE(parts.subtitle.intersects(parts.atom));
+    EXPECT_LT(parts.subtitle.bottom(), size.height() - 40); // the notice line's top
+    EXPECT_LE(QFontMetrics(parts.titleFont).horizontalAdvance(QStringLiteral("XPS Kavrel")), parts.title.width());
+    EXPECT_LE(QFontMetrics(parts.subtitleFont)
+                  .horizontalAdvance(QStringLiteral("Quantitative X-ray photoelectron spectroscopy")),
+              parts.subtitle.width());
+    EXPECT_LE(QFontMetrics(parts.subtitleFont).height(), parts.subtitle.height());
+}
+
+// The About box names the system it runs on, and its pointer to the Literature chapter opens that page.
+TEST_F(FirstUse, AboutBoxNamesThisSystemAndLeadsToTheLiterature)
+{
+    frmAbout about(main.get());
+    auto *description = about.findChild<QLabel *>(QStringLiteral("lblAbout1"));
+    auto *literature = about.findChild<QLabel *>(QStringLiteral("lblAbout3"));
+    ASSERT_NE(description, nullptr);
+    ASSERT_NE(literature, nullptr);
+    EXPECT_FALSE(description->text().contains(QStringLiteral("Windows")));
+    EXPECT_TRUE(description->text().contains(QStringLiteral("Linux")));
+    EXPECT_TRUE(description->text().startsWith(
+        QStringLiteral("Multimodel X-ray Photoelectron Spectroscopy quantification program for 64-bit")));
+    ASSERT_TRUE(literature->text().contains(QStringLiteral("href=\"literature.html\"")));
+    emit literature->linkActivated(QStringLiteral("literature.html"));
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("literature.html"));
+    EXPECT_TRUE(QFileInfo(Help::Folder() + QStringLiteral("/literature.html")).isFile());
+    Help::CloseAll();
+}
+
+// A structure-model data file opens its results window, the Layer Thickness window; without layers the user is
+// told that the model is not defined. Either way the opened data set never leaves a silent, empty main window.
+TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
+{
+    for (int layers : {1, 0}) {
+        SCOPED_TRACE(layers);
+        DiscardChildren();
+        InitData();
+        FourWindows();
+        DiscardChildren();
+        DataSet &d = DS();
+        d.Titles(1) = "Layer";
+        d.Settings(Set::Model) = ModPlane; // layers on a plane
+        d.NumLayers = static_cast<int16_t>(layers);
+        const QString path = dir.filePath(QStringLiteral("model%1.kvd").arg(layers));
+        int16_t result = -1;
+        SaveDataFile(path, result);
+        ASSERT_EQ(result, SaveWritten);
+        InitData();
+        svc.clear();
+        OneFileDialog dialog(path);
+        main->fileItem(FileItem::Open)->trigger();
+        QApplication::processEvents();
+        if (layers > 0)
+            EXPECT_TRUE(Windows::IsOpen(IdModelRes));
+        else
+            EXPECT_EQ(svc.lastText(), QStringLiteral("Model structure not defined.    "));
+    }
+}
+
+// The Composition window recomputes at every activation and result-type change; its check messages show once
+// per state of the data, and again once the data change.
+TEST_F(FirstUse, CheckMessagesShowOncePerChangeOfTheData)
+{
+    DataSet &d = DS();
+    d.Settings(Set::Transmission) = TransFromFile;                // transmission from a file
+    d.Titles(2) = "no-such-file.ktr"; // named without a path, and nowhere to be found
+    std::vector<GridForm *> windows = FourWindows();
+    auto *res = static_cast<frmResults *>(windows[3]);
+    // The Composition window's own messages: the missing file and the results error that follows from it.
+    std::vector<QString> composition;
+    for (const RecordedMessage &m : svc.messages)
+        if (m.text.contains(QStringLiteral("ransmission"))) composition.push_back(m.text);
+    ASSERT_EQ(composition.size(), 2u);
+    const size_t shown = svc.messages.size();
+    auto activate = [this](GridForm *w) {
+        main->mdiArea()->setActiveSubWindow(w->subWindow());
+        QApplication::processEvents();
+    };
+    for (int round = 0; round < 2; ++round) {
+        activate(windows[0]);
+        activate(res); // reloads and recomputes
+    }
+    res->cboResType->setCurrentIndex(4); // Mass %
+    emit res->cboResType->activated(4);
+    EXPECT_EQ(svc.messages.size(), shown);
+
+    // A change of the data shows them again, once.
+    d.Intensity(1, 1) = 500.0f;
+    RefreshWindows(true, false);
+    activate(windows[0]);
+    activate(res);
+    ASSERT_EQ(svc.messages.size(), shown + composition.size());
+    for (size_t i = 0; i < composition.size(); ++i)
+        EXPECT_EQ(svc.messages[shown + i].text, composition[i]);
+}
+
+// Six element columns and no label column fit a main window of the old first-start size: the Composition window
+// shows its ten rows without a horizontal scroll bar, also after it is activated again.
+TEST_F(FirstUse, CompositionOfSixLinesShowsTenRowsWithoutScrolling)
+{
+    main->resize(600, 500);
+    DataSet &d = DS();
+    const char *sym[] = {"Si", "O ", "Al", "Na", "C ", "Fe"};
+    d.NumElem = 6;
+    for (int e = 1; e <= 6; ++e) {
+        d.ElemSym(e) = sym[e - 1];
+        d.LineName(e) = e == 6 ? "2p3" : (e == 2 || e == 4 || e == 5 ? "1s " : "2p ");
+        d.CrossSec(e) = 1.0f;
+        for (int x = 1; x <= 12; ++x)
+            d.Intensity(x, e) = 100.0f * static_cast<float>(e) + static_cast<float>(x);
+    }
+    d.NumExper = d.NumExpRows = 12;
+    for (int m = 1; m <= MaxLabels; ++m)
+        d.LabelVis(m) = 0;
+    ShowGridWindow(IdResults, true);
+    ShowGridWindow(IdElements, true);
+    QApplication::processEvents();
+    auto *res = static_cast<frmResults *>(FindGridForm(IdResults));
+    ASSERT_NE(res, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        main->mdiArea()->setActiveSubWindow(res->subWindow());
+        QApplication::processEvents();
+        const Grid *g = res->grdEntry;
+        EXPECT_EQ(g->Cols(), 7);
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        EXPECT_GE(g->height(), g->cellRect(10, 0).bottom());
+        main->mdiArea()->setActiveSubWindow(FindGridForm(IdElements)->subWindow());
+        QApplication::processEvents();
+    }
 }

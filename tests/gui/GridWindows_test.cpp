@@ -21,10 +21,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -649,6 +651,53 @@ TEST_F(WindowsFixture, WorkspaceRoundTrip)
     LoadWorkspace();
     EXPECT_EQ(FindGridForm(IdResults), nullptr);
     EXPECT_GT(svc.beeps, beeps);
+}
+
+// A hand-edited workspace: every value is kept in its range, every window on the screen, and a stop says why.
+TEST_F(WindowsFixture, WorkspaceKeepsValuesInRangeAndSaysWhyItStops)
+{
+    DataSet &d = DS();
+    SmallOxideSet();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sample.kvd"));
+    int16_t result = -1;
+    d.Titles(1) = QStringLiteral("Edited by hand");
+    SaveDataFile(path, result);
+    ASSERT_EQ(result, SaveWritten);
+    QString flags, elems;
+    for (int x = 1; x <= d.NumExper; ++x)
+        flags += QStringLiteral(",0");
+    for (int k = 1; k <= d.NumElem; ++k)
+        elems += QStringLiteral(",1");
+    const QString text = QStringLiteral("XPS Kavrel Workspace\r\n") + path +
+                         QStringLiteral("\r\nTop 0,0,300000,300000,317\r\n"
+                                        "Win 5,0,1,-900000,900000,300000,300000,634\r\n"
+                                        "Par 5,99,50,1E+30,0,1,0\r\nExp 5") +
+                         flags + QStringLiteral("\r\nElm 5") + elems + QStringLiteral("\r\nBogus 1,2\r\n");
+    QFile f(WorkspacePath());
+    QDir().mkpath(QFileInfo(f).absolutePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toLatin1());
+    f.close();
+
+    InitData();
+    svc.clear();
+    LoadWorkspace();
+    QApplication::processEvents();
+    EXPECT_EQ(d.ResType, 7);
+    EXPECT_EQ(d.BaseElem, d.NumElem);
+    EXPECT_EQ(d.ResScale, 1.0f);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(main->width(), screen.width());
+    EXPECT_LE(main->height(), screen.height());
+    GridForm *res = FindGridForm(IdResults);
+    ASSERT_NE(res, nullptr);
+    const QRect area(QPoint(0, 0), main->mdiArea()->viewport()->size());
+    EXPECT_TRUE(area.contains(res->subWindow()->geometry())) << res->subWindow()->geometry().width();
+    ASSERT_FALSE(svc.messages.empty()); // the composition of the small set may warn first
+    EXPECT_EQ(svc.messages.back().text.toStdString(),
+              "The saved workspace was not restored completely: line 8 is not a workspace line.    ");
+    EXPECT_EQ(svc.messages.back().icon, MsgIcon::Exclamation);
 }
 
 TEST_F(WindowsFixture, WorkspaceStopsAtAFailedCheckNumber)

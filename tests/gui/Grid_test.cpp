@@ -2,6 +2,8 @@
 #include "support/GuiTestEnv.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -209,5 +211,40 @@ TEST_F(GridFixture, MergeRowsJoinEqualNeighboursOnlyWhileMergingIsOn)
     EXPECT_EQ(g.columnSpan(0, 1), 2);
     EXPECT_EQ(g.columnSpan(0, 3), 1);
     EXPECT_EQ(g.columnSpan(1, 1), 1); // row 1 is no merge row
+}
+} // namespace
+
+namespace {
+// Rows added while the grid is hidden, then a move of the current cell once it shows: the view must show them
+// all, not the rows it knew before (the move lays the grid out before the queued repaint runs).
+TEST_F(GridFixture, RowsAddedBeforeShowingAreShownAfterACellMove)
+{
+    g.setRows(12);
+    g.setRowHeight(0, 400);
+    g.resize(400, 400);
+    g.show();
+    g.setCurrentCell(8, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(g.verticalHeader()->count(), 12);
+    EXPECT_GT(g.rowHeight(11), 0);
+    g.setCols(7);
+    g.setCurrentCell(2, 6);
+    EXPECT_EQ(g.horizontalHeader()->count(), 7);
+}
+
+TEST_F(GridFixture, BoldCellsAndMouseMoves)
+{
+    g.setCellFontBold(0, 2, true);
+    EXPECT_TRUE(g.CellFontBold(0, 2));
+    EXPECT_FALSE(g.CellFontBold(1, 2));
+    EXPECT_TRUE(g.model()->data(g.model()->index(0, 2), Qt::FontRole).value<QFont>().bold());
+    int moves = 0;
+    QObject::connect(&g, &Grid::mouseMove, [&](int, int, int, int) {
+        ++moves;
+        EXPECT_EQ(g.MouseRow(), 3);
+        EXPECT_EQ(g.MouseCol(), 1);
+    });
+    g.mouseMoveInput(0, 0, 3, 1);
+    EXPECT_EQ(moves, 1);
 }
 } // namespace

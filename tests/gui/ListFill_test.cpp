@@ -1,5 +1,5 @@
-#include "data/Slots.h"
 #include "data/Lists.h"
+#include "data/Slots.h"
 #include "platform/ListFill.h"
 #include <QApplication>
 #include <QComboBox>

@@ -4,6 +4,7 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "dialogs/frmParam.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -397,6 +399,20 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              DS().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().OmitElem(2)); }},
+        {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); },
+         [](MenuTable &) {
+             // The dialog is modal: its OK is pressed once it runs.
+             QTimer::singleShot(0, [] {
+                 if (frmParam *p = ParamDialog()) {
+                     p->txtTitle->setText(QStringLiteral("Renamed"));
+                     p->cmdParam_Click(0);
+                 }
+             });
+         },
+         [](MenuTable &) {
+             EXPECT_EQ(DS().Titles(1), QStringLiteral("Renamed"));
+             EXPECT_EQ(ParamDialog(), nullptr);
+         }},
         // Last: the program ends.
         {"File/Exit", [](mdiMain &m) { return m.fileItem(FileItem::Exit); }, [](MenuTable &) { DS().Modified = false; },
          [](MenuTable &t) { EXPECT_FALSE(t.main->isVisible()); }},
@@ -409,7 +425,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); }, "the chart"},
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
         {"View/Model Layout", [](mdiMain &m) { return m.viewItem(ViewItem::ModelLayout); }, "the model drawing"},
-        {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); }, "the Parameters dialog"},
         {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, "the notes editor"},
         {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); }, "the simulation"},
         {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },

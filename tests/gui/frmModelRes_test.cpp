@@ -1,7 +1,8 @@
-#include "data/Slots.h"
 #include "support/LayerModelFixture.h"
+#include "data/Slots.h"
 #include "ui/CellEdit.h"
 #include "ui/ModelWindows.h"
+#include "ui/frmModel.h"
 #include "ui/frmModelRes.h"
 
 #include <QAction>
@@ -148,4 +149,21 @@ TEST_F(ModelResFixture, OxideLayerChecksShowOncePerChange)
     EXPECT_EQ(reports(), 2);
 }
 
+} // namespace
+
+namespace {
+TEST_F(ModelResFixture, ModelChangesReachTheTableWhenTheModelGridLosesTheFocus)
+{
+    frmModelRes *res = open();
+    ASSERT_NE(res, nullptr);
+    ASSERT_TRUE(ShowModelWindow(IdModel, true));
+    QApplication::processEvents();
+    GridForm *model = FindGridForm(IdModel);
+    ASSERT_NE(model, nullptr);
+    model->grdEntry->setTextMatrix(1, ModelCol(1), QStringLiteral("Carbon"));
+    model->grdEntry->focusInput(true);
+    model->grdEntry->focusInput(false);
+    EXPECT_EQ(res->grdEntry->TextMatrix(1, 1), QStringLiteral("Carbon"));
+    EXPECT_EQ(DS().LayerName(1).trimmed(), QStringLiteral("Carbon"));
+}
 } // namespace

@@ -1,5 +1,5 @@
-#include "data/Slots.h"
 #include "MainWindowFixture.h"
+#include "data/Slots.h"
 #include "data/FileIO.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
@@ -107,6 +107,27 @@ TEST_F(MainWindowTest, SavedPlaceIsKeptOnTheScreenAndWorkspaceKeepsGeometry)
     EXPECT_EQ(Ini("Workspace"), QStringLiteral("True"));
 }
 
+// Stored values far outside any screen or range are not the program's own: the defaults are used instead.
+TEST_F(MainWindowTest, OutOfRangeIniValuesKeepTheirDefaults)
+{
+    SettingsStore::SetAll(QStringLiteral("Ini"), {{QStringLiteral("Top"), QStringLiteral("3e38")},
+                                                  {QStringLiteral("Left"), QStringLiteral("-3e38")},
+                                                  {QStringLiteral("Width"), QStringLiteral("3e38")},
+                                                  {QStringLiteral("Height"), QStringLiteral("inf")},
+                                                  {QStringLiteral("Nwidth"), QStringLiteral("1e12")},
+                                                  {QStringLiteral("Ntop"), QStringLiteral("-1e12")},
+                                                  {QStringLiteral("Nsize"), QStringLiteral("30000")}});
+    auto m = MakeMain();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(m->pos(), m->size())));
+    const MainState &s = Shell();
+    EXPECT_GT(s.ChartW, 0);
+    EXPECT_LT(s.ChartW, 1000000);
+    EXPECT_EQ(s.NotesW, 4500);
+    EXPECT_EQ(s.NotesTop, 1500);
+    EXPECT_EQ(s.NotesSize, 10);
+}
+
 TEST_F(MainWindowTest, CloseAsksAndCancelKeepsRunning)
 {
     auto m = MakeMain();
@@ -153,13 +174,13 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
 {
     auto m = MakeMain();
     // Without data and without the windows of later pieces: the File commands work, Elements can be opened
-    // (the grid windows exist), the other window items wait.
+    // (the grid windows exist) and so can the Parameters dialog, the other window items wait.
     for (int i : {0, 1, 2, 4, 5, 6, 7, 12})
         EXPECT_TRUE(m->fileItem(i)->isEnabled()) << i;
     EXPECT_FALSE(m->fileItem(FileItem::Print)->isEnabled());
     for (int i = 0; i <= 9; ++i)
         if (m->viewItem(i)) {
-            EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0) << i;
+            EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0 || i == 8) << i;
         }
     EXPECT_TRUE(m->editItem(EditItem::InsertRow)->isEnabled());
     EXPECT_FALSE(m->editItem(EditItem::UndoDeleteRows)->isEnabled()); // no rows kept
@@ -391,6 +412,25 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
     EXPECT_FALSE(DS().MenuBusy);
     DS().Modified = false;
     DS().NoValidate = true;
+}
+
+// The example layout word comes from the file: a result type or chart axis beyond its list opens as none.
+TEST_F(MainWindowTest, ExampleLayoutBeyondItsListsOpensAsNone)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Example"));
+    DS().LibOpt(LibOption::ExampleLayout) = int16_t((11 << 4) | 13); // chart axis 11, result type 13
+    const QString path = Path(QStringLiteral("example.kvd"));
+    int16_t result = -1;
+    SaveDataFile(path, result);
+    ASSERT_EQ(result, SaveWritten);
+    InitData();
+    dialogs.choose(path);
+    m->fileItem(FileItem::OpenExample)->trigger(); // Open Example
+    EXPECT_TRUE(DS().ExampleOpen);
+    EXPECT_EQ(DS().NumElem, 2);
+    EXPECT_EQ(DS().ResType, 0);
+    EXPECT_EQ(DS().ChartAxis, 0);
 }
 
 TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)

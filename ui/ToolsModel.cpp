@@ -1,0 +1,60 @@
+#include "data/DataSet.h"
+#include "data/Library.h"
+#include "engine/ModelTools.h"
+#include "ui/GridForm.h"
+#include "ui/GridFramework.h"
+#include "ui/frmModIMFPs.h"
+#include "ui/frmModel.h"
+#include "ui/mdiMain.h"
+
+#include <QScopedValueRollback>
+
+// The Tools / Model commands on the active model window; in any other window they do nothing.
+void mdiMain::mnuToolsModel_Click(int index)
+{
+    DataSet &d = DS();
+    QScopedValueRollback busy(d.MenuBusy, true);
+    const int id = ActiveChildId();
+    switch (index) {
+    case 1: // Mark Unused IMFPs
+        if (auto *w = qobject_cast<frmModel *>(FindGridForm(IdModel)); w && id == IdModel) w->MarkIMFP();
+        return;
+    case 2: // Calculate Molecular Weight
+        if (id == IdModel)
+            ReadModelTable();
+        else if (id == IdModIMFPs)
+            ReadModIMFPTable();
+        else
+            return;
+        CalcLayerMolWeights();
+        if (id == IdModel)
+            LoadModelTable();
+        else
+            LoadModIMFPTable();
+        break;
+    case 3: // Calculate Valence Electrons
+        if (id != IdModIMFPs) return;
+        LibRefreshElements();
+        ReadModIMFPTable();
+        CalcLayerValElec();
+        LoadModIMFPTable();
+        break;
+    case 4: { // Calculate IMFPs
+        GridForm *w = FindGridForm(IdModel);
+        if (id != IdModel || !w) return;
+        // The selection as the user made it: storing the grid may reload it.
+        const Grid *g = w->grdEntry;
+        const int row = g->Row(), rowSel = g->RowSel(), col = g->Col(), colSel = g->ColSel(), rows = g->Rows();
+        ReadModelTable();
+        LibRefreshElements();
+        int first = 0, last = 0;
+        IMFPLayerRange(row, rowSel, col, colSel, rows, first, last);
+        CalcModelIMFPs(first, last);
+        LoadModelTable();
+        break;
+    }
+    default:
+        return;
+    }
+    d.Modified = true;
+}
