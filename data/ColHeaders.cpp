@@ -27,21 +27,43 @@ QString OxideTitle(int i)
 }
 } // namespace
 
+namespace {
+// The style of the Composition window's headers for the current result type and calculation.
+int16_t ResultStyle()
+{
+    const DataSet &d = DS();
+    const bool oxideType = d.ResType == 2 || d.ResType == 3 || d.ResType == 6 || d.ResType == 7;
+    if (oxideType && d.OxideOK) return OxideFormula;
+    if (d.MergeStates) return SymbolOnly;
+    if (d.Settings(Set::Multiline) != MlNone) return SymbolState;
+    return d.MultiLineMode ? SymbolLineState : SymbolState;
+}
+
+QString ResultLabel(int i, int16_t style)
+{
+    const DataSet &d = DS();
+    QString t = d.CalcSym(i).trimmed();
+    if (style == OxideFormula) {
+        t = OxideTitle(i);
+    } else if (style == SymbolLineState || style == SymbolState) {
+        if (style == SymbolLineState) t += d.LineName(i).trimmed();
+        t = (t + QLatin1Char(' ') + d.CalcChemState(i).trimmed()).trimmed();
+    }
+    return t;
+}
+} // namespace
+
 void SetColLabels(int16_t kind)
 {
     const DataSet &d = DS();
     if (kind < 1 || kind > 3) return;
-    int16_t style = d.MultiLineMode ? SymbolLineState : SymbolState;
-    if (kind == 3) {
-        const bool oxideType = d.ResType == 2 || d.ResType == 3 || d.ResType == 6 || d.ResType == 7;
-        if (oxideType && d.OxideOK)
-            style = OxideFormula;
-        else if (d.MergeStates)
-            style = SymbolOnly;
-        else if (d.Settings(Set::Multiline) != MlNone)
-            style = SymbolState;
-    }
-    MakeColLabels(kind, style);
+    const int16_t plain = d.MultiLineMode ? SymbolLineState : SymbolState;
+    MakeColLabels(kind, kind == 3 ? ResultStyle() : plain);
+}
+
+QString ResultColLabel(int k)
+{
+    return ResultLabel(k, ResultStyle());
 }
 
 void MakeColLabels(int16_t kind, int16_t style)
@@ -54,15 +76,7 @@ void MakeColLabels(int16_t kind, int16_t style)
             d.ElemHeader(i) = (t + QLatin1Char(' ') + d.ChemState(i).trimmed()).trimmed();
         }
     } else if (kind == 3) {
-        for (int i = 1; i <= d.NumElemCalc; ++i) {
-            QString t = d.CalcSym(i).trimmed();
-            if (style == OxideFormula) {
-                t = OxideTitle(i);
-            } else if (style == SymbolLineState || style == SymbolState) {
-                if (style == SymbolLineState) t += d.LineName(i).trimmed();
-                t = (t + QLatin1Char(' ') + d.CalcChemState(i).trimmed()).trimmed();
-            }
-            d.ElemHeader(i) = t;
-        }
+        for (int i = 1; i <= d.NumElemCalc; ++i)
+            d.ElemHeader(i) = ResultLabel(i, style);
     }
 }

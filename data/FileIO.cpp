@@ -471,9 +471,9 @@ QByteArray ReadWholeFile(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw FileRunError{OpenErrorNo(path, f)};
     // Read no further than the cap, also when the file grows while it is read.
-    QByteArray bytes = f.read(MaxInputFileBytes + 1);
-    if (f.error() != QFileDevice::NoError) throw FileRunError{ErrDeviceIO};
-    if (bytes.size() > MaxInputFileBytes) throw FileRunError{ErrTooLarge};
+    QByteArray bytes;
+    bool error = false;
+    if (!ReadFileCapped(f, MaxInputFileBytes, bytes, error)) throw FileRunError{error ? ErrDeviceIO : ErrTooLarge};
     return bytes;
 }
 

@@ -80,9 +80,8 @@ class ExchangeFile {
         if (fi.size() > MaxInputFileBytes) throw FileRunError{ErrTooLarge};
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) throw FileRunError{ErrPathAccess};
-        bytes_ = f.read(MaxInputFileBytes + 1);
-        if (f.error() != QFileDevice::NoError) throw FileRunError{ErrDeviceIO};
-        if (bytes_.size() > MaxInputFileBytes) throw FileRunError{ErrTooLarge};
+        bool error = false;
+        if (!ReadFileCapped(f, MaxInputFileBytes, bytes_, error)) throw FileRunError{error ? ErrDeviceIO : ErrTooLarge};
         DetectEncoding();
     }
 

@@ -37,6 +37,10 @@ class PrinterSurface final : public Surface {
     bool BeginDoc();
     bool DocOpen() const { return state_ != Idle; }
     bool Abandoned() const { return state_ == Cancelled; }
+    // The painter of the current page, for drawings that are no surface members (the chart); it begins the
+    // document when none is open. nullptr when the document was abandoned or failed. Its origin is the top
+    // left corner of the printable area, in device pixels.
+    QPainter *PagePainter() { return Painter(); }
     // Ends the page and moves to the top left corner of the next one.
     void NewPage();
     // Ends the document: the pages go to the printer or the PDF file. 0, or PrinterErrorNo when the document

@@ -185,7 +185,8 @@ void mdiMain::UpdateMenus()
     const bool structure = d.Settings(Set::Model) != ModHomogen;
 
     mnuFileItem[FileItem::Print]->setEnabled(exists(IdPrinting));
-    mnuFileItem[FileItem::PrintCurrent]->setEnabled(static_cast<bool>(hooks.printCurrent));
+    mnuFileItem[FileItem::PrintCurrent]->setEnabled(hooks.printCurrent && hooks.canPrintCurrent &&
+                                                    hooks.canPrintCurrent(ActiveWindowId()));
 
     // Edit acts on the grid windows: nothing to act on until one can be opened. Undo Delete Rows is offered
     // exactly when element or experiment rows are kept.

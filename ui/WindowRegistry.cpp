@@ -2,6 +2,7 @@
 
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
+#include "output/frmChart.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/ModelWindows.h"
@@ -176,6 +177,8 @@ void RegisterWindows()
         Windows::Register(id, {.open = [id] { return ShowGridWindow(id, true); }});
     for (int id : {IdModel, IdModIMFPs, IdModelRes})
         Windows::Register(id, {.open = [id] { return ShowModelWindow(id, true); }});
+    Windows::Register(IdChart, {.open = [] { return ShowChartWindow(true); },
+                                .refresh = [](QWidget *w, bool) { static_cast<frmChart *>(w)->Redraw(); }});
     // Modal: closed again when it returns.
     Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },

@@ -5,6 +5,7 @@
 #include "data/FileIO.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
+#include "output/frmChart.h"
 #include "platform/core/Services.h"
 #include "platform/core/Win1252.h"
 #include "ui/GridForm.h"
@@ -242,13 +243,14 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
     case IdResults: {
         if (!follow("Par", 5)) return false;
         double scale = 0, merge = 0, manual = 0;
-        int16_t depth = 0;
-        if (!Int16Field(g, 3, d.ResType) || !Int16Field(g, 4, d.BaseElem) || !NumField(g, 5, scale) ||
-            !NumField(g, 6, merge) || !Int16Field(g, 7, depth) || !NumField(g, 8, manual))
+        int16_t depth = 0, type = 0, base = 0;
+        // Taken only when the whole line reads, each value within its range: a hand-edited file can select
+        // nothing that does not exist.
+        if (!Int16Field(g, 3, type) || !Int16Field(g, 4, base) || !NumField(g, 5, scale) || !NumField(g, 6, merge) ||
+            !Int16Field(g, 7, depth) || !NumField(g, 8, manual))
             return false;
-        // Every value within its range: a hand-edited file cannot select what does not exist.
-        d.ResType = std::clamp<int16_t>(d.ResType, 0, 7);
-        d.BaseElem = std::clamp<int16_t>(d.BaseElem, 1, std::max<int16_t>(1, d.NumElem));
+        d.ResType = std::clamp<int16_t>(type, 0, 7);
+        d.BaseElem = std::clamp<int16_t>(base, 1, std::max<int16_t>(1, d.NumElem));
         d.ResScale = std::isfinite(scale) && scale > 0 && scale <= 1e6 ? static_cast<float>(scale) : 1.0f;
         d.MergeStates = merge != 0;
         d.DepthColOn = depth != 0;
@@ -269,19 +271,21 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
         PlaceWindow(id, left, top, width, height, state);
         return true;
     case IdChart: {
-        if (!follow("Par", 7) || !Int16Field(g, 3, d.ChartAxis)) return false;
-        if (d.ChartAxis < 1 || d.ChartAxis > MaxLabels) d.ChartAxis = 1;
+        int16_t axis = 0;
+        if (!follow("Par", 7) || !Int16Field(g, 3, axis)) return false;
+        d.ChartAxis = axis >= 1 && axis <= MaxLabels ? axis : int16_t(1);
         int32_t mode = 0;
         if (!IntField(g, 4, mode)) return false;
         PlaceWindow(id, left, top, width, height, state);
-        if (WsHooks().setChartColourMode) WsHooks().setChartColourMode(mode);
+        if (frmChart *chart = ChartWindow()) chart->SetColourMode(mode);
         return true;
     }
     case IdModelDraw: {
         double colours = 0, legend = 0;
-        if (!follow("Par", 9) || !NumField(g, 3, colours) || !NumField(g, 4, legend) || !Int16Field(g, 5, d.SelExp))
+        int16_t sel = 0;
+        if (!follow("Par", 9) || !NumField(g, 3, colours) || !NumField(g, 4, legend) || !Int16Field(g, 5, sel))
             return false;
-        d.SelExp = std::clamp<int16_t>(d.SelExp, 1, std::max<int16_t>(1, d.NumExper));
+        d.SelExp = std::clamp<int16_t>(sel, 1, std::max<int16_t>(1, d.NumExper));
         PlaceWindow(id, left, top, width, height, state);
         if (WsHooks().setDrawSwitches) WsHooks().setDrawSwitches(colours != 0, legend != 0);
         Windows::Refresh(IdModelDraw, false);
@@ -396,7 +400,7 @@ void SaveWorkspace()
         if (id == IdChart) {
             line(QStringLiteral("Par 7,%1,%2")
                      .arg(d.ChartAxis)
-                     .arg(WsHooks().chartColourMode ? WsHooks().chartColourMode() : 0));
+                     .arg(ChartWindow() && ChartWindow()->ColoursOn() ? 1 : 0));
         } else if (id == IdModelDraw) {
             line(QStringLiteral("Par 9,%1,%2,%3")
                      .arg(Flag(WsHooks().drawColours && WsHooks().drawColours()))

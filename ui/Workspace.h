@@ -11,8 +11,6 @@ QString WorkspacePath();
 
 // The settings of windows built elsewhere that the workspace keeps; each stays empty until its window exists.
 struct WorkspaceHooks {
-    std::function<int()> chartColourMode;
-    std::function<void(int)> setChartColourMode;
     std::function<bool()> drawColours;
     std::function<bool()> drawLegend;
     std::function<void(bool colours, bool legend)> setDrawSwitches;

@@ -10,6 +10,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
+#include "ui/RowManipulation.h"
 #include "ui/mdiMain.h"
 
 #include <QMdiSubWindow>
@@ -187,7 +188,7 @@ void frmElements::grid_MouseDown(int button, int, int, int)
 
 void frmElements::grid_DragDrop(Grid *source, int, int)
 {
-    DropDraggedRow(source, FrameHooks().moveElemRow);
+    DropDraggedRow(source, &DragElemRow);
 }
 
 // Column 4 shows kinetic energies (photon energy less binding energy) or binding energies. The view is for the

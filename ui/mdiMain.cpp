@@ -1,10 +1,12 @@
 #include "ui/mdiMain.h"
+
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
+#include "output/frmChart.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
@@ -128,6 +130,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     RegisterWindows();
     InstallGridWindows(this);
     InstallModelWindows(this);
+    InstallChartWindow(this);
 }
 
 mdiMain::~mdiMain()

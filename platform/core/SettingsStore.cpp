@@ -45,7 +45,7 @@ const std::vector<Section> &Load()
     cache.valid = true;
     QFile f(path);
     if (exists && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize && f.open(QIODevice::ReadOnly))
-        cache.sections = Parse(f.read(kMaxFileSize));
+        cache.sections = Parse(f.read(st.st_size));
     return cache.sections;
 }
 

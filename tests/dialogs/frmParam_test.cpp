@@ -4,6 +4,7 @@
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
 #include "platform/FileDialogs.h"
+#include "platform/HelpViewer.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
@@ -650,4 +651,27 @@ TEST_F(ParamTest, BrowseTakesTheChosenFileAndShowsItsType)
     EXPECT_EQ(dlg->txtTran[2]->text(), QStringLiteral("Tabulated"));
     EXPECT_EQ(DS().Titles(2), QString()); // stored only by OK
     InstallFileDialogs(nullptr);
+}
+
+TEST_F(ParamTest, KeysEnterSwallowedEscCancelsF2OpensItsTopic)
+{
+    DataSet &d = DS();
+    d.Modified = false;
+    Open();
+    EXPECT_FALSE(dlg->cboIMFP->whatsThis().isEmpty()); // What's This texts of the controls
+    EXPECT_FALSE(dlg->cmdParam[3]->whatsThis().isEmpty());
+    for (QPushButton *b : dlg->cmdParam)
+        EXPECT_FALSE(b->isDefault() || b->autoDefault());
+    dlg->txtTitle->setText(QStringLiteral("typed"));
+    QTest::keyClick(dlg->txtTitle, Qt::Key_Return);
+    EXPECT_TRUE(Windows::IsOpen(IdParam));
+    EXPECT_EQ(d.Titles(1), QString());
+    QTest::keyClick(dlg->txtTitle, Qt::Key_F2);
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("parameters.html"));
+    Help::CloseAll();
+    EXPECT_TRUE(d.Modified); // typing set it
+    QTest::keyClick(dlg->txtTitle, Qt::Key_Escape);
+    EXPECT_FALSE(Windows::IsOpen(IdParam));
+    EXPECT_FALSE(d.Modified);
+    EXPECT_EQ(d.Titles(1), QString());
 }

@@ -116,7 +116,8 @@ TEST_F(HomogenTest, EmptyZeroAndOmittedRows)
     SetIntensities(5, {0, 10, 20, 10});
     CalcResults(0);
     ExpectRow(3, {-1, -1, -1, -1});
-    ExpectRow(4, {0, 0, 0, 0});
+    ExpectRow(4, {-1, -1, -1, -1}); // all zero: nothing measured, an empty row rather than 0 % everywhere
+    ExpectRow(5, {0, 25, 50, 25});
 
     // Ratio: an empty or zero base gives an empty row; an omitted column keeps its ratio.
     DS().OmitElem(2) = true;

@@ -427,10 +427,26 @@ TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
         OneFileDialog dialog(path);
         main->fileItem(FileItem::Open)->trigger();
         QApplication::processEvents();
-        if (layers > 0)
-            EXPECT_TRUE(Windows::IsOpen(IdModelRes));
-        else
+        if (layers == 0) {
             EXPECT_EQ(svc.lastText(), QStringLiteral("Model structure not defined.    "));
+            continue;
+        }
+        EXPECT_TRUE(Windows::IsOpen(IdModelRes));
+        // The model windows keep a usable minimum when the windows are arranged, as the other tables do.
+        Windows::Open(IdModel);
+        Windows::Open(IdModIMFPs);
+        QApplication::processEvents();
+        for (int item : {WindowItem::TileHorizontally, WindowItem::TileVertically, WindowItem::Cascade}) {
+            main->windowItem(item)->trigger();
+            for (int id : {IdModelRes, IdModel, IdModIMFPs}) {
+                GridForm *w = FindGridForm(id);
+                ASSERT_NE(w, nullptr) << id;
+                const QSize minimum = w->subWindow()->minimumSize();
+                EXPECT_GT(minimum.height(), w->grdEntry->y()) << id;
+                EXPECT_GE(w->subWindow()->height(), minimum.height()) << id;
+                EXPECT_GE(w->subWindow()->width(), minimum.width()) << id;
+            }
+        }
     }
 }
 

@@ -546,8 +546,10 @@ TEST_F(WindowsFixture, ReadBackFollowsTheLayoutTheGridWasBuiltWith)
         if (addLine) EXPECT_EQ(d.NumExper, 2);
         // Restored, the window shows the current layout again and reads back from it.
         if (addLine) {
-            imfp->subWindow()->showNormal();
+            // Activated while still minimized (a click on its icon), then restored: the restore reloads it.
             ChildArea()->setActiveSubWindow(imfp->subWindow());
+            QApplication::processEvents();
+            imfp->subWindow()->showNormal();
             QApplication::processEvents();
             EXPECT_EQ(imfp->BuiltElemCols, 3);
             EXPECT_EQ(imfp->grdEntry->TextMatrix(1, d.NumLabelCols + 4), QStringLiteral("0.25"));

@@ -5,8 +5,10 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
+#include "output/frmChart.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
+#include "platform/PrnObj.h"
 #include "platform/core/SettingsStore.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
@@ -413,6 +415,17 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(DS().Titles(1), QStringLiteral("Renamed"));
              EXPECT_EQ(ParamDialog(), nullptr);
          }},
+        {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); },
+         [](MenuTable &t) { t.Active(IdResults); }, [](MenuTable &) { EXPECT_NE(ChartWindow(), nullptr); }},
+        {"File/Print Current (chart)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
+         [](MenuTable &t) {
+             t.Active(IdResults);
+             ShowChartWindow(true);
+             QApplication::processEvents();
+             PrnObj().SetDevice(PrinterSurface::PdfFile);
+             t.dialogs.paths = {t.Path("chart.pdf")};
+         },
+         [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("chart.pdf"))); }},
         // Last: the program ends.
         {"File/Exit", [](mdiMain &m) { return m.fileItem(FileItem::Exit); }, [](MenuTable &) { DS().Modified = false; },
          [](MenuTable &t) { EXPECT_FALSE(t.main->isVisible()); }},
@@ -421,8 +434,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
         {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); }, "printing"},
-        {"File/Print Current", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); }, "printing"},
-        {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); }, "the chart"},
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
         {"View/Model Layout", [](mdiMain &m) { return m.viewItem(ViewItem::ModelLayout); }, "the model drawing"},
         {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, "the notes editor"},

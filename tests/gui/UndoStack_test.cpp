@@ -395,7 +395,7 @@ TEST_F(UndoFixture, UndoDeleteRowsAsksAfterChangesAndRearrangements)
     main->mnuEditItem_Click(EditItem::DeleteRows);
     const QString kept = d.ExpLabel(3, 2); // nothing: row 3 now empty
     EXPECT_TRUE(kept.trimmed().isEmpty());
-    FrameHooks().moveExpRow(1, 2);
+    DragExpRow(1, 2);
     svc.answers = {MsgAnswer::Cancel, MsgAnswer::Yes};
     main->mnuEditItem_Click(EditItem::UndoDeleteRows);
     EXPECT_EQ(svc.lastText(), rearranged);
@@ -497,7 +497,7 @@ TEST_F(UndoFixture, RowDragCarriesValuesTypedIntoTheTable)
     ASSERT_TRUE(in);
     const int c = d.NumLabelCols + 2;
     in->grdEntry->setTextMatrix(1, c, QStringLiteral("77")); // typed, not stored yet
-    FrameHooks().moveExpRow(1, 3);
+    DragExpRow(1, 3);
     EXPECT_EQ(d.Intensity(3, 2), 77);
     EXPECT_EQ(d.ExpLabel(3, 2).trimmed(), QStringLiteral("step 1"));
     EXPECT_EQ(in->grdEntry->TextMatrix(3, c), QStringLiteral("77"));

@@ -1,0 +1,454 @@
+#include "platform/ChartRender.h"
+
+#include "platform/ChartData.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+double NiceStep(double span, int parts)
+{
+    if (!(span > 0) || !std::isfinite(span) || parts < 1) return 1.0;
+    const double raw = span / parts;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    const double f = raw / mag;
+    const double nice = f <= 1.0 ? 1.0 : f <= 2.0 ? 2.0 : f <= 5.0 ? 5.0 : 10.0;
+    return nice * mag;
+}
+
+QColor ChartColourCode(int code)
+{
+    // The sixteen classic colour codes: dark shades 0-7, bright shades 8-15.
+    static const QRgb table[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
+                                   0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    if (code < 0 || code > 15) return {};
+    return QColor(table[code]);
+}
+
+namespace {
+
+// Set colours when the program gave no colour code: distinct, readable on white.
+QColor PaletteColour(int index)
+{
+    static const QRgb table[12] = {0x1F77B4, 0xD62728, 0x2CA02C, 0xFF7F0E, 0x9467BD, 0x8C564B,
+                                   0xE377C2, 0x17BECF, 0x7F7F7F, 0xBCBD22, 0x393B79, 0xAD494A};
+    return QColor(table[(index - 1 + 1200) % 12]);
+}
+
+struct Range {
+    double lo = 0, hi = 1, step = 0.2;
+};
+
+// Axis range with round ends that holds [lo, hi].
+Range AxisRange(double lo, double hi, bool fromZero)
+{
+    if (fromZero) {
+        lo = std::min(lo, 0.0);
+        hi = std::max(hi, 0.0);
+    }
+    if (!(hi > lo)) {
+        const double pad = lo == 0 ? 1.0 : std::fabs(lo) * 0.1;
+        lo -= fromZero && lo >= 0 ? 0 : pad;
+        hi += pad;
+    }
+    Range r;
+    r.step = NiceStep(hi - lo, 5);
+    r.lo = std::floor(lo / r.step + 1e-9) * r.step;
+    r.hi = std::ceil(hi / r.step - 1e-9) * r.step;
+    if (!(r.hi > r.lo)) r.hi = r.lo + r.step;
+    return r;
+}
+
+QString TickText(double v, double step)
+{
+    if (std::fabs(v) < step * 1e-6) v = 0;
+    const int decimals = step >= 1 ? 0 : std::min(9, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+    const double a = std::fabs(v);
+    if (a != 0 && (a >= 1e7 || a < 1e-4)) return QString::number(v, 'g', 3);
+    return QString::number(v, 'f', decimals);
+}
+
+QFont TargetFont(const QPainter &p, const ChartData &c, int target)
+{
+    QFont f = p.font();
+    f.setFamily(QStringLiteral("Sans Serif"));
+    const double pt = std::clamp(ChartBasePointSize * c.FontSize(target) / 100.0, ChartMinPointSize, 36.0);
+    f.setPointSizeF(pt);
+    f.setBold((c.FontStyle(target) & 2) != 0);
+    f.setItalic((c.FontStyle(target) & 1) != 0);
+    return f;
+}
+
+class Painter {
+  public:
+    Painter(QPainter &p, const QRectF &area, const ChartData &c) : p(p), area(area), c(c)
+    {
+        colours = c.colourSwitch[0] != 0;
+        titleFont = TargetFont(p, c, 1);
+        labelFont = TargetFont(p, c, 2);
+        legendFont = TargetFont(p, c, 3);
+        QFont axisTitle = titleFont;
+        axisTitleFont = axisTitle;
+        QFont head = titleFont;
+        head.setPointSizeF(titleFont.pointSizeF() * 1.2);
+        head.setBold(true);
+        headFont = head;
+        unit = QFontMetricsF(labelFont, p.device()).height();
+    }
+
+    void Run();
+
+  private:
+    struct Entry {
+        QString text;
+        QColor colour;
+        int symbol = 0;
+        int dash = 0;
+        bool bar = false;
+    };
+
+    int ShownSets() const { return std::clamp(c.NumSets(), 1, ChartData::MaxSets); }
+    int ShownPoints() const { return std::clamp(c.NumPoints(), 1, ChartData::MaxPoints); }
+    QColor SetColour(int s) const;
+    // Series lines: one screen pixel wide, the same physical width on a printer. A one-pixel cosmetic pen
+    // keeps the screen's antialiased drawing fast (wide antialiased strokes cost ten times as much).
+    QPen LinePen(const QColor &colour) const
+    {
+        const double dpi = p.device() ? p.device()->logicalDpiX() : 96.0;
+        QPen pen(colour, dpi <= 150 ? 1.0 : dpi / 96.0);
+        pen.setCosmetic(dpi <= 150);
+        return pen;
+    }
+    QColor PointColour(int pt) const;
+    std::vector<Entry> LegendEntries() const;
+    void ValueRange(double &lo, double &hi) const;
+    void DrawMarker(QPointF at, int symbol, const QColor &colour, double size) const;
+    void DrawLegend(const std::vector<Entry> &entries, const QRectF &box) const;
+    double XOf(double x) const { return plot.left() + (x - xr.lo) / (xr.hi - xr.lo) * plot.width(); }
+    double YOf(double y) const { return plot.bottom() - (y - yr.lo) / (yr.hi - yr.lo) * plot.height(); }
+    double SlotX(int i, int n) const { return plot.left() + (i - 0.5) * plot.width() / n; }
+    void DrawSeries(bool numericX) const;
+    void DrawBars() const;
+    void DrawCategoryLabels(int n) const;
+
+    QPainter &p;
+    QRectF area;
+    const ChartData &c;
+    bool colours = true;
+    QFont titleFont, labelFont, legendFont, axisTitleFont, headFont;
+    double unit = 12; // one line of label text, device units
+    QRectF plot;
+    Range xr, yr;
+};
+
+QColor Painter::SetColour(int s) const
+{
+    if (!colours) return s % 2 == 1 ? QColor(40, 40, 40) : QColor(150, 150, 150);
+    const QColor code = ChartColourCode(c.Colour(s));
+    return code.isValid() && c.Colour(s) != 0 ? code : PaletteColour(s);
+}
+
+QColor Painter::PointColour(int pt) const
+{
+    if (!colours) {
+        static const int greys[4] = {40, 110, 170, 215};
+        return QColor(greys[(pt - 1) % 4], greys[(pt - 1) % 4], greys[(pt - 1) % 4]);
+    }
+    return PaletteColour(pt);
+}
+
+std::vector<Painter::Entry> Painter::LegendEntries() const
+{
+    std::vector<Entry> out;
+    switch (c.Type()) {
+    case ChartType::Bars:
+        for (int pt = 1; pt <= ShownPoints(); ++pt)
+            if (!c.PointLegend(pt).isEmpty()) out.push_back({c.PointLegend(pt), PointColour(pt), 0, 0, true});
+        break;
+    case ChartType::Compare:
+        for (int s = 1; s <= std::min(2, ShownSets()); ++s)
+            if (!c.SetLegendText(s).isEmpty()) out.push_back({c.SetLegendText(s), SetColour(s), 0, 0, true});
+        break;
+    case ChartType::XY:
+        for (int s = 1; s <= ShownSets(); ++s)
+            if (!c.SetLegendText(s).isEmpty())
+                out.push_back({c.SetLegendText(s), SetColour(s), c.Symbol(s), colours ? 0 : (s - 1) % 5, false});
+        break;
+    case ChartType::None:
+        break;
+    }
+    return out;
+}
+
+void Painter::ValueRange(double &lo, double &hi) const
+{
+    lo = 0;
+    hi = 0;
+    bool any = false;
+    const int sets = c.Type() == ChartType::Bars ? 1 : c.Type() == ChartType::Compare ? 2 : ShownSets();
+    for (int s = 1; s <= sets; ++s)
+        for (int pt = 1; pt <= ShownPoints(); ++pt) {
+            if (!c.HasValue(s, pt)) continue;
+            const double v = c.Value(s, pt);
+            if (!std::isfinite(v)) continue;
+            lo = any ? std::min(lo, v) : v;
+            hi = any ? std::max(hi, v) : v;
+            any = true;
+        }
+    if (!any) {
+        lo = 0;
+        hi = 1;
+    }
+}
+
+void Painter::DrawMarker(QPointF at, int symbol, const QColor &colour, double size) const
+{
+    if (symbol <= 0) return;
+    const double h = size / 2;
+    p.setPen(QPen(colours ? colour.darker(130) : QColor(Qt::black), std::max(1.0, size / 8)));
+    p.setBrush(colours ? QBrush(colour) : QBrush(Qt::white));
+    switch (symbol) {
+    case 5:
+        p.drawRect(QRectF(at.x() - h, at.y() - h, size, size));
+        break;
+    case 7: {
+        const QPointF tri[3] = {{at.x(), at.y() - h}, {at.x() + h, at.y() + h}, {at.x() - h, at.y() + h}};
+        p.drawPolygon(tri, 3);
+        break;
+    }
+    case 9: {
+        const QPointF dia[4] = {{at.x(), at.y() - h}, {at.x() + h, at.y()}, {at.x(), at.y() + h}, {at.x() - h, at.y()}};
+        p.drawPolygon(dia, 4);
+        break;
+    }
+    default:
+        p.drawEllipse(at, h, h);
+        break;
+    }
+}
+
+void Painter::DrawLegend(const std::vector<Entry> &entries, const QRectF &box) const
+{
+    const QFontMetricsF fm(legendFont, p.device());
+    const double line = fm.height() * 1.3;
+    double y = box.top() + std::max(0.0, (box.height() - line * entries.size()) / 2);
+    const double sample = fm.height() * 2;
+    p.setFont(legendFont);
+    for (const Entry &e : entries) {
+        if (y + line > box.bottom() + 0.5) break;
+        const double mid = y + line / 2;
+        if (e.bar) {
+            p.setPen(QPen(Qt::black, 0));
+            p.setBrush(e.colour);
+            p.drawRect(QRectF(box.left(), mid - fm.height() * 0.35, sample * 0.6, fm.height() * 0.7));
+        } else {
+            QPen pen = LinePen(colours ? e.colour : QColor(Qt::black));
+            static const Qt::PenStyle dashes[5] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                                   Qt::DashDotDotLine};
+            pen.setStyle(dashes[e.dash % 5]);
+            p.setPen(pen);
+            p.drawLine(QPointF(box.left(), mid), QPointF(box.left() + sample, mid));
+            DrawMarker(QPointF(box.left() + sample / 2, mid), e.symbol, e.colour, fm.height() * 0.55);
+        }
+        p.setPen(Qt::black);
+        const QRectF text(box.left() + sample + fm.height() * 0.4, y, box.right() - box.left() - sample, line);
+        p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(e.text, Qt::ElideRight, text.width()));
+        y += line;
+    }
+}
+
+void Painter::DrawCategoryLabels(int n) const
+{
+    const QFontMetricsF fm(labelFont, p.device());
+    double widest = 0;
+    for (int pt = 1; pt <= n; ++pt)
+        widest = std::max(widest, fm.horizontalAdvance(c.Label(pt)));
+    // Every k-th label when they would overlap.
+    const double slot = plot.width() / n;
+    const int every =
+        widest + fm.height() * 0.5 > slot ? static_cast<int>(std::ceil((widest + fm.height() * 0.5) / slot)) : 1;
+    p.setFont(labelFont);
+    p.setPen(Qt::black);
+    for (int pt = 1; pt <= n; pt += every) {
+        const QString t = c.Label(pt);
+        if (t.isEmpty()) continue;
+        const double x = SlotX(pt, n);
+        p.drawText(QRectF(x - slot * every / 2, plot.bottom() + fm.height() * 0.3, slot * every, fm.height()),
+                   Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(t, Qt::ElideRight, slot * every));
+    }
+}
+
+void Painter::DrawSeries(bool numericX) const
+{
+    const int n = ShownPoints();
+    static const Qt::PenStyle dashes[5] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                           Qt::DashDotDotLine};
+    const double markerSize = std::max(5.0, unit * 0.55);
+    p.save();
+    p.setClipRect(plot.adjusted(-markerSize, -markerSize, markerSize, markerSize));
+    for (int s = 1; s <= ShownSets(); ++s) {
+        const QColor col = SetColour(s);
+        QPen pen = LinePen(colours ? col : QColor(Qt::black));
+        if (!colours) pen.setStyle(dashes[(s - 1) % 5]);
+        std::vector<QPointF> pts;
+        for (int pt = 1; pt <= n; ++pt) {
+            if (!c.HasValue(s, pt) || !std::isfinite(c.Value(s, pt))) continue;
+            const double x = numericX ? XOf(c.HasXValue(pt) ? c.XValueAt(pt) : pt) : SlotX(pt, n);
+            pts.push_back({x, YOf(c.Value(s, pt))});
+        }
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        if (pts.size() > 1) {
+            p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+        }
+        for (const QPointF &q : pts)
+            DrawMarker(q, c.Symbol(s) > 0 ? c.Symbol(s) : 3, col, markerSize);
+    }
+    p.restore();
+}
+
+void Painter::DrawBars() const
+{
+    const int n = ShownPoints();
+    const bool pairs = c.Type() == ChartType::Compare;
+    const double slot = plot.width() / n;
+    const double barW = slot * (pairs ? 0.38 : 0.7);
+    const double y0 = YOf(std::clamp(0.0, yr.lo, yr.hi));
+    p.setPen(QPen(Qt::black, 0));
+    for (int pt = 1; pt <= n; ++pt) {
+        const double mid = SlotX(pt, n);
+        for (int s = 1; s <= (pairs ? 2 : 1); ++s) {
+            if (!c.HasValue(s, pt) || !std::isfinite(c.Value(s, pt))) continue;
+            const double left = pairs ? mid - barW + (s - 1) * barW : mid - barW / 2;
+            const double y = YOf(c.Value(s, pt));
+            p.setBrush(pairs ? SetColour(s) : PointColour(pt));
+            p.drawRect(QRectF(left, std::min(y, y0), barW, std::fabs(y0 - y)));
+        }
+    }
+}
+
+void Painter::Run()
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.fillRect(area, Qt::white);
+    if (area.width() < 2 || area.height() < 2) {
+        p.restore();
+        return;
+    }
+    const double pad = std::max(2.0, std::min(area.width(), area.height()) * 0.03);
+    QRectF room = area.adjusted(pad, pad, -pad, -pad);
+    if (!c.title.isEmpty()) {
+        const QFontMetricsF fm(headFont, p.device());
+        p.setFont(headFont);
+        p.setPen(Qt::black);
+        p.drawText(QRectF(room.left(), room.top(), room.width(), fm.height()), Qt::AlignCenter,
+                   fm.elidedText(c.title, Qt::ElideRight, room.width()));
+        room.setTop(room.top() + fm.height() * 1.4);
+    }
+    if (c.Type() == ChartType::None || room.width() < 10 || room.height() < 10) {
+        p.restore();
+        return;
+    }
+
+    // Legend at the right, at most a third of the width.
+    const std::vector<Entry> entries = LegendEntries();
+    if (!entries.empty()) {
+        const QFontMetricsF fm(legendFont, p.device());
+        double w = 0;
+        for (const Entry &e : entries)
+            w = std::max(w, fm.horizontalAdvance(e.text));
+        w = std::min(w + fm.height() * 2.6, room.width() / 3);
+        DrawLegend(entries, QRectF(room.right() - w, room.top(), w, room.height()));
+        room.setRight(room.right() - w - pad);
+    }
+
+    double lo, hi;
+    ValueRange(lo, hi);
+    yr = AxisRange(lo, hi, true);
+    const bool numericX = c.Type() == ChartType::XY && c.AnyXValue();
+    if (numericX) {
+        double xlo = 0, xhi = 0;
+        bool any = false;
+        for (int pt = 1; pt <= ShownPoints(); ++pt) {
+            const double x = c.HasXValue(pt) ? c.XValueAt(pt) : pt;
+            if (!std::isfinite(x)) continue;
+            xlo = any ? std::min(xlo, x) : x;
+            xhi = any ? std::max(xhi, x) : x;
+            any = true;
+        }
+        xr = AxisRange(xlo, xhi, false);
+    }
+
+    // Margins for tick labels and axis titles.
+    const QFontMetricsF lf(labelFont, p.device()), tf(axisTitleFont, p.device());
+    double tickW = 0;
+    for (double v = yr.lo; v <= yr.hi + yr.step * 0.5; v += yr.step)
+        tickW = std::max(tickW, lf.horizontalAdvance(TickText(v, yr.step)));
+    const double left = room.left() + (c.yTitle.isEmpty() ? 0 : tf.height() * 1.3) + tickW + lf.height() * 0.5;
+    const double bottom = room.bottom() - (c.xTitle.isEmpty() ? 0 : tf.height() * 1.3) - lf.height() * 1.5;
+    plot = QRectF(QPointF(left, room.top() + lf.height() * 0.5), QPointF(room.right() - lf.height() * 0.5, bottom));
+    if (plot.width() < 4 || plot.height() < 4) {
+        p.restore();
+        return;
+    }
+
+    // Grid and ticks.
+    p.setFont(labelFont);
+    for (double v = yr.lo; v <= yr.hi + yr.step * 0.5; v += yr.step) {
+        const double y = YOf(v);
+        p.setPen(QPen(QColor(220, 220, 220), 0));
+        p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        p.setPen(Qt::black);
+        p.drawText(QRectF(room.left(), y - lf.height() / 2, plot.left() - room.left() - lf.height() * 0.3, lf.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, TickText(v, yr.step));
+    }
+    if (numericX) {
+        for (double v = xr.lo; v <= xr.hi + xr.step * 0.5; v += xr.step) {
+            const double x = XOf(v);
+            p.setPen(QPen(QColor(220, 220, 220), 0));
+            p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+            p.setPen(Qt::black);
+            const QString t = TickText(v, xr.step);
+            const double w = lf.horizontalAdvance(t);
+            p.drawText(QRectF(x - w, plot.bottom() + lf.height() * 0.3, 2 * w, lf.height()),
+                       Qt::AlignHCenter | Qt::AlignTop, t);
+        }
+    } else {
+        DrawCategoryLabels(ShownPoints());
+    }
+    p.setPen(QPen(Qt::black, 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(plot);
+    if (yr.lo < 0 && yr.hi > 0) p.drawLine(QPointF(plot.left(), YOf(0)), QPointF(plot.right(), YOf(0)));
+
+    // Axis titles.
+    p.setFont(axisTitleFont);
+    if (!c.xTitle.isEmpty())
+        p.drawText(QRectF(plot.left(), room.bottom() - tf.height(), plot.width(), tf.height()), Qt::AlignCenter,
+                   tf.elidedText(c.xTitle, Qt::ElideRight, plot.width()));
+    if (!c.yTitle.isEmpty()) {
+        p.save();
+        p.translate(room.left(), plot.center().y());
+        p.rotate(-90);
+        p.drawText(QRectF(-plot.height() / 2, 0, plot.height(), tf.height()), Qt::AlignCenter,
+                   tf.elidedText(c.yTitle, Qt::ElideRight, plot.height()));
+        p.restore();
+    }
+
+    if (c.Type() == ChartType::XY)
+        DrawSeries(numericX);
+    else
+        DrawBars();
+    p.restore();
+}
+
+} // namespace
+
+void PaintChart(QPainter &p, const QRectF &area, const ChartData &c)
+{
+    Painter(p, area, c).Run();
+}

@@ -1,0 +1,191 @@
+// The Chart window in the main window: opened from the View menu, rebuilt by the Composition window, its
+// pop-up, its size, and Print Current into a PDF file.
+#include "output/frmChart.h"
+
+#include "data/DataSet.h"
+#include "engine/StructMod.h"
+#include "platform/ChartControl.h"
+#include "platform/PrnObj.h"
+#include "support/GridWindowsFixture.h"
+#include "support/PdfRender.h"
+#include "ui/MainState.h"
+#include "ui/MenuItems.h"
+#include "ui/WindowRegistry.h"
+#include "ui/frmCalculation.h"
+#include "ui/frmResults.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ChartWindowTest : GridWindowsFixture {
+    // Si 2p and O 1s over three sputter steps with time labels in minutes.
+    static void DepthProfile()
+    {
+        DataSet &d = DS();
+        const char *sym[] = {"Si", "O "};
+        const float cs[] = {0.817f, 2.93f}, atw[] = {28.086f, 15.999f};
+        d.NumElem = 2;
+        for (int e = 1; e <= 2; ++e) {
+            d.ElemSym(e) = sym[e - 1];
+            d.LineName(e) = e == 1 ? "2p " : "1s ";
+            d.BE(e) = e == 1 ? 99.3f : 531.0f;
+            d.CrossSec(e) = cs[e - 1];
+            d.Asym(e) = 1.0f;
+            d.AtWeight(e) = atw[e - 1];
+        }
+        for (int x = 1; x <= 3; ++x) {
+            d.Intensity(x, 1) = 800.0f + 100 * x;
+            d.Intensity(x, 2) = 3000.0f - 500 * x;
+            d.ExpLabel(x, 3) = QString::number(5 * x);
+        }
+        const char *titles[] = {"Sequence number", "Name", "Time", "Tilt", "Temperature", "Treatment"};
+        for (int m = 1; m <= 6; ++m)
+            d.LabelName(m) = titles[m - 1];
+        d.LabelVis(3) = 1;
+        d.UnitLabel(1) = "min";
+        d.Titles(1) = "Oxidised silicon wafer";
+        d.NumExper = d.NumExpRows = 3;
+        d.NeedCalc = true;
+    }
+    frmChart *OpenChart()
+    {
+        main->mnuViewItem_Click(ViewItem::Results);
+        main->mnuViewItem_Click(ViewItem::Chart);
+        QApplication::processEvents();
+        return ChartWindow();
+    }
+};
+
+TEST_F(ChartWindowTest, ViewChartPlotsOneLinePerElementAndClosingKeepsTheSize)
+{
+    DepthProfile();
+    Shell().ChartW = 7200;
+    Shell().ChartH = 5100;
+    frmChart *w = OpenChart();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(main->viewItem(ViewItem::Chart)->isChecked());
+    const ChartData &c = w->graChart->data;
+    EXPECT_EQ(c.Type(), ChartType::XY);
+    EXPECT_EQ(c.NumSets(), 2);
+    EXPECT_EQ(c.NumPoints(), 3);
+    EXPECT_EQ(c.SetLegendText(1), "Si");
+    EXPECT_EQ(c.xTitle, "Sequence number");
+    EXPECT_EQ(c.yTitle, "Atomic %");
+    EXPECT_TRUE(c.title.isEmpty());
+    const int wTw = static_cast<int>(w->subWindow()->width() * Grid::twipsPerPixelX());
+    EXPECT_NEAR(wTw, 7200, 2 * Grid::twipsPerPixelX());
+
+    // A window made too low comes back to its minimum height.
+    w->subWindow()->resize(w->subWindow()->width(), 5);
+    EXPECT_GE(w->subWindow()->height() * Grid::twipsPerPixelY(), 1000 - Grid::twipsPerPixelY());
+
+    w->subWindow()->resize(500, 300);
+    Windows::Close(IdChart);
+    QApplication::processEvents();
+    EXPECT_EQ(ChartWindow(), nullptr);
+    EXPECT_FALSE(main->viewItem(ViewItem::Chart)->isChecked());
+    EXPECT_NEAR(Shell().ChartW, 500 * Grid::twipsPerPixelX(), 1);
+    EXPECT_NEAR(Shell().ChartH, 300 * Grid::twipsPerPixelY(), 1);
+}
+
+TEST_F(ChartWindowTest, DoubleClickOnTheTimeHeaderSwitchesTheAxis)
+{
+    DepthProfile();
+    frmChart *w = OpenChart();
+    ASSERT_NE(w, nullptr);
+    auto *res = static_cast<frmResults *>(FindGridForm(IdResults));
+    ASSERT_NE(res, nullptr);
+    // The Time column is the second label column shown (after the sequence number).
+    int col = 0, shown = 0;
+    for (int m = 1; m <= 3; ++m)
+        if (DS().LabelVis(m) == 1 && ++shown && m == 3) col = shown;
+    ASSERT_GT(col, 0);
+    res->grdEntry->dblClickInput(0, col);
+    EXPECT_EQ(DS().ChartAxis, 3);
+    const ChartData &c = w->graChart->data;
+    EXPECT_EQ(c.xTitle, "Time (min)");
+    EXPECT_TRUE(c.AnyXValue());
+}
+
+TEST_F(ChartWindowTest, CopyChartCarriesTheTitleOnlyOnTheClipboard)
+{
+    DepthProfile();
+    frmChart *w = OpenChart();
+    ASSERT_NE(w, nullptr);
+    QApplication::clipboard()->clear();
+    mnuChartItem_Click(0);
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    EXPECT_TRUE(w->graChart->data.title.isEmpty());
+
+    // Colours: the pop-up's mark follows the chart, the command switches both.
+    mnuChart_Click();
+    EXPECT_TRUE(ChartPopupItem(2)->isChecked());
+    mnuChartItem_Click(2);
+    EXPECT_FALSE(w->ColoursOn());
+    EXPECT_EQ(w->graChart->data.colourSwitch[1], 0);
+    mnuChart_Click();
+    EXPECT_FALSE(ChartPopupItem(2)->isChecked());
+    EXPECT_FALSE(DS().MenuBusy);
+}
+
+TEST_F(ChartWindowTest, LayerCalculationComparisonThroughTheWindow)
+{
+    DepthProfile();
+    frmChart *w = OpenChart();
+    ASSERT_NE(w, nullptr);
+    DataSet &d = DS();
+    d.SelExp = 1;
+    d.BaseElem = 1;
+    MS().HistRatio(1, 1) = 1.0;
+    MS().HistRatio(1, 2) = 2.5;
+    CalcHooks().chartInit();
+    EXPECT_EQ(w->graChart->data.Type(), ChartType::Compare);
+    CalcHooks().chartRedraw();
+    EXPECT_DOUBLE_EQ(w->graChart->data.Value(2, 2), 2.5);
+    EXPECT_DOUBLE_EQ(w->graChart->data.Value(1, 1), 1.0);
+}
+
+TEST_F(ChartWindowTest, PrintCurrentWritesAPageWithTheTitleAndTheAxes)
+{
+    if (QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-v")}) < 0) GTEST_SKIP() << "pdftotext missing";
+    DepthProfile();
+    frmChart *w = OpenChart();
+    ASSERT_NE(w, nullptr);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    ScriptedSaveDialog dlg;
+    dlg.choose(pdf);
+    PrnObj().SetDevice(PrinterSurface::PdfFile);
+    w->subWindow()->setFocus();
+    ChildArea()->setActiveSubWindow(w->subWindow());
+    main->mnuFileItem_Click(FileItem::PrintCurrent);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(PdfPageCount(pdf), 1);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished());
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Oxidised silicon wafer"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Atomic %")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Sequence number")));
+    EXPECT_TRUE(w->graChart->data.title.isEmpty()); // the screen shows no title again
+
+    // Cancel of "Print to PDF" writes nothing and says nothing.
+    dlg.cancel();
+    const QString other = dir.filePath(QStringLiteral("none.pdf"));
+    const size_t messages = svc.messages.size();
+    main->mnuFileItem_Click(FileItem::PrintCurrent);
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_EQ(svc.messages.size(), messages);
+}
+
+} // namespace
