@@ -216,6 +216,13 @@ void frmParam::EditTransFile()
     QString text = d.TransText;
     if (ParamHooks().editTransText && ParamHooks().editTransText(text)) {
         d.TransText = text;
+        if (!FitsWin1252(text) &&
+            Svc().message(QStringLiteral("The text holds characters that a transmission file cannot store.\r\n\r\n"
+                                         "They will be saved as \"?\".    \r\n\r\nPress Cancel to abort save."),
+                          MsgIcon::Exclamation, MsgButtons::OkCancel) != MsgAnswer::Ok) {
+            TransTypeRefresh(false);
+            return;
+        }
         QSaveFile out(opened);
         const QByteArray encoded = ToWin1252(d.TransText);
         if (!out.open(QIODevice::WriteOnly) || out.write(encoded) != encoded.size() || !out.commit()) {

@@ -528,8 +528,17 @@ QString Grid::ShownText(int row, int col) const
 {
     if (!valid(row, col)) return {};
     const QRect r = cellRect(row, col);
+    // In the viewport's coordinates, where the cells are painted.
     return static_cast<GridDelegate *>(itemDelegate())
-        ->shownText(model_->index(row, col), QRect(QPoint(0, 0), r.size()), this);
+        ->shownText(model_->index(row, col), r.translated(-viewport()->pos()), this);
+}
+
+int Grid::frozenWidthPx() const
+{
+    int w = 0;
+    for (int c = 0; c < fixedCols_; ++c)
+        w += static_cast<int>(std::lround(colWidth_[static_cast<size_t>(c)] / twipsPerPixelX()));
+    return w;
 }
 
 QRect Grid::cellRect(int row, int col) const

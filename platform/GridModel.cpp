@@ -98,12 +98,23 @@ QString GridDelegate::fitted(const QStyleOptionViewItem &o) const
     return o.fontMetrics.elidedText(o.text, Qt::ElideRight, width);
 }
 
+// The part of a cell that can be seen: a data column scrolled partly under the frozen columns or past the
+// view's right edge shows its text in the part left, so that the hidden end never turns it into another number.
+QRect GridDelegate::visiblePart(const QModelIndex &ix, const QRect &cell, const QWidget *view) const
+{
+    if (ix.column() < g_->fixedCols_ || (view != g_ && view != g_->top_)) return cell;
+    QRect r = cell;
+    r.setLeft(std::max(r.left(), g_->frozenWidthPx()));
+    r.setRight(std::min(r.right(), g_->viewport()->width() - 1));
+    return r.width() > 0 ? r : cell;
+}
+
 QString GridDelegate::shownText(const QModelIndex &ix, const QRect &cell, const QWidget *view) const
 {
     QStyleOptionViewItem o;
     o.initFrom(view);
     o.widget = view;
-    o.rect = cell;
+    o.rect = visiblePart(ix, cell, view);
     initStyleOption(&o, ix);
     return fitted(o);
 }
@@ -112,6 +123,7 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QMo
 {
     QStyleOptionViewItem o(opt);
     initStyleOption(&o, ix);
+    o.rect = visiblePart(ix, opt.rect, opt.widget);
     o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     // The style would clip a right-aligned text at its left end, so "0.3333333" could read "3333333".
     o.text = fitted(o);

@@ -30,5 +30,6 @@ class GridDelegate : public QStyledItemDelegate {
 
   private:
     QString fitted(const QStyleOptionViewItem &o) const;
+    QRect visiblePart(const QModelIndex &ix, const QRect &cell, const QWidget *view) const;
     Grid *g_;
 };

@@ -1,4 +1,5 @@
 #include "ui/WindowRegistry.h"
+#include "output/frmModelDraw.h"
 
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
@@ -177,6 +178,9 @@ void RegisterWindows()
         Windows::Register(id, {.open = [id] { return ShowGridWindow(id, true); }});
     for (int id : {IdModel, IdModIMFPs, IdModelRes})
         Windows::Register(id, {.open = [id] { return ShowModelWindow(id, true); }});
+    Windows::Register(IdModelDraw, {.open = &OpenModelDraw,
+                                    .refresh = [](QWidget *w, bool) { static_cast<frmModelDraw *>(w)->Redraw(); },
+                                    .store = {}});
     Windows::Register(IdChart, {.open = [] { return ShowChartWindow(true); },
                                 .refresh = [](QWidget *w, bool) { static_cast<frmChart *>(w)->Redraw(); }});
     // Modal: closed again when it returns.

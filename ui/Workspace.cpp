@@ -1,4 +1,5 @@
 #include "ui/Workspace.h"
+#include "output/frmModelDraw.h"
 
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
@@ -287,7 +288,10 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
             return false;
         d.SelExp = std::clamp<int16_t>(sel, 1, std::max<int16_t>(1, d.NumExper));
         PlaceWindow(id, left, top, width, height, state);
-        if (WsHooks().setDrawSwitches) WsHooks().setDrawSwitches(colours != 0, legend != 0);
+        if (frmModelDraw *w = ModelDrawWindow()) {
+            w->Colours = colours != 0;
+            w->Legend = legend != 0;
+        }
         Windows::Refresh(IdModelDraw, false);
         return true;
     }
@@ -313,12 +317,6 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
     }
 }
 } // namespace
-
-WorkspaceHooks &WsHooks()
-{
-    static WorkspaceHooks hooks;
-    return hooks;
-}
 
 QString WorkspacePath()
 {
@@ -403,8 +401,8 @@ void SaveWorkspace()
                      .arg(ChartWindow() && ChartWindow()->ColoursOn() ? 1 : 0));
         } else if (id == IdModelDraw) {
             line(QStringLiteral("Par 9,%1,%2,%3")
-                     .arg(Flag(WsHooks().drawColours && WsHooks().drawColours()))
-                     .arg(Flag(WsHooks().drawLegend && WsHooks().drawLegend()))
+                     .arg(Flag(ModelDrawWindow() && ModelDrawWindow()->Colours))
+                     .arg(Flag(ModelDrawWindow() && ModelDrawWindow()->Legend))
                      .arg(d.SelExp));
         } else if (id == IdResults) {
             line(QStringLiteral("Par 5,%1,%2,%3,%4,%5,%6")

@@ -1,5 +1,4 @@
 #include "ui/mdiMain.h"
-
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
 #include "data/FileIO.h"
@@ -7,6 +6,7 @@
 #include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "output/frmChart.h"
+#include "output/frmModelDraw.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
@@ -130,6 +130,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     RegisterWindows();
     InstallGridWindows(this);
     InstallModelWindows(this);
+    InstallModelDraw(this);
     InstallChartWindow(this);
 }
 

@@ -675,3 +675,69 @@ TEST_F(ParamTest, KeysEnterSwallowedEscCancelsF2OpensItsTopic)
     EXPECT_FALSE(d.Modified);
     EXPECT_EQ(d.Titles(1), QString());
 }
+
+TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
+{
+    SmallData();
+    DataSet &d = DS();
+    d.BE(1) = 1300; // above Mg K: the excitation check reports it
+    Open();
+    dlg->cboModelType->setCurrentIndex(2);
+    dlg->cmdParam_Click(3);
+    ASSERT_FALSE(svc.messages.empty());
+    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("line cannot be excited")));
+    EXPECT_TRUE(Windows::IsOpen(IdParam));
+    EXPECT_FALSE(dlg->cmdParam[2]->isEnabled()); // Print waits for the report
+    EXPECT_FALSE(dlg->cmdShow[1]->isEnabled());  // Show... waits for the viewer
+    dlg->cmdParam_Click(1);
+
+    int printed = 0;
+    std::vector<int> shown;
+    ParamHooks().printParams = [&printed] { ++printed; };
+    ParamHooks().showApplCorr = [&shown](int kind) { shown.push_back(kind); };
+    Open();
+    EXPECT_TRUE(dlg->cmdParam[2]->isEnabled());
+    EXPECT_TRUE(dlg->cmdShow[1]->isEnabled());
+    dlg->txtTitle->setText(QStringLiteral("Printed"));
+    dlg->cmdParam_Click(2);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(d.Titles(1), QStringLiteral("Printed"));
+    EXPECT_TRUE(Windows::IsOpen(IdParam)); // Print keeps the dialog open
+    svc.beeps = 0;
+    dlg->cmdShow_Click(2);
+    d.NumElem = 0;
+    dlg->cmdShow_Click(3);
+    EXPECT_EQ(shown, std::vector<int>{2});
+    EXPECT_EQ(svc.beeps, 1);
+    dlg->cmdParam_Click(1);
+    ParamHooks() = ParamDialogHooks{};
+}
+
+TEST_F(ParamTest, EditAsksBeforeCharactersTheFileCannotHoldBecomeQuestionMarks)
+{
+    const QString path = dir.filePath(QStringLiteral("w.ktr"));
+    for (MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Ok}) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("EXP\r\n");
+        }
+        ParamHooks().editTransText = [](QString &text) {
+            text = QStringLiteral("EXP \u03A9\r\n");
+            return true;
+        };
+        Open();
+        dlg->cboTran->setCurrentIndex(4);
+        dlg->txtTran[1]->setText(path);
+        svc.clear();
+        svc.answers = {answer};
+        dlg->cmdTran_Click(2);
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].buttons, MsgButtons::OkCancel);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(answer == MsgAnswer::Ok ? "EXP ?\r\n" : "EXP\r\n"));
+        dlg->cmdParam_Click(1);
+    }
+    ParamHooks().editTransText = nullptr;
+}

@@ -522,3 +522,32 @@ TEST_F(FirstUse, CompositionOfSixLinesShowsTenRowsWithoutScrolling)
         QApplication::processEvents();
     }
 }
+
+// A column cut by the grid's right edge, or scrolled partly under the frozen row numbers, shows the start of its
+// number with the elision mark in the part that can be seen: the hidden end never makes it another number.
+TEST_F(FirstUse, PartlyVisibleColumnsNeverShowOtherNumbers)
+{
+    Grid g;
+    g.setRows(3);
+    g.setCols(6);
+    for (int c = 1; c < 6; ++c) {
+        g.setColWidth(c, 1200);
+        g.setColAlignment(c, Grid::RightCenter);
+        g.setTextMatrix(1, c, QStringLiteral("12345.67"));
+    }
+    const QRect second = g.cellRect(1, 2);
+    g.resize(second.left() + second.width() / 2 + 2 * g.frameWidth(), 120); // column 2 half in view
+    g.show();
+    QApplication::processEvents();
+    auto startOfNumber = [](const QString &shown) {
+        return shown == QStringLiteral("12345.67") ||
+               (shown.endsWith(QChar(0x2026)) && QStringLiteral("12345.67").startsWith(shown.chopped(1)));
+    };
+    EXPECT_EQ(g.ShownText(1, 1), QStringLiteral("12345.67"));
+    EXPECT_TRUE(g.ShownText(1, 2).endsWith(QChar(0x2026))) << g.ShownText(1, 2).toStdString();
+    EXPECT_TRUE(startOfNumber(g.ShownText(1, 2))) << g.ShownText(1, 2).toStdString();
+    g.horizontalScrollBar()->setValue(g.cellRect(1, 1).width() / 2); // column 1 half under the row numbers
+    QApplication::processEvents();
+    EXPECT_TRUE(startOfNumber(g.ShownText(1, 1))) << g.ShownText(1, 1).toStdString();
+    EXPECT_NE(g.ShownText(1, 1), QStringLiteral("12345.67"));
+}

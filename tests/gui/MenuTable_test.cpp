@@ -261,6 +261,18 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          [](MenuTable &) { EXPECT_NE(FindGridForm(IdIMFPs), nullptr); }},
         {"View/Results", [](mdiMain &m) { return m.viewItem(ViewItem::Results); }, nullptr,
          [](MenuTable &) { EXPECT_NE(FindGridForm(IdResults), nullptr); }},
+        {"View/Model Layout", [](mdiMain &m) { return m.viewItem(ViewItem::ModelLayout); }, nullptr,
+         [](MenuTable &t) {
+             EXPECT_TRUE(Windows::IsOpen(IdModelDraw));
+             EXPECT_TRUE(t.main->viewItem(ViewItem::ModelLayout)->isChecked());
+         }},
+        {"File/Print Current (Model Layout)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
+         [](MenuTable &t) {
+             ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
+             Windows::Open(IdModelDraw);
+             t.dialogs.paths = {t.Path("figure.pdf")};
+         },
+         [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("figure.pdf"))); }},
         // ---- Tools
         {"Tools/Library Lookup", [](mdiMain &m) { return m.toolsItem(ToolsItem::LibraryLookup); },
          [](MenuTable &t) {
@@ -435,7 +447,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     const std::vector<NotBuilt> notBuilt = {
         {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); }, "printing"},
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
-        {"View/Model Layout", [](mdiMain &m) { return m.viewItem(ViewItem::ModelLayout); }, "the model drawing"},
         {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, "the notes editor"},
         {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); }, "the simulation"},
         {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },

@@ -2,6 +2,7 @@
 #include "engine/IMFPcalc.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
+#include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"
 #include "ui/frmModel.h"
 #include "ui/mdiMain.h"
@@ -67,17 +68,17 @@ TEST_F(ToolsModelFixture, MolecularWeightsValenceElectronsAndIMFPsOfTheModel)
 
     GridForm *model = open(IdModel);
     ASSERT_NE(model, nullptr);
-    main->mnuToolsModel_Click(2);
+    main->mnuToolsModel_Click(ToolsModelItem::MolecularWeight);
     EXPECT_NEAR(d.LayerMolW(1), 28.09 + 2 * 16.0, 1e-4);
     EXPECT_NEAR(d.LayerMolW(0), 28.09, 1e-4);
     EXPECT_EQ(model->grdEntry->TextMatrix(3, ModelCol(1)).trimmed(), QStringLiteral("60.09"));
     EXPECT_TRUE(d.Modified);
 
     // Valence electrons only in the model IMFP window; the library gives Si 4 and O 6.
-    main->mnuToolsModel_Click(3);
+    main->mnuToolsModel_Click(ToolsModelItem::ValenceElectrons);
     EXPECT_EQ(d.LayerValElec(1), 0);
     ASSERT_NE(open(IdModIMFPs), nullptr);
-    main->mnuToolsModel_Click(3);
+    main->mnuToolsModel_Click(ToolsModelItem::ValenceElectrons);
     EXPECT_EQ(d.LayerValElec(1), 16);
     EXPECT_EQ(d.LayerValElec(0), 4);
     EXPECT_TRUE(svc.messages.empty());
@@ -88,7 +89,7 @@ TEST_F(ToolsModelFixture, MolecularWeightsValenceElectronsAndIMFPsOfTheModel)
     g->setCurrentCell(1, ModelCol(1));
     g->setRowSel(g->Rows() - 1);
     g->setColSel(ModelCol(1));
-    main->mnuToolsModel_Click(4);
+    main->mnuToolsModel_Click(ToolsModelItem::CalculateIMFPs);
     EXPECT_TRUE(svc.messages.empty());
     for (int e = 1; e <= 2; ++e) {
         EXPECT_GT(d.LayerIMFP(1, e), 0) << e;
@@ -97,11 +98,11 @@ TEST_F(ToolsModelFixture, MolecularWeightsValenceElectronsAndIMFPsOfTheModel)
     }
     EXPECT_GT(d.LayerIMFP(1, 2), 0);
     g->setCurrentCell(1, 2);
-    main->mnuToolsModel_Click(4);
+    main->mnuToolsModel_Click(ToolsModelItem::CalculateIMFPs);
     EXPECT_GT(d.LayerIMFP(0, 1), 0);
 
     // Mark Unused IMFPs marks the bulk's O 1s IMFP (no oxygen in the bulk) as not needed.
-    main->mnuToolsModel_Click(1);
+    main->mnuToolsModel_Click(ToolsModelItem::MarkUnusedIMFPs);
     EXPECT_EQ(g->TextMatrix(5 + 2 + 2, ModelCol(0)), QStringLiteral("       ---"));
 }
 

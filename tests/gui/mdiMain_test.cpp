@@ -426,7 +426,7 @@ TEST_F(MainWindowTest, ExampleLayoutBeyondItsListsOpensAsNone)
     ASSERT_EQ(result, SaveWritten);
     InitData();
     dialogs.choose(path);
-    m->fileItem(FileItem::OpenExample)->trigger(); // Open Example
+    m->fileItem(FileItem::OpenExample)->trigger();
     EXPECT_TRUE(DS().ExampleOpen);
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_EQ(DS().ResType, 0);

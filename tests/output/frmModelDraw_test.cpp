@@ -1,4 +1,5 @@
 #include "data/DataSet.h"
+#include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "engine/ModelLayout.h"
 #include "engine/StructMod.h"
@@ -7,14 +8,19 @@
 #include "platform/PictureBox.h"
 #include "platform/PrnObj.h"
 #include "platform/Surface.h"
+#include "support/GridWindowsFixture.h"
 #include "support/GuiTestEnv.h"
 #include "support/PdfRender.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "ui/MenuItems.h"
+#include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -754,5 +760,83 @@ TEST_F(ModelDrawWindowTest, UnwritablePdfGivesThePrinterErrorMessage)
     PrintModelDraw();
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, QStringLiteral("Printer error.    "));
+}
+// ---------------------------------------------------------------- in the main window
+
+struct DrawingInMainWindow : GridWindowsFixture {
+    void SetUp() override
+    {
+        DataSet &d = DS();
+        d.NumElem = 1;
+        d.ElemSym(1) = "Si";
+        d.LineName(1) = "2p ";
+        d.NumExper = d.NumExpRows = 2;
+        Model(ModPlane, "Si", {{"C", 0}, {"SiO2", 0}});
+        d.ThickRes(1, 1) = 1;
+        d.ThickRes(1, 2) = 3;
+        d.ThickRes(2, 1) = 2;
+        d.ThickRes(2, 2) = 2;
+    }
+    frmModelDraw *Open()
+    {
+        main->mnuViewItem_Click(ViewItem::ModelLayout);
+        QApplication::processEvents();
+        return ModelDrawWindow();
+    }
+};
+
+TEST_F(DrawingInMainWindow, ViewModelLayoutOpensDrawsAndCloses)
+{
+    frmModelDraw *w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Windows::IsOpen(IdModelDraw));
+    EXPECT_TRUE(main->viewItem(ViewItem::ModelLayout)->isChecked());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Model Layout - 1"));
+    EXPECT_NEAR(w->State.LayH[2], 3 * w->State.LayH[1], 3); // the stored thicknesses of row 1, 1 and 3
+    EXPECT_GT(CountColour(w->Picture(), w->Picture().rect(), Pink), 500)
+        << w->Picture().width() << "x" << w->Picture().height() << " " << w->State.PicW << "x" << w->State.PicH;
+    // A window made lower than 1000 twips springs back.
+    QWidget *frame = w->parentWidget();
+    frame->resize(frame->width(), 20);
+    QApplication::processEvents();
+    EXPECT_GE(frame->height() * 1440.0 / w->logicalDpiY(), 1000 - 15);
+    // The refresh of all windows redraws it from the data set.
+    DS().Settings(Set::Model) = ModCylinder;
+    RefreshWindows(false, false);
+    EXPECT_EQ(w->State.BoxH, Nearest(w->State.PicH * 0.2));
+    main->mnuViewItem_Click(ViewItem::ModelLayout);
+    QApplication::processEvents();
+    EXPECT_FALSE(Windows::IsOpen(IdModelDraw));
+    EXPECT_FALSE(main->viewItem(ViewItem::ModelLayout)->isChecked());
+}
+
+TEST_F(DrawingInMainWindow, WorkspaceKeepsTheSwitchesAndTheSelectedRow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("model.kvd"));
+    int16_t result = -1;
+    DS().Titles(1) = QStringLiteral("Drawing in the workspace");
+    SaveDataFile(path, result);
+    ASSERT_EQ(result, SaveWritten);
+    DS().DataFileName = path;
+    frmModelDraw *w = Open();
+    ASSERT_NE(w, nullptr);
+    DS().SelExp = 2;
+    mnuDrawItem_Click(3); // Legend on
+    mnuDrawItem_Click(2); // Colours off
+    SaveWorkspace();
+    InitData();
+    QApplication::processEvents();
+    ASSERT_FALSE(Windows::IsOpen(IdModelDraw));
+    LoadWorkspace();
+    QApplication::processEvents();
+    w = ModelDrawWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Legend);
+    EXPECT_FALSE(w->Colours);
+    EXPECT_EQ(DS().SelExp, 2);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Model Layout - 2"));
+    EXPECT_GT(w->State.LegendShift, 0);
+    EXPECT_EQ(CountColour(w->Picture(), w->Picture().rect(), Pink), 0);
 }
 } // namespace
