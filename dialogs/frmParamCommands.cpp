@@ -4,6 +4,7 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/Lists.h"
+#include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "data/TransFile.h"
 #include "engine/CheckMsg.h"
@@ -34,7 +35,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTabWidget>
@@ -223,13 +223,8 @@ void frmParam::EditTransFile()
             TransTypeRefresh(false);
             return;
         }
-        QSaveFile out(opened);
-        const QByteArray encoded = ToWin1252(d.TransText);
-        if (!out.open(QIODevice::WriteOnly) || out.write(encoded) != encoded.size() || !out.commit()) {
-            const bool missing = !QFileInfo(QFileInfo(opened).absolutePath()).isDir();
-            FileErrorMsg(missing ? ErrPathNotFound : ErrPermission, CtxAnyFile);
-            return;
-        }
+        // Replaced whole or not at all; a failure is reported with its cause and leaves the file as it was.
+        if (!SaveFileBytes(opened, ToWin1252(d.TransText), QStringLiteral("transmission file")).ok) return;
     }
     TransTypeRefresh(false);
 }
