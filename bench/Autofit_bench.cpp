@@ -1,8 +1,8 @@
 // Model evaluations and median time of one Autofit: (a) plane with 3 layers and 10 lines, under 10 ms;
 // (b) sphere with 2 layers, under 20 ms; (c) nanotube with 2 layers and the modified tube layer (AutofitTube),
 // under 1 s. Each fit starts from thicknesses 30 % off the ones that produced the measurement.
-#include "engine/Autofit.h"
 #include "data/Slots.h"
+#include "engine/Autofit.h"
 #include "engine/ModelSystem.h"
 #include "support/ModelFixture.h"
 #include <benchmark/benchmark.h>

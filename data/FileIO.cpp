@@ -119,15 +119,21 @@ struct BlockDef {
     int lim1, lim2;
 };
 constexpr BlockDef kBlocks[] = {
-    {BlkSettings, BtInt, 15, 1}, {BlkSingles, BtSng, 7, 1},   {BlkTitle, BtStr, 0, 0},    {BlkTransPath, BtStr, 0, 0},    {BlkLibOpt, BtInt, 4, 1},
-    {BlkLabelVis, BtInt, 8, 1},  {BlkUnitIdx, BtInt, 3, 1},   {BlkLabelNames, 15, 2, 1},       {BlkCounts, BtIntSng, 4, 0}, {BlkElemZ, BtInt, 20, 1},
-    {BlkElemSym, 2, 20, 1},     {BlkLineName, 3, 20, 1},      {BlkChemState, 10, 20, 1},      {BlkBE, BtSng, 20, 1},   {BlkCrossSec, BtSng, 20, 1},
-    {BlkAsym, BtSng, 20, 1}, {BlkAtWeight, BtSng, 20, 1},  {BlkElemDens, BtSng, 20, 1},   {BlkValence, BtInt, 20, 1},   {BlkOxNum, BtInt, 20, 1},
-    {BlkContamF, BtSng, 40, 1}, {BlkExpAtW, BtSng, 40, 1},  {BlkExpDens, BtSng, 40, 1},   {BlkExpClass, BtInt, 40, 1},   {BlkExpIMFP, BtSng, 40, 20},
-    {BlkExpLabel, 15, 40, 7},    {BlkIntensity, BtSng, 40, 20}, {BlkModelHead, BtIntSng, 4, 2}, {BlkLayerName, 12, 6, 1},       {BlkLayerDens, BtSng, 6, 1},
-    {BlkLayerBandgap, BtSng, 6, 1},  {BlkLayerClass, BtInt, 6, 1},   {BlkLayerValElec, BtInt, 6, 1},    {BlkLayerMolW, BtSng, 6, 1},    {BlkLayerType, BtInt, 6, 1},
-    {BlkLayerLink, BtInt, 6, 1},  {BlkLayerComp, BtSng, 6, 21},  {BlkLayerIMFP, BtSng, 6, 20},   {BlkFitOmit, BtInt, 20, 1},   {BlkThickRes, BtSng, 40, 5},
-    {BlkCoverRes, BtSng, 40, 1}, {BlkPolyFactor, BtSng, 9, 1},   {BlkNotes, BtStr, 0, 0},
+    {BlkSettings, BtInt, 15, 1},    {BlkSingles, BtSng, 7, 1},    {BlkTitle, BtStr, 0, 0},
+    {BlkTransPath, BtStr, 0, 0},    {BlkLibOpt, BtInt, 4, 1},     {BlkLabelVis, BtInt, 8, 1},
+    {BlkUnitIdx, BtInt, 3, 1},      {BlkLabelNames, 15, 2, 1},    {BlkCounts, BtIntSng, 4, 0},
+    {BlkElemZ, BtInt, 20, 1},       {BlkElemSym, 2, 20, 1},       {BlkLineName, 3, 20, 1},
+    {BlkChemState, 10, 20, 1},      {BlkBE, BtSng, 20, 1},        {BlkCrossSec, BtSng, 20, 1},
+    {BlkAsym, BtSng, 20, 1},        {BlkAtWeight, BtSng, 20, 1},  {BlkElemDens, BtSng, 20, 1},
+    {BlkValence, BtInt, 20, 1},     {BlkOxNum, BtInt, 20, 1},     {BlkContamF, BtSng, 40, 1},
+    {BlkExpAtW, BtSng, 40, 1},      {BlkExpDens, BtSng, 40, 1},   {BlkExpClass, BtInt, 40, 1},
+    {BlkExpIMFP, BtSng, 40, 20},    {BlkExpLabel, 15, 40, 7},     {BlkIntensity, BtSng, 40, 20},
+    {BlkModelHead, BtIntSng, 4, 2}, {BlkLayerName, 12, 6, 1},     {BlkLayerDens, BtSng, 6, 1},
+    {BlkLayerBandgap, BtSng, 6, 1}, {BlkLayerClass, BtInt, 6, 1}, {BlkLayerValElec, BtInt, 6, 1},
+    {BlkLayerMolW, BtSng, 6, 1},    {BlkLayerType, BtInt, 6, 1},  {BlkLayerLink, BtInt, 6, 1},
+    {BlkLayerComp, BtSng, 6, 21},   {BlkLayerIMFP, BtSng, 6, 20}, {BlkFitOmit, BtInt, 20, 1},
+    {BlkThickRes, BtSng, 40, 5},    {BlkCoverRes, BtSng, 40, 1},  {BlkPolyFactor, BtSng, 9, 1},
+    {BlkNotes, BtStr, 0, 0},
 };
 
 const BlockDef *FindBlock(int16_t id)
@@ -453,7 +459,9 @@ void NormaliseIndices()
 void AfterBinaryRead()
 {
     DataSet &d = DS();
-    d.IslandMode = (d.Settings(Set::Model) != ModHomogen && d.Settings(Set::Model) != ModOxide) ? d.Settings(Set::Islands) : int16_t(0);
+    d.IslandMode = (d.Settings(Set::Model) != ModHomogen && d.Settings(Set::Model) != ModOxide)
+                       ? d.Settings(Set::Islands)
+                       : int16_t(0);
     SetUnits();
     LoadModelCoef();
     d.Modified = false;
@@ -618,7 +626,10 @@ void LoadDataFile(QString &fileName, bool &ok)
     } catch (const FileRunError &err) {
         ok = false;
         NormaliseCounts();
-        if (binary) d.IslandMode = (d.Settings(Set::Model) != ModHomogen && d.Settings(Set::Model) != ModOxide) ? d.Settings(Set::Islands) : int16_t(0);
+        if (binary)
+            d.IslandMode = (d.Settings(Set::Model) != ModHomogen && d.Settings(Set::Model) != ModOxide)
+                               ? d.Settings(Set::Islands)
+                               : int16_t(0);
         if (!binary) d.Settings(Set::Model) = ModHomogen;
         SetUnits();
         fileName.clear();

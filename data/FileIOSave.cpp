@@ -190,7 +190,8 @@ void PutModelBlocks(ByteWriter &w, int ne, int nx)
         }
     }
     auto poly = [&](int i, int) { return d.PolyFactor(i); };
-    if (d.Settings(Set::Model) == ModPolyhedron || AnyDiff(poly, 0.0f, 1, 9)) PutSngBlock(w, BlkPolyFactor, 1, 9, -1, -1, poly);
+    if (d.Settings(Set::Model) == ModPolyhedron || AnyDiff(poly, 0.0f, 1, 9))
+        PutSngBlock(w, BlkPolyFactor, 1, 9, -1, -1, poly);
 }
 
 QByteArray BuildFile()

@@ -405,7 +405,8 @@ bool DoKeyword(const QStringList &f, ReadState &st)
     } else if (k == QLatin1String("TRAN")) {
         DoTransmission(f, st);
     } else if (k == QLatin1String("CONT")) {
-        DoCodeList(f, st, d.Settings(Set::Contam), {"NONE", "EVAN", "TARV"}, " - Illegal contamination correction method.");
+        DoCodeList(f, st, d.Settings(Set::Contam), {"NONE", "EVAN", "TARV"},
+                   " - Illegal contamination correction method.");
     } else if (k == QLatin1String("LABE")) {
         DoLabels(f, st);
     } else if (k == QLatin1String("ELEM")) {

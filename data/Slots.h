@@ -9,21 +9,21 @@
 
 namespace Set {
 enum Index : int {
-    Model = 1,         // model geometry, ModelCode
-    Source = 2,        // X-ray source, SourceCode
-    CrossSection = 3,  // cross-section set, CrossSectionCode (user values: DataSet::CSExplicit)
-    IMFP = 4,          // IMFP methods packed: structure method * 256 + homogeneous method (IMFPMethodCode)
-    ContamPerExp = 5,  // 1: a contamination factor per experiment
-    Contam = 6,        // contamination method, ContamCode
-    Angular = 7,       // angular correction, AngularCode
-    Transmission = 8,  // transmission correction, TransCode
-    Multiline = 9,     // multiline approach, MultilineCode
-    MeanAtWCalc = 10,  // 1: mean atomic weight calculated from the composition
-    IMFPPerExp = 11,   // 1: IMFP data per experiment (else row 1 serves all)
-    Islands = 12,      // 1: islands instead of layers (structure models)
-    SingleRow = 13,    // 1: single row of spheres
-    TubeLayer = 14,    // 1: modified tube layer (nanotube)
-    LengthUnit = 15,   // LengthUnitCode
+    Model = 1,        // model geometry, ModelCode
+    Source = 2,       // X-ray source, SourceCode
+    CrossSection = 3, // cross-section set, CrossSectionCode (user values: DataSet::CSExplicit)
+    IMFP = 4,         // IMFP methods packed: structure method * 256 + homogeneous method (IMFPMethodCode)
+    ContamPerExp = 5, // 1: a contamination factor per experiment
+    Contam = 6,       // contamination method, ContamCode
+    Angular = 7,      // angular correction, AngularCode
+    Transmission = 8, // transmission correction, TransCode
+    Multiline = 9,    // multiline approach, MultilineCode
+    MeanAtWCalc = 10, // 1: mean atomic weight calculated from the composition
+    IMFPPerExp = 11,  // 1: IMFP data per experiment (else row 1 serves all)
+    Islands = 12,     // 1: islands instead of layers (structure models)
+    SingleRow = 13,   // 1: single row of spheres
+    TubeLayer = 14,   // 1: modified tube layer (nanotube)
+    LengthUnit = 15,  // LengthUnitCode
     Count = 15
 };
 }
@@ -68,13 +68,13 @@ constexpr int16_t UnpackIMFPMethod(int16_t packed, int which)
 
 namespace Single {
 enum Index : int {
-    IMFPExponent = 1,      // exponent of the Exponential IMFP method
-    SputterRate = 2,       // length unit per time unit
-    OldDensity = 3,        // density kept from older data files, g/cm3
-    OldAtWeight = 4,       // mean atomic weight kept from older data files
-    SourceAngle = 5,       // angle between X-ray source and analyser, degree
-    TransExponent = 6,     // exponent of the Exponential transmission function
-    OtherEnergy = 7,       // photon energy of the source Other, eV
+    IMFPExponent = 1,  // exponent of the Exponential IMFP method
+    SputterRate = 2,   // length unit per time unit
+    OldDensity = 3,    // density kept from older data files, g/cm3
+    OldAtWeight = 4,   // mean atomic weight kept from older data files
+    SourceAngle = 5,   // angle between X-ray source and analyser, degree
+    TransExponent = 6, // exponent of the Exponential transmission function
+    OtherEnergy = 7,   // photon energy of the source Other, eV
     Count = 7
 };
 }

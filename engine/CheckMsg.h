@@ -5,7 +5,6 @@
 #include <QString>
 #include <cstdint>
 
-
 MsgAnswer ShowCheckMessages(int16_t flags, const QString &text, MsgButtons buttons);
 
 // A trapped run-time error of a calculation: its number (6 overflow, 11 division by zero, 5 invalid

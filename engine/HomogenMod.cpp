@@ -63,12 +63,14 @@ void RecomputeCorrections(QString &errText, bool &excitationOK)
         return;
     }
     CalcSigma();
-    CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
-                     DSSpan(d.Transm), false, d.TransWarned, errText);
+    CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                     DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
     const int16_t imfp = GetIMFPMethod(0);
     // Seah-Dench and Gries read the element content, Reilman-Ebel the mean atomic weight and Tarvo the carbon
     // content of a first composition.
-    if (imfp == ImfpSeahDench || imfp == ImfpGries || d.Settings(Set::Angular) == AngReilmanEbel || d.Settings(Set::Contam) == ContamTarvo) PrelimComposition();
+    if (imfp == ImfpSeahDench || imfp == ImfpGries || d.Settings(Set::Angular) == AngReilmanEbel ||
+        d.Settings(Set::Contam) == ContamTarvo)
+        PrelimComposition();
     CalcAsymmetry(d.Settings(Set::Angular));
     CalcIMFP(imfp);
     CalcContamination(errText);

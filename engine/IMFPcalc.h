@@ -6,7 +6,6 @@
 #include "data/Tables.h"
 #include <cstdint>
 
-
 // A composition whose columns first..last carry amounts and the element attributes of each column: element
 // rows (hydrogen at 0) for layers, result columns for the homogeneous sample.
 struct ImfpComposition {
@@ -14,7 +13,7 @@ struct ImfpComposition {
     Vec<float, 20> amount;
     Vec<int16_t, 20> z;
     Vec<float, 20> atWeight;
-    Vec<float, 20> density;  // density of the pure element, g/cm3
+    Vec<float, 20> density; // density of the pure element, g/cm3
 };
 // The composition of layer j (element rows 0..NumElem) and of experiment x of a result table (result columns
 // 1..NumElemCalc, attributes from the rows the columns came from).

@@ -50,7 +50,8 @@ struct Checks {
 // The photon energy of a source in a data set that is not (yet) the one in force.
 float SourceEnergy(const DataSet &d)
 {
-    return d.Settings(Set::Source) == SrcOther ? d.SetSingles(Single::OtherEnergy) : ExcitationEnergy(static_cast<int>(d.Settings(Set::Source)));
+    return d.Settings(Set::Source) == SrcOther ? d.SetSingles(Single::OtherEnergy)
+                                               : ExcitationEnergy(static_cast<int>(d.Settings(Set::Source)));
 }
 
 // The engine's checks read the data set in force: they run on the pending copy by swapping it in for the call.
@@ -135,7 +136,8 @@ void RunChecks(DataSet &p, ParamFormVars &fv, Checks &c, const ParamInput &in, S
     };
     if (isNumber(in.imfpExp) && !(p.SetSingles(Single::IMFPExponent) >= 0 && p.SetSingles(Single::IMFPExponent) <= 2))
         c.add(QStringLiteral("- The IMFP exponent must be between 0 and 2.    "));
-    if (isNumber(in.angle) && p.Settings(Set::Angular) != AngNone && !(p.SetSingles(Single::SourceAngle) > 0 && p.SetSingles(Single::SourceAngle) < 360))
+    if (isNumber(in.angle) && p.Settings(Set::Angular) != AngNone &&
+        !(p.SetSingles(Single::SourceAngle) > 0 && p.SetSingles(Single::SourceAngle) < 360))
         c.add(QStringLiteral("- The excitation - analyser angle is invalid.    "));
     if (p.Settings(Set::Source) == SrcOther) {
         if (isNumber(in.energy)) {
@@ -164,7 +166,8 @@ void RunChecks(DataSet &p, ParamFormVars &fv, Checks &c, const ParamInput &in, S
     }
     if (p.Settings(Set::Transmission) == TransFromFile && p.Titles(2).trimmed().isEmpty())
         c.add(QStringLiteral("- No transmission file specified.    "));
-    if (isNumber(in.transExp) && p.Settings(Set::Transmission) == TransExponential && p.SetSingles(Single::TransExponent) > 12)
+    if (isNumber(in.transExp) && p.Settings(Set::Transmission) == TransExponential &&
+        p.SetSingles(Single::TransExponent) > 12)
         c.add(QStringLiteral("- Invalid transmission exponent.    "));
     if (isNumber(in.radius) && isNumber(in.tubeR)) OnPending(p, [&c] { CheckNanotube(c.flags, c.msg); });
     ShowCheckMessages(SetBit(c.flags, BitParamList), c.msg, MsgButtons::Ok);
@@ -205,7 +208,8 @@ ParamInput ParamLoadValues(ParamFormVars &fv)
     in.angle = FormatNum(d.SetSingles(Single::SourceAngle), QStringLiteral("##0.0"));
     in.transExp = FormatNum(d.SetSingles(Single::TransExponent), QStringLiteral("#0.000"));
     in.energy = FormatNum(ExcitationEnergy(static_cast<int>(d.Settings(Set::Source))), QStringLiteral("###0.0"));
-    in.model = d.Settings(Set::Model) >= ModHomogen && d.Settings(Set::Model) <= ModNanotube ? d.Settings(Set::Model) : int16_t(-1);
+    in.model = d.Settings(Set::Model) >= ModHomogen && d.Settings(Set::Model) <= ModNanotube ? d.Settings(Set::Model)
+                                                                                             : int16_t(-1);
     in.source = d.Settings(Set::Source);
     in.dataSet = d.Settings(Set::CrossSection);
     in.homIMFP = GetIMFPMethod(1);
@@ -242,13 +246,16 @@ ParamInput ParamLoadValues(ParamFormVars &fv)
     for (int k = 0; k < 3; ++k)
         in.unitIdx[static_cast<size_t>(k)] = d.UnitIdx(k + 1);
     fv.UserEnergy = d.SetSingles(Single::OtherEnergy);
-    in.energyAccepted = d.Settings(Set::Source) == SrcOther && (d.SetSingles(Single::OtherEnergy) < 130 || d.SetSingles(Single::OtherEnergy) > 5500);
+    in.energyAccepted = d.Settings(Set::Source) == SrcOther &&
+                        (d.SetSingles(Single::OtherEnergy) < 130 || d.SetSingles(Single::OtherEnergy) > 5500);
     return in;
 }
 
 bool ConvertLengthUnit(DataSet &d)
 {
-    const double factor = d.Settings(Set::LengthUnit) == UnitNm ? 0.1 : d.Settings(Set::LengthUnit) == UnitAngstrom ? 10.0 : 1.0;
+    const double factor = d.Settings(Set::LengthUnit) == UnitNm         ? 0.1
+                          : d.Settings(Set::LengthUnit) == UnitAngstrom ? 10.0
+                                                                        : 1.0;
     bool ok = true;
     auto scale = [factor, &ok](float &v) {
         v = static_cast<float>(v * factor);
@@ -290,7 +297,8 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
     }
     pending.UnitLabel(4) = ListItem(pending.Settings(Set::LengthUnit) + 1, ResStr(ResLengthUnits));
     StoreIndex(pending.MLRepeat, in.multiLay >= 0 ? static_cast<int16_t>(in.multiLay + 1) : int16_t(-1));
-    if (pending.Settings(Set::Model) != ModHomogen && pending.Settings(Set::Model) != ModOxide && pending.Settings(Set::Islands) == 1)
+    if (pending.Settings(Set::Model) != ModHomogen && pending.Settings(Set::Model) != ModOxide &&
+        pending.Settings(Set::Islands) == 1)
         pending.MLRepeat = 1;
 
     StoreResult result = StoreResult::Stored;
@@ -300,8 +308,9 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
         return result;
     }
 
-    pending.IslandMode =
-        pending.Settings(Set::Model) != ModHomogen && pending.Settings(Set::Model) != ModOxide ? pending.Settings(Set::Islands) : int16_t(0);
+    pending.IslandMode = pending.Settings(Set::Model) != ModHomogen && pending.Settings(Set::Model) != ModOxide
+                             ? pending.Settings(Set::Islands)
+                             : int16_t(0);
     pending.NeedCalc = true;
     pending.TransWarned = false;
     pending.Modified = pending.Modified || fv.SavedModified;
@@ -329,8 +338,8 @@ void ApplyCorrections()
     step([&d] {
         QString text;
         bool warned = d.TransWarned;
-        CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
-                         DSSpan(d.Transm), false, warned, text);
+        CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                         DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, warned, text);
         d.TransWarned = warned;
     });
     // Reilman-Ebel needs the composition: here it is computed as Reilman.

@@ -41,9 +41,11 @@ ParamSummary ParamSummaryText()
 
     if (d.Settings(Set::Model) == ModHomogen) {
         if (d.Settings(Set::Multiline) > 0 || d.MultiLineMode)
-            add("    Multiline", Item(d.Settings(Set::Multiline), 1103) + FormatNum(d.NumMultiLine, QStringLiteral("  (#0)")));
+            add("    Multiline",
+                Item(d.Settings(Set::Multiline), 1103) + FormatNum(d.NumMultiLine, QStringLiteral("  (#0)")));
     } else {
-        if (d.Settings(Set::Model) == ModSphere && d.Settings(Set::SingleRow) == 1) add("    Variant", QStringLiteral("Single row"));
+        if (d.Settings(Set::Model) == ModSphere && d.Settings(Set::SingleRow) == 1)
+            add("    Variant", QStringLiteral("Single row"));
         if (d.Settings(Set::Model) == ModNanotube) {
             if (d.Settings(Set::TubeLayer) == 1) add("    Variant", QStringLiteral("Modified layer"));
         } else if (d.Settings(Set::Model) != ModOxide && d.IslandMode == 0 && d.MLRepeat > 1) {
@@ -58,6 +60,7 @@ ParamSummary ParamSummaryText()
     add("IMFP corr.", Item(GetIMFPMethod(0), 1104));
     add("Angular corr.", Item(d.Settings(Set::Angular), 1106));
     add("Transmission", TransmissionValue(d));
-    add("Contamination", d.Settings(Set::Model) == ModHomogen ? Item(d.Settings(Set::Contam), 1108) : QStringLiteral("N/A"));
+    add("Contamination",
+        d.Settings(Set::Model) == ModHomogen ? Item(d.Settings(Set::Contam), 1108) : QStringLiteral("N/A"));
     return {prompts.join(CrLf), values.join(CrLf)};
 }

@@ -1,6 +1,6 @@
 #include "engine/StructMod.h"
-#include "data/Slots.h"
 #include "data/ElemCheck.h"
+#include "data/Slots.h"
 #include "data/SystemProc.h"
 #include "engine/Asymmetry.h"
 #include "engine/Excitation.h"
@@ -181,8 +181,8 @@ CalcError PrepareModel(int16_t Exper)
             CheckExcitation(ok);
             CalcSigma();
             QString errText;
-            CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
-                             DSSpan(d.Transm), false, d.TransWarned, errText);
+            CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                             DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
             // The damping of Reilman-Ebel needs a composition that a layer model does not have.
             CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular));
         }

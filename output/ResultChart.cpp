@@ -151,7 +151,8 @@ void PlotSingle(ChartData &c, const DataSet &d, const Values &values, int n)
 
 QString UnitTitle(const QString &title)
 {
-    return title + QStringLiteral(" (") + ListItem(DS().Settings(Set::LengthUnit) + 1, ResStr(ResLengthUnits)) + QLatin1Char(')');
+    return title + QStringLiteral(" (") + ListItem(DS().Settings(Set::LengthUnit) + 1, ResStr(ResLengthUnits)) +
+           QLatin1Char(')');
 }
 
 int ChartFontSize(int widthTwips)

@@ -218,7 +218,8 @@ void mdiMain::UpdateMenus()
 
     mnuToolsItem[ToolsItem::LibraryLookup]->setEnabled(open(IdElements));
     mnuToolsItem[ToolsItem::Model]->setEnabled(d.NumElem > 0 && d.Settings(Set::Model) > ModHomogen && exists(IdModel));
-    mnuToolsItem[ToolsItem::Simulation]->setEnabled(d.NumElem > 0 && d.Settings(Set::Model) >= ModPlane && exists(IdSimul));
+    mnuToolsItem[ToolsItem::Simulation]->setEnabled(d.NumElem > 0 && d.Settings(Set::Model) >= ModPlane &&
+                                                    exists(IdSimul));
     mnuToolsItem[ToolsItem::DepthScale]->setEnabled(open(IdResults));
     mnuToolsItem[ToolsItem::SplitIntensity]->setEnabled(d.NumExper > 0 && d.NumElem > 1 && exists(IdSplit));
     mnuToolsItem[ToolsItem::DataWizard]->setEnabled(exists(IdWizard) && static_cast<bool>(hooks.wizardCode));

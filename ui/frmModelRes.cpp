@@ -97,8 +97,8 @@ void frmModelRes::Form_Load()
         CheckExcitation(ok);
         CalcSigma();
         QString errText;
-        CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
-                         DSSpan(d.Transm), false, d.TransWarned, errText);
+        CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                         DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
         CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular));
     } catch (const CalcFault &fault) {
         CalcErrorMsg(fault.error());

@@ -394,7 +394,8 @@ void mdiMain::ShowLoadedData()
             d.IsTemplate = false;
         } else if (d.NumExper > 0) {
             mnuViewItem_Click(ViewItem::Results);
-            if (mnuViewItem[ViewItem::Results]->isChecked()) MoveToTopLeft(d.Settings(Set::Model) != ModHomogen ? IdModelRes : IdResults);
+            if (mnuViewItem[ViewItem::Results]->isChecked())
+                MoveToTopLeft(d.Settings(Set::Model) != ModHomogen ? IdModelRes : IdResults);
         }
     }
     if (d.IsTemplate) {

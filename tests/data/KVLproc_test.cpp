@@ -6,7 +6,7 @@
 
 namespace {
 class KVLprocTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
     void Put(const char *key, const char *value)
@@ -26,7 +26,7 @@ TEST_F(KVLprocTest, InitDataEmptiesEveryTableAndKeepsHydrogen)
     d.Asym(2) = 1.4f;
     d.Intensity(40, 20) = 5;
     d.ExpLabel(7, 3) = QStringLiteral("10");
-    d.ExpIMFP(3, 21) = 9;  // the print buffer column is never reset
+    d.ExpIMFP(3, 21) = 9; // the print buffer column is never reset
     d.LayerName(5) = QStringLiteral("SiO2");
     d.LayerComp(5, 0) = 2;
     d.ThickRes(40, 5) = 3;
@@ -37,7 +37,7 @@ TEST_F(KVLprocTest, InitDataEmptiesEveryTableAndKeepsHydrogen)
 
     InitData();
     const DataSet first = d;
-    InitData();  // twice gives the same state as once
+    InitData(); // twice gives the same state as once
     EXPECT_EQ(0, memcmp(&first.Intensity, &d.Intensity, sizeof d.Intensity));
 
     EXPECT_EQ(d.NumElem, 0);
@@ -54,7 +54,8 @@ TEST_F(KVLprocTest, InitDataEmptiesEveryTableAndKeepsHydrogen)
         EXPECT_EQ(d.CoverRes(x), -1);
         EXPECT_EQ(d.ExpClass(x), 0);
         EXPECT_TRUE(d.ExpLabel(x, 3).isBlank());
-        for (int j = 1; j <= MaxLayers; ++j) EXPECT_EQ(d.ThickRes(x, j), -1);
+        for (int j = 1; j <= MaxLayers; ++j)
+            EXPECT_EQ(d.ThickRes(x, j), -1);
     }
     EXPECT_EQ(d.ExpIMFP(3, 21), 9);
     for (int e = 1; e <= MaxElem; ++e) {
@@ -94,7 +95,7 @@ TEST_F(KVLprocTest, DefaultsOfAnEmptyStore)
     EXPECT_EQ(d.UnitLabel(2).str(), QStringLiteral("rad"));
     EXPECT_EQ(d.UnitLabel(3).str(), QString(QChar(0xB0)) + QStringLiteral("C "));
     EXPECT_EQ(d.UnitLabel(4).str(), QStringLiteral("nm "));
-    EXPECT_FLOAT_EQ(d.ExcEnergy, 1253.6f);  // Mg K
+    EXPECT_FLOAT_EQ(d.ExcEnergy, 1253.6f); // Mg K
     EXPECT_FALSE(d.AutoCover);
 }
 
@@ -104,12 +105,12 @@ TEST_F(KVLprocTest, StoredValuesAreClampedOrKeepTheirDefault)
         const char *key, *value;
     };
     const Case stored[] = {
-        {"Axis", "9"},          {"Orientation", "0"}, {"Index1", "9"},   {"Index3", "-4"},
-        {"Index4", "1799"},     {"Index2", "1"},      {"Library2", "7"}, {"LabInd1", "junk"},
-        {"Number5", " 42.5"},   {"Number1", "x"},     {"ARXPS", "True"}, {"Select3", "1"},
-        {"FontSize", "12"},
+        {"Axis", "9"},     {"Orientation", "0"}, {"Index1", "9"},     {"Index3", "-4"},     {"Index4", "1799"},
+        {"Index2", "1"},   {"Library2", "7"},    {"LabInd1", "junk"}, {"Number5", " 42.5"}, {"Number1", "x"},
+        {"ARXPS", "True"}, {"Select3", "1"},     {"FontSize", "12"},
     };
-    for (const Case &c : stored) Put(c.key, c.value);
+    for (const Case &c : stored)
+        Put(c.key, c.value);
     for (const char *dec : kDecSeps) {
         LocaleScope loc(QString::fromLatin1(dec));
         InitData();
@@ -120,13 +121,13 @@ TEST_F(KVLprocTest, StoredValuesAreClampedOrKeepTheirDefault)
         EXPECT_EQ(d.Settings(Set::CrossSection), 0);
         EXPECT_EQ(d.Settings(Set::IMFP), 1798);
         EXPECT_EQ(d.LibOpt(LibOption::Splitting), 2);
-        EXPECT_EQ(d.UnitIdx(1), 1);       // no number: the default
+        EXPECT_EQ(d.UnitIdx(1), 1); // no number: the default
         EXPECT_FLOAT_EQ(d.SetSingles(Single::SourceAngle), 42.5f);
         EXPECT_FLOAT_EQ(d.SetSingles(Single::IMFPExponent), 0.0f);
         EXPECT_TRUE(d.AngleDep);
         EXPECT_EQ(d.LabelVis(3), 1);
         EXPECT_EQ(d.PrnFontSize, 12);
-        EXPECT_FLOAT_EQ(d.ExcEnergy, 1486.6f);  // Al K
+        EXPECT_FLOAT_EQ(d.ExcEnergy, 1486.6f); // Al K
     }
     Put("Orientation", "3");
     InitData();
@@ -184,7 +185,7 @@ TEST_F(KVLprocTest, CheckIndexMaxWarnsOnceAndClampsBothEnds)
     EXPECT_EQ(svc.lastText(), QStringLiteral("Some index parameters are larger than expected.    "));
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Exclamation);
 
-    d.Settings(Set::IMFP) = 6 * 256 + 7;  // within the packed maximum
+    d.Settings(Set::IMFP) = 6 * 256 + 7; // within the packed maximum
     CheckIndexMax();
     EXPECT_EQ(d.Settings(Set::IMFP), 6 * 256 + 7);
     EXPECT_EQ(svc.messages.size(), 1u);

@@ -13,9 +13,9 @@ TEST(ValSng, AcceptsEitherMarkUnderEitherLocale)
         bool bad;
     };
     const Case cases[] = {
-        {"1,5", 1.5f, false}, {"1.5", 1.5f, false}, {"-2.25e2", -225.0f, false}, {" 7 ", 7.0f, false},
-        {"abc", 0.0f, true},  {"   ", 0.0f, false}, {"", 0.0f, false},         {"1.2.3", 0.0f, true},
-        {"1e39", 0.0f, true},  // beyond single precision
+        {"1,5", 1.5f, false}, {"1.5", 1.5f, false},  {"-2.25e2", -225.0f, false},
+        {" 7 ", 7.0f, false}, {"abc", 0.0f, true},   {"   ", 0.0f, false},
+        {"", 0.0f, false},    {"1.2.3", 0.0f, true}, {"1e39", 0.0f, true}, // beyond single precision
     };
     for (const char *dec : kDecSeps) {
         LocaleScope loc(QString::fromLatin1(dec));
@@ -96,7 +96,7 @@ TEST(Bits, SetTestClear)
     EXPECT_TRUE(TestBit(f, 4));
     EXPECT_FALSE(TestBit(f, 0));
     EXPECT_EQ(ClearBit(f, 4), 2);
-    EXPECT_TRUE(TestBit(SetBit(0, 15), 15));  // the sign bit of the 16-bit word
+    EXPECT_TRUE(TestBit(SetBit(0, 15), 15)); // the sign bit of the 16-bit word
 }
 
 TEST(SplitPath, LastSeparatorOfEitherKind)
@@ -122,7 +122,7 @@ TEST(Lists, ItemsByNumberAndName)
 {
     const QString sources = ResStr(ResSources);
     EXPECT_EQ(ListItem(2, sources), QStringLiteral("Al K"));
-    EXPECT_EQ(ListItem(4, sources), QString());  // three items only
+    EXPECT_EQ(ListItem(4, sources), QString()); // three items only
     EXPECT_EQ(ListItem(0, sources), QString());
     EXPECT_EQ(ListItemCount(sources), 3);
 
@@ -135,7 +135,7 @@ TEST(Lists, ItemsByNumberAndName)
     const QString types = ResStr(ResLayerTypes);
     EXPECT_EQ(ListItemIndex(QStringLiteral("Island"), types), 2);
     EXPECT_EQ(ListItemIndex(QString(), types), 0);
-    EXPECT_EQ(ListItemIndex(QStringLiteral("ay"), types), 0);  // whole items only
+    EXPECT_EQ(ListItemIndex(QStringLiteral("ay"), types), 0); // whole items only
     EXPECT_EQ(ListItem(1, ResStr(ResAngleUnits)), QString(QChar(0xB0)));
     EXPECT_EQ(ListItemCount(ResStr(ResSettingMax)), 15);
 }

@@ -1,5 +1,5 @@
-#include "engine/Asymmetry.h"
 #include "data/Slots.h"
+#include "engine/Asymmetry.h"
 #include "support/QuantData.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
@@ -9,11 +9,12 @@ namespace {
 constexpr double FourPi = 4 * 3.14159265358979;
 
 class AsymmetryTest : public QuantTest {
-protected:
+  protected:
     void SetUp() override
     {
         QuantTest::SetUp();
-        SetElements({{"Au", "4f7", "", 84, 1, 1.0f, 197, 3, 3}, {"C", "1s", "", 285, 1, 2, 12.011f, 4, 2},
+        SetElements({{"Au", "4f7", "", 84, 1, 1.0f, 197, 3, 3},
+                     {"C", "1s", "", 285, 1, 2, 12.011f, 4, 2},
                      {"O", "1s", "", 531, 1, -2, 16, 0, 0}});
         SetIntensities(1, {1, 1, 1});
         SetIntensities(2, {1, 1, 1});
@@ -36,7 +37,8 @@ TEST_F(AsymmetryTest, ReilmanFactor)
     EXPECT_NEAR_REL(d.AsymCorr(2, 1), 1.25 / FourPi, 1e-6);
 
     CalcAsymmetry(0);
-    for (int x = 1; x <= MaxExp; ++x) EXPECT_EQ(d.AsymCorr(x, 3), 1); // every row, not only rows with data
+    for (int x = 1; x <= MaxExp; ++x)
+        EXPECT_EQ(d.AsymCorr(x, 3), 1); // every row, not only rows with data
 }
 
 TEST_F(AsymmetryTest, ReilmanEbelDampsByTheMeanAtomicWeight)
@@ -50,7 +52,8 @@ TEST_F(AsymmetryTest, ReilmanEbelDampsByTheMeanAtomicWeight)
     }
     // experiment 1: Au 50, C 50; experiment 2 has no result at all
     d.Result(1, 1) = 50, d.Result(1, 2) = 50, d.Result(1, 3) = -1;
-    for (int k = 1; k <= 3; ++k) d.Result(2, k) = -1;
+    for (int k = 1; k <= 3; ++k)
+        d.Result(2, k) = -1;
     CalcAsymmetry(2);
     const double m1 = (50 * 197 + 50 * 12.011) / 100.0;
     EXPECT_NEAR_REL(d.MeanAtW(1), m1, 1e-6);

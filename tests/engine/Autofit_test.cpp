@@ -1,5 +1,5 @@
-#include "engine/Autofit.h"
 #include "data/Slots.h"
+#include "engine/Autofit.h"
 #include "engine/ModelInt.h"
 #include "engine/ModelSystem.h"
 #include "support/ModelFixture.h"

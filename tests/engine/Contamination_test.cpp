@@ -1,5 +1,5 @@
-#include "engine/Contamination.h"
 #include "data/Slots.h"
+#include "engine/Contamination.h"
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
 #include "support/ScriptedServices.h"
@@ -10,7 +10,7 @@ namespace {
 const QString NoCarbon = QStringLiteral("- Adventitious carbon not found. No contamination correction.    \r\n");
 
 class ContaminationTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
     QString err;
@@ -22,7 +22,8 @@ protected:
         SetElements({{"Si", "2p", "", 486.6f, 1, 1, 28.09f, 4, 2}, {"C", "1s", "", 284.6f, 1, 1, 12.011f, 4, 2}});
         SetIntensities(1, {1, 1});
         SetIntensities(2, {1, 1});
-        for (int x = 1; x <= 2; ++x) DS().IMFPUsed(x, 1) = 2, DS().IMFPUsed(x, 2) = 1.5f;
+        for (int x = 1; x <= 2; ++x)
+            DS().IMFPUsed(x, 1) = 2, DS().IMFPUsed(x, 2) = 1.5f;
     }
 };
 } // namespace

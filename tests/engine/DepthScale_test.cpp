@@ -6,7 +6,7 @@
 
 namespace {
 class DepthScaleTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
     void SetUp() override
@@ -48,7 +48,7 @@ TEST_F(DepthScaleTest, AsksBeforeOverwritingNumericLabels)
     EXPECT_EQ(DS().ExpLabel(2, 8).trimmed(), QStringLiteral("7"));
     EXPECT_FALSE(DS().Modified);
 
-    EXPECT_TRUE(CreateDepthScale());  // OK overwrites
+    EXPECT_TRUE(CreateDepthScale()); // OK overwrites
     EXPECT_EQ(DS().ExpLabel(2, 8).trimmed(), QStringLiteral("3.6"));
 }
 

@@ -1,5 +1,5 @@
-#include "engine/Excitation.h"
 #include "data/Slots.h"
+#include "engine/Excitation.h"
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
 #include "support/ScriptedServices.h"

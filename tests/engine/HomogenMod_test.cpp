@@ -1,5 +1,5 @@
-#include "engine/Excitation.h"
 #include "data/Slots.h"
+#include "engine/Excitation.h"
 #include "engine/HomogenMod.h"
 #include "engine/Multiline.h"
 #include "support/QStringPrint.h"
@@ -357,8 +357,8 @@ TEST_F(HomogenTest, FaultEmptiesTheRowsItReached)
     // A fault of the corrections concerns every experiment.
     svc.clear();
     AlSiOC();
-    DS().Settings(Set::Angular) = AngReilmanEbel;     // Reilman-Ebel needs the mean atomic weight ...
-    DS().AtWeight(4) = 3e38f; // ... which overflows
+    DS().Settings(Set::Angular) = AngReilmanEbel; // Reilman-Ebel needs the mean atomic weight ...
+    DS().AtWeight(4) = 3e38f;                     // ... which overflows
     const CalcError err = CalcResults(0);
     EXPECT_EQ(err.number, 6);
     ExpectRow(1, {-1, -1, -1, -1});
@@ -371,8 +371,8 @@ TEST_F(HomogenTest, LineAtZeroKineticEnergyIsNotExcited)
 {
     AlSiOC();
     ForgetExcitationReport();
-    DS().BE(2) = DS().ExcEnergy; // cannot be measured: told, and left out
-    DS().Settings(Set::Transmission) = TransFAT;        // 1/E transmission would divide by 0
+    DS().BE(2) = DS().ExcEnergy;                 // cannot be measured: told, and left out
+    DS().Settings(Set::Transmission) = TransFAT; // 1/E transmission would divide by 0
     const CalcError err = CalcResults(0);
     EXPECT_FALSE(err);
     EXPECT_EQ(DS().SigmaEff(2), -1);
@@ -413,7 +413,9 @@ TEST_F(HomogenTest, EveryCorrectionTogether)
         SetIntensities(x, {1000.0f * x, 200, 900, 300});
         d.ExpClass(x) = 2, d.ExpDens(x) = 5.2f;
     }
-    d.Settings(Set::CrossSection) = CsScofield, d.Settings(Set::IMFP) = 6, d.Settings(Set::Contam) = ContamTarvo, d.Settings(Set::Angular) = AngReilmanEbel, d.Settings(Set::Transmission) = TransFromFile, d.Settings(Set::Multiline) = MlEbel;
+    d.Settings(Set::CrossSection) = CsScofield, d.Settings(Set::IMFP) = 6, d.Settings(Set::Contam) = ContamTarvo,
+    d.Settings(Set::Angular) = AngReilmanEbel, d.Settings(Set::Transmission) = TransFromFile,
+    d.Settings(Set::Multiline) = MlEbel;
     d.Titles(2) = FixturePath(QStringLiteral("trans/pol.ktr"));
     d.SetSingles(Single::SourceAngle) = 60;
     const CalcError err = CalcResults(0);

@@ -1,5 +1,5 @@
-#include "engine/ModelCheck.h"
 #include "data/Slots.h"
+#include "engine/ModelCheck.h"
 #include "support/ModelFixture.h"
 #include <functional>
 

@@ -1,5 +1,5 @@
-#include "engine/ModelSystem.h"
 #include "data/Slots.h"
+#include "engine/ModelSystem.h"
 #include "support/ModelFixture.h"
 
 namespace {

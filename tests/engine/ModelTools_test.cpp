@@ -1,5 +1,5 @@
-#include "engine/IMFPcalc.h"
 #include "data/Slots.h"
+#include "engine/IMFPcalc.h"
 #include "engine/ModelTools.h"
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"

@@ -1,5 +1,5 @@
-#include "support/ModelFixture.h"
 #include "data/Slots.h"
+#include "support/ModelFixture.h"
 #include <cmath>
 
 using PrepareTest = ModelTest;

@@ -464,8 +464,8 @@ TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
 TEST_F(FirstUse, CheckMessagesShowOncePerChangeOfTheData)
 {
     DataSet &d = DS();
-    d.Settings(Set::Transmission) = TransFromFile;                // transmission from a file
-    d.Titles(2) = "no-such-file.ktr"; // named without a path, and nowhere to be found
+    d.Settings(Set::Transmission) = TransFromFile; // transmission from a file
+    d.Titles(2) = "no-such-file.ktr";              // named without a path, and nowhere to be found
     std::vector<GridForm *> windows = FourWindows();
     auto *res = static_cast<frmResults *>(windows[3]);
     // The Composition window's own messages: the missing file and the results error that follows from it.

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
-#include "data/Slots.h"
 #include "data/FileIO.h"
+#include "data/Slots.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
 #include "support/FaultyFileSystem.h"

@@ -32,7 +32,8 @@ struct GridWindowsFixture : ::testing::Test {
         InitData();
         DataSet &d = DS();
         d.Settings(Set::CrossSection) = d.CSExplicit;
-        for (int k : {4, 6, 7, 8, 9}) d.Settings(k) = 0;
+        for (int k : {4, 6, 7, 8, 9})
+            d.Settings(k) = 0;
     }
     // Closes the windows without reading their grids back, as a new data set does.
     ~GridWindowsFixture() override

@@ -39,7 +39,7 @@ inline void SetupElements(std::initializer_list<std::pair<const char *, const ch
     d.NeedCalc = false;
     d.AngleDep = false;
     d.AutoCover = false;
-    d.UnitIdx(2) = 0;   // tilt in degrees
+    d.UnitIdx(2) = 0;                     // tilt in degrees
     d.Settings(Set::LengthUnit) = UnitNm; // lengths in nm
     MS() = ModelState{};
 }
