@@ -7,6 +7,7 @@
 #include "data/SystemProc.h"
 #include "output/frmChart.h"
 #include "output/frmModelDraw.h"
+#include "output/frmPrinting.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
@@ -132,6 +133,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     InstallModelWindows(this);
     InstallModelDraw(this);
     InstallChartWindow(this);
+    InstallPrinting(this);
 }
 
 mdiMain::~mdiMain()

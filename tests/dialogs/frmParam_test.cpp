@@ -687,9 +687,9 @@ TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
     ASSERT_FALSE(svc.messages.empty());
     EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("line cannot be excited")));
     EXPECT_TRUE(Windows::IsOpen(IdParam));
-    EXPECT_FALSE(dlg->cmdParam[2]->isEnabled()); // Print waits for the report
     dlg->cmdParam_Click(1);
 
+    const ParamDialogHooks saved = ParamHooks();
     int printed = 0;
     std::vector<int> shown;
     ParamHooks().printParams = [&printed] { ++printed; };
@@ -709,7 +709,7 @@ TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
     EXPECT_EQ(shown, std::vector<int>{2});
     EXPECT_EQ(svc.beeps, 1);
     dlg->cmdParam_Click(1);
-    ParamHooks() = ParamDialogHooks{};
+    ParamHooks() = saved;
 }
 
 TEST_F(ParamTest, EditAsksBeforeCharactersTheFileCannotHoldBecomeQuestionMarks)

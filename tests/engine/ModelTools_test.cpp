@@ -49,6 +49,13 @@ TEST_F(ModelToolsTest, MolecularWeightFromTheStoichiometry)
     d.AtWeight(3) = -1;
     CalcLayerMolWeights();
     EXPECT_EQ(d.LayerMolW(2), -1);
+    EXPECT_TRUE(svc.messages.empty());
+    // A stoichiometry beyond single precision: the overflow message, no infinity in the table.
+    d.LayerComp(1, 2) = 3e38f;
+    CalcLayerMolWeights();
+    EXPECT_EQ(d.LayerMolW(1), -1);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Overflow during calculation.\r\nCheck input data.    "));
 }
 
 TEST_F(ModelToolsTest, ValenceElectronsRoundedOnceToEven)
@@ -143,6 +150,16 @@ TEST_F(ModelToolsTest, ModelIMFPsByTheStructureModelMethod)
             EXPECT_TRUE(svc.messages.empty());
         }
     }
+
+    // A fault of the formula (no atomic number for Gries) is reported once; nothing escapes.
+    svc.clear();
+    d.Settings(4) = ImfpGries << 8;
+    d.ElemZ(1) = 0;
+    EXPECT_NO_THROW(CalcModelIMFPs(1, 1));
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_TRUE(svc.messages[0].text.startsWith(QStringLiteral("Error "))) << svc.messages[0].text.toStdString();
+    EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
+    d.ElemZ(1) = 79;
 
     // Missing data: the check's message, nothing computed.
     svc.clear();

@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -156,6 +157,14 @@ TEST_F(FirstUse, TooWideNumbersNeverShowAsOtherNumbers)
     // A text that fits shows whole.
     g->setTextMatrix(5, 4, QStringLiteral("99.3"));
     EXPECT_EQ(g->ShownText(5, 4), QStringLiteral("99.3"));
+    // A cell a few pixels narrower than the text and the style's margins: cut with the mark, not clipped.
+    const QString third = QStringLiteral("0.3333333");
+    g->setTextMatrix(6, 5, third);
+    const int needPx = static_cast<int>(std::ceil(g->TextTwips(third) / Grid::twipsPerPixelX()));
+    g->setColWidth(5, static_cast<int>(std::lround((needPx - 4) * Grid::twipsPerPixelX())));
+    EXPECT_TRUE(g->ShownText(6, 5).endsWith(QChar(0x2026))) << g->ShownText(6, 5).toStdString();
+    g->setColWidth(5, g->TextTwips(third));
+    EXPECT_EQ(g->ShownText(6, 5), third);
 
     // The cell editor over the first cell shows "0.3333333..." from its start.
     g->setMouseCell(1, 4);

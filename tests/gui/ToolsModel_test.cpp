@@ -134,3 +134,22 @@ TEST_F(ToolsModelFixture, ClearTableOfTheModelAndItsUndoKeepTheLayerMaterialData
     EXPECT_EQ(d.LayerValElec(1), 16);
     EXPECT_FALSE(d.ModelIMFPSaved);
 }
+
+TEST_F(ToolsModelFixture, ClearTableOfTheLayerThicknessWindowAndItsUndo)
+{
+    DataSet &d = DS();
+    d.NumExper = d.NumExpRows = 2;
+    for (int x = 1; x <= 2; ++x) {
+        d.Intensity(x, 1) = 1000;
+        d.Intensity(x, 2) = 2000;
+        d.ThickRes(x, 1) = 1.23456f * static_cast<float>(x); // shown with two decimals
+    }
+    ASSERT_NE(open(IdModelRes), nullptr);
+    svc.answers = {MsgAnswer::Ok};
+    main->mnuEditItem_Click(EditItem::ClearTable);
+    EXPECT_EQ(d.ThickRes(1, 1), -1); // stored at once
+    EXPECT_EQ(d.ThickRes(2, 1), -1);
+    main->mnuPopupItem_Click(PopupItem::Undo);
+    EXPECT_EQ(d.ThickRes(1, 1), 1.23456f); // the stored values, not their text
+    EXPECT_EQ(d.ThickRes(2, 1), 2 * 1.23456f);
+}
