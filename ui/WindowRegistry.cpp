@@ -2,8 +2,10 @@
 #include "output/frmModelDraw.h"
 
 #include "dialogs/frmApplCorr.h"
+#include "dialogs/frmModTest.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
+#include "dialogs/frmTrans.h"
 #include "output/frmChart.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
@@ -188,6 +190,9 @@ void RegisterWindows()
     Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
     Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});
     ParamHooks().showApplCorr = &ShowApplCorr;
+    Windows::Register(IdTrans, {.open = [] { return ShowTransPlot(), false; }});
+    ParamHooks().transChart = &ShowTransPlot;
+    Windows::Register(IdModTest, {.open = &ShowModelTest});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }
