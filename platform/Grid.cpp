@@ -372,8 +372,8 @@ int Grid::RowHeight(int row) const
 int Grid::TextTwips(const QString &text) const
 {
     if (text.isEmpty()) return 0;
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int px = fontMetrics().horizontalAdvance(text) + 2 * margin + 1; // and the grid line
+    const int overhead = static_cast<const GridDelegate *>(itemDelegate())->overheadPx(this);
+    const int px = fontMetrics().horizontalAdvance(text) + overhead + 1; // and the grid line
     return static_cast<int>(std::ceil(px * twipsPerPixelX()));
 }
 

@@ -90,12 +90,32 @@ bool GridModel::highlighted(int r, int c) const
 
 GridDelegate::GridDelegate(Grid *g) : QStyledItemDelegate(g), g_(g) {}
 
-QString GridDelegate::fitted(const QStyleOptionViewItem &o) const
+// The width the style draws a cell's text in: its text rectangle less the text margin on each side.
+int GridDelegate::textWidth(const QStyleOptionViewItem &o)
 {
     const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
-    const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget).width();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget).width() - 2 * margin;
+}
+
+QString GridDelegate::fitted(const QStyleOptionViewItem &o) const
+{
+    const int width = textWidth(o);
     if (o.fontMetrics.horizontalAdvance(o.text) <= width) return o.text;
     return o.fontMetrics.elidedText(o.text, Qt::ElideRight, width);
+}
+
+int GridDelegate::overheadPx(const QWidget *view) const
+{
+    QStyleOptionViewItem o;
+    o.initFrom(view);
+    o.widget = view;
+    o.rect = QRect(0, 0, 100, 20);
+    o.features = QStyleOptionViewItem::HasDisplay;
+    o.text = QString(200, QLatin1Char('0')); // wider than the probe: the style's text area is then the cell's
+    o.font = view->font();
+    o.fontMetrics = view->fontMetrics();
+    return o.rect.width() - textWidth(o);
 }
 
 // The part of a cell that can be seen: a data column scrolled partly under the frozen columns or past the

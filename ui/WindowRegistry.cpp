@@ -7,6 +7,7 @@
 #include "dialogs/frmPsum.h"
 #include "dialogs/frmTrans.h"
 #include "output/frmChart.h"
+#include "output/frmPrinting.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/ModelWindows.h"
@@ -188,6 +189,8 @@ void RegisterWindows()
                                 .refresh = [](QWidget *w, bool) { static_cast<frmChart *>(w)->Redraw(); }});
     // Modal: closed again when it returns.
     Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
+    Windows::Register(IdPrinting, {.open = [] { return ShowPrintDialog(), false; }});
+    Windows::Register(IdPrintOpt, {.open = [] { return ShowPrintOptions(nullptr), false; }});
     Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});
     ParamHooks().showApplCorr = &ShowApplCorr;
     Windows::Register(IdTrans, {.open = [] { return ShowTransPlot(), false; }});

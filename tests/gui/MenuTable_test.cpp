@@ -6,6 +6,7 @@
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
 #include "output/frmChart.h"
+#include "output/frmPrinting.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
 #include "platform/PrnObj.h"
@@ -277,12 +278,12 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"Tools/Library Lookup", [](mdiMain &m) { return m.toolsItem(ToolsItem::LibraryLookup); },
          [](MenuTable &t) {
              t.Active(IdElements);
-             DS().LibOpt(1) = 0;
+             DS().LibOpt(LibOption::Lookup) = 0;
          },
          [](MenuTable &t) { EXPECT_EQ(t.svc.lastText(), QStringLiteral("Library disabled.     ")); }},
         {"Tools/Create Depth Scale", [](mdiMain &m) { return m.toolsItem(ToolsItem::DepthScale); },
          [](MenuTable &t) {
-             DS().SetSingles(2) = 0.3f;
+             DS().SetSingles(Single::SputterRate) = 0.3f;
              t.Active(IdResults);
          },
          [](MenuTable &) {
@@ -452,6 +453,37 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              t.dialogs.paths = {t.Path("chart.pdf")};
          },
          [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("chart.pdf"))); }},
+        {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); },
+         [](MenuTable &t) {
+             PrnObj().SetDevice(PrinterSurface::PdfFile);
+             t.dialogs.paths = {t.Path("report.pdf")};
+             DS().PrintWhat(1) = 1;
+             // The dialog is modal: its Print is pressed once it runs, then Eject Page on a second showing.
+             QTimer::singleShot(0, [] {
+                 if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(0);
+             });
+         },
+         [](MenuTable &t) {
+             EXPECT_TRUE(DS().PrintJobOpen);
+             EXPECT_EQ(Windows::Find(IdPrinting), nullptr);
+             QTimer::singleShot(0, [] {
+                 if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(1);
+             });
+             t.main->fileItem(FileItem::Print)->trigger();
+             EXPECT_FALSE(DS().PrintJobOpen);
+             EXPECT_TRUE(QFileInfo::exists(t.Path("report.pdf")));
+         }},
+        {"File/Print Current (Elements)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
+         [](MenuTable &t) {
+             t.Active(IdElements);
+             PrnObj().SetDevice(PrinterSurface::PdfFile);
+             t.dialogs.paths = {t.Path("elements.pdf")};
+         },
+         [](MenuTable &t) {
+             EXPECT_TRUE(DS().PrintJobOpen);
+             t.main->hooks.endPrint();
+             EXPECT_TRUE(QFileInfo::exists(t.Path("elements.pdf")));
+         }},
         // Last: the program ends.
         {"File/Exit", [](mdiMain &m) { return m.fileItem(FileItem::Exit); }, [](MenuTable &) { DS().Modified = false; },
          [](MenuTable &t) { EXPECT_FALSE(t.main->isVisible()); }},
@@ -459,7 +491,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
 
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
-        {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); }, "printing"},
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
         {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, "the notes editor"},
         {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); }, "the simulation"},

@@ -33,9 +33,9 @@ struct ToolsModelFixture : GridWindowsFixture {
         d.AtWeight(2) = 16.0f;
         for (int e = 1; e <= 2; ++e)
             d.CrossSec(e) = 1;
-        d.Settings(1) = ModPlane;
-        d.Settings(4) = ImfpGries << 8;
-        d.Settings(15) = 0;
+        d.Settings(Set::Model) = ModPlane;
+        d.Settings(Set::IMFP) = ImfpGries << 8;
+        d.Settings(Set::LengthUnit) = UnitNm;
         d.NumLayers = 1;
         d.LayerName(0) = "Si";
         d.LayerComp(0, 1) = 1;
@@ -132,4 +132,23 @@ TEST_F(ToolsModelFixture, ClearTableOfTheModelAndItsUndoKeepTheLayerMaterialData
     EXPECT_EQ(d.LayerBandgap(1), 8.9f);
     EXPECT_EQ(d.LayerValElec(1), 16);
     EXPECT_FALSE(d.ModelIMFPSaved);
+}
+
+TEST_F(ToolsModelFixture, ClearTableOfTheLayerThicknessWindowAndItsUndo)
+{
+    DataSet &d = DS();
+    d.NumExper = d.NumExpRows = 2;
+    for (int x = 1; x <= 2; ++x) {
+        d.Intensity(x, 1) = 1000;
+        d.Intensity(x, 2) = 2000;
+        d.ThickRes(x, 1) = 1.23456f * static_cast<float>(x); // shown with two decimals
+    }
+    ASSERT_NE(open(IdModelRes), nullptr);
+    svc.answers = {MsgAnswer::Ok};
+    main->mnuEditItem_Click(EditItem::ClearTable);
+    EXPECT_EQ(d.ThickRes(1, 1), -1); // stored at once
+    EXPECT_EQ(d.ThickRes(2, 1), -1);
+    main->mnuPopupItem_Click(PopupItem::Undo);
+    EXPECT_EQ(d.ThickRes(1, 1), 1.23456f); // the stored values, not their text
+    EXPECT_EQ(d.ThickRes(2, 1), 2 * 1.23456f);
 }

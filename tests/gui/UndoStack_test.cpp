@@ -237,7 +237,7 @@ TEST_F(UndoFixture, RowStepsFollowTheLabelColumnsWhereCellStepsAsk)
 TEST_F(UndoFixture, IslandStepAfterALayerWasAddedAndWithIslandsOff)
 {
     DataSet &d = DS();
-    d.Settings(1) = ModPlane;
+    d.Settings(Set::Model) = ModPlane;
     d.NumLayers = 2;
     d.IslandMode = 1;
     d.NumLabelCols = 1;
@@ -298,7 +298,7 @@ TEST_F(UndoFixture, ClearTableThenDeleteRowsThenUndoRestoresAllFortyRows)
 {
     FillFullDataSet();
     DataSet &d = DS();
-    d.Settings(1) = ModHomogen;
+    d.Settings(Set::Model) = ModHomogen;
     for (int x = 1; x <= MaxExp; ++x)
         d.ExpOmit(x) = false; // restored rows are never omitted
     const DataSet before = d;
@@ -504,4 +504,30 @@ TEST_F(UndoFixture, RowDragCarriesValuesTypedIntoTheTable)
     EXPECT_EQ(in->grdEntry->TextMatrix(3, c), QStringLiteral("77"));
     EXPECT_EQ(d.ExpLabel(1, 2).trimmed(), QStringLiteral("step 2"));
     EXPECT_TRUE(d.Modified);
+}
+
+TEST_F(UndoFixture, InsertRowInTheElementsWindow)
+{
+    DataSet &d = DS();
+    GridForm *el = open(ViewItem::Elements, IdElements);
+    ASSERT_TRUE(el);
+    Grid *g = el->grdEntry;
+    Select(g, 2, 1, 2, g->Cols() - 1);
+    main->mnuEditItem_Click(EditItem::InsertRow);
+    EXPECT_EQ(d.NumElem, 5);
+    EXPECT_TRUE(g->TextMatrix(2, 1).isEmpty());
+    EXPECT_EQ(g->TextMatrix(3, 1), QStringLiteral("O"));
+    EXPECT_EQ(d.Intensity(1, 3), 1002.25f); // the intensities moved with their line
+    EXPECT_EQ(d.Intensity(1, 2), -1);
+    EXPECT_TRUE(d.Modified);
+
+    // A full table beeps.
+    d.NumElem = MaxElem;
+    for (int e = 1; e <= MaxElem; ++e)
+        d.ElemSym(e) = "C ";
+    el->RefreshFromData(true);
+    Select(g, 2, 1, 2, g->Cols() - 1);
+    main->mnuEditItem_Click(EditItem::InsertRow);
+    EXPECT_EQ(svc.beeps, 1);
+    EXPECT_EQ(d.NumElem, MaxElem);
 }
