@@ -45,8 +45,9 @@ frmModTest::frmModTest(QWidget *parent) : ToolDialog(IdModTest, HelpModTest, par
     lblBad->setFixedSize(32, 32);
     grid->addWidget(lblBad, 0, 0, 4, 1, Qt::AlignTop | Qt::AlignLeft);
     grid->setColumnMinimumWidth(0, 44);
-    static const char *const Captions[] = {"Model type",       "Elements", "Layers", "Islands", "Number of equations",
-                                           "Number of necessary elements", "within islands"};
+    static const char *const Captions[] = {
+        "Model type",    "Elements", "Layers", "Islands", "Number of equations", "Number of necessary elements",
+        "within islands"};
     for (int i = 0; i < 8; ++i) {
         lblModPar[i] = new QLabel(this);
         lblModPar[i]->setTextFormat(Qt::PlainText);

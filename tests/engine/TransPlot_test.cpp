@@ -2,8 +2,8 @@
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
