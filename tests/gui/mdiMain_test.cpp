@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "data/FileIO.h"
+#include "data/Slots.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
 #include "support/FaultyFileSystem.h"
@@ -203,7 +204,7 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
     for (const Case &c : cases) {
         DS().NumElem = c.elems;
         DS().NumExper = c.exps;
-        DS().Settings(1) = c.model;
+        DS().Settings(Set::Model) = c.model;
         m->UpdateMenus();
         EXPECT_TRUE(m->viewItem(ViewItem::Elements)->isEnabled());
         EXPECT_EQ(m->viewItem(ViewItem::Intensity)->isEnabled(), c.intensity) << c.elems << c.exps << c.model;
@@ -213,7 +214,7 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
         EXPECT_EQ(m->toolsItem(ToolsItem::SplitIntensity)->isEnabled(), c.split) << c.elems << c.exps << c.model;
     }
     // Chart exactly while a results window is open.
-    DS().Settings(1) = 0;
+    DS().Settings(Set::Model) = ModHomogen;
     EXPECT_FALSE(m->viewItem(ViewItem::Chart)->isEnabled());
     m->mnuViewItem_Click(ViewItem::Results);
     EXPECT_TRUE(m->viewItem(ViewItem::Results)->isChecked());
@@ -240,7 +241,7 @@ TEST_F(MainWindowTest, ViewCommandsRefuseWithoutData)
     for (const Case &c : cases) {
         svc.clear();
         DS().NumElem = c.index == 3 ? 1 : 0;
-        DS().Settings(1) = c.model;
+        DS().Settings(Set::Model) = c.model;
         m->mnuViewItem_Click(c.index);
         ASSERT_EQ(svc.messages.size(), 1u) << c.index;
         EXPECT_EQ(svc.messages[0].text, QString::fromLatin1(c.text));
@@ -418,7 +419,7 @@ TEST_F(MainWindowTest, ExampleLayoutBeyondItsListsOpensAsNone)
 {
     auto m = MakeMain();
     MakeData(QStringLiteral("Example"));
-    DS().LibOpt(4) = int16_t((11 << 4) | 13); // chart axis 11, result type 13
+    DS().LibOpt(LibOption::ExampleLayout) = int16_t((11 << 4) | 13); // chart axis 11, result type 13
     const QString path = Path(QStringLiteral("example.kvd"));
     int16_t result = -1;
     SaveDataFile(path, result);
