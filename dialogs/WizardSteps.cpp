@@ -22,7 +22,10 @@
 int16_t WizStep = 0;
 
 namespace {
-QString Hint(int id) { return ResStr(id); }
+QString Hint(int id)
+{
+    return ResStr(id);
+}
 
 // Opens a data window and puts its top-left corner at (left, top), twips of the main window's client area.
 void OpenAt(int id, int left, int top)
@@ -35,7 +38,10 @@ void OpenAt(int id, int left, int top)
     SetChildGeometry(w, left, top, wd, h);
 }
 
-void OpenTopLeft(int id) { OpenAt(id, 0, 0); }
+void OpenTopLeft(int id)
+{
+    OpenAt(id, 0, 0);
+}
 
 void OpenNextPos(int id)
 {
@@ -62,7 +68,10 @@ bool NoErrorFlags()
 }
 } // namespace
 
-QString WizParamTitle() { return QStringLiteral("Specify\nIMFP && Contamination parameters"); }
+QString WizParamTitle()
+{
+    return QStringLiteral("Specify\nIMFP && Contamination parameters");
+}
 
 void WizardMachine::Changed()
 {

@@ -47,7 +47,7 @@ struct WizardHost {
 };
 
 class WizardMachine {
-public:
+  public:
     WizardPage page;
     WizardHost host;
     WizStart startChoice = WizStart::None; // the start frame's option buttons
@@ -63,7 +63,7 @@ public:
     void Back();
     bool Running() const { return running; }
 
-private:
+  private:
     void Run(int16_t step, bool skipChecks);
     void Refuse(const QString &hint);
     void StepAgain();

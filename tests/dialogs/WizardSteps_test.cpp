@@ -12,8 +12,8 @@ enum class Btn { Start, Next, Back };
 
 struct Move {
     Btn button;
-    int16_t step;       // WizStep afterwards
-    const char *title;  // literal title, or "" for the introduction's string 101
+    int16_t step;      // WizStep afterwards
+    const char *title; // literal title, or "" for the introduction's string 101
     std::vector<int> hints;
     bool back, next;
     std::set<int> open; // data windows open afterwards
@@ -32,7 +32,8 @@ std::set<int> OpenData()
 QString Hints(const std::vector<int> &ids)
 {
     QString s;
-    for (int id : ids) s += ResStr(id);
+    for (int id : ids)
+        s += ResStr(id);
     return s;
 }
 
@@ -120,9 +121,8 @@ TEST_F(CompositionWizard, ParameterStepShowsItsInputsInOneHint)
     w.Next();
     EXPECT_EQ(WizStep, 4);
     EXPECT_EQ(w.page.title, QString::fromLatin1(ParamTitle));
-    EXPECT_EQ(w.page.hint,
-              ResStr(124) + QStringLiteral(".  Fill only the first row.\n\n") + ResStr(126) +
-                  QStringLiteral(" for each experiment.\n\n"));
+    EXPECT_EQ(w.page.hint, ResStr(124) + QStringLiteral(".  Fill only the first row.\n\n") + ResStr(126) +
+                               QStringLiteral(" for each experiment.\n\n"));
     EXPECT_TRUE(w.page.nextEnabled);
     EXPECT_EQ(OpenData(), std::set<int>{IdIMFPs});
     d.Settings(4) = ImfpExplicit;
@@ -245,9 +245,7 @@ TEST_F(CompositionWizard, OpenOnTheStartPageRunsOneStepAfterTheRead)
              d.DataFileName.clear();
          },
          0},
-        {"file with experiments",
-         [](DataSet &d) { d.DataFileName = QStringLiteral("/tmp/a.kvl"); },
-         5},
+        {"file with experiments", [](DataSet &d) { d.DataFileName = QStringLiteral("/tmp/a.kvl"); }, 5},
         {"file without experiments",
          [](DataSet &d) {
              d.DataFileName = QStringLiteral("/tmp/a.kvl");
