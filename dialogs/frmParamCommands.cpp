@@ -118,7 +118,7 @@ void frmParam::cmdParam_Click(int index)
 void frmParam::SuccessPath(int index)
 {
     if (index == 0) hide();
-    const bool homogeneous = DS().Settings(1) == ModHomogen;
+    const bool homogeneous = DS().Settings(Set::Model) == ModHomogen;
     auto open = [](int id) { return Windows::IsOpen(id); };
     auto show = [](int id, bool on) { Windows::Show(id, on); };
     // The result and IMFP windows follow the model kind; only windows that were open are swapped.

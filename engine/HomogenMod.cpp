@@ -63,13 +63,15 @@ void RecomputeCorrections(QString &errText, bool &excitationOK)
         return;
     }
     CalcSigma();
-    CalcTransmission(d.NumElem, d.Settings(8), d.SetSingles(6), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
-                     DSSpan(d.Transm), false, d.TransWarned, errText);
+    CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                     DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
     const int16_t imfp = GetIMFPMethod(0);
     // Seah-Dench and Gries read the element content, Reilman-Ebel the mean atomic weight and Tarvo the carbon
     // content of a first composition.
-    if (imfp == ImfpSeahDench || imfp == ImfpGries || d.Settings(7) == 2 || d.Settings(6) == 2) PrelimComposition();
-    CalcAsymmetry(d.Settings(7));
+    if (imfp == ImfpSeahDench || imfp == ImfpGries || d.Settings(Set::Angular) == AngReilmanEbel ||
+        d.Settings(Set::Contam) == ContamTarvo)
+        PrelimComposition();
+    CalcAsymmetry(d.Settings(Set::Angular));
     CalcIMFP(imfp);
     CalcContamination(errText);
 }
@@ -78,17 +80,17 @@ void FormResultColumns()
 {
     DataSet &d = DS();
     d.NumElemCalc = d.NumElem;
-    switch (d.Settings(9)) {
-    case 0:
+    switch (d.Settings(Set::Multiline)) {
+    case MlNone:
         SetIdentityColumns();
         break;
-    case 1:
+    case MlAverage:
         MultilineAverage(d.NumElemCalc, d.CorrInten);
         break;
-    case 2:
+    case MlEbel:
         MultilineEbel(d.NumElemCalc);
         break;
-    case 3:
+    case MlMain:
         MultilineMain(d.NumElemCalc, d.CorrInten);
         break;
     default:
@@ -111,7 +113,7 @@ void UpdateOmitFlags()
             d.OmitElem(k) = h.SavedOmit(k);
     d.CarbonIdx = FindCarbon(2);
     // the carbon is left out of percent results whenever a contamination correction is selected
-    if (d.CarbonIdx > 0 && !d.OmitManual) d.OmitElem(d.CarbonIdx) = d.Settings(6) != 0;
+    if (d.CarbonIdx > 0 && !d.OmitManual) d.OmitElem(d.CarbonIdx) = d.Settings(Set::Contam) != ContamNone;
 }
 
 void Convert(int16_t resFormat, QString &errText)
@@ -535,7 +537,7 @@ bool CheckDepthData()
         if (!d.ExpLabel(x, 3).isBlank()) ++withTime;
     QString text;
     if (withTime == 0) text = QStringLiteral("Time data not set.");
-    if (!(d.SetSingles(2) > 0)) {
+    if (!(d.SetSingles(Single::SputterRate) > 0)) {
         if (!text.isEmpty()) text += CrLf;
         text += QStringLiteral("Sputter rate not set.");
     }

@@ -2,6 +2,7 @@
 // a model trial and the fit. Whatever the file holds, the engine must report, never crash or index out of
 // its tables (the fuzz build keeps the table bounds assertions).
 #include "FuzzInput.h"
+#include "data/Slots.h"
 #include "engine/HomogenMod.h"
 #include "engine/LayerCalc.h"
 #include "engine/ModelCheck.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         d.ResType = type;
         CalcResults(type);
     }
-    if (d.Settings(1) == ModHomogen) return 0;
+    if (d.Settings(Set::Model) == ModHomogen) return 0;
     int16_t flags = 0;
     QString msg;
     CheckModel(flags, msg);

@@ -115,7 +115,7 @@ QString FilterKey(int &keyAscii, bool numeric)
 
 void MatClassKey(int &keyAscii, const QString &current, QString &result)
 {
-    const QString list = ResStr(1205);
+    const QString list = ResStr(ResMaterialClasses);
     switch (keyAscii) {
     case ' ':
         result = NextListItem(current, list);

@@ -105,7 +105,7 @@ void RestoreCleared(GridForm *w, const UndoStep &s)
         if (UndoInfo(UndoKind) == KindClearedExpRows) ClearUndoInfo();
     }
     if (id == IdIntensity || id == IdModelRes) StoreLayerThickness();
-    if (d.Settings(1) > 0 && s.cleared && s.cleared->hasLayerIMFP) {
+    if (d.Settings(Set::Model) > ModHomogen && s.cleared && s.cleared->hasLayerIMFP) {
         SavedModelIMFP() = s.cleared->layerIMFP;
         d.ModelIMFPSaved = true;
         RestoreModelIMFP();

@@ -2,9 +2,12 @@
 #include "output/frmModelDraw.h"
 
 #include "dialogs/frmApplCorr.h"
+#include "dialogs/frmModTest.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
+#include "dialogs/frmTrans.h"
 #include "output/frmChart.h"
+#include "output/frmPrinting.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/ModelWindows.h"
@@ -188,8 +191,13 @@ void RegisterWindows()
     // Modal: closed again when it returns.
     Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
     Windows::Register(IdNotes, {.open = &frmNotes::OpenNotes});
+    Windows::Register(IdPrinting, {.open = [] { return ShowPrintDialog(), false; }});
+    Windows::Register(IdPrintOpt, {.open = [] { return ShowPrintOptions(nullptr), false; }});
     Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});
     ParamHooks().showApplCorr = &ShowApplCorr;
+    Windows::Register(IdTrans, {.open = [] { return ShowTransPlot(), false; }});
+    ParamHooks().transChart = &ShowTransPlot;
+    Windows::Register(IdModTest, {.open = &ShowModelTest});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }

@@ -457,7 +457,7 @@ void LoadWorkspace()
         Stop(); // the data file reader has said why
         return;
     }
-    if (d.Settings(1) != 0) {
+    if (d.Settings(Set::Model) != ModHomogen) {
         int16_t btn = -1;
         CheckElements(d.ElemOK, 0, btn);
     }

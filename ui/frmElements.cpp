@@ -162,8 +162,8 @@ void frmElements::grid_DblClick()
         }
         break;
     case ColState:
-        if (d.Settings(1) == ModOxide) {
-            g->setText(NextListItem(g->Text(), ResStr(1206)));
+        if (d.Settings(Set::Model) == ModOxide) {
+            g->setText(NextListItem(g->Text(), ResStr(ResChemStates)));
             d.Modified = true;
         } else {
             BeginCellEdit(this, 1);
@@ -300,7 +300,7 @@ void LibraryLookup()
     DataSet &d = DS();
     frmElements *w = Window();
     if (!w || ActiveChild() != w) return;
-    if (d.LibOpt(1) == 0) {
+    if (d.LibOpt(LibOption::Lookup) == 0) {
         Svc().message(QStringLiteral("Library disabled.     "), MsgIcon::Exclamation);
         return;
     }

@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "dialogs/frmParam.h"
+#include "output/Report.h"
 #include "platform/FontDialog.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
@@ -63,12 +64,6 @@ int ToPxY(double twips)
     return static_cast<int>(std::lround(twips / Grid::twipsPerPixelY()));
 }
 } // namespace
-
-std::function<void(const QString &, bool)> &frmNotes::PrintHook()
-{
-    static std::function<void(const QString &, bool)> hook;
-    return hook;
-}
 
 frmNotes::frmNotes(bool transMode, QWidget *parent) : QWidget(parent, Qt::Window), TransMode(transMode)
 {
@@ -146,7 +141,6 @@ frmNotes::frmNotes(bool transMode, QWidget *parent) : QWidget(parent, Qt::Window
         notesWindow = this;
         Windows::Opened(IdNotes, this);
     }
-    mnuFileItem[0]->setEnabled(static_cast<bool>(PrintHook()));
     ShowWrap();
     txtNotes->setFocus();
 }
@@ -332,7 +326,8 @@ void frmNotes::UpdateEditMenu()
 void frmNotes::mnuFileItem_Click(int index)
 {
     if (index == 0) {
-        if (PrintHook()) PrintHook()(Text() + QStringLiteral("\n"), TransMode);
+        // The job stays open for further pages of the report.
+        if (EnsurePrintJob()) PrintTextBlock(Text() + QStringLiteral("\n"), TransMode);
     } else if (index == 2) {
         close();
     }

@@ -4,7 +4,6 @@
 // a transmission-function file for the Parameters dialog (a separate modal instance each time).
 #include <QWidget>
 #include <array>
-#include <functional>
 
 class QAction;
 class QMenu;
@@ -54,9 +53,6 @@ class frmNotes final : public QWidget {
     std::array<QAction *, 8> mnuEditItem{};   // Undo, -, Cut, Copy, Paste, Delete, -, Select All
     std::array<QAction *, 2> mnuFormatItem{}; // Word Wrap, Font...
     QAction *mnuHelp = nullptr;
-
-    // Printing of the visible text (filled by the report printer); File / Print is disabled while empty.
-    static std::function<void(const QString &text, bool transMode)> &PrintHook();
 
   signals:
     void closed();

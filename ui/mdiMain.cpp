@@ -7,6 +7,7 @@
 #include "data/SystemProc.h"
 #include "output/frmChart.h"
 #include "output/frmModelDraw.h"
+#include "output/frmPrinting.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
@@ -134,6 +135,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     InstallModelDraw(this);
     InstallChartWindow(this);
     InstallNotesWindow(this);
+    InstallPrinting(this);
 }
 
 mdiMain::~mdiMain()
@@ -223,7 +225,7 @@ void mdiMain::ReadIni()
     s.AutoWizard = IniBool(QStringLiteral("Wizard"), true);
     DS().IniParams = IniBool(QStringLiteral("Parameters"), false);
     mnuFileItem[FileItem::SaveWorkspace]->setChecked(IniBool(QStringLiteral("Workspace"), false));
-    DS().CSExplicit = ValInt(ListItem(3, ResStr(1250))); // the highest cross-section code: explicit values
+    DS().CSExplicit = ValInt(ListItem(3, ResStr(ResSettingMax))); // the highest cross-section code: explicit values
 }
 
 void mdiMain::WriteIni()
@@ -383,7 +385,7 @@ void mdiMain::ShowLoadedData()
     if (d.NumElem >= 1) {
         d.NeedCalc = true;
         d.ColsStale = true;
-        if (d.Settings(1) != 0) {
+        if (d.Settings(Set::Model) != ModHomogen) {
             int16_t btn = -1;
             CheckElements(d.ElemOK, 0, btn);
         }
@@ -394,7 +396,8 @@ void mdiMain::ShowLoadedData()
             d.IsTemplate = false;
         } else if (d.NumExper > 0) {
             mnuViewItem_Click(ViewItem::Results);
-            if (mnuViewItem[ViewItem::Results]->isChecked()) MoveToTopLeft(d.Settings(1) != 0 ? IdModelRes : IdResults);
+            if (mnuViewItem[ViewItem::Results]->isChecked())
+                MoveToTopLeft(d.Settings(Set::Model) != ModHomogen ? IdModelRes : IdResults);
         }
     }
     if (d.IsTemplate) {

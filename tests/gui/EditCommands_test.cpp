@@ -219,7 +219,7 @@ TEST_F(EditFixture, CopyTableOfTheExperimentWindows)
     EXPECT_EQ(rows[3], QString());
 
     // Material data: the contamination column is the fourth after the labels, whatever the number of lines.
-    d.Settings(4) = 6 | (6 << 8);
+    d.Settings(Set::IMFP) = 6 | (6 << 8);
     imfp->LoadTable(true);
     ASSERT_TRUE(imfp->materialMode());
     main->mnuCopyto_Click(CopytoItem::Ascii);

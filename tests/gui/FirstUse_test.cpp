@@ -260,8 +260,8 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
             EXPECT_GE(res->lblResNum->x(), res->chkRes->x() + res->chkRes->sizeHint().width());
         }
         // Cascading the full-width bands of a tile keeps the windows within the area.
-        main->windowItem(1)->trigger();
-        main->windowItem(0)->trigger();
+        main->windowItem(WindowItem::TileHorizontally)->trigger();
+        main->windowItem(WindowItem::Cascade)->trigger();
         const QRect area = main->mdiArea()->viewport()->rect();
         for (GridForm *w : windows)
             EXPECT_TRUE(area.contains(w->subWindow()->geometry()) ||
@@ -274,7 +274,7 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
 // material classes show whole, and so do the result types of the Composition window.
 TEST_F(FirstUse, CaptionsShowWhole)
 {
-    DS().Settings(4) = 6; // Gries: the IMFP window asks for class, atomic weight and density
+    DS().Settings(Set::IMFP) = 6; // Gries: the IMFP window asks for class, atomic weight and density
     std::vector<GridForm *> windows = FourWindows();
     auto *res = static_cast<frmResults *>(windows[3]);
     res->cboResType->setCurrentIndex(3); // "Oxide molar ratio", with the "O balance" column
@@ -373,7 +373,7 @@ TEST_F(FirstUse, FileDialogsStartInFoldersThatExist)
         QString folder;
     } dialogs;
     DS().Modified = false;
-    main->fileItem(2)->trigger(); // Open Example, cancelled
+    main->fileItem(FileItem::OpenExample)->trigger(); // Open Example, cancelled
     EXPECT_EQ(QDir::cleanPath(dialogs.folder), QDir::cleanPath(ProgramFolder() + QStringLiteral("/Samples")));
     EXPECT_TRUE(QFileInfo(dialogs.folder).isDir());
 }
@@ -425,7 +425,7 @@ TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
         DiscardChildren();
         DataSet &d = DS();
         d.Titles(1) = "Layer";
-        d.Settings(1) = 2; // layers on a plane
+        d.Settings(Set::Model) = ModPlane; // layers on a plane
         d.NumLayers = static_cast<int16_t>(layers);
         const QString path = dir.filePath(QStringLiteral("model%1.kvd").arg(layers));
         int16_t result = -1;
@@ -464,8 +464,8 @@ TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
 TEST_F(FirstUse, CheckMessagesShowOncePerChangeOfTheData)
 {
     DataSet &d = DS();
-    d.Settings(8) = 4;                // transmission from a file
-    d.Titles(2) = "no-such-file.ktr"; // named without a path, and nowhere to be found
+    d.Settings(Set::Transmission) = TransFromFile; // transmission from a file
+    d.Titles(2) = "no-such-file.ktr";              // named without a path, and nowhere to be found
     std::vector<GridForm *> windows = FourWindows();
     auto *res = static_cast<frmResults *>(windows[3]);
     // The Composition window's own messages: the missing file and the results error that follows from it.

@@ -33,9 +33,9 @@ struct ToolsModelFixture : GridWindowsFixture {
         d.AtWeight(2) = 16.0f;
         for (int e = 1; e <= 2; ++e)
             d.CrossSec(e) = 1;
-        d.Settings(1) = ModPlane;
-        d.Settings(4) = ImfpGries << 8;
-        d.Settings(15) = 0;
+        d.Settings(Set::Model) = ModPlane;
+        d.Settings(Set::IMFP) = ImfpGries << 8;
+        d.Settings(Set::LengthUnit) = UnitNm;
         d.NumLayers = 1;
         d.LayerName(0) = "Si";
         d.LayerComp(0, 1) = 1;
@@ -64,7 +64,6 @@ TEST_F(ToolsModelFixture, MolecularWeightsValenceElectronsAndIMFPsOfTheModel)
 {
     DataSet &d = DS();
     main->UpdateMenus();
-    EXPECT_FALSE(main->toolsModelItem(ToolsModelItem::TestModel)->isEnabled()); // Test Model: no model test yet
 
     GridForm *model = open(IdModel);
     ASSERT_NE(model, nullptr);

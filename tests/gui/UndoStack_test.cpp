@@ -237,7 +237,7 @@ TEST_F(UndoFixture, RowStepsFollowTheLabelColumnsWhereCellStepsAsk)
 TEST_F(UndoFixture, IslandStepAfterALayerWasAddedAndWithIslandsOff)
 {
     DataSet &d = DS();
-    d.Settings(1) = ModPlane;
+    d.Settings(Set::Model) = ModPlane;
     d.NumLayers = 2;
     d.IslandMode = 1;
     d.NumLabelCols = 1;
@@ -298,7 +298,7 @@ TEST_F(UndoFixture, ClearTableThenDeleteRowsThenUndoRestoresAllFortyRows)
 {
     FillFullDataSet();
     DataSet &d = DS();
-    d.Settings(1) = ModHomogen;
+    d.Settings(Set::Model) = ModHomogen;
     for (int x = 1; x <= MaxExp; ++x)
         d.ExpOmit(x) = false; // restored rows are never omitted
     const DataSet before = d;

@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "support/LayerModelFixture.h"
 #include "ui/CellEdit.h"
 #include "ui/MenuItems.h"
@@ -128,7 +129,7 @@ TEST_F(ModelResFixture, DoubleClicks)
 TEST_F(ModelResFixture, OxideLayerChecksShowOncePerChange)
 {
     DataSet &d = DS();
-    d.Settings(1) = ModOxide; // two layers: the Oxide-Layer model takes one
+    d.Settings(Set::Model) = ModOxide; // two layers: the Oxide-Layer model takes one
     frmModelRes *w = open();
     ASSERT_NE(w, nullptr);
     auto reports = [&] {

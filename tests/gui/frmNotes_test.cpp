@@ -238,7 +238,7 @@ TEST_F(NotesTest, EditMenuFollowsSelectionClipboardAndUndo)
     w->txtNotes->moveCursor(QTextCursor::End);
     w->UpdateEditMenu();
     EXPECT_FALSE(on(4));
-    EXPECT_FALSE(w->mnuFileItem[0]->isEnabled()) << "Print waits for the report printer";
+    EXPECT_TRUE(w->mnuFileItem[0]->isEnabled());
 }
 
 TEST_F(NotesTest, FontDialogAppliesAChoiceAndCancelChangesNothing)

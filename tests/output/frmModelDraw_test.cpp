@@ -38,7 +38,7 @@ struct Layer {
 void Model(int16_t geom, const char *bulk, std::vector<Layer> layers, int16_t islands = 0, double coverage = 0)
 {
     DataSet &d = DS();
-    d.Settings(1) = geom;
+    d.Settings(Set::Model) = geom;
     d.IslandMode = islands;
     d.NumLayers = int16_t(layers.size());
     d.LayerName(0) = QString::fromLatin1(bulk);
@@ -325,7 +325,7 @@ TEST_F(ModelDrawTest, CaptionRule)
                                            {ModSphere, 0, false, 12, "Model Layout - 12"},
                                            {ModPlane, 0, false, 55, "Model Layout - 1"}}) {
         Model(c.model, "Bulk", {{"Layer", 1}});
-        DS().Settings(6) = c.cont;
+        DS().Settings(Set::Contam) = c.cont;
         DS().AngleDep = c.angleDep;
         DS().SelExp = c.sel;
         RecordingSurface t(QSize(600, 400));
@@ -522,7 +522,7 @@ TEST_F(ModelDrawTest, LegendRowsAndAnchors)
 TEST_F(ModelDrawTest, HomogeneousAndOxideRowsMoveDownAFifth)
 {
     Model(ModHomogen, "Bulk", {});
-    DS().Settings(6) = 0;
+    DS().Settings(Set::Contam) = ContamNone;
     RecordingSurface t(QSize(600, 400));
     MakeDraw(DrawPicture, t, s, DS(), Input(true));
     // Without contamination correction: the bulk box 0.7 high from 0.15, and the legend has only "Bulk".
@@ -533,7 +533,7 @@ TEST_F(ModelDrawTest, HomogeneousAndOxideRowsMoveDownAFifth)
     EXPECT_EQ(prints[0].text, QStringLiteral("Bulk"));
     EXPECT_DOUBLE_EQ(prints[0].args[1], 60 + 80);
     // Contamination 1.0 (share 0.25): band over the top quarter, its anchor inside the band.
-    DS().Settings(6) = 2;
+    DS().Settings(Set::Contam) = ContamTarvo;
     DS().ContThick(1) = 1.0f;
     t.ClearOps();
     MakeDraw(DrawPicture, t, s, DS(), Input(true));
@@ -801,7 +801,7 @@ TEST_F(DrawingInMainWindow, ViewModelLayoutOpensDrawsAndCloses)
     QApplication::processEvents();
     EXPECT_GE(frame->height() * 1440.0 / w->logicalDpiY(), 1000 - 15);
     // The refresh of all windows redraws it from the data set.
-    DS().Settings(1) = ModCylinder;
+    DS().Settings(Set::Model) = ModCylinder;
     RefreshWindows(false, false);
     EXPECT_EQ(w->State.BoxH, Nearest(w->State.PicH * 0.2));
     main->mnuViewItem_Click(ViewItem::ModelLayout);
