@@ -1,6 +1,7 @@
 // Model evaluations and median time of one Autofit: (a) plane with 3 layers and 10 lines, under 10 ms;
 // (b) sphere with 2 layers, under 20 ms; (c) nanotube with 2 layers and the modified tube layer (AutofitTube),
 // under 1 s. Each fit starts from thicknesses 30 % off the ones that produced the measurement.
+#include "data/Slots.h"
 #include "engine/Autofit.h"
 #include "engine/ModelSystem.h"
 #include "support/ModelFixture.h"
@@ -39,7 +40,7 @@ void SetupTenLines(int16_t geom, int layers)
     SetWeights({0.06f, 0.08f, 0.1f, 0.12f, 0.13f, 0.14f, 0.14f, 0.12f, 0.11f});
     DS().ModelRadius = geom == ModNanotube ? 6.0f : 10.0f;
     DS().TubeInnerR = 3.0f;
-    DS().Settings(14) = geom == ModNanotube ? 1 : 0;
+    DS().Settings(Set::TubeLayer) = geom == ModNanotube ? 1 : 0;
     PrepareDirect();
 }
 

@@ -44,7 +44,8 @@ struct Fixture {
         }
         d.NumElem = 20;
         for (int x = 1; x <= 40; ++x) {
-            for (int e = 1; e <= 20; ++e) d.Intensity(x, e) = 1000.0f + 37.0f * e + 11.0f * x + (e * x) % 13;
+            for (int e = 1; e <= 20; ++e)
+                d.Intensity(x, e) = 1000.0f + 37.0f * e + 11.0f * x + (e * x) % 13;
             d.ExpClass(x) = 2;
             d.ExpDens(x) = 5.0f;
         }
@@ -56,16 +57,17 @@ struct Fixture {
                 "1200, 1.1, -0.0004, 0.0000001\r\n");
         f.close();
         d.Titles(2) = file;
-        for (int k = 1; k <= 15; ++k) d.Settings(k) = 0;
-        d.Settings(2) = 1;  // Al K
-        d.Settings(3) = 1;  // Scofield
-        d.Settings(4) = 6;  // Gries
-        d.Settings(6) = 2;  // Tarvo
-        d.Settings(7) = 2;  // Reilman-Ebel
-        d.Settings(8) = 4;  // transmission file
-        d.Settings(9) = 2;  // Ebel multiline
-        d.Settings(11) = 1; // IMFP data per experiment
-        d.SetSingles(5) = 54.7f;
+        for (int k = 1; k <= 15; ++k)
+            d.Settings(k) = 0;
+        d.Settings(Set::Source) = SrcAlK;
+        d.Settings(Set::CrossSection) = CsScofield;
+        d.Settings(Set::IMFP) = 6; // Gries
+        d.Settings(Set::Contam) = ContamTarvo;
+        d.Settings(Set::Angular) = AngReilmanEbel;
+        d.Settings(Set::Transmission) = TransFromFile; // transmission file
+        d.Settings(Set::Multiline) = MlEbel;           // Ebel multiline
+        d.Settings(Set::IMFPPerExp) = 1;               // IMFP data per experiment
+        d.SetSingles(Single::SourceAngle) = 54.7f;
         d.ExcEnergy = 1486.6f;
         d.NeedCalc = true;
         CalcResults(0);

@@ -27,11 +27,11 @@ void FiveLayers(int16_t geom, int16_t islandMode)
     DataSet &d = DS();
     d.NumElem = 20;
     d.NumExper = d.NumExpRows = MaxExp;
-    d.Settings(1) = geom;
-    d.Settings(3) = d.CSExplicit;
+    d.Settings(Set::Model) = geom;
+    d.Settings(Set::CrossSection) = d.CSExplicit;
     for (int k : {4, 6, 7, 8, 9})
         d.Settings(k) = 0;
-    d.Settings(15) = 0;
+    d.Settings(Set::LengthUnit) = UnitNm;
     d.IslandMode = islandMode;
     d.NumLayers = 5;
     for (int k = 1; k <= 20; ++k) {

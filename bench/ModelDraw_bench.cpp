@@ -17,7 +17,7 @@ void Layers(int16_t geom, int n)
     DataSet &d = DS();
     d = DataSet{};
     MS() = ModelState{};
-    d.Settings(1) = geom;
+    d.Settings(Set::Model) = geom;
     d.IslandMode = 1;
     d.NumLayers = int16_t(n);
     d.SelExp = 1;

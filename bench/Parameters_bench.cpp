@@ -33,7 +33,7 @@ struct Setup {
         InitData();
         FillLibraryDataSet();
         DataSet &d = DS();
-        d.Settings(8) = 4;
+        d.Settings(Set::Transmission) = TransFromFile;
         d.Titles(2) = FixturePath(QStringLiteral("trans/pol.ktr"));
         // One oxide layer on the bulk, for the Layer Thickness window of the plane model.
         d.NumLayers = 1;
@@ -75,7 +75,7 @@ void BM_OKHomogeneousToPlane(benchmark::State &state)
     Setup s;
     for (auto _ : state) {
         state.PauseTiming();
-        DS().Settings(1) = 0;
+        DS().Settings(Set::Model) = ModHomogen;
         for (int id : {IdModelRes, IdModIMFPs})
             Windows::Close(id);
         for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})

@@ -10,6 +10,7 @@
 #include "support/TestUtil.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/MenuItems.h"
 #include "ui/UndoStack.h"
 #include "ui/mdiMain.h"
 
@@ -35,7 +36,7 @@ struct OpenWindows {
         main->show();
         InitData();
         FillLibraryDataSet();
-        for (int i : {0, 1, 2, 3})
+        for (int i : {ViewItem::Elements, ViewItem::Intensity, ViewItem::IMFPs, ViewItem::Results})
             main->mnuViewItem_Click(i);
         QApplication::processEvents();
         for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})
@@ -70,8 +71,8 @@ void BM_DeleteTenExperimentsAndUndo(benchmark::State &state)
     if (!w.ready(state)) return;
     for (auto _ : state) {
         w.selectRows(11, 20);
-        w.main->mnuEditItem_Click(1);  // Delete Rows
-        w.main->mnuEditItem_Click(2);  // Undo Delete Rows
+        w.main->mnuEditItem_Click(EditItem::DeleteRows);
+        w.main->mnuEditItem_Click(EditItem::UndoDeleteRows);
         QApplication::processEvents(); // the grids repaint once per reload
     }
     state.counters["experiments"] = DS().NumExpRows;
@@ -89,7 +90,7 @@ void BM_PasteTableWithLongBlankRuns(benchmark::State &state)
         text += QStringLiteral("1234") + run + QStringLiteral("5678") + run.left(50) + QStringLiteral("\r\n");
     QGuiApplication::clipboard()->setText(text);
     for (auto _ : state) {
-        w.main->mnuEditItem_Click(5); // Paste Table
+        w.main->mnuEditItem_Click(EditItem::PasteTable);
         QApplication::processEvents();
     }
     state.counters["chars"] = static_cast<double>(text.size());

@@ -15,8 +15,8 @@ void SetupTwentyLines(int16_t geom, int16_t repeats)
     DataSet &d = DS();
     d.NumElem = 20;
     d.NumExper = 1;
-    d.Settings(1) = geom;
-    d.Settings(15) = 0;
+    d.Settings(Set::Model) = geom;
+    d.Settings(Set::LengthUnit) = UnitNm;
     d.UnitIdx(2) = 0;
     d.ExpLabel(1, 4) = QStringLiteral("30");
     d.NumLayers = 5;

@@ -35,7 +35,7 @@ int16_t ResultStyle()
     const bool oxideType = d.ResType == 2 || d.ResType == 3 || d.ResType == 6 || d.ResType == 7;
     if (oxideType && d.OxideOK) return OxideFormula;
     if (d.MergeStates) return SymbolOnly;
-    if (d.Settings(9) != 0) return SymbolState;
+    if (d.Settings(Set::Multiline) != MlNone) return SymbolState;
     return d.MultiLineMode ? SymbolLineState : SymbolState;
 }
 

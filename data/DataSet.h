@@ -1,18 +1,16 @@
 #pragma once
 // The one data set of the program: every table of elements, experiments, parameters and the structure model,
 // with its flags. Windows and calculations read and write it directly through DS(). InitData restores it.
+#include "data/Slots.h"
 #include "data/Tables.h"
 #include "platform/core/FixedText.h"
 #include <QString>
 #include <cstdint>
 
-constexpr int MaxElem = 20;    // element line rows 1..20
-constexpr int MaxExp = 40;     // experiment rows 1..40
-constexpr int MaxLayers = 5;   // layers 1..5 over the bulk (0)
-constexpr int MaxLabels = 8;   // label sets 1..8
-
-// Model geometry codes of Settings(1).
-enum ModelCode : int16_t { ModHomogen = 0, ModOxide = 1, ModPlane = 2, ModSphere = 3, ModCylinder = 4, ModPolyhedron = 5, ModNanotube = 6 };
+constexpr int MaxElem = 20;  // element line rows 1..20
+constexpr int MaxExp = 40;   // experiment rows 1..40
+constexpr int MaxLayers = 5; // layers 1..5 over the bulk (0)
+constexpr int MaxLabels = 8; // label sets 1..8
 
 struct DataSet {
     // ---- Counts
@@ -29,18 +27,18 @@ struct DataSet {
     Vec<FixedText<2>, MaxElem> ElemSym;
     Vec<FixedText<3>, MaxElem> LineName;
     Vec<FixedText<10>, MaxElem> ChemState;
-    Vec<float, MaxElem> BE;          // binding energy, eV
-    Vec<float, MaxElem> CrossSec;    // in the units of the chosen cross-section set
-    Vec<float, MaxElem> Asym;        // beta, -2 unknown
-    Vec<float, MaxElem> AtWeight;    // g/mol
-    Vec<float, MaxElem> ElemDens;    // g/cm3
+    Vec<float, MaxElem> BE;       // binding energy, eV
+    Vec<float, MaxElem> CrossSec; // in the units of the chosen cross-section set
+    Vec<float, MaxElem> Asym;     // beta, -2 unknown
+    Vec<float, MaxElem> AtWeight; // g/mol
+    Vec<float, MaxElem> ElemDens; // g/cm3
     Vec<int16_t, MaxElem> Valence;
     Vec<int16_t, MaxElem> OxNum;
-    Vec<float, MaxElem> ValElec;     // valence electrons per atom (library; never stored in data files)
+    Vec<float, MaxElem> ValElec; // valence electrons per atom (library; never stored in data files)
     Vec<bool, MaxElem> MultiLine;
-    Vec<bool, MaxElem> OmitElem;     // by result column
-    Vec<bool, MaxElem> IsOxygen;     // by result column
-    Vec<bool, MaxElem> ChartShow;    // by result column
+    Vec<bool, MaxElem> OmitElem;  // by result column
+    Vec<bool, MaxElem> IsOxygen;  // by result column
+    Vec<bool, MaxElem> ChartShow; // by result column
 
     // ---- Result-column table (index k 1..NumElemCalc)
     Vec<FixedText<2>, MaxElem> CalcSym;
@@ -53,10 +51,10 @@ struct DataSet {
 
     // ---- Experiment tables (input; -1 empty)
     Mat<float, MaxExp, MaxElem> Intensity;
-    Mat<float, MaxExp, MaxElem + 1> ExpIMFP;  // column 21 is a print buffer, never reset
+    Mat<float, MaxExp, MaxElem + 1> ExpIMFP; // column 21 is a print buffer, never reset
     Vec<float, MaxExp> ExpAtW;
-    Vec<float, MaxExp> ExpDens;     // g/cm3
-    Vec<int16_t, MaxExp> ExpClass;  // 1 Element, 2 Inorganic, 3 Polymer, 0 not set
+    Vec<float, MaxExp> ExpDens;    // g/cm3
+    Vec<int16_t, MaxExp> ExpClass; // 1 Element, 2 Inorganic, 3 Polymer, 0 not set
     Vec<float, MaxExp> ContamF;
     Mat<FixedText<15>, MaxExp, MaxLabels> ExpLabel;
     Vec<bool, MaxExp> ExpOmit;
@@ -80,15 +78,15 @@ struct DataSet {
     bool MergeStates = false;
     bool OmitManual = false;
     bool DepthColOn = false;
-    bool OxideOK = false;  // oxide results could be formed by the last calculation
+    bool OxideOK = false; // oxide results could be formed by the last calculation
 
     // ---- Texts
-    QString DataFileName;  // full path, "" = untitled
-    QString DataFolder;    // folder of the last data file, with its trailing separator; not reset
+    QString DataFileName; // full path, "" = untitled
+    QString DataFolder;   // folder of the last data file, with its trailing separator; not reset
     QString Notes;
     int32_t NotesLen = 0;
-    Vec<QString, 2> Titles;  // 1 title (at most 80 characters), 2 transmission file path
-    float ExcEnergy = 0;     // photon energy of the selected source, eV
+    Vec<QString, 2> Titles; // 1 title (at most 80 characters), 2 transmission file path
+    float ExcEnergy = 0;    // photon energy of the selected source, eV
 
     // ---- Flags
     bool Modified = false;
@@ -108,9 +106,11 @@ struct DataSet {
     bool LoadOK = false;
 
     // ---- Parameter tables
-    Vec<int16_t, 15> Settings;
-    Vec<float, 7> SetSingles;
-    Vec<int16_t, 4> LibOpt;
+    Vec<int16_t, 15> Settings; // indexed by Set:: (data/Slots.h)
+    ModelCode Geometry() const { return static_cast<ModelCode>(Settings(Set::Model)); }
+    LengthUnitCode LengthUnit() const { return static_cast<LengthUnitCode>(Settings(Set::LengthUnit)); }
+    Vec<float, 7> SetSingles; // indexed by Single::
+    Vec<int16_t, 4> LibOpt;   // indexed by LibOption::
     int16_t CSExplicit = 5;
     Vec<FixedText<15>, MaxLabels> LabelName;
     Vec<int16_t, MaxLabels> LabelVis;
@@ -128,7 +128,7 @@ struct DataSet {
     Vec<int16_t, MaxLayers> LayerLink;
     Vec<float, MaxLayers> LayerMolW;
     Vec<float, MaxLayers> LayerDens;
-    Mat<float, MaxLayers, MaxElem> LayerComp;  // column 0 hydrogen
+    Mat<float, MaxLayers, MaxElem> LayerComp; // column 0 hydrogen
     Mat<float, MaxLayers, MaxElem> LayerIMFP;
     Vec<int16_t, MaxLayers> LayerClass;
     Vec<float, MaxLayers> LayerBandgap;
@@ -136,25 +136,25 @@ struct DataSet {
     Vec<int16_t, MaxElem> FitOmit;
     Vec<float, 9> PolyFactor;
     Vec<float, 9> GeomWeight;
-    float ModelRadius = 0;  // length unit
-    float TubeInnerR = 0;   // length unit
+    float ModelRadius = 0; // length unit
+    float TubeInnerR = 0;  // length unit
     int16_t MLRepeat = 1;
     int16_t IslandMode = 0;
     bool AutoCover = false;
     bool AngleDep = false;
     bool ModelDefined = false;
-    Mat<float, MaxExp, MaxLayers + 1> ThickRes;  // columns 1..5 used; length unit
+    Mat<float, MaxExp, MaxLayers + 1> ThickRes; // columns 1..5 used; length unit
     Vec<float, MaxExp> CoverRes;
     int16_t SelExp = 1;
     bool FitReady = false;
     bool FitCover = false;
 
     // ---- Report settings (kept with the registry defaults)
-    Vec<int16_t, 14> PrintWhat;  // 0..14
+    Vec<int16_t, 14> PrintWhat; // 0..14
     QString PrnFontName = QStringLiteral("Times New Roman");
-    int16_t PrnFontSize = 10;    // points
-    float PrnMargin = 1.5f;      // cm
-    int16_t PrnOrient = 1;       // 1 portrait, 2 landscape
+    int16_t PrnFontSize = 10; // points
+    float PrnMargin = 1.5f;   // cm
+    int16_t PrnOrient = 1;    // 1 portrait, 2 landscape
     bool PrintJobOpen = false;
 
     // ---- Window and editor state that InitData resets
@@ -166,10 +166,10 @@ struct DataSet {
     int16_t EditKind = 0;
     bool MenuBusy = false;
     bool PopupNoEdit = false;
-    int16_t PopupContext = 0;  // where a result pop-up opened: 1 column header, 2 row header, 3 a cell
+    int16_t PopupContext = 0; // where a result pop-up opened: 1 column header, 2 row header, 3 a cell
     int16_t LineListRow = 0;
     bool PsumOn = false;
-    bool IniParams = false;  // the "Ini" preference "Parameters"
+    bool IniParams = false; // the "Ini" preference "Parameters"
     int16_t SplitExp = 0;
     Vec<int16_t, 2> SplitPair;
     int16_t SplitStep = 0;

@@ -120,7 +120,7 @@ QString CheckDuplicates(const RowTexts &t)
 QString CheckRanges()
 {
     const DataSet &d = DS();
-    const float maxCs = MaxCrossSection(d.Settings(3), d.Settings(2));
+    const float maxCs = MaxCrossSection(d.Settings(Set::CrossSection), d.Settings(Set::Source));
     int count = 0;
     for (int e = 1; e <= d.NumElem; ++e) {
         count += !(d.BE(e) > 0 && d.BE(e) <= d.ExcEnergy);

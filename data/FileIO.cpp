@@ -119,15 +119,21 @@ struct BlockDef {
     int lim1, lim2;
 };
 constexpr BlockDef kBlocks[] = {
-    {100, BtInt, 15, 1}, {110, BtSng, 7, 1},   {120, BtStr, 0, 0},    {121, BtStr, 0, 0},    {130, BtInt, 4, 1},
-    {140, BtInt, 8, 1},  {150, BtInt, 3, 1},   {160, 15, 2, 1},       {200, BtIntSng, 4, 0}, {300, BtInt, 20, 1},
-    {310, 2, 20, 1},     {320, 3, 20, 1},      {330, 10, 20, 1},      {340, BtSng, 20, 1},   {350, BtSng, 20, 1},
-    {360, BtSng, 20, 1}, {370, BtSng, 20, 1},  {380, BtSng, 20, 1},   {390, BtInt, 20, 1},   {400, BtInt, 20, 1},
-    {500, BtSng, 40, 1}, {510, BtSng, 40, 1},  {520, BtSng, 40, 1},   {530, BtInt, 40, 1},   {540, BtSng, 40, 20},
-    {550, 15, 40, 7},    {560, BtSng, 40, 20}, {600, BtIntSng, 4, 2}, {610, 12, 6, 1},       {620, BtSng, 6, 1},
-    {630, BtSng, 6, 1},  {640, BtInt, 6, 1},   {650, BtInt, 6, 1},    {660, BtSng, 6, 1},    {670, BtInt, 6, 1},
-    {680, BtInt, 6, 1},  {690, BtSng, 6, 21},  {700, BtSng, 6, 20},   {710, BtInt, 20, 1},   {800, BtSng, 40, 5},
-    {810, BtSng, 40, 1}, {720, BtSng, 9, 1},   {900, BtStr, 0, 0},
+    {BlkSettings, BtInt, 15, 1},    {BlkSingles, BtSng, 7, 1},    {BlkTitle, BtStr, 0, 0},
+    {BlkTransPath, BtStr, 0, 0},    {BlkLibOpt, BtInt, 4, 1},     {BlkLabelVis, BtInt, 8, 1},
+    {BlkUnitIdx, BtInt, 3, 1},      {BlkLabelNames, 15, 2, 1},    {BlkCounts, BtIntSng, 4, 0},
+    {BlkElemZ, BtInt, 20, 1},       {BlkElemSym, 2, 20, 1},       {BlkLineName, 3, 20, 1},
+    {BlkChemState, 10, 20, 1},      {BlkBE, BtSng, 20, 1},        {BlkCrossSec, BtSng, 20, 1},
+    {BlkAsym, BtSng, 20, 1},        {BlkAtWeight, BtSng, 20, 1},  {BlkElemDens, BtSng, 20, 1},
+    {BlkValence, BtInt, 20, 1},     {BlkOxNum, BtInt, 20, 1},     {BlkContamF, BtSng, 40, 1},
+    {BlkExpAtW, BtSng, 40, 1},      {BlkExpDens, BtSng, 40, 1},   {BlkExpClass, BtInt, 40, 1},
+    {BlkExpIMFP, BtSng, 40, 20},    {BlkExpLabel, 15, 40, 7},     {BlkIntensity, BtSng, 40, 20},
+    {BlkModelHead, BtIntSng, 4, 2}, {BlkLayerName, 12, 6, 1},     {BlkLayerDens, BtSng, 6, 1},
+    {BlkLayerBandgap, BtSng, 6, 1}, {BlkLayerClass, BtInt, 6, 1}, {BlkLayerValElec, BtInt, 6, 1},
+    {BlkLayerMolW, BtSng, 6, 1},    {BlkLayerType, BtInt, 6, 1},  {BlkLayerLink, BtInt, 6, 1},
+    {BlkLayerComp, BtSng, 6, 21},   {BlkLayerIMFP, BtSng, 6, 20}, {BlkFitOmit, BtInt, 20, 1},
+    {BlkThickRes, BtSng, 40, 5},    {BlkCoverRes, BtSng, 40, 1},  {BlkPolyFactor, BtSng, 9, 1},
+    {BlkNotes, BtStr, 0, 0},
 };
 
 const BlockDef *FindBlock(int16_t id)
@@ -155,7 +161,7 @@ void ReadGrid(ByteReader &r, const BlockHeader &h, const BlockDef &b, int16_t &f
             store(i, j);
         r.skip(rowSkip);
     }
-    if (b.id == 100 || b.id == 110 || b.id == 130 || b.id == 140 || b.id == 150)
+    if (b.id == BlkSettings || b.id == BlkSingles || b.id == BlkLibOpt || b.id == BlkLabelVis || b.id == BlkUnitIdx)
         if (n1 < b.lim1) SetFlag(flags, RdFewerValues);
 }
 
@@ -212,135 +218,135 @@ void ReadKnownBlock(ByteReader &r, const BlockHeader &h, const BlockDef &b, int1
         ReadGrid(r, h, b, flags, [&](int i, int) { table(i + base) = r.text(h.type); });
     };
     switch (h.id) {
-    case 100:
+    case BlkSettings:
         ints(d.Settings, 1);
         CheckIndexMax();
-        if (version == 300 && d.Settings(3) == 0) d.Settings(3) = d.CSExplicit;
+        if (version == 300 && d.Settings(Set::CrossSection) == CsNone) d.Settings(Set::CrossSection) = d.CSExplicit;
         break;
-    case 110:
+    case BlkSingles:
         sngs(d.SetSingles, 1);
         break;
-    case 120:
-    case 121:
+    case BlkTitle:
+    case BlkTransPath:
         d.Titles(h.id - 119) = r.text(h.size);
-        if (h.id == 120) d.Titles(1).truncate(80); // the title's width
+        if (h.id == BlkTitle) d.Titles(1).truncate(80); // the title's width
         break;
-    case 130:
+    case BlkLibOpt:
         ints(d.LibOpt, 1);
         break;
-    case 140:
+    case BlkLabelVis:
         ints(d.LabelVis, 1);
         break;
-    case 150:
+    case BlkUnitIdx:
         ints(d.UnitIdx, 1);
         break;
-    case 160:
+    case BlkLabelNames:
         texts(d.LabelName, 7);
         break;
-    case 200:
+    case BlkCounts:
         ReadCounts(r, h, b, flags);
         break;
-    case 300:
+    case BlkElemZ:
         ints(d.ElemZ, 1);
         break;
-    case 310:
+    case BlkElemSym:
         texts(d.ElemSym, 1);
         break;
-    case 320:
+    case BlkLineName:
         texts(d.LineName, 1);
         break;
-    case 330:
+    case BlkChemState:
         texts(d.ChemState, 1);
         break;
-    case 340:
+    case BlkBE:
         sngs(d.BE, 1);
         break;
-    case 350:
+    case BlkCrossSec:
         sngs(d.CrossSec, 1);
         break;
-    case 360:
+    case BlkAsym:
         sngs(d.Asym, 1);
         break;
-    case 370:
+    case BlkAtWeight:
         sngs(d.AtWeight, 1);
         break;
-    case 380:
+    case BlkElemDens:
         sngs(d.ElemDens, 1);
         break;
-    case 390:
+    case BlkValence:
         ints(d.Valence, 1);
         break;
-    case 400:
+    case BlkOxNum:
         ints(d.OxNum, 1);
         break;
-    case 500:
+    case BlkContamF:
         sngs(d.ContamF, 1);
         break;
-    case 510:
+    case BlkExpAtW:
         sngs(d.ExpAtW, 1);
         break;
-    case 520:
+    case BlkExpDens:
         sngs(d.ExpDens, 1);
         break;
-    case 530:
+    case BlkExpClass:
         ints(d.ExpClass, 1);
         break;
-    case 540:
+    case BlkExpIMFP:
         ReadGrid(r, h, b, flags, [&](int i, int j) { d.ExpIMFP(i + 1, j + 1) = r.f32(); });
         break;
-    case 550:
+    case BlkExpLabel:
         ReadGrid(r, h, b, flags, [&](int i, int j) { d.ExpLabel(i + 1, j + 2) = r.text(15); });
         break;
-    case 560:
+    case BlkIntensity:
         ReadGrid(r, h, b, flags, [&](int i, int j) { d.Intensity(i + 1, j + 1) = r.f32(); });
         break;
-    case 600:
+    case BlkModelHead:
         ReadModelHead(r, h, b, flags);
         break;
-    case 610:
+    case BlkLayerName:
         texts(d.LayerName, 0);
         break;
-    case 620:
+    case BlkLayerDens:
         sngs(d.LayerDens, 0);
         break;
-    case 630:
+    case BlkLayerBandgap:
         sngs(d.LayerBandgap, 0);
         break;
-    case 640:
+    case BlkLayerClass:
         ints(d.LayerClass, 0);
         break;
-    case 650:
+    case BlkLayerValElec:
         ints(d.LayerValElec, 0);
         break;
-    case 660:
+    case BlkLayerMolW:
         sngs(d.LayerMolW, 0);
         break;
-    case 670:
+    case BlkLayerType:
         ints(d.LayerType, 0);
         break;
-    case 680:
+    case BlkLayerLink:
         ints(d.LayerLink, 0);
         break;
-    case 690:
+    case BlkLayerComp:
         ReadGrid(r, h, b, flags, [&](int j, int k) { d.LayerComp(j, k) = r.f32(); });
         break;
-    case 700:
+    case BlkLayerIMFP:
         ReadGrid(r, h, b, flags, [&](int j, int k) { d.LayerIMFP(j, k + 1) = r.f32(); });
         break;
-    case 710:
+    case BlkFitOmit:
         ints(d.FitOmit, 1);
         break;
-    case 720:
+    case BlkPolyFactor:
         sngs(d.PolyFactor, 1);
         break;
-    case 800:
+    case BlkThickRes:
         ReadGrid(r, h, b, flags, [&](int x, int j) { d.ThickRes(x + 1, j + 1) = r.f32(); });
         d.NumElemCalc = d.NumElem;
         break;
-    case 810:
+    case BlkCoverRes:
         sngs(d.CoverRes, 1);
         break;
-    case 900:
+    case BlkNotes:
         d.Notes = r.text(h.size);
         d.NotesLen = h.size;
         break;
@@ -442,7 +448,7 @@ void NormaliseIndices()
     const int units[] = {1301, 1302, 1303};
     for (int u = 1; u <= 3; ++u)
         inRange(d.UnitIdx(u), 0, ListItemCount(ResStr(units[u - 1])) - 1);
-    const int classes = ListItemCount(ResStr(1205));
+    const int classes = ListItemCount(ResStr(ResMaterialClasses));
     for (int x = 1; x <= MaxExp; ++x)
         inRange(d.ExpClass(x), 0, classes);
     for (int j = 0; j <= MaxLayers; ++j)
@@ -453,11 +459,13 @@ void NormaliseIndices()
 void AfterBinaryRead()
 {
     DataSet &d = DS();
-    d.IslandMode = (d.Settings(1) != 0 && d.Settings(1) != 1) ? d.Settings(12) : int16_t(0);
+    d.IslandMode = (d.Settings(Set::Model) != ModHomogen && d.Settings(Set::Model) != ModOxide)
+                       ? d.Settings(Set::Islands)
+                       : int16_t(0);
     SetUnits();
     LoadModelCoef();
     d.Modified = false;
-    if (d.Settings(1) != 0)
+    if (d.Settings(Set::Model) != ModHomogen)
         for (int e = 1; e <= d.NumElem; ++e)
             if (d.FitOmit(e) != 1) d.FitOmit(e) = 0;
 }
@@ -471,9 +479,9 @@ QByteArray ReadWholeFile(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) throw FileRunError{OpenErrorNo(path, f)};
     // Read no further than the cap, also when the file grows while it is read.
-    QByteArray bytes = f.read(MaxInputFileBytes + 1);
-    if (f.error() != QFileDevice::NoError) throw FileRunError{ErrDeviceIO};
-    if (bytes.size() > MaxInputFileBytes) throw FileRunError{ErrTooLarge};
+    QByteArray bytes;
+    bool error = false;
+    if (!ReadFileCapped(f, MaxInputFileBytes, bytes, error)) throw FileRunError{error ? ErrDeviceIO : ErrTooLarge};
     return bytes;
 }
 
@@ -576,7 +584,7 @@ void ReadExchangeFile(QString &fileName, bool &ok)
     DataSet &d = DS();
     QString errText;
     ReadExchange(fileName, errText);
-    d.Settings(1) = ModHomogen;
+    d.Settings(Set::Model) = ModHomogen;
     d.IslandMode = 0; // InitData keeps it; a homogeneous model has no islands
     if (errText == QLatin1String("Critical")) {
         ok = false;
@@ -618,11 +626,14 @@ void LoadDataFile(QString &fileName, bool &ok)
     } catch (const FileRunError &err) {
         ok = false;
         NormaliseCounts();
-        if (binary) d.IslandMode = (d.Settings(1) != 0 && d.Settings(1) != 1) ? d.Settings(12) : int16_t(0);
-        if (!binary) d.Settings(1) = ModHomogen;
+        if (binary)
+            d.IslandMode = (d.Settings(Set::Model) != ModHomogen && d.Settings(Set::Model) != ModOxide)
+                               ? d.Settings(Set::Islands)
+                               : int16_t(0);
+        if (!binary) d.Settings(Set::Model) = ModHomogen;
         SetUnits();
         fileName.clear();
         FileErrorMsg(err.no, CtxDataFile);
     }
-    d.ExcEnergy = ExcitationEnergy(d.Settings(2));
+    d.ExcEnergy = ExcitationEnergy(d.Settings(Set::Source));
 }

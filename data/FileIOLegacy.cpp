@@ -34,33 +34,33 @@ void SplitOldModelCode()
     DataSet &d = DS();
     static const int16_t kGeometry[] = {ModHomogen, ModPlane,  ModSphere,   ModCylinder,
                                         ModPlane,   ModSphere, ModCylinder, ModOxide};
-    const int16_t old = d.Settings(1);
+    const int16_t old = d.Settings(Set::Model);
     if (old < 0 || old > 7) return;
-    d.Settings(1) = kGeometry[old];
-    d.Settings(12) = (old >= 4 && old <= 6) ? 1 : 0;
+    d.Settings(Set::Model) = kGeometry[old];
+    d.Settings(Set::Islands) = (old >= 4 && old <= 6) ? 1 : 0;
 }
 
 // One IMFP code served both models; it becomes the packed pair (structure method x 256 + homogeneous).
 void PackOldImfpCode()
 {
     DataSet &d = DS();
-    const int16_t t = d.Settings(4);
+    const int16_t t = d.Settings(Set::IMFP);
     switch (t) {
     case 0:
     case 2:
     case 4:
-        d.Settings(4) = int16_t(t + 256);
+        d.Settings(Set::IMFP) = int16_t(t + 256);
         break;
     case 1:
     case 3:
-        d.Settings(4) = int16_t(t * 257);
+        d.Settings(Set::IMFP) = int16_t(t * 257);
         break;
     case 5:
     case 6:
-        d.Settings(4) = int16_t(t * 256 + 2);
+        d.Settings(Set::IMFP) = int16_t(t * 256 + 2);
         break;
     default:
-        d.Settings(4) = 0;
+        d.Settings(Set::IMFP) = 0;
         break;
     }
 }
@@ -69,20 +69,20 @@ void ConvertSettings(int16_t v)
 {
     DataSet &d = DS();
     if (v < 210) SplitOldModelCode();
-    if (d.Settings(1) > 0 && v < 141) PackOldImfpCode();
-    if (d.Settings(3) == 0) d.Settings(3) = d.CSExplicit;
+    if (d.Settings(Set::Model) > ModHomogen && v < 141) PackOldImfpCode();
+    if (d.Settings(Set::CrossSection) == CsNone) d.Settings(Set::CrossSection) = d.CSExplicit;
 }
 
 void ConvertLibOptions(int16_t v)
 {
     DataSet &d = DS();
     if (v >= 125) return;
-    if (d.LibOpt(2) == 2)
-        d.LibOpt(2) = 0;
-    else if (d.LibOpt(2) == 3)
-        d.LibOpt(2) = 2;
-    if (d.LibOpt(4) == 1 && d.LibOpt(3) == 1) d.LibOpt(3) = 2;
-    d.LibOpt(4) = 0;
+    if (d.LibOpt(LibOption::Splitting) == 2)
+        d.LibOpt(LibOption::Splitting) = 0;
+    else if (d.LibOpt(LibOption::Splitting) == 3)
+        d.LibOpt(LibOption::Splitting) = 2;
+    if (d.LibOpt(LibOption::ExampleLayout) == 1 && d.LibOpt(LibOption::Scaling) == 1) d.LibOpt(LibOption::Scaling) = 2;
+    d.LibOpt(LibOption::ExampleLayout) = 0;
 }
 
 // Before 220 the material data were global, not per experiment.
@@ -90,20 +90,20 @@ void ConvertMaterialData(int16_t v)
 {
     DataSet &d = DS();
     if (v >= 220) {
-        if (d.Settings(5) < 0 || d.Settings(5) > 1) d.Settings(5) = 0;
+        if (d.Settings(Set::ContamPerExp) < 0 || d.Settings(Set::ContamPerExp) > 1) d.Settings(Set::ContamPerExp) = 0;
         return;
     }
     if (d.ExpClass(1) <= 0) {
-        d.ExpClass(1) = int16_t(d.Settings(5) + 1);
-        d.Settings(5) = 0;
+        d.ExpClass(1) = int16_t(d.Settings(Set::ContamPerExp) + 1);
+        d.Settings(Set::ContamPerExp) = 0;
     }
     if (d.ExpDens(1) <= 0) {
-        d.ExpDens(1) = d.SetSingles(3);
-        d.SetSingles(3) = 0;
+        d.ExpDens(1) = d.SetSingles(Single::OldDensity);
+        d.SetSingles(Single::OldDensity) = 0;
     }
     if (d.ExpAtW(1) <= 0) {
-        d.ExpAtW(1) = d.SetSingles(4);
-        d.SetSingles(4) = 0;
+        d.ExpAtW(1) = d.SetSingles(Single::OldAtWeight);
+        d.SetSingles(Single::OldAtWeight) = 0;
     }
 }
 
@@ -209,9 +209,9 @@ bool ReadModel(ByteReader &r, int16_t v, int16_t &flags)
     d.ModelRadius = r.f32();
     if (v >= 230) d.TubeInnerR = r.f32();
     if (v <= 110)
-        d.Settings(15) = RoundToInt16(r.f32());
+        d.Settings(Set::LengthUnit) = RoundToInt16(r.f32());
     else if (v <= 230)
-        d.Settings(15) = r.i16();
+        d.Settings(Set::LengthUnit) = r.i16();
     const int nl = r.i16();
     if (nl >= 6) {
         d.NumLayers = 5;
@@ -232,7 +232,7 @@ bool ReadModel(ByteReader &r, int16_t v, int16_t &flags)
         d.AutoCover = r.i16() != 0;
     }
     if (v >= 142) d.AngleDep = r.i16() != 0;
-    if (v >= 210 && d.Settings(1) == ModPolyhedron)
+    if (v >= 210 && d.Settings(Set::Model) == ModPolyhedron)
         for (int i = 1; i <= 9; ++i)
             d.PolyFactor(i) = r.f32();
     if (v >= 200 && !d.IsTemplate) {

@@ -11,16 +11,13 @@
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The structure-model half of the packed IMFP codes; a code of 8 or more reads as 0.
 int16_t StructImfpMethod()
 {
-    const int m = (DS().Settings(4) >> 8) & 0xFF;
-    return int16_t(m > 7 ? 0 : m);
+    return UnpackIMFPMethod(DS().Settings(Set::IMFP), 2);
 }
 int16_t HomogenImfpMethod()
 {
-    const int m = DS().Settings(4) & 0xFF;
-    return int16_t(m > 7 ? 0 : m);
+    return UnpackIMFPMethod(DS().Settings(Set::IMFP), 1);
 }
 
 void PutBlockHeader(ByteWriter &w, int16_t id, int16_t type, int n1, int n2, int size)
@@ -116,18 +113,18 @@ void PutElementBlocks(ByteWriter &w, int ne)
 {
     DataSet &d = DS();
     if (ne <= 0) return;
-    PutIntBlock(w, 300, 1, ne, -1, -1, [&](int i, int) { return d.ElemZ(i); });
-    PutTextBlock(w, 310, 2, 1, ne, [&](int i) { return d.ElemSym(i).str(); });
-    PutTextBlock(w, 320, 3, 1, ne, [&](int i) { return d.LineName(i).str(); });
+    PutIntBlock(w, BlkElemZ, 1, ne, -1, -1, [&](int i, int) { return d.ElemZ(i); });
+    PutTextBlock(w, BlkElemSym, 2, 1, ne, [&](int i) { return d.ElemSym(i).str(); });
+    PutTextBlock(w, BlkLineName, 3, 1, ne, [&](int i) { return d.LineName(i).str(); });
     if (AnyDiff([&](int i, int) { return d.ChemState(i).isBlank(); }, true, 1, ne))
-        PutTextBlock(w, 330, 10, 1, ne, [&](int i) { return d.ChemState(i).str(); });
-    PutSngBlock(w, 340, 1, ne, -1, -1, [&](int i, int) { return d.BE(i); });
-    PutSngBlock(w, 350, 1, ne, -1, -1, [&](int i, int) { return d.CrossSec(i); });
-    PutSngBlock(w, 360, 1, ne, -1, -1, [&](int i, int) { return d.Asym(i); });
-    PutSngBlock(w, 370, 1, ne, -1, -1, [&](int i, int) { return d.AtWeight(i); });
-    PutSngBlock(w, 380, 1, ne, -1, -1, [&](int i, int) { return d.ElemDens(i); });
-    PutIntBlock(w, 390, 1, ne, -1, -1, [&](int i, int) { return d.Valence(i); });
-    PutIntBlock(w, 400, 1, ne, -1, -1, [&](int i, int) { return d.OxNum(i); });
+        PutTextBlock(w, BlkChemState, 10, 1, ne, [&](int i) { return d.ChemState(i).str(); });
+    PutSngBlock(w, BlkBE, 1, ne, -1, -1, [&](int i, int) { return d.BE(i); });
+    PutSngBlock(w, BlkCrossSec, 1, ne, -1, -1, [&](int i, int) { return d.CrossSec(i); });
+    PutSngBlock(w, BlkAsym, 1, ne, -1, -1, [&](int i, int) { return d.Asym(i); });
+    PutSngBlock(w, BlkAtWeight, 1, ne, -1, -1, [&](int i, int) { return d.AtWeight(i); });
+    PutSngBlock(w, BlkElemDens, 1, ne, -1, -1, [&](int i, int) { return d.ElemDens(i); });
+    PutIntBlock(w, BlkValence, 1, ne, -1, -1, [&](int i, int) { return d.Valence(i); });
+    PutIntBlock(w, BlkOxNum, 1, ne, -1, -1, [&](int i, int) { return d.OxNum(i); });
 }
 
 void PutExperimentBlocks(ByteWriter &w, int ne, int nx, int nr)
@@ -139,28 +136,28 @@ void PutExperimentBlocks(ByteWriter &w, int ne, int nx, int nr)
         auto dens = [&](int i, int) { return d.ExpDens(i); };
         auto cls = [&](int i, int) { return d.ExpClass(i); };
         auto imfp = [&](int i, int j) { return d.ExpIMFP(i, j); };
-        if (AnyDiff(contam, -1.0f, 1, nr)) PutSngBlock(w, 500, 1, nr, -1, -1, contam);
-        if (AnyDiff(atw, -1.0f, 1, nr)) PutSngBlock(w, 510, 1, nr, -1, -1, atw);
-        if (AnyDiff(dens, -1.0f, 1, nr)) PutSngBlock(w, 520, 1, nr, -1, -1, dens);
-        if (AnyDiff(cls, int16_t(0), 1, nr)) PutIntBlock(w, 530, 1, nr, -1, -1, cls);
-        if (AnyDiff(imfp, -1.0f, 1, nr, 1, ne)) PutSngBlock(w, 540, 1, nr, 1, ne, imfp);
+        if (AnyDiff(contam, -1.0f, 1, nr)) PutSngBlock(w, BlkContamF, 1, nr, -1, -1, contam);
+        if (AnyDiff(atw, -1.0f, 1, nr)) PutSngBlock(w, BlkExpAtW, 1, nr, -1, -1, atw);
+        if (AnyDiff(dens, -1.0f, 1, nr)) PutSngBlock(w, BlkExpDens, 1, nr, -1, -1, dens);
+        if (AnyDiff(cls, int16_t(0), 1, nr)) PutIntBlock(w, BlkExpClass, 1, nr, -1, -1, cls);
+        if (AnyDiff(imfp, -1.0f, 1, nr, 1, ne)) PutSngBlock(w, BlkExpIMFP, 1, nr, 1, ne, imfp);
     }
     if (d.IsTemplate) return;
     if (nr > 0) {
-        PutBlockHeader(w, 550, 15, nr, 7, nr * 7 * 15);
+        PutBlockHeader(w, BlkExpLabel, 15, nr, 7, nr * 7 * 15);
         for (int x = 1; x <= nr; ++x)
             for (int m = 2; m <= 8; ++m)
                 w.text(d.ExpLabel(x, m).str(), 15);
     }
-    if (nx > 0 && ne > 0) PutSngBlock(w, 560, 1, nx, 1, ne, [&](int i, int j) { return d.Intensity(i, j); });
+    if (nx > 0 && ne > 0) PutSngBlock(w, BlkIntensity, 1, nx, 1, ne, [&](int i, int j) { return d.Intensity(i, j); });
 }
 
 void PutModelBlocks(ByteWriter &w, int ne, int nx)
 {
     DataSet &d = DS();
     const int nl = d.NumLayers;
-    if (d.Settings(1) != 0 || nl > 0) {
-        PutBlockHeader(w, 600, BtIntSng, 4, 2, 4 * 2 + 2 * 4);
+    if (d.Settings(Set::Model) != ModHomogen || nl > 0) {
+        PutBlockHeader(w, BlkModelHead, BtIntSng, 4, 2, 4 * 2 + 2 * 4);
         w.i16(d.NumLayers);
         w.i16(d.MLRepeat);
         w.i16(d.AutoCover ? -1 : 0);
@@ -172,28 +169,29 @@ void PutModelBlocks(ByteWriter &w, int ne, int nx)
         const bool imfpData = StructImfpMethod() == 5 ||
                               AnyDiff([&](int j, int) { return d.LayerBandgap(j); }, -1.0f, 0, nl) ||
                               AnyDiff([&](int j, int) { return d.LayerValElec(j); }, int16_t(0), 0, nl);
-        const bool islands = d.Settings(12) == 1 ||
+        const bool islands = d.Settings(Set::Islands) == 1 ||
                              AnyDiff([&](int j, int) { return d.LayerType(j) == 2; }, false, 1, nl) ||
                              AnyDiff([&](int x, int) { return d.CoverRes(x); }, -1.0f, 1, nx);
-        PutTextBlock(w, 610, 12, 0, nl, [&](int j) { return d.LayerName(j).str(); });
-        PutSngBlock(w, 620, 0, nl, -1, -1, [&](int j, int) { return d.LayerDens(j); });
-        if (imfpData) PutSngBlock(w, 630, 0, nl, -1, -1, [&](int j, int) { return d.LayerBandgap(j); });
-        PutIntBlock(w, 640, 0, nl, -1, -1, [&](int j, int) { return d.LayerClass(j); });
-        if (imfpData) PutIntBlock(w, 650, 0, nl, -1, -1, [&](int j, int) { return d.LayerValElec(j); });
-        PutSngBlock(w, 660, 0, nl, -1, -1, [&](int j, int) { return d.LayerMolW(j); });
-        if (islands) PutIntBlock(w, 670, 0, nl, -1, -1, [&](int j, int) { return d.LayerType(j); });
+        PutTextBlock(w, BlkLayerName, 12, 0, nl, [&](int j) { return d.LayerName(j).str(); });
+        PutSngBlock(w, BlkLayerDens, 0, nl, -1, -1, [&](int j, int) { return d.LayerDens(j); });
+        if (imfpData) PutSngBlock(w, BlkLayerBandgap, 0, nl, -1, -1, [&](int j, int) { return d.LayerBandgap(j); });
+        PutIntBlock(w, BlkLayerClass, 0, nl, -1, -1, [&](int j, int) { return d.LayerClass(j); });
+        if (imfpData) PutIntBlock(w, BlkLayerValElec, 0, nl, -1, -1, [&](int j, int) { return d.LayerValElec(j); });
+        PutSngBlock(w, BlkLayerMolW, 0, nl, -1, -1, [&](int j, int) { return d.LayerMolW(j); });
+        if (islands) PutIntBlock(w, BlkLayerType, 0, nl, -1, -1, [&](int j, int) { return d.LayerType(j); });
         auto link = [&](int j, int) { return d.LayerLink(j); };
-        if (AnyDiff(link, int16_t(0), 0, nl)) PutIntBlock(w, 680, 0, nl, -1, -1, link);
-        PutSngBlock(w, 690, 0, nl, 0, ne, [&](int j, int k) { return d.LayerComp(j, k); });
-        PutSngBlock(w, 700, 0, nl, 1, ne, [&](int j, int k) { return d.LayerIMFP(j, k); });
-        PutIntBlock(w, 710, 1, ne, -1, -1, [&](int k, int) { return d.FitOmit(k); });
+        if (AnyDiff(link, int16_t(0), 0, nl)) PutIntBlock(w, BlkLayerLink, 0, nl, -1, -1, link);
+        PutSngBlock(w, BlkLayerComp, 0, nl, 0, ne, [&](int j, int k) { return d.LayerComp(j, k); });
+        PutSngBlock(w, BlkLayerIMFP, 0, nl, 1, ne, [&](int j, int k) { return d.LayerIMFP(j, k); });
+        PutIntBlock(w, BlkFitOmit, 1, ne, -1, -1, [&](int k, int) { return d.FitOmit(k); });
         if (!d.IsTemplate && nx > 0) {
-            PutSngBlock(w, 800, 1, nx, 1, nl, [&](int x, int j) { return d.ThickRes(x, j); });
-            if (islands) PutSngBlock(w, 810, 1, nx, -1, -1, [&](int x, int) { return d.CoverRes(x); });
+            PutSngBlock(w, BlkThickRes, 1, nx, 1, nl, [&](int x, int j) { return d.ThickRes(x, j); });
+            if (islands) PutSngBlock(w, BlkCoverRes, 1, nx, -1, -1, [&](int x, int) { return d.CoverRes(x); });
         }
     }
     auto poly = [&](int i, int) { return d.PolyFactor(i); };
-    if (d.Settings(1) == ModPolyhedron || AnyDiff(poly, 0.0f, 1, 9)) PutSngBlock(w, 720, 1, 9, -1, -1, poly);
+    if (d.Settings(Set::Model) == ModPolyhedron || AnyDiff(poly, 0.0f, 1, 9))
+        PutSngBlock(w, BlkPolyFactor, 1, 9, -1, -1, poly);
 }
 
 QByteArray BuildFile()
@@ -204,19 +202,19 @@ QByteArray BuildFile()
     w.i16(ProgVersion);
     w.i16(DataFileVersion);
 
-    PutIntBlock(w, 100, 1, 15, -1, -1, [&](int i, int) { return d.Settings(i); });
-    PutSngBlock(w, 110, 1, 7, -1, -1, [&](int i, int) { return d.SetSingles(i); });
-    PutStrBlock(w, 120, d.Titles(1));
-    PutStrBlock(w, 121, d.Titles(2));
-    PutIntBlock(w, 130, 1, 4, -1, -1, [&](int i, int) { return d.LibOpt(i); });
-    PutIntBlock(w, 140, 1, 8, -1, -1, [&](int i, int) { return d.LabelVis(i); });
-    PutIntBlock(w, 150, 1, 3, -1, -1, [&](int i, int) { return d.UnitIdx(i); });
-    PutTextBlock(w, 160, 15, 7, 8, [&](int i) { return d.LabelName(i).str(); });
+    PutIntBlock(w, BlkSettings, 1, 15, -1, -1, [&](int i, int) { return d.Settings(i); });
+    PutSngBlock(w, BlkSingles, 1, 7, -1, -1, [&](int i, int) { return d.SetSingles(i); });
+    PutStrBlock(w, BlkTitle, d.Titles(1));
+    PutStrBlock(w, BlkTransPath, d.Titles(2));
+    PutIntBlock(w, BlkLibOpt, 1, 4, -1, -1, [&](int i, int) { return d.LibOpt(i); });
+    PutIntBlock(w, BlkLabelVis, 1, 8, -1, -1, [&](int i, int) { return d.LabelVis(i); });
+    PutIntBlock(w, BlkUnitIdx, 1, 3, -1, -1, [&](int i, int) { return d.UnitIdx(i); });
+    PutTextBlock(w, BlkLabelNames, 15, 7, 8, [&](int i) { return d.LabelName(i).str(); });
 
     const int ne = std::clamp<int>(d.NumElem, 0, MaxElem);
     const int nx = d.IsTemplate ? 0 : std::clamp<int>(d.NumExper, 0, MaxExp);
     const int nr = d.IsTemplate ? TemplateExpRows() : std::clamp<int>(d.NumExpRows, 0, MaxExp);
-    PutBlockHeader(w, 200, BtIntSng, 4, 0, 8);
+    PutBlockHeader(w, BlkCounts, BtIntSng, 4, 0, 8);
     w.i16(int16_t(ne));
     w.i16(int16_t(nx));
     w.i16(int16_t(nr));
@@ -225,7 +223,7 @@ QByteArray BuildFile()
     PutElementBlocks(w, ne);
     PutExperimentBlocks(w, ne, nx, nr);
     PutModelBlocks(w, ne, nx);
-    PutStrBlock(w, 900, d.Notes);
+    PutStrBlock(w, BlkNotes, d.Notes);
     w.raw(kEndMark, 6);
     return w.bytes();
 }

@@ -63,7 +63,7 @@ bool ReadFlag(const QString &key, bool fallback)
 
 int SettingMax(int k)
 {
-    return ValInt(ListItem(k, ResStr(1250)));
+    return ValInt(ListItem(k, ResStr(ResSettingMax)));
 }
 } // namespace
 
@@ -72,9 +72,9 @@ float ExcitationEnergy(int source)
     switch (source) {
     case 0:
     case 1:
-        return static_cast<float>(ListItem(source + 1, ResStr(1002)).toFloat()) / 100.0f;
+        return static_cast<float>(ListItem(source + 1, ResStr(ResSourceEnergies)).toFloat()) / 100.0f;
     case 2:
-        return DS().SetSingles(7);
+        return DS().SetSingles(Single::OtherEnergy);
     default:
         return 0.0f;
     }
@@ -83,10 +83,10 @@ float ExcitationEnergy(int source)
 void SetUnits()
 {
     DataSet &d = DS();
-    d.UnitLabel(1) = ListItem(d.UnitIdx(1) + 1, ResStr(1301));
-    d.UnitLabel(2) = ListItem(d.UnitIdx(2) + 1, ResStr(1302));
-    d.UnitLabel(3) = ListItem(d.UnitIdx(3) + 1, ResStr(1303));
-    d.UnitLabel(4) = ListItem(d.Settings(15) + 1, ResStr(1304));
+    d.UnitLabel(1) = ListItem(d.UnitIdx(1) + 1, ResStr(ResTimeUnits));
+    d.UnitLabel(2) = ListItem(d.UnitIdx(2) + 1, ResStr(ResAngleUnits));
+    d.UnitLabel(3) = ListItem(d.UnitIdx(3) + 1, ResStr(ResTempUnits));
+    d.UnitLabel(4) = ListItem(d.Settings(Set::LengthUnit) + 1, ResStr(ResLengthUnits));
 }
 
 void CheckIndexMax()
@@ -259,7 +259,7 @@ void InitData()
     d.GeomWeight.fill(0);
 
     d.Titles(1).clear();
-    d.ExcEnergy = ExcitationEnergy(d.Settings(2));
+    d.ExcEnergy = ExcitationEnergy(d.Settings(Set::Source));
 
     if (d.PrintJobOpen && DataHooks().endPrint) DataHooks().endPrint();
 

@@ -9,5 +9,6 @@ void SetUnits();
 // structure-model IMFP method, so that typed lines are filled from the start. Never touches existing defaults.
 void WriteFirstStartDefaults();
 void CheckIndexMax();
-// Photon energy in eV of an X-ray source code (list 1002; SetSingles(7) for Other; 0 for an unknown code).
+// Photon energy in eV of an X-ray source code (list 1002; SetSingles(Single::OtherEnergy) for Other; 0 for an unknown
+// code).
 float ExcitationEnergy(int source);

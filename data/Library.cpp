@@ -270,7 +270,7 @@ bool evansFactor(int16_t z, const QString &line, float &factor)
 void completeDoublets(int c, int m)
 {
     LibraryState &lib = Lib();
-    const int16_t splitting = DS().LibOpt(2);
+    const int16_t splitting = DS().LibOpt(LibOption::Splitting);
     for (int k = 3; k <= lib.LibElem.numLines; ++k) {
         if (lib.LineAvail(c, k) == 0) continue;
         const QString sum = lib.LibLines(k).line.trimmed();
@@ -307,7 +307,7 @@ void completeDoublets(int c, int m)
 void estimateMissing(int c, int m, float f)
 {
     LibraryState &lib = Lib();
-    const int16_t scaling = DS().LibOpt(3);
+    const int16_t scaling = DS().LibOpt(LibOption::Scaling);
     const int n = lib.LibElem.numLines;
     const int16_t z = lib.LibElem.z;
     const float range = 1.5f * DS().ExcEnergy;
@@ -401,7 +401,7 @@ LibFind LibFindElement(const QString &sym)
         for (int c = 1; c <= 5; ++c)
             lib.LineAvail(c, k) = lib.LibLines(k).data(c) != -1.0f ? 1 : 0;
 
-    const int16_t set = DS().Settings(3), source = DS().Settings(2);
+    const int16_t set = DS().Settings(Set::CrossSection), source = DS().Settings(Set::Source);
     const int m = source == 0 ? 1 : 2;
     int c = 0;
     float f = -1;
@@ -458,17 +458,17 @@ float LibAsymBeta(int16_t z, const QString &line, int16_t source)
 void FillFromLibrary(int first, int last)
 {
     DataSet &d = DS();
-    if (d.LibOpt(1) == 0) {
+    if (d.LibOpt(LibOption::Lookup) == 0) {
         Svc().message(QStringLiteral("Library disabled.    "), MsgIcon::Exclamation);
         return;
     }
     if (!OpenLibrary()) return;
     const LibraryState &lib = Lib();
-    const int16_t set = d.Settings(3), source = d.Settings(2);
+    const int16_t set = d.Settings(Set::CrossSection), source = d.Settings(Set::Source);
     const int col = dataColumn(set, source);
     const bool takeCross = set > 0 && set < d.CSExplicit;
-    const bool split = d.LibOpt(2) == 1 || d.LibOpt(2) == 2;
-    const bool scaled = d.LibOpt(3) == 1 || d.LibOpt(3) == 2;
+    const bool split = d.LibOpt(LibOption::Splitting) == 1 || d.LibOpt(LibOption::Splitting) == 2;
+    const bool scaled = d.LibOpt(LibOption::Scaling) == 1 || d.LibOpt(LibOption::Scaling) == 2;
     for (int e = first; e <= last; ++e) {
         d.ElemZ(e) = -1;
         d.AtWeight(e) = -1;
@@ -543,9 +543,9 @@ void LoadModelCoef()
 {
     DataSet &d = DS();
     int section = 0;
-    switch (d.Settings(1)) {
+    switch (d.Settings(Set::Model)) {
     case ModSphere:
-        section = d.Settings(13) == 1 ? 5 : 3;
+        section = d.Settings(Set::SingleRow) == 1 ? 5 : 3;
         break;
     case ModCylinder:
         section = 4;
@@ -581,7 +581,7 @@ void LoadModelCoef()
 QString LibLineList(const QString &sym)
 {
     const DataSet &d = DS();
-    const int16_t set = d.Settings(3);
+    const int16_t set = d.Settings(Set::CrossSection);
     if (set == 0 || set == d.CSExplicit) return QString();
     if (!OpenLibrary()) return QString();
     const QString wanted = sym.trimmed().toUpper();
@@ -589,7 +589,7 @@ QString LibLineList(const QString &sym)
         wanted.isEmpty() ? 0 : findInDirectory([&](const QString &s) { return s.trimmed().toUpper() == wanted; });
     QString out;
     if (pos != 0 && readElement(pos)) {
-        const int col = dataColumn(set, d.Settings(2));
+        const int col = dataColumn(set, d.Settings(Set::Source));
         for (int k = 1; k <= Lib().LibElem.numLines; ++k)
             if (Lib().LibLines(k).data(col) != -1.0f) out += Lib().LibLines(k).line.trimmed() + QLatin1Char('|');
     }

@@ -80,9 +80,8 @@ class ExchangeFile {
         if (fi.size() > MaxInputFileBytes) throw FileRunError{ErrTooLarge};
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) throw FileRunError{ErrPathAccess};
-        bytes_ = f.read(MaxInputFileBytes + 1);
-        if (f.error() != QFileDevice::NoError) throw FileRunError{ErrDeviceIO};
-        if (bytes_.size() > MaxInputFileBytes) throw FileRunError{ErrTooLarge};
+        bool error = false;
+        if (!ReadFileCapped(f, MaxInputFileBytes, bytes_, error)) throw FileRunError{error ? ErrDeviceIO : ErrTooLarge};
         DetectEncoding();
     }
 
@@ -268,15 +267,15 @@ void DoExcitation(const QStringList &f, ReadState &st)
     DataSet &d = DS();
     const QString v = Key(f, 2);
     if (v == QLatin1String("MG")) {
-        d.Settings(2) = 0;
+        d.Settings(Set::Source) = SrcMgK;
     } else if (v == QLatin1String("AL")) {
-        d.Settings(2) = 1;
+        d.Settings(Set::Source) = SrcAlK;
     } else if (v == QLatin1String("OTHE")) {
-        d.Settings(2) = 2;
-        d.SetSingles(7) = ValSng(Field(f, 3));
-        if (!(d.SetSingles(7) > 0)) st.error(QStringLiteral(" - Invalid excitation energy."));
+        d.Settings(Set::Source) = SrcOther;
+        d.SetSingles(Single::OtherEnergy) = ValSng(Field(f, 3));
+        if (!(d.SetSingles(Single::OtherEnergy) > 0)) st.error(QStringLiteral(" - Invalid excitation energy."));
     } else {
-        d.Settings(2) = 0;
+        d.Settings(Set::Source) = SrcMgK;
         st.error(QStringLiteral(" - Illegal excitation code."));
     }
 }
@@ -286,17 +285,17 @@ void DoCrossSections(const QStringList &f, ReadState &st)
     DataSet &d = DS();
     const QString v = Key(f, 2);
     if (v == QLatin1String("NONE") || v == QLatin1String("EXPL"))
-        d.Settings(3) = d.CSExplicit;
+        d.Settings(Set::CrossSection) = d.CSExplicit;
     else if (v == QLatin1String("SCOF"))
-        d.Settings(3) = 1;
+        d.Settings(Set::CrossSection) = CsScofield;
     else if (v == QLatin1String("EVAN"))
-        d.Settings(3) = 2;
+        d.Settings(Set::CrossSection) = CsEvans;
     else if (v == QLatin1String("WAGN"))
-        d.Settings(3) = 3;
+        d.Settings(Set::CrossSection) = CsWagner;
     else if (v == QLatin1String("NEFE"))
-        d.Settings(3) = 4;
+        d.Settings(Set::CrossSection) = CsNefedov;
     else {
-        d.Settings(3) = 0;
+        d.Settings(Set::CrossSection) = CsNone;
         st.error(QStringLiteral(" - Illegal cross section set."));
     }
 }
@@ -307,12 +306,12 @@ void DoImfp(const QStringList &f, ReadState &st)
     DataSet &d = DS();
     const QString v = Key(f, 2);
     if (v == QLatin1String("NONE")) {
-        d.Settings(4) = 0;
+        d.Settings(Set::IMFP) = 0;
     } else if (v == QLatin1String("EXP") || v == QLatin1String("EXPO")) {
-        d.Settings(4) = 2;
-        d.SetSingles(1) = ValSng(Field(f, 3));
+        d.Settings(Set::IMFP) = 2;
+        d.SetSingles(Single::IMFPExponent) = ValSng(Field(f, 3));
     } else if (v == QLatin1String("JABL")) {
-        d.Settings(4) = 4;
+        d.Settings(Set::IMFP) = 4;
         const QString c = Key(f, 3);
         if (c == QLatin1String("ELEM"))
             d.ExpClass(1) = 1;
@@ -325,7 +324,7 @@ void DoImfp(const QStringList &f, ReadState &st)
             st.error(QStringLiteral(" - Illegal IMFP material class."));
         }
     } else {
-        d.Settings(4) = 0;
+        d.Settings(Set::IMFP) = 0;
         st.error(QStringLiteral(" - Illegal IMFP method."));
     }
 }
@@ -352,13 +351,13 @@ void DoTransmission(const QStringList &f, ReadState &st)
     DataSet &d = DS();
     const QString v = Key(f, 2);
     if (v == QLatin1String("EXP") || v == QLatin1String("EXPO")) {
-        d.Settings(8) = 3;
-        d.SetSingles(6) = ValSng(Field(f, 3));
+        d.Settings(Set::Transmission) = TransExponential;
+        d.SetSingles(Single::TransExponent) = ValSng(Field(f, 3));
     } else if (v == QLatin1String("FILE")) {
-        d.Settings(8) = 4;
+        d.Settings(Set::Transmission) = TransFromFile;
         d.Titles(2) = Field(f, 3).left(MaxPathChars);
     } else {
-        DoCodeList(f, st, d.Settings(8), {"NONE", "FAT", "FRR"}, " - Illegal transmission correction.");
+        DoCodeList(f, st, d.Settings(Set::Transmission), {"NONE", "FAT", "FRR"}, " - Illegal transmission correction.");
     }
 }
 
@@ -402,17 +401,18 @@ bool DoKeyword(const QStringList &f, ReadState &st)
     } else if (k == QLatin1String("IMFP")) {
         DoImfp(f, st);
     } else if (k == QLatin1String("ANGL")) {
-        DoCodeList(f, st, d.Settings(7), {"NONE", "REIL", "EBEL"}, " - Illegal angular correction method.");
+        DoCodeList(f, st, d.Settings(Set::Angular), {"NONE", "REIL", "EBEL"}, " - Illegal angular correction method.");
     } else if (k == QLatin1String("TRAN")) {
         DoTransmission(f, st);
     } else if (k == QLatin1String("CONT")) {
-        DoCodeList(f, st, d.Settings(6), {"NONE", "EVAN", "TARV"}, " - Illegal contamination correction method.");
+        DoCodeList(f, st, d.Settings(Set::Contam), {"NONE", "EVAN", "TARV"},
+                   " - Illegal contamination correction method.");
     } else if (k == QLatin1String("LABE")) {
         DoLabels(f, st);
     } else if (k == QLatin1String("ELEM")) {
         next = SecElem;
         st.elemFound = true;
-        d.LibOpt(1) = 1;
+        d.LibOpt(LibOption::Lookup) = 1;
     } else if (k == QLatin1String("INTE") || k == QLatin1String("EXPE")) {
         next = SecInten;
         st.expFound[0] = true;

@@ -3,6 +3,7 @@
 #include "platform/core/Services.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <cmath>
@@ -253,4 +254,21 @@ void FileErrorMsg(int32_t errNo, int16_t ctx)
     }
     Svc().yield();
     Svc().message(text + QStringLiteral(".    "), MsgIcon::Critical);
+}
+
+bool ReadFileCapped(QFile &f, qint64 cap, QByteArray &out, bool &error)
+{
+    out.clear();
+    error = false;
+    char chunk[65536];
+    for (;;) {
+        const qint64 n = f.read(chunk, sizeof chunk);
+        if (n < 0) {
+            error = true;
+            return false;
+        }
+        if (n == 0) return true;
+        if (out.size() + n > cap) return false;
+        out.append(chunk, qsizetype(n));
+    }
 }

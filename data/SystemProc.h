@@ -53,6 +53,10 @@ enum ErrNo : int32_t {
 };
 // No file the program reads comes near this size; larger ones are refused before they are read.
 constexpr qint64 MaxInputFileBytes = 16 * 1024 * 1024;
+// Reads the open file to its end into out, but never more than cap bytes (memory in step with the file, not
+// with the cap). False when the file holds more, or on a read error (error set).
+class QFile;
+bool ReadFileCapped(QFile &f, qint64 cap, QByteArray &out, bool &error);
 QString ErrorDescription(int32_t errNo);
 
 void ServiceMessage(const QString &text);

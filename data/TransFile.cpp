@@ -30,9 +30,8 @@ int32_t TryOpen(const QString &fullPath, QByteArray &bytes)
     if (fi.size() > MaxInputFileBytes) return ErrTooLarge;
     QFile f(fullPath);
     if (!f.open(QIODevice::ReadOnly)) return f.error() == QFileDevice::PermissionsError ? ErrPermission : ErrPathAccess;
-    bytes = f.read(MaxInputFileBytes + 1);
-    if (f.error() != QFileDevice::NoError) return ErrPathAccess;
-    if (bytes.size() > MaxInputFileBytes) return ErrTooLarge;
+    bool error = false;
+    if (!ReadFileCapped(f, MaxInputFileBytes, bytes, error)) return error ? ErrPathAccess : ErrTooLarge;
     return 0;
 }
 

@@ -65,24 +65,24 @@ void frmParam::FillLists()
         b7(cboTran), b8(cboCont), b9(cboModelType), b10(cboMultiline), b11(cboMultiLay), b12(cboUnitTime),
         b13(cboUnitTilt), b14(cboUnitTemp), b15(cboExcit), b16(cboMeasure);
     const QString nil = QStringLiteral("#nil#");
-    FillFromList(cboDataSet, ResStr(1101), ResStr(1102));
-    FillFromList(cboLibSplit, ResStr(1203), nil);
-    FillFromList(cboLibScale, ResStr(1204), nil);
-    FillFromList(cboIMFP, ResStr(1104), ResStr(1105));
-    FillFromList(cboMatClass, ResStr(1205), nil);
-    FillFromList(cboAng, ResStr(1106), nil);
-    FillFromList(cboTran, ResStr(1107), nil);
-    FillFromList(cboCont, ResStr(1108), nil);
+    FillFromList(cboDataSet, ResStr(ResCrossSets), ResStr(ResCrossKinds));
+    FillFromList(cboLibSplit, ResStr(ResSplitting), nil);
+    FillFromList(cboLibScale, ResStr(ResScaling), nil);
+    FillFromList(cboIMFP, ResStr(ResIMFPMethods), ResStr(ResIMFPClasses));
+    FillFromList(cboMatClass, ResStr(ResMaterialClasses), nil);
+    FillFromList(cboAng, ResStr(ResAngular), nil);
+    FillFromList(cboTran, ResStr(ResTransmission), nil);
+    FillFromList(cboCont, ResStr(ResContam), nil);
     for (int code = 0; code <= 6; ++code)
         cboModelType->addItem(ModelName(static_cast<int16_t>(code), 0));
-    FillFromList(cboMultiline, ResStr(1103), nil);
+    FillFromList(cboMultiline, ResStr(ResMultiline), nil);
     for (int n = 1; n <= 5; ++n)
         cboMultiLay->addItem(QStringLiteral(" ") + QString::number(n));
-    FillFromList(cboUnitTime, ResStr(1301), nil);
-    FillFromList(cboUnitTilt, ResStr(1302), nil);
-    FillFromList(cboUnitTemp, ResStr(1303), nil);
-    FillFromList(cboExcit, ResStr(1001), ResStr(1002));
-    FillFromList(cboMeasure, ResStr(1304), nil);
+    FillFromList(cboUnitTime, ResStr(ResTimeUnits), nil);
+    FillFromList(cboUnitTilt, ResStr(ResAngleUnits), nil);
+    FillFromList(cboUnitTemp, ResStr(ResTempUnits), nil);
+    FillFromList(cboExcit, ResStr(ResSources), ResStr(ResSourceEnergies));
+    FillFromList(cboMeasure, ResStr(ResLengthUnits), nil);
     for (QComboBox *box : findChildren<QComboBox *>())
         box->setCurrentIndex(-1);
 }
@@ -113,7 +113,7 @@ void frmParam::Form_Load()
     SetIndex(cboDataSet, in.dataSet);
     fv.HomIMFPMethod = in.homIMFP;
     fv.ModelIMFPMethod = in.modelIMFP;
-    SetIndex(cboIMFP, d.Settings(1) == 0 ? fv.HomIMFPMethod : fv.ModelIMFPMethod);
+    SetIndex(cboIMFP, d.Settings(Set::Model) == ModHomogen ? fv.HomIMFPMethod : fv.ModelIMFPMethod);
     fv.IMFPListIndex = static_cast<int16_t>(cboIMFP->currentIndex());
     SetIndex(cboMatClass, in.matClass);
     SetValue(chkIMFP[1], in.calcAtW);
@@ -411,7 +411,7 @@ void frmParam::cboTran_Click()
 void frmParam::ShowTransFileType(int16_t fileType, int16_t order)
 {
     lblTran[3]->setEnabled(true);
-    QString text = fileType >= 1 ? ListItem(fileType, ResStr(1201)) : QString();
+    QString text = fileType >= 1 ? ListItem(fileType, ResStr(ResTransFunctions)) : QString();
     if (text.isEmpty()) lblTran[3]->setEnabled(false);
     if (fileType == 2) text += (order >= 0 ? QStringLiteral(" ") : QString()) + QString::number(order);
     const QSignalBlocker quiet(txtTran[2]);
@@ -498,7 +498,7 @@ void frmParam::optLabel_Click(int index)
 
 void frmParam::cboMeasure_Click()
 {
-    const QString unit = ListItem(cboMeasure->currentIndex() + 1, ResStr(1304));
+    const QString unit = ListItem(cboMeasure->currentIndex() + 1, ResStr(ResLengthUnits));
     lblModel[2]->setText(unit);
     lblModel[11]->setText(unit);
     cboUnitTime_Click();
@@ -516,7 +516,7 @@ void frmParam::ShowLengthValues()
     const DataSet &d = DS();
     txtModel->setText(GeneralNumber(d.ModelRadius));
     txtTube->setText(GeneralNumber(d.TubeInnerR));
-    txtDepth->setText(FormatNum(d.SetSingles(2), QStringLiteral("##0.00")));
+    txtDepth->setText(FormatNum(d.SetSingles(Single::SputterRate), QStringLiteral("##0.00")));
 }
 
 // ---------------------------------------------------------------- keys, focus and closing
@@ -524,6 +524,15 @@ void frmParam::ShowLengthValues()
 bool frmParam::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // These keys are the dialog's own, never a shortcut of the main window behind it.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_F1 || key == Qt::Key_F2 || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+        break;
+    }
     case QEvent::KeyPress: {
         auto *k = static_cast<QKeyEvent *>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return true; // swallowed

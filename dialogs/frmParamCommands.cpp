@@ -4,6 +4,7 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/Lists.h"
+#include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "data/TransFile.h"
 #include "engine/CheckMsg.h"
@@ -34,7 +35,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTabWidget>
@@ -118,7 +118,7 @@ void frmParam::cmdParam_Click(int index)
 void frmParam::SuccessPath(int index)
 {
     if (index == 0) hide();
-    const bool homogeneous = DS().Settings(1) == ModHomogen;
+    const bool homogeneous = DS().Settings(Set::Model) == ModHomogen;
     auto open = [](int id) { return Windows::IsOpen(id); };
     auto show = [](int id, bool on) { Windows::Show(id, on); };
     // The result and IMFP windows follow the model kind; only windows that were open are swapped.
@@ -216,13 +216,15 @@ void frmParam::EditTransFile()
     QString text = d.TransText;
     if (ParamHooks().editTransText && ParamHooks().editTransText(text)) {
         d.TransText = text;
-        QSaveFile out(opened);
-        const QByteArray encoded = ToWin1252(d.TransText);
-        if (!out.open(QIODevice::WriteOnly) || out.write(encoded) != encoded.size() || !out.commit()) {
-            const bool missing = !QFileInfo(QFileInfo(opened).absolutePath()).isDir();
-            FileErrorMsg(missing ? ErrPathNotFound : ErrPermission, CtxAnyFile);
+        if (!FitsWin1252(text) &&
+            Svc().message(QStringLiteral("The text holds characters that a transmission file cannot store.\r\n\r\n"
+                                         "They will be saved as \"?\".    \r\n\r\nPress Cancel to abort save."),
+                          MsgIcon::Exclamation, MsgButtons::OkCancel) != MsgAnswer::Ok) {
+            TransTypeRefresh(false);
             return;
         }
+        // Replaced whole or not at all; a failure is reported with its cause and leaves the file as it was.
+        if (!SaveFileBytes(opened, ToWin1252(d.TransText), QStringLiteral("transmission file")).ok) return;
     }
     TransTypeRefresh(false);
 }

@@ -17,17 +17,19 @@ void CalcAsymmetry(int16_t method)
     if (method < 0 || method > 2) return;
     FpScope fp;
     // K = -P2(cos a) / 2: 0 at the magic angle, where beta drops out
-    const double a = d.SetSingles(5) * Pi / 180.0;
+    const double a = d.SetSingles(Single::SourceAngle) * Pi / 180.0;
     const float k = static_cast<float>(-(1.5 * std::cos(a) * std::cos(a) - 0.5) / 2.0);
     if (method == 0) {
         for (int x = 1; x <= MaxExp; ++x)
-            for (int e = 1; e <= d.NumElem; ++e) d.AsymCorr(x, e) = 1.0f;
+            for (int e = 1; e <= d.NumElem; ++e)
+                d.AsymCorr(x, e) = 1.0f;
         return;
     }
     for (int e = 1; e <= d.NumElem; ++e)
         d.AsymCorr(1, e) = d.Asym(e) > -2.0f ? static_cast<float>((1.0f + k * d.Asym(e)) / (4.0 * Pi)) : -1.0f;
     for (int x = 2; x <= d.NumExper; ++x)
-        for (int e = 1; e <= d.NumElem; ++e) d.AsymCorr(x, e) = d.AsymCorr(1, e);
+        for (int e = 1; e <= d.NumElem; ++e)
+            d.AsymCorr(x, e) = d.AsymCorr(1, e);
     fp.check();
     if (method != 2) return;
 
@@ -45,7 +47,7 @@ void CalcAsymmetry(int16_t method)
 void CalcMeanAtW()
 {
     DataSet &d = DS();
-    const int16_t carbon = d.Settings(6) != 0 ? FindCarbon(2) : 0;
+    const int16_t carbon = d.Settings(Set::Contam) != ContamNone ? FindCarbon(2) : 0;
     FpScope fp;
     for (int x = 1; x <= d.NumExper; ++x) {
         const int left = d.ExpClass(x) == 3 ? 0 : carbon; // a polymer's carbon is its own
@@ -66,7 +68,9 @@ void PrelimComposition()
     const int16_t method = GetIMFPMethod(1);
     switch (method) {
     case ImfpNone:
-    case ImfpExponential: CalcIMFP(method); break;
+    case ImfpExponential:
+        CalcIMFP(method);
+        break;
     case ImfpExplicit:
     case ImfpSeahDench:
     case ImfpJablonski:
@@ -75,13 +79,16 @@ void PrelimComposition()
         // take experiment 1's, and experiment 1 without one counts as inorganic.
         Vec<int16_t, 40> classes;
         classes(1) = d.ExpClass(1) > 0 ? d.ExpClass(1) : int16_t(2);
-        for (int x = 2; x <= MaxExp; ++x) classes(x) = d.ExpClass(x) > 0 ? d.ExpClass(x) : classes(1);
+        for (int x = 2; x <= MaxExp; ++x)
+            classes(x) = d.ExpClass(x) > 0 ? d.ExpClass(x) : classes(1);
         JablonskiIMFP(classes, 1, d.IMFPUsed);
         break;
     }
-    default: CalcIMFP(ImfpNone); break;
+    default:
+        CalcIMFP(ImfpNone);
+        break;
     }
-    CalcAsymmetry(d.Settings(7) == 0 ? int16_t(0) : int16_t(1));
+    CalcAsymmetry(d.Settings(Set::Angular) == AngNone ? int16_t(0) : int16_t(1));
     CorrectIntensities(2);
     MultilineAverage(d.NumElemCalc, d.CorrInten);
     NormalizeResults(-1, 1.0f);

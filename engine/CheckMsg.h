@@ -1,11 +1,9 @@
 #pragma once
 // Check message lists and the report of calculation errors.
+#include "data/Slots.h"
 #include "platform/core/Services.h"
 #include <QString>
 #include <cstdint>
-
-// Model check flag word bits.
-enum CheckBit : int { BitWarning = 0, BitModelErr = 1, BitGeomErr = 2, BitSystemErr = 3, BitParamList = 4 };
 
 MsgAnswer ShowCheckMessages(int16_t flags, const QString &text, MsgButtons buttons);
 

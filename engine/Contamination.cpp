@@ -35,9 +35,10 @@ void CalcContamination(QString &errText)
     DataSet &d = DS();
     for (int x = 1; x <= d.NumExper; ++x) {
         d.ContThick(x) = 0;
-        for (int e = 1; e <= d.NumElem; ++e) d.ContCorr(x, e) = 1.0f;
+        for (int e = 1; e <= d.NumElem; ++e)
+            d.ContCorr(x, e) = 1.0f;
     }
-    const int16_t method = d.Settings(6);
+    const int16_t method = d.Settings(Set::Contam);
     d.CarbonIdx = FindCarbon(1);
     if (method > 0 && d.CarbonIdx == 0) {
         errText += NoCarbonLine;
@@ -47,7 +48,8 @@ void CalcContamination(QString &errText)
     FpScope fp;
     switch (method) {
     case 1: // Evans: a fixed overlayer, attenuation by 1/sqrt(E)
-        for (int x = 1; x <= d.NumExper; ++x) d.ContThick(x) = 14.3f;
+        for (int x = 1; x <= d.NumExper; ++x)
+            d.ContThick(x) = 14.3f;
         break;
     case 2: { // Tarvo: d from the carbon atomic percent of the preliminary composition
         const int16_t c = carbonColumn;
@@ -55,15 +57,18 @@ void CalcContamination(QString &errText)
             errText += NoCarbonLine;
             return;
         }
-        for (int x = 1; x <= d.NumExper; ++x) d.ContThick(x) = std::max(0.0f, 0.0215f * d.Result(x, c));
+        for (int x = 1; x <= d.NumExper; ++x)
+            d.ContThick(x) = std::max(0.0f, 0.0215f * d.Result(x, c));
         break;
     }
     case 3: { // Explicit: the entered factor is 30 times d; an empty factor (-1) means no correction
-        const bool perExp = d.Settings(5) == 1;
-        for (int x = 1; x <= d.NumExper; ++x) d.ContThick(x) = std::max(0.0f, d.ContamF(perExp ? x : 1) / 30.0f);
+        const bool perExp = d.Settings(Set::ContamPerExp) == 1;
+        for (int x = 1; x <= d.NumExper; ++x)
+            d.ContThick(x) = std::max(0.0f, d.ContamF(perExp ? x : 1) / 30.0f);
         break;
     }
-    default: return;
+    default:
+        return;
     }
     const int c = d.CarbonIdx;
     for (int x = 1; x <= d.NumExper; ++x) {

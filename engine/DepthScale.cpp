@@ -22,7 +22,8 @@ bool CreateDepthScale()
         bool bad = false;
         const float t = ValSng(time, bad); // an empty or invalid time counts as 0
         d.ExpLabel(x, 3) = time;           // the label keeps the locale's decimal separator
-        d.ExpLabel(x, 8) = FormatNum(static_cast<double>(t * d.SetSingles(2)), QStringLiteral("####0.0"));
+        d.ExpLabel(x, 8) =
+            FormatNum(static_cast<double>(t * d.SetSingles(Single::SputterRate)), QStringLiteral("####0.0"));
     }
     d.LabelName(8) = QStringLiteral("Depth (") + d.UnitLabel(4).trimmed() + QStringLiteral(")");
     d.LabelVis(8) = 1;

@@ -16,11 +16,11 @@ float ExcitationEnergy(int16_t source)
     case 0:
     case 1: {
         // List 1002 holds the energies in hundredths of an eV; the division stays in single precision.
-        const float hundredths = ListItem(source + 1, ResStr(1002)).toFloat();
+        const float hundredths = ListItem(source + 1, ResStr(ResSourceEnergies)).toFloat();
         return hundredths / 100.0f;
     }
     case 2:
-        return DS().SetSingles(7);
+        return DS().SetSingles(Single::OtherEnergy);
     default:
         return 0.0f;
     }
@@ -98,11 +98,11 @@ void CalcSigma()
 {
     DataSet &d = DS();
     FpScope fp;
-    const int16_t set = d.Settings(3);
+    const int16_t set = d.Settings(Set::CrossSection);
     float sourceFactor = 1.0f;
-    if (d.Settings(2) == 0)
+    if (d.Settings(Set::Source) == SrcMgK)
         sourceFactor = 0.9f;
-    else if (d.Settings(2) == 1)
+    else if (d.Settings(Set::Source) == SrcAlK)
         sourceFactor = 1.1f;
     for (int e = 1; e <= d.NumElem; ++e) {
         if (set == 0)

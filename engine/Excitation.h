@@ -1,8 +1,10 @@
 #pragma once
 // Photon energy of the X-ray source, the excitation check of every line and the effective cross sections.
+#include "data/Slots.h"
 #include <cstdint>
 
-// Photon energy in eV of a source code: 0 Mg K, 1 Al K (list 1002), 2 the user energy SetSingles(7), else 0.
+// Photon energy in eV of a source code: 0 Mg K, 1 Al K (list 1002), 2 the user energy SetSingles(Single::OtherEnergy),
+// else 0.
 float ExcitationEnergy(int16_t source);
 
 // Checks ExcEnergy and every line against it. Lines without a positive kinetic energy are listed in one
@@ -18,5 +20,6 @@ float KineticEnergy(int e);
 // correction leaves it neutral, so no formula divides by its energy.
 bool LineExcitable(int e);
 
-// SigmaEff(1..NumElem) for the cross-section set Settings(3). Raises a CalcFault on a floating-point fault.
+// SigmaEff(1..NumElem) for the cross-section set Settings(Set::CrossSection). Raises a CalcFault on a floating-point
+// fault.
 void CalcSigma();

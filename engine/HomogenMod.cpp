@@ -19,10 +19,16 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString EnDash = QStringLiteral(" \u2013");
 constexpr float OxygenWeight = 15.999f; // g/mol
 
-bool IsOxygenColumn(int k) { return QStringView(DS().CalcSym(k).str()).trimmed() == u"O"; }
+bool IsOxygenColumn(int k)
+{
+    return QStringView(DS().CalcSym(k).str()).trimmed() == u"O";
+}
 
 // An oxide formula needs a known valence and oxygen number.
-bool HasOxide(int k) { return DS().CalcOxNum(k) > 0 && DS().CalcValence(k) > 0; }
+bool HasOxide(int k)
+{
+    return DS().CalcOxNum(k) > 0 && DS().CalcValence(k) > 0;
+}
 bool OxideUnknown(int k)
 {
     const DataSet &d = DS();
@@ -57,13 +63,15 @@ void RecomputeCorrections(QString &errText, bool &excitationOK)
         return;
     }
     CalcSigma();
-    CalcTransmission(d.NumElem, d.Settings(8), d.SetSingles(6), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
-                     DSSpan(d.Transm), false, d.TransWarned, errText);
+    CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                     DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
     const int16_t imfp = GetIMFPMethod(0);
     // Seah-Dench and Gries read the element content, Reilman-Ebel the mean atomic weight and Tarvo the carbon
     // content of a first composition.
-    if (imfp == ImfpSeahDench || imfp == ImfpGries || d.Settings(7) == 2 || d.Settings(6) == 2) PrelimComposition();
-    CalcAsymmetry(d.Settings(7));
+    if (imfp == ImfpSeahDench || imfp == ImfpGries || d.Settings(Set::Angular) == AngReilmanEbel ||
+        d.Settings(Set::Contam) == ContamTarvo)
+        PrelimComposition();
+    CalcAsymmetry(d.Settings(Set::Angular));
     CalcIMFP(imfp);
     CalcContamination(errText);
 }
@@ -72,12 +80,21 @@ void FormResultColumns()
 {
     DataSet &d = DS();
     d.NumElemCalc = d.NumElem;
-    switch (d.Settings(9)) {
-    case 0: SetIdentityColumns(); break;
-    case 1: MultilineAverage(d.NumElemCalc, d.CorrInten); break;
-    case 2: MultilineEbel(d.NumElemCalc); break;
-    case 3: MultilineMain(d.NumElemCalc, d.CorrInten); break;
-    default: break;
+    switch (d.Settings(Set::Multiline)) {
+    case MlNone:
+        SetIdentityColumns();
+        break;
+    case MlAverage:
+        MultilineAverage(d.NumElemCalc, d.CorrInten);
+        break;
+    case MlEbel:
+        MultilineEbel(d.NumElemCalc);
+        break;
+    case MlMain:
+        MultilineMain(d.NumElemCalc, d.CorrInten);
+        break;
+    default:
+        break;
     }
 }
 
@@ -86,15 +103,17 @@ void UpdateOmitFlags()
     DataSet &d = DS();
     HomogenState &h = Homogen();
     if (d.NumMultiLine != h.SavedMultiLine) {
-        for (int e = 1; e <= d.NumElem; ++e) d.OmitElem(e) = false;
+        for (int e = 1; e <= d.NumElem; ++e)
+            d.OmitElem(e) = false;
         h.SavedMultiLine = d.NumMultiLine;
         h.SavedOmit(0) = false;
     }
     if (h.SavedOmit(0))
-        for (int k = 1; k <= d.NumElemCalc; ++k) d.OmitElem(k) = h.SavedOmit(k);
+        for (int k = 1; k <= d.NumElemCalc; ++k)
+            d.OmitElem(k) = h.SavedOmit(k);
     d.CarbonIdx = FindCarbon(2);
     // the carbon is left out of percent results whenever a contamination correction is selected
-    if (d.CarbonIdx > 0 && !d.OmitManual) d.OmitElem(d.CarbonIdx) = d.Settings(6) != 0;
+    if (d.CarbonIdx > 0 && !d.OmitManual) d.OmitElem(d.CarbonIdx) = d.Settings(Set::Contam) != ContamNone;
 }
 
 void Convert(int16_t resFormat, QString &errText)
@@ -151,7 +170,8 @@ void MergeIfWanted()
     HomogenState &h = Homogen();
     if (d.MergeStates) {
         if (!h.SavedOmit(0)) {
-            for (int k = 1; k <= d.NumElemCalc; ++k) h.SavedOmit(k) = d.OmitElem(k);
+            for (int k = 1; k <= d.NumElemCalc; ++k)
+                h.SavedOmit(k) = d.OmitElem(k);
             h.SavedOmit(0) = true;
         }
         MergeChemStates(d.NumElemCalc);
@@ -164,7 +184,8 @@ void UpdateChartFlags()
 {
     DataSet &d = DS();
     if (d.PrevNumCompd != -1 && d.PrevNumCompd != d.NumElemCalc)
-        for (int k = 1; k <= d.NumElemCalc; ++k) d.ChartShow(k) = true;
+        for (int k = 1; k <= d.NumElemCalc; ++k)
+            d.ChartShow(k) = true;
     d.PrevNumCompd = d.NumElemCalc;
 }
 } // namespace
@@ -190,7 +211,8 @@ CalcError CalcResults(int16_t resFormat)
         // A fault of the corrections concerns every experiment: every row shows empty, and the corrections
         // are redone next time.
         for (int x = 1; x <= MaxExp; ++x)
-            for (int k = 1; k <= MaxElem; ++k) d.Result(x, k) = -1.0f;
+            for (int k = 1; k <= MaxElem; ++k)
+                d.Result(x, k) = -1.0f;
         d.NumElemCalc = std::clamp<int16_t>(d.NumElemCalc, 0, d.NumElem);
         d.NeedCalc = true;
         const CalcError err = fault.error();
@@ -226,7 +248,8 @@ CalcError CalcResults(int16_t resFormat)
     if (faults.first != 0) {
         for (int x = 1; x <= MaxExp; ++x) {
             if (!allRows && !(x <= d.NumExper && faults.bad(x))) continue;
-            for (int k = 1; k <= MaxElem; ++k) d.Result(x, k) = d.CorrInten(x, k) = -1.0f;
+            for (int k = 1; k <= MaxElem; ++k)
+                d.Result(x, k) = d.CorrInten(x, k) = -1.0f;
             d.OBalance(x) = -1.0f;
         }
         CalcErrorMsg(CalcFault(faults.first).error());
@@ -274,8 +297,11 @@ void NormalizeResults(int16_t base, float scale)
             for (int k = 1; k <= n; ++k)
                 if (counted(k)) s += d.CorrInten(x, k);
             if (!std::isfinite(s)) FpScope::markRow(x, std::isnan(s) ? ErrInvalidCall : ErrOverflow);
+            // Nothing measured (every intensity 0) has no composition: the row stays empty, as for an
+            // experiment without intensities, instead of 0 % everywhere.
             const float factor = s != 0 ? 100.0f / s : 0.0f;
-            for (int k = 1; k <= n; ++k) d.Result(x, k) = counted(k) ? factor * d.CorrInten(x, k) : -1.0f;
+            for (int k = 1; k <= n; ++k)
+                d.Result(x, k) = counted(k) && s != 0 ? factor * d.CorrInten(x, k) : -1.0f;
         } else {
             const float b = base <= n ? d.CorrInten(x, base) : -1.0f;
             if (b > 0) {
@@ -283,7 +309,8 @@ void NormalizeResults(int16_t base, float scale)
                 for (int k = 1; k <= n; ++k)
                     d.Result(x, k) = d.CorrInten(x, k) == -1.0f ? -1.0f : factor * d.CorrInten(x, k);
             } else {
-                for (int k = 1; k <= n; ++k) d.Result(x, k) = -1.0f;
+                for (int k = 1; k <= n; ++k)
+                    d.Result(x, k) = -1.0f;
             }
         }
         // A value read from a damaged file can be infinite or not a number without raising a flag here.
@@ -308,10 +335,12 @@ void ToOxideBasis(bool &ok, QString &errText)
     Vec<float, 40> oxygen;
     Vec<int16_t, 40> without;
     int nWithout = 0;
-    for (int k = 1; k <= MaxElem; ++k) d.IsOxygen(k) = false;
+    for (int k = 1; k <= MaxElem; ++k)
+        d.IsOxygen(k) = false;
     FpScope fp;
     Vec<bool, 20> isO;
-    for (int k = 1; k <= n; ++k) isO(k) = IsOxygenColumn(k);
+    for (int k = 1; k <= n; ++k)
+        isO(k) = IsOxygenColumn(k);
     for (int x = 1; x <= d.NumExper; ++x) {
         oxygen(x) = 0;
         for (int k = 1; k <= n; ++k)
@@ -328,14 +357,16 @@ void ToOxideBasis(bool &ok, QString &errText)
     if (nWithout > 0) {
         QString t;
         if (nWithout == d.NumExper) {
-            t = d.NumExper == 1 ? QStringLiteral(" 1") : QStringLiteral("s 1") + EnDash + QLatin1Char(' ') + QString::number(d.NumExper);
+            t = d.NumExper == 1 ? QStringLiteral(" 1")
+                                : QStringLiteral("s 1") + EnDash + QLatin1Char(' ') + QString::number(d.NumExper);
             ok = false;
         } else if (nWithout == 1) {
             t = QLatin1Char(' ') + QString::number(without(1));
         } else {
             t = QLatin1Char('s') + FormatExpList(without, nWithout, true);
         }
-        errText += QStringLiteral("- Oxygen not found in ") + QStringLiteral("experiment") + t + QStringLiteral(".    ");
+        errText +=
+            QStringLiteral("- Oxygen not found in ") + QStringLiteral("experiment") + t + QStringLiteral(".    ");
     }
     if (!ok) return;
 
@@ -354,7 +385,8 @@ void ToOxideBasis(bool &ok, QString &errText)
                                     QStringLiteral(" unknown: no oxide formed.    "));
 
     Vec<float, 20> cations;
-    for (int k = 1; k <= n; ++k) cations(k) = CationsPerOxide(d.CalcValence(k), d.CalcOxNum(k));
+    for (int k = 1; k <= n; ++k)
+        cations(k) = CationsPerOxide(d.CalcValence(k), d.CalcOxNum(k));
     for (int x = 1; x <= d.NumExper; ++x) {
         if (d.OBalance(x) == -1.0f) continue;
         float required = 0;
@@ -372,7 +404,8 @@ void ToOxideBasis(bool &ok, QString &errText)
     if (n >= 2) {
         d.BaseElem = std::clamp<int16_t>(d.BaseElem, 1, static_cast<int16_t>(n));
         const int16_t start = d.BaseElem;
-        for (int i = 0; i < n && IsOxygenColumn(d.BaseElem); ++i) d.BaseElem = static_cast<int16_t>(d.BaseElem % n + 1);
+        for (int i = 0; i < n && IsOxygenColumn(d.BaseElem); ++i)
+            d.BaseElem = static_cast<int16_t>(d.BaseElem % n + 1);
         if (IsOxygenColumn(d.BaseElem)) d.BaseElem = start;
     }
 }
@@ -398,7 +431,8 @@ void ToMassBasis(int16_t mode, QString &errText)
             }
             float w = d.CalcAtWeight(k);
             if (oxideWeights && HasOxide(k))
-                w = CationsPerOxide(d.CalcValence(k), d.CalcOxNum(k)) * d.CalcAtWeight(k) + d.CalcOxNum(k) * OxygenWeight;
+                w = CationsPerOxide(d.CalcValence(k), d.CalcOxNum(k)) * d.CalcAtWeight(k) +
+                    d.CalcOxNum(k) * OxygenWeight;
             v *= w;
         }
     }
@@ -461,7 +495,8 @@ void MergeChemStates(int16_t &count)
     // A merged column carries the attributes of its first state (the oxide formula, the chart switch).
     for (int m = 1; m <= listed; ++m) {
         int first = m;
-        while (target(first) != m) ++first;
+        while (target(first) != m)
+            ++first;
         d.CalcSym(m) = symbols(m);
         d.OmitElem(m) = omit(m);
         if (first == m) continue;
@@ -502,7 +537,7 @@ bool CheckDepthData()
         if (!d.ExpLabel(x, 3).isBlank()) ++withTime;
     QString text;
     if (withTime == 0) text = QStringLiteral("Time data not set.");
-    if (!(d.SetSingles(2) > 0)) {
+    if (!(d.SetSingles(Single::SputterRate) > 0)) {
         if (!text.isEmpty()) text += CrLf;
         text += QStringLiteral("Sputter rate not set.");
     }

@@ -46,7 +46,7 @@ double SqrtZ(int z)
 
 float LengthFactorFromNm()
 {
-    return DS().Settings(15) == 1 ? 10.0f : 1.0f;
+    return DS().Settings(Set::LengthUnit) == UnitAngstrom ? 10.0f : 1.0f;
 }
 
 // The library refresh reads every element's record from the file; when the rows and the values it last
@@ -132,14 +132,9 @@ float SingleElemDensity(const ImfpComposition &comp)
 
 int16_t GetIMFPMethod(int16_t which)
 {
-    const auto packed = static_cast<uint16_t>(DS().Settings(4));
-    if (which == 0) which = DS().Settings(1) == 0 ? 1 : 2;
-    int code = 0;
-    if (which == 1)
-        code = packed & 0xFF;
-    else if (which == 2)
-        code = packed >> 8;
-    return static_cast<int16_t>(code > 7 ? 0 : code);
+    const DataSet &d = DS();
+    if (which == 0) which = d.Geometry() == ModHomogen ? 1 : 2;
+    return UnpackIMFPMethod(d.Settings(Set::IMFP), which);
 }
 
 float JablonskiExponent(int16_t cls)
@@ -219,7 +214,7 @@ void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, c
             zs += c * SqrtZ(comp.z(k));
         }
         if (!(sum > 0)) {
-            if (DS().Settings(1) != 0) NoCompositionMsg();
+            if (DS().Settings(Set::Model) != ModHomogen) NoCompositionMsg();
             return;
         }
         v = w / (sum * density);
@@ -307,7 +302,7 @@ void CalcIMFP(int16_t method)
     int16_t btn = -1;
     CheckIMFP(method, ok, 0, btn);
     if (ok) {
-        const bool perExp = d.Settings(11) == 1;
+        const bool perExp = d.Settings(Set::IMFPPerExp) == 1;
         const int rows = perExp ? d.NumExper : std::min<int>(1, d.NumExper);
         switch (method) {
         case ImfpNone:
@@ -319,7 +314,7 @@ void CalcIMFP(int16_t method)
             break;
         case ImfpExponential: {
             FpScope fp;
-            const double p = d.SetSingles(1);
+            const double p = d.SetSingles(Single::IMFPExponent);
             for (int e = 1; e <= d.NumElem; ++e) {
                 const float k = KineticEnergy(e);
                 if (k > 0) d.IMFPUsed(1, e) = static_cast<float>(std::pow(static_cast<double>(k), p));
@@ -331,7 +326,7 @@ void CalcIMFP(int16_t method)
             break;
         }
         case ImfpSeahDench:
-            if (d.Settings(10) == 1)
+            if (d.Settings(Set::MeanAtWCalc) == 1)
                 CalcMeanAtW();
             else
                 for (int x = 1; x <= d.NumExper; ++x)
@@ -345,7 +340,7 @@ void CalcIMFP(int16_t method)
             }
             break;
         case ImfpJablonski:
-            JablonskiIMFP(d.ExpClass, d.Settings(11), d.IMFPUsed);
+            JablonskiIMFP(d.ExpClass, d.Settings(Set::IMFPPerExp), d.IMFPUsed);
             break;
         case ImfpGries:
             for (int x = 1; x <= rows; ++x) {
@@ -401,7 +396,7 @@ void LayerGriesIMFP(int j)
     DataSet &d = DS();
     ImfpList list;
     GriesIMFP(d.LayerClass(j), LayerComposition(j), d.LayerDens(j), d.NumElem, d.BE, list);
-    const float f = d.Settings(15) == 1 ? 1.0f : 0.1f; // Gries gives Angstrom
+    const float f = d.Settings(Set::LengthUnit) == UnitAngstrom ? 1.0f : 0.1f; // Gries gives Angstrom
     for (int e = 1; e <= d.NumElem; ++e)
         d.LayerIMFP(j, e) = list(e) * f;
 }
@@ -440,7 +435,7 @@ void LayerTPP2MIMFP(int j)
     const double gamma = 0.191 / CheckedSqrt(rho);
     const double c = 1.97 - 0.91 * u;
     const double dd = 53.4 - 20.8 * u;
-    const float f = d.Settings(15) == 1 ? 1.0f : 0.1f; // TPP-2M gives Angstrom
+    const float f = d.Settings(Set::LengthUnit) == UnitAngstrom ? 1.0f : 0.1f; // TPP-2M gives Angstrom
     for (int e = 1; e <= d.NumElem; ++e) {
         const double k = KineticEnergy(e);
         if (!(k > 0)) continue;
@@ -466,7 +461,7 @@ void CheckIMFP(int16_t method, bool &ok, int16_t mode, int16_t &btn)
     const MsgButtons buttons = btn == -1 ? MsgButtons::Ok : MsgButtons::OkCancel;
     btn = 0;
     ok = true;
-    const int rows = d.Settings(11) == 1 ? d.NumExper : 1;
+    const int rows = d.Settings(Set::IMFPPerExp) == 1 ? d.NumExper : 1;
     switch (method) {
     case ImfpNone:
         break;
@@ -476,11 +471,11 @@ void CheckIMFP(int16_t method, bool &ok, int16_t mode, int16_t &btn)
                 ok = d.ExpIMFP(x, e) > 0;
         break;
     case ImfpExponential:
-        ok = d.SetSingles(1) >= 0 && d.SetSingles(1) <= 2;
+        ok = d.SetSingles(Single::IMFPExponent) >= 0 && d.SetSingles(Single::IMFPExponent) <= 2;
         break;
     case ImfpSeahDench:
         for (int x = 1; x <= rows && ok; ++x)
-            ok = d.ExpClass(x) >= 1 && DensityKnown(x) && (d.Settings(10) != 0 || d.ExpAtW(x) > 0);
+            ok = d.ExpClass(x) >= 1 && DensityKnown(x) && (d.Settings(Set::MeanAtWCalc) != 0 || d.ExpAtW(x) > 0);
         break;
     case ImfpJablonski:
         for (int x = 1; x <= rows && ok; ++x)

@@ -2,13 +2,9 @@
 // Inelastic mean free paths: typed values, a power law, or the predictive formulas (Seah-Dench, Gries,
 // Jablonski's power law by material class, TPP-2M, Cumpson-Seah), for the homogeneous sample per experiment
 // and for the layers of a structure model; and the checks of the data each method needs.
+#include "data/Slots.h"
 #include "data/Tables.h"
 #include <cstdint>
-
-enum IMFPMethodCode : int16_t {
-    ImfpNone = 0, ImfpExplicit = 1, ImfpExponential = 2, ImfpSeahDench = 3, ImfpJablonski = 4, ImfpTPP2M = 5,
-    ImfpGries = 6, ImfpCumpsonSeah = 7
-};
 
 // A composition whose columns first..last carry amounts and the element attributes of each column: element
 // rows (hydrogen at 0) for layers, result columns for the homogeneous sample.
@@ -17,7 +13,7 @@ struct ImfpComposition {
     Vec<float, 20> amount;
     Vec<int16_t, 20> z;
     Vec<float, 20> atWeight;
-    Vec<float, 20> density;  // density of the pure element, g/cm3
+    Vec<float, 20> density; // density of the pure element, g/cm3
 };
 // The composition of layer j (element rows 0..NumElem) and of experiment x of a result table (result columns
 // 1..NumElemCalc, attributes from the rows the columns came from).

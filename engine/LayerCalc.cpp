@@ -1,4 +1,5 @@
 #include "engine/LayerCalc.h"
+#include "data/Slots.h"
 
 #include "data/SystemProc.h"
 #include "engine/Autofit.h"
@@ -250,7 +251,7 @@ bool RunAutofit()
     ModelState &m = MS();
     m.CalcState = CalcRunning;
     bool written = false;
-    if (d.Settings(14) == 1 && d.Settings(1) == ModNanotube) {
+    if (d.Settings(Set::TubeLayer) == 1 && d.Settings(Set::Model) == ModNanotube) {
         written = AutofitTube();
     } else {
         bool flag = false;

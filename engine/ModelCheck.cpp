@@ -1,4 +1,5 @@
 #include "engine/ModelCheck.h"
+#include "data/Slots.h"
 #include "data/SystemProc.h"
 #include "engine/CheckMsg.h"
 #include "engine/StructMod.h"
@@ -47,7 +48,7 @@ bool MarkOxideLines(int16_t &Flags, QString &Msg)
 bool AnyOutOfRange()
 {
     const DataSet &d = DS();
-    const float imfpLimit = d.Settings(15) == 0 ? 100.0f : 1000.0f; // nm or Angstrom
+    const float imfpLimit = d.Settings(Set::LengthUnit) == UnitNm ? 100.0f : 1000.0f; // nm or Angstrom
     for (int j = 0; j <= d.NumLayers; ++j) {
         if (d.LayerMolW(j) <= 0) return true;
         // Compared in single precision so that the stored 22.59 itself is accepted.
@@ -103,7 +104,7 @@ bool MissingIMFP(bool oxide)
 bool BadTilt()
 {
     const DataSet &d = DS();
-    const int16_t geom = d.Settings(1);
+    const int16_t geom = d.Settings(Set::Model);
     auto tiltOk = [](int x) {
         const double deg = TiltDegrees(static_cast<int16_t>(x));
         return deg >= 0 && deg < 90;
@@ -138,7 +139,7 @@ void CheckModel(int16_t &Flags, QString &Msg)
             AddLine(Flags, Msg, QStringLiteral("- Layer ") + QString::number(j) + QStringLiteral(" not defined.   "),
                     BitModelErr);
 
-    const bool oxide = d.Settings(1) == ModOxide;
+    const bool oxide = d.Settings(Set::Model) == ModOxide;
     if (oxide) {
         // Reported, not repaired: the extra layers stay in the model for the user to remove.
         if (d.NumLayers > 1)
@@ -160,7 +161,7 @@ void CheckModel(int16_t &Flags, QString &Msg)
 void CheckNanotube(int16_t &Flags, QString &Msg)
 {
     const DataSet &d = DS();
-    if (d.Settings(1) != ModNanotube) return;
+    if (d.Settings(Set::Model) != ModNanotube) return;
     int positive = 0;
     int col = -1;
     for (int k = 0; k <= d.NumElem; ++k)
@@ -169,7 +170,7 @@ void CheckNanotube(int16_t &Flags, QString &Msg)
             col = k;
         }
     const bool carbon = positive == 1 && d.ElemSym(col).trimmed() == QLatin1String("C");
-    const bool nm = d.Settings(15) == 0;
+    const bool nm = d.Settings(Set::LengthUnit) == UnitNm;
     const double minRadius = nm ? 2.5 / 10 : 2.5;
     const double minWall = nm ? 0.6 / 10 : 0.6;
 
@@ -190,7 +191,7 @@ void CheckNanotube(int16_t &Flags, QString &Msg)
 void CheckPolyhedron(int16_t &Flags, QString &Msg)
 {
     const DataSet &d = DS();
-    if (d.Settings(1) != ModPolyhedron) return;
+    if (d.Settings(Set::Model) != ModPolyhedron) return;
     for (int i = 1; i <= 9; ++i)
         if (d.PolyFactor(i) > 0) return;
     AddLine(Flags, Msg,

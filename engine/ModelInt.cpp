@@ -1,4 +1,5 @@
 #include "engine/ModelInt.h"
+#include "data/Slots.h"
 #include "data/SystemProc.h"
 #include "engine/FpFault.h"
 #include "platform/core/Services.h"
@@ -31,7 +32,7 @@ bool StackContributions(int k, int nPos, const PosList &posThick, const ThickLis
 {
     const DataSet &d = DS();
     const ModelState &m = MS();
-    const int geom = d.Settings(1);
+    const int geom = d.Settings(Set::Model);
     if (geom == ModNanotube)
         LayerIntTube(k, d.NumLayers, m.NWalls, layerThick, m.StackIMFP, m.StackConc, LI);
     else if (IsAngularModel(geom))
@@ -56,7 +57,7 @@ void CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxModelInt>
     CleanVectorState();
     const DataSet &d = DS();
     ModelState &m = MS();
-    const bool tube = d.Settings(1) == ModNanotube;
+    const bool tube = d.Settings(Set::Model) == ModNanotube;
     const bool islands = d.IslandMode == 1;
     const int nl = d.NumLayers;
     const int ne = d.NumElem;
@@ -146,7 +147,7 @@ void LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, con
 {
     ClearFpFaults();
     const DataSet &d = DS();
-    const bool polyhedron = d.Settings(1) == ModPolyhedron;
+    const bool polyhedron = d.Settings(Set::Model) == ModPolyhedron;
     const double R = d.ModelRadius;
     for (int j = 0; j <= N; ++j)
         LI(j) = 0.0;
@@ -258,7 +259,7 @@ void TubeCoreRadius(float &R0, bool &Err)
 {
     const DataSet &d = DS();
     Err = false;
-    if (!(d.Settings(1) == ModNanotube && d.Settings(14) == 1)) {
+    if (!(d.Settings(Set::Model) == ModNanotube && d.Settings(Set::TubeLayer) == 1)) {
         R0 = d.ModelRadius;
         return;
     }
@@ -279,7 +280,7 @@ void TubeCoreRadius(float &R0, bool &Err)
 double StackRadiusLimit()
 {
     const DataSet &d = DS();
-    const int16_t geom = d.Settings(1);
+    const int16_t geom = d.Settings(Set::Model);
     const bool curved = geom == ModSphere || geom == ModCylinder || geom == ModPolyhedron;
     return curved && d.ModelRadius > 0 ? static_cast<double>(d.ModelRadius) : 0.0;
 }

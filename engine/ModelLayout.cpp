@@ -1,4 +1,5 @@
 #include "engine/ModelLayout.h"
+#include "data/Slots.h"
 #include <algorithm>
 #include <cmath>
 
@@ -30,7 +31,7 @@ int FloorInt(double x)
 
 void ComputeFrame(ModelDrawState &s, const DataSet &d, const DrawModelInput &in, const DrawTargetInfo &t)
 {
-    const int16_t model = d.Settings(1);
+    const int16_t model = d.Settings(Set::Model);
     // Colours: a layer linked to layer n takes layer n's colour in the structure models.
     s.LayerFill[0] = SubstrateGrey;
     for (int j = 1; j <= 5; ++j) {
@@ -39,7 +40,7 @@ void ComputeFrame(ModelDrawState &s, const DataSet &d, const DrawModelInput &in,
             (link > 0 && link <= 5 && model > 1) ? LayerPalette[size_t(link - 1)] : LayerPalette[size_t(j - 1)];
     }
     const int16_t sel = (in.selExp >= 1 && in.selExp <= MaxExp) ? in.selExp : int16_t(1);
-    if ((d.Settings(6) >= 2 || model != 0) && !d.AngleDep)
+    if ((d.Settings(Set::Contam) >= 2 || model != 0) && !d.AngleDep)
         s.Caption = QStringLiteral("Model Layout - %1").arg(sel);
     else
         s.Caption = QStringLiteral("Model Layout");
@@ -86,7 +87,7 @@ void ComputeFrame(ModelDrawState &s, const DataSet &d, const DrawModelInput &in,
 
     if (model == ModHomogen) {
         s.RowText[0] = QStringLiteral("Bulk");
-        if (d.Settings(6) != 0) {
+        if (d.Settings(Set::Contam) != ContamNone) {
             s.RowText[1] = QStringLiteral("Contamination");
             s.RowCount = 1;
         } else {

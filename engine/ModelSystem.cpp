@@ -1,4 +1,5 @@
 #include "engine/ModelSystem.h"
+#include "data/Slots.h"
 #include "data/SystemProc.h"
 #include "engine/ModelInt.h"
 #include "platform/core/Services.h"
@@ -153,7 +154,7 @@ void CheckModelSystem(QString &Msg, int16_t &Flags)
     }
     if (d.AngleDep) {
         // The other geometries ignore the tilt: an angle series would fit nothing but noise.
-        if (d.Settings(1) != ModPlane) {
+        if (d.Settings(Set::Model) != ModPlane) {
             SystemError(Flags, Msg,
                         QStringLiteral("- Angle dependent experiment sets are supported by the Plane model only.    ") +
                             CrLf);

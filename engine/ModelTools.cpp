@@ -1,6 +1,9 @@
 #include "engine/ModelTools.h"
 
 #include "data/DataSet.h"
+#include "data/SystemProc.h"
+#include "engine/CheckMsg.h"
+#include "engine/FpCheck.h"
 #include "engine/IMFPcalc.h"
 #include "platform/core/Services.h"
 
@@ -15,6 +18,7 @@ constexpr int BulkColumn = 7; // the Model grid shows the bulk right of the five
 void CalcLayerMolWeights()
 {
     DataSet &d = DS();
+    bool overflow = false;
     for (int j = 0; j <= d.NumLayers; ++j) {
         double sum = 0;
         bool known = true;
@@ -24,8 +28,12 @@ void CalcLayerMolWeights()
             if (d.AtWeight(k) <= 0) known = false;
             sum += static_cast<double>(d.LayerComp(j, k)) * d.AtWeight(k);
         }
-        d.LayerMolW(j) = known ? static_cast<float>(sum) : -1.0f;
+        const float molW = static_cast<float>(sum);
+        // A stoichiometry typed far too large gives no infinity in the table but the overflow message.
+        if (!std::isfinite(molW)) overflow = true;
+        d.LayerMolW(j) = known && std::isfinite(molW) ? molW : -1.0f;
     }
+    if (overflow) CalcErrorMsg(CalcFault(ErrOverflow).error());
 }
 
 void CalcLayerValElec()
@@ -86,6 +94,12 @@ void CalcModelIMFPs(int first, int last)
         Svc().message(QStringLiteral("Improper IMFP method selected.    "), MsgIcon::Exclamation);
         return;
     }
-    for (int j = first; j <= last; ++j)
-        layerMethod(j);
+    // A fault (say, a line whose atomic number is unknown) ends the command with its message; the layers
+    // computed before keep their values.
+    try {
+        for (int j = first; j <= last; ++j)
+            layerMethod(j);
+    } catch (const CalcFault &fault) {
+        CalcErrorMsg(fault.error());
+    }
 }

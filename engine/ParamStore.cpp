@@ -1,4 +1,5 @@
 #include "engine/ParamStore.h"
+#include "data/Slots.h"
 
 #include "data/KVLproc.h"
 #include "data/Library.h"
@@ -49,7 +50,8 @@ struct Checks {
 // The photon energy of a source in a data set that is not (yet) the one in force.
 float SourceEnergy(const DataSet &d)
 {
-    return d.Settings(2) == 2 ? d.SetSingles(7) : ExcitationEnergy(static_cast<int>(d.Settings(2)));
+    return d.Settings(Set::Source) == SrcOther ? d.SetSingles(Single::OtherEnergy)
+                                               : ExcitationEnergy(static_cast<int>(d.Settings(Set::Source)));
 }
 
 // The engine's checks read the data set in force: they run on the pending copy by swapping it in for the call.
@@ -77,34 +79,34 @@ void StoreControls(const ParamInput &in, const ParamFormVars &fv, DataSet &p, Ch
     };
     p.Titles(1) = in.title.left(80);
     p.Titles(2) = in.transFile;
-    num(p.SetSingles(1), in.imfpExp, "Exponent");
-    num(p.SetSingles(2), in.depth, "Sputter rate");
+    num(p.SetSingles(Single::IMFPExponent), in.imfpExp, "Exponent");
+    num(p.SetSingles(Single::SputterRate), in.depth, "Sputter rate");
     p.DepthColOn = in.depthOn == 1;
     num(p.ExpDens(1), in.density, "Density", true);
     num(p.ExpAtW(1), in.atWeight, "Mean atomic weight", true);
-    num(p.SetSingles(5), in.angle, "Excitation - analyser angle");
-    num(p.SetSingles(6), in.transExp, "Exponent");
-    StoreIndex(p.Settings(1), in.model);
-    StoreIndex(p.Settings(2), in.source);
-    if (p.Settings(2) == 2) num(p.SetSingles(7), in.energy, "Energy");
-    StoreIndex(p.Settings(3), in.dataSet);
-    p.Settings(4) = static_cast<int16_t>(fv.ModelIMFPMethod * 256 + fv.HomIMFPMethod);
+    num(p.SetSingles(Single::SourceAngle), in.angle, "Excitation - analyser angle");
+    num(p.SetSingles(Single::TransExponent), in.transExp, "Exponent");
+    StoreIndex(p.Settings(Set::Model), in.model);
+    StoreIndex(p.Settings(Set::Source), in.source);
+    if (p.Settings(Set::Source) == SrcOther) num(p.SetSingles(Single::OtherEnergy), in.energy, "Energy");
+    StoreIndex(p.Settings(Set::CrossSection), in.dataSet);
+    p.Settings(Set::IMFP) = static_cast<int16_t>(fv.ModelIMFPMethod * 256 + fv.HomIMFPMethod);
     p.ExpClass(1) = static_cast<int16_t>(in.matClass + 1);
-    StoreIndex(p.Settings(6), in.cont);
-    if (p.Settings(6) == 0) p.OmitManual = false;
+    StoreIndex(p.Settings(Set::Contam), in.cont);
+    if (p.Settings(Set::Contam) == ContamNone) p.OmitManual = false;
     num(p.ContamF(1), in.contF, "Contamination factor", true);
-    p.Settings(5) = in.contSep;
-    StoreIndex(p.Settings(7), in.ang);
-    p.Settings(12) = in.islands;
-    p.Settings(13) = in.singleRow;
-    StoreIndex(p.Settings(8), in.tran);
-    StoreIndex(p.Settings(9), in.multiline);
-    p.Settings(10) = in.calcAtW;
-    p.Settings(11) = in.sepIMFP;
-    p.Settings(14) = in.modTube;
-    p.LibOpt(1) = in.lib;
-    StoreIndex(p.LibOpt(2), in.libSplit);
-    StoreIndex(p.LibOpt(3), in.libScale);
+    p.Settings(Set::ContamPerExp) = in.contSep;
+    StoreIndex(p.Settings(Set::Angular), in.ang);
+    p.Settings(Set::Islands) = in.islands;
+    p.Settings(Set::SingleRow) = in.singleRow;
+    StoreIndex(p.Settings(Set::Transmission), in.tran);
+    StoreIndex(p.Settings(Set::Multiline), in.multiline);
+    p.Settings(Set::MeanAtWCalc) = in.calcAtW;
+    p.Settings(Set::IMFPPerExp) = in.sepIMFP;
+    p.Settings(Set::TubeLayer) = in.modTube;
+    p.LibOpt(LibOption::Lookup) = in.lib;
+    StoreIndex(p.LibOpt(LibOption::Splitting), in.libSplit);
+    StoreIndex(p.LibOpt(LibOption::Scaling), in.libScale);
     p.AutoCover = in.autoCover == 1;
     p.AngleDep = in.arxps == 1;
     p.IniParams = in.psum == 1;
@@ -132,13 +134,14 @@ void RunChecks(DataSet &p, ParamFormVars &fv, Checks &c, const ParamInput &in, S
         ValSng(copy, bad);
         return !bad;
     };
-    if (isNumber(in.imfpExp) && !(p.SetSingles(1) >= 0 && p.SetSingles(1) <= 2))
+    if (isNumber(in.imfpExp) && !(p.SetSingles(Single::IMFPExponent) >= 0 && p.SetSingles(Single::IMFPExponent) <= 2))
         c.add(QStringLiteral("- The IMFP exponent must be between 0 and 2.    "));
-    if (isNumber(in.angle) && p.Settings(7) != 0 && !(p.SetSingles(5) > 0 && p.SetSingles(5) < 360))
+    if (isNumber(in.angle) && p.Settings(Set::Angular) != AngNone &&
+        !(p.SetSingles(Single::SourceAngle) > 0 && p.SetSingles(Single::SourceAngle) < 360))
         c.add(QStringLiteral("- The excitation - analyser angle is invalid.    "));
-    if (p.Settings(2) == 2) {
+    if (p.Settings(Set::Source) == SrcOther) {
         if (isNumber(in.energy)) {
-            const float e = p.SetSingles(7);
+            const float e = p.SetSingles(Single::OtherEnergy);
             if (e <= 0) {
                 c.add(QStringLiteral("- The excitation energy is invalid.    "));
             } else {
@@ -161,9 +164,10 @@ void RunChecks(DataSet &p, ParamFormVars &fv, Checks &c, const ParamInput &in, S
     } else {
         p.ExcEnergy = SourceEnergy(p);
     }
-    if (p.Settings(8) == 4 && p.Titles(2).trimmed().isEmpty())
+    if (p.Settings(Set::Transmission) == TransFromFile && p.Titles(2).trimmed().isEmpty())
         c.add(QStringLiteral("- No transmission file specified.    "));
-    if (isNumber(in.transExp) && p.Settings(8) == 3 && p.SetSingles(6) > 12)
+    if (isNumber(in.transExp) && p.Settings(Set::Transmission) == TransExponential &&
+        p.SetSingles(Single::TransExponent) > 12)
         c.add(QStringLiteral("- Invalid transmission exponent.    "));
     if (isNumber(in.radius) && isNumber(in.tubeR)) OnPending(p, [&c] { CheckNanotube(c.flags, c.msg); });
     ShowCheckMessages(SetBit(c.flags, BitParamList), c.msg, MsgButtons::Ok);
@@ -196,37 +200,38 @@ ParamInput ParamLoadValues(ParamFormVars &fv)
     ParamInput in;
     in.title = d.Titles(1);
     in.transFile = d.Titles(2);
-    in.imfpExp = FormatNum(d.SetSingles(1), QStringLiteral("#0.000"));
+    in.imfpExp = FormatNum(d.SetSingles(Single::IMFPExponent), QStringLiteral("#0.000"));
     in.density = FormatKnown(d.ExpDens(1), QStringLiteral("###0.00"));
     in.atWeight = FormatKnown(d.ExpAtW(1), QStringLiteral("#0.00"));
-    in.depth = FormatNum(d.SetSingles(2), QStringLiteral("##0.00"));
+    in.depth = FormatNum(d.SetSingles(Single::SputterRate), QStringLiteral("##0.00"));
     in.depthOn = d.DepthColOn ? 1 : 0;
-    in.angle = FormatNum(d.SetSingles(5), QStringLiteral("##0.0"));
-    in.transExp = FormatNum(d.SetSingles(6), QStringLiteral("#0.000"));
-    in.energy = FormatNum(ExcitationEnergy(static_cast<int>(d.Settings(2))), QStringLiteral("###0.0"));
-    in.model = d.Settings(1) >= 0 && d.Settings(1) <= 6 ? d.Settings(1) : int16_t(-1);
-    in.source = d.Settings(2);
-    in.dataSet = d.Settings(3);
+    in.angle = FormatNum(d.SetSingles(Single::SourceAngle), QStringLiteral("##0.0"));
+    in.transExp = FormatNum(d.SetSingles(Single::TransExponent), QStringLiteral("#0.000"));
+    in.energy = FormatNum(ExcitationEnergy(static_cast<int>(d.Settings(Set::Source))), QStringLiteral("###0.0"));
+    in.model = d.Settings(Set::Model) >= ModHomogen && d.Settings(Set::Model) <= ModNanotube ? d.Settings(Set::Model)
+                                                                                             : int16_t(-1);
+    in.source = d.Settings(Set::Source);
+    in.dataSet = d.Settings(Set::CrossSection);
     in.homIMFP = GetIMFPMethod(1);
     in.modelIMFP = GetIMFPMethod(2);
     in.matClass = static_cast<int16_t>(d.ExpClass(1) - 1);
-    in.calcAtW = d.Settings(10);
-    in.sepIMFP = d.Settings(11);
-    in.cont = d.Settings(6);
+    in.calcAtW = d.Settings(Set::MeanAtWCalc);
+    in.sepIMFP = d.Settings(Set::IMFPPerExp);
+    in.cont = d.Settings(Set::Contam);
     in.contF = FormatKnown(d.ContamF(1), QStringLiteral("##0.0"));
-    in.contSep = d.Settings(5);
-    in.ang = d.Settings(7);
-    in.tran = d.Settings(8);
-    in.multiline = d.Settings(9);
-    in.lib = d.LibOpt(1);
-    in.libSplit = d.LibOpt(2);
-    in.islands = d.Settings(12);
-    in.singleRow = d.Settings(13);
-    in.modTube = d.Settings(14);
-    in.libScale = d.LibOpt(3);
+    in.contSep = d.Settings(Set::ContamPerExp);
+    in.ang = d.Settings(Set::Angular);
+    in.tran = d.Settings(Set::Transmission);
+    in.multiline = d.Settings(Set::Multiline);
+    in.lib = d.LibOpt(LibOption::Lookup);
+    in.libSplit = d.LibOpt(LibOption::Splitting);
+    in.islands = d.Settings(Set::Islands);
+    in.singleRow = d.Settings(Set::SingleRow);
+    in.modTube = d.Settings(Set::TubeLayer);
+    in.libScale = d.LibOpt(LibOption::Scaling);
     in.radius = GeneralNumber(d.ModelRadius);
     in.tubeR = GeneralNumber(d.TubeInnerR);
-    in.measure = d.Settings(15);
+    in.measure = d.Settings(Set::LengthUnit);
     in.multiLay = static_cast<int16_t>(d.MLRepeat - 1);
     in.autoCover = d.AutoCover ? 1 : 0;
     in.arxps = d.AngleDep ? 1 : 0;
@@ -240,20 +245,23 @@ ParamInput ParamLoadValues(ParamFormVars &fv)
     in.label8 = d.LabelName(8).str();
     for (int k = 0; k < 3; ++k)
         in.unitIdx[static_cast<size_t>(k)] = d.UnitIdx(k + 1);
-    fv.UserEnergy = d.SetSingles(7);
-    in.energyAccepted = d.Settings(2) == 2 && (d.SetSingles(7) < 130 || d.SetSingles(7) > 5500);
+    fv.UserEnergy = d.SetSingles(Single::OtherEnergy);
+    in.energyAccepted = d.Settings(Set::Source) == SrcOther &&
+                        (d.SetSingles(Single::OtherEnergy) < 130 || d.SetSingles(Single::OtherEnergy) > 5500);
     return in;
 }
 
 bool ConvertLengthUnit(DataSet &d)
 {
-    const double factor = d.Settings(15) == 0 ? 0.1 : d.Settings(15) == 1 ? 10.0 : 1.0;
+    const double factor = d.Settings(Set::LengthUnit) == UnitNm         ? 0.1
+                          : d.Settings(Set::LengthUnit) == UnitAngstrom ? 10.0
+                                                                        : 1.0;
     bool ok = true;
     auto scale = [factor, &ok](float &v) {
         v = static_cast<float>(v * factor);
         ok = ok && Finite(v);
     };
-    scale(d.SetSingles(2));
+    scale(d.SetSingles(Single::SputterRate));
     scale(d.ModelRadius);
     scale(d.TubeInnerR);
     // Every row holding experiment data, not only those with intensities.
@@ -277,8 +285,8 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
     bool numbersOk = true;
     StoreControls(in, fv, pending, c, numbersOk);
 
-    if (in.measure >= 0 && in.measure != pending.Settings(15)) {
-        pending.Settings(15) = in.measure;
+    if (in.measure >= 0 && in.measure != pending.Settings(Set::LengthUnit)) {
+        pending.Settings(Set::LengthUnit) = in.measure;
         if (in.convertUnits) {
             if (!ConvertLengthUnit(pending)) {
                 CalcErrorMsg(CalcError{ErrOverflow, ErrorDescription(ErrOverflow)});
@@ -287,9 +295,10 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
             unitsConverted = true;
         }
     }
-    pending.UnitLabel(4) = ListItem(pending.Settings(15) + 1, ResStr(1304));
+    pending.UnitLabel(4) = ListItem(pending.Settings(Set::LengthUnit) + 1, ResStr(ResLengthUnits));
     StoreIndex(pending.MLRepeat, in.multiLay >= 0 ? static_cast<int16_t>(in.multiLay + 1) : int16_t(-1));
-    if (pending.Settings(1) != ModHomogen && pending.Settings(1) != ModOxide && pending.Settings(12) == 1)
+    if (pending.Settings(Set::Model) != ModHomogen && pending.Settings(Set::Model) != ModOxide &&
+        pending.Settings(Set::Islands) == 1)
         pending.MLRepeat = 1;
 
     StoreResult result = StoreResult::Stored;
@@ -299,13 +308,14 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
         return result;
     }
 
-    pending.IslandMode =
-        pending.Settings(1) != ModHomogen && pending.Settings(1) != ModOxide ? pending.Settings(12) : int16_t(0);
+    pending.IslandMode = pending.Settings(Set::Model) != ModHomogen && pending.Settings(Set::Model) != ModOxide
+                             ? pending.Settings(Set::Islands)
+                             : int16_t(0);
     pending.NeedCalc = true;
     pending.TransWarned = false;
     pending.Modified = pending.Modified || fv.SavedModified;
     DS() = std::move(pending);
-    if (DS().Settings(1) != ModHomogen) LoadModelCoef();
+    if (DS().Settings(Set::Model) != ModHomogen) LoadModelCoef();
     return StoreResult::Stored;
 }
 
@@ -328,10 +338,10 @@ void ApplyCorrections()
     step([&d] {
         QString text;
         bool warned = d.TransWarned;
-        CalcTransmission(d.NumElem, d.Settings(8), d.SetSingles(6), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
-                         DSSpan(d.Transm), false, warned, text);
+        CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                         DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, warned, text);
         d.TransWarned = warned;
     });
     // Reilman-Ebel needs the composition: here it is computed as Reilman.
-    step([&d] { CalcAsymmetry(d.Settings(7) == 2 ? int16_t(1) : d.Settings(7)); });
+    step([&d] { CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular)); });
 }

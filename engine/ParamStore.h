@@ -56,8 +56,8 @@ enum class StoreResult { Stored, Refused, EnergyDeclined, Fault };
 // data set as it was. unitsConverted tells the caller to rewrite its length boxes.
 StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConverted);
 
-// Rescales the stored lengths of d to the unit in d.Settings(15) (x 0.1 to nm, x 10 to A); the empty markers and
-// missing values stay. False when a value would overflow (d is then partly converted: callers use a copy).
+// Rescales the stored lengths of d to the unit in d.Settings(Set::LengthUnit) (x 0.1 to nm, x 10 to A); the empty
+// markers and missing values stay. False when a value would overflow (d is then partly converted: callers use a copy).
 bool ConvertLengthUnit(DataSet &d);
 
 // Recomputes the correction factors in force (excitation check, cross sections, transmission, asymmetry);

@@ -18,11 +18,11 @@ QString Item(int code, int list)
 
 QString TransmissionValue(const DataSet &d)
 {
-    QString text = Item(d.Settings(8), 1107);
-    if (d.Settings(8) != 4) return text;
+    QString text = Item(d.Settings(Set::Transmission), 1107);
+    if (d.Settings(Set::Transmission) != TransFromFile) return text;
     int16_t type = 0, order = 0;
     GetTransFileType(d.Titles(2), type, order);
-    text += QStringLiteral(": ") + ListItem(type, ResStr(1201));
+    text += QStringLiteral(": ") + ListItem(type, ResStr(ResTransFunctions));
     // The order as signed number text: a blank stands where a minus sign would.
     if (type == 2) text += (order >= 0 ? QStringLiteral(" ") : QString()) + QString::number(order);
     return text;
@@ -33,31 +33,34 @@ ParamSummary ParamSummaryText()
 {
     const DataSet &d = DS();
     QStringList prompts{QStringLiteral("Model")};
-    QStringList values{ModelName(d.Settings(1), d.IslandMode)};
+    QStringList values{ModelName(d.Settings(Set::Model), d.IslandMode)};
     auto add = [&](const char *prompt, const QString &value) {
         prompts << QString::fromLatin1(prompt);
         values << value;
     };
 
-    if (d.Settings(1) == ModHomogen) {
-        if (d.Settings(9) > 0 || d.MultiLineMode)
-            add("    Multiline", Item(d.Settings(9), 1103) + FormatNum(d.NumMultiLine, QStringLiteral("  (#0)")));
+    if (d.Settings(Set::Model) == ModHomogen) {
+        if (d.Settings(Set::Multiline) > 0 || d.MultiLineMode)
+            add("    Multiline",
+                Item(d.Settings(Set::Multiline), 1103) + FormatNum(d.NumMultiLine, QStringLiteral("  (#0)")));
     } else {
-        if (d.Settings(1) == ModSphere && d.Settings(13) == 1) add("    Variant", QStringLiteral("Single row"));
-        if (d.Settings(1) == ModNanotube) {
-            if (d.Settings(14) == 1) add("    Variant", QStringLiteral("Modified layer"));
-        } else if (d.Settings(1) != ModOxide && d.IslandMode == 0 && d.MLRepeat > 1) {
+        if (d.Settings(Set::Model) == ModSphere && d.Settings(Set::SingleRow) == 1)
+            add("    Variant", QStringLiteral("Single row"));
+        if (d.Settings(Set::Model) == ModNanotube) {
+            if (d.Settings(Set::TubeLayer) == 1) add("    Variant", QStringLiteral("Modified layer"));
+        } else if (d.Settings(Set::Model) != ModOxide && d.IslandMode == 0 && d.MLRepeat > 1) {
             add("    Multilayers", FormatNum(d.MLRepeat, QStringLiteral("#")));
         }
     }
 
-    const float energy = ExcitationEnergy(d.Settings(2));
-    add("Excitation", Item(d.Settings(2), 1001) + QStringLiteral("  (") +
+    const float energy = ExcitationEnergy(d.Settings(Set::Source));
+    add("Excitation", Item(d.Settings(Set::Source), 1001) + QStringLiteral("  (") +
                           QString::number(static_cast<double>(energy), 'g', 7).trimmed() + QStringLiteral(" eV)"));
-    add("Cross sections", Item(d.Settings(3), 1101));
+    add("Cross sections", Item(d.Settings(Set::CrossSection), 1101));
     add("IMFP corr.", Item(GetIMFPMethod(0), 1104));
-    add("Angular corr.", Item(d.Settings(7), 1106));
+    add("Angular corr.", Item(d.Settings(Set::Angular), 1106));
     add("Transmission", TransmissionValue(d));
-    add("Contamination", d.Settings(1) == ModHomogen ? Item(d.Settings(6), 1108) : QStringLiteral("N/A"));
+    add("Contamination",
+        d.Settings(Set::Model) == ModHomogen ? Item(d.Settings(Set::Contam), 1108) : QStringLiteral("N/A"));
     return {prompts.join(CrLf), values.join(CrLf)};
 }

@@ -1,5 +1,6 @@
 #include "engine/StructMod.h"
 #include "data/ElemCheck.h"
+#include "data/Slots.h"
 #include "data/SystemProc.h"
 #include "engine/Asymmetry.h"
 #include "engine/Excitation.h"
@@ -31,7 +32,7 @@ void RecordCalcError(int16_t pos, int16_t num)
 
 bool IsCurvedModel()
 {
-    const int16_t geom = DS().Settings(1);
+    const int16_t geom = DS().Settings(Set::Model);
     return geom == ModSphere || geom == ModCylinder || geom == ModNanotube;
 }
 
@@ -139,7 +140,7 @@ void PrepareStack()
     DataSet &d = DS();
     ModelState &m = MS();
     const int N = d.NumLayers;
-    const bool tube = d.Settings(1) == ModNanotube;
+    const bool tube = d.Settings(Set::Model) == ModNanotube;
     if (tube) PrepareTubePeriod();
 
     float largest = 0;
@@ -180,10 +181,10 @@ CalcError PrepareModel(int16_t Exper)
             CheckExcitation(ok);
             CalcSigma();
             QString errText;
-            CalcTransmission(d.NumElem, d.Settings(8), d.SetSingles(6), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
-                             DSSpan(d.Transm), false, d.TransWarned, errText);
+            CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                             DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
             // The damping of Reilman-Ebel needs a composition that a layer model does not have.
-            CalcAsymmetry(d.Settings(7) == 2 ? int16_t(1) : d.Settings(7));
+            CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular));
         }
         // Level 1 only: the layer model itself accounts for the attenuation. The percentages are derived every
         // time because the homogeneous results share Result and CorrInten.

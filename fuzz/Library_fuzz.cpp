@@ -16,11 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     SetLibraryPath(path);
     DataSet &d = DS();
-    d.LibOpt(1) = 1;
-    d.LibOpt(2) = static_cast<int16_t>(size % 3);
-    d.LibOpt(3) = static_cast<int16_t>(size / 3 % 3);
-    d.Settings(2) = static_cast<int16_t>(size % 2);
-    d.Settings(3) = static_cast<int16_t>(size / 2 % 5);
+    d.LibOpt(LibOption::Lookup) = 1;
+    d.LibOpt(LibOption::Splitting) = static_cast<int16_t>(size % 3);
+    d.LibOpt(LibOption::Scaling) = static_cast<int16_t>(size / 3 % 3);
+    d.Settings(Set::Source) = static_cast<int16_t>(size % 2);
+    d.Settings(Set::CrossSection) = static_cast<int16_t>(size / 2 % 5);
     d.ExcEnergy = 1486.6f;
     d.NumElem = 3;
     d.ElemSym(1) = "H";
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FillFromLibrary(1, 3);
     LibRefreshElements();
     LibLineList(QStringLiteral("Fe"));
-    d.Settings(1) = ModSphere;
+    d.Settings(Set::Model) = ModSphere;
     LoadModelCoef();
     if (OpenLibrary()) {
         for (int16_t z : {1, 26, 79, 103})

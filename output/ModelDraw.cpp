@@ -1,4 +1,5 @@
 #include "output/ModelDraw.h"
+#include "data/Slots.h"
 #include "platform/Surface.h"
 #include <QPolygon>
 #include <cmath>
@@ -99,8 +100,8 @@ void Figure::Banded(bool oxide)
             t.SetFillStyle(FillSolid);
             FilledBox(s.BoxX, s.BoxY, s.BoxW, double(float(s.BoxH) * s.BandFrac), Fill(1));
         }
-    } else if (d.Settings(6) != 0) {
-        s.BandFrac = ContamBandFrac(d.Settings(6), d.ContThick(sel));
+    } else if (d.Settings(Set::Contam) != ContamNone) {
+        s.BandFrac = ContamBandFrac(d.Settings(Set::Contam), d.ContThick(sel));
         Pen(s.ThinPen);
         if (colours) {
             t.SetFillStyle(FillSolid);
@@ -346,7 +347,7 @@ bool Figure::Polyhedron()
 
 bool Figure::Draw()
 {
-    switch (d.Settings(1)) {
+    switch (d.Settings(Set::Model)) {
     case ModHomogen:
         Banded(false);
         return true;
@@ -374,7 +375,7 @@ bool Figure::Draw()
 
 void Figure::Legend()
 {
-    LegendRows(s, d.Settings(1), d.IslandMode);
+    LegendRows(s, d.Settings(Set::Model), d.IslandMode);
     Pen(s.ThinPen);
     for (int j = 0; j <= s.RowCount; ++j) {
         t.SetCurrentX(s.LegendMargin);

@@ -16,7 +16,7 @@ using Values = std::function<float(int row, int col)>;
 
 int ModelCodeOf(const DataSet &d)
 {
-    return d.Settings(1);
+    return d.Settings(Set::Model);
 }
 
 // Label set on the X axis; a value outside 1..8 (a damaged file or workspace) counts as the sequence number.
@@ -33,7 +33,7 @@ QString ColumnLegend(const DataSet &d, int i)
 
 QString YTitle(const DataSet &d)
 {
-    if (ModelCodeOf(d) == ModHomogen) return ListItem(d.ResType + 1, ResStr(1202));
+    if (ModelCodeOf(d) == ModHomogen) return ListItem(d.ResType + 1, ResStr(ResResultTypes));
     return UnitTitle(QStringLiteral("Thickness"));
 }
 
@@ -66,7 +66,7 @@ void SetXAxis(ChartData &c, const DataSet &d, int nPoints)
             c.SetLabel(d.ExpLabel(x, axis).trimmed());
         } else {
             float v = LabelNumber(d.ExpLabel(x, axis).str());
-            if (axis == 3 && d.DepthColOn) v = v * d.SetSingles(2);
+            if (axis == 3 && d.DepthColOn) v = v * d.SetSingles(Single::SputterRate);
             c.SetXValue(v);
             if (std::fabs(c.XValue()) > maxAbs) {
                 maxAbs = std::fabs(c.XValue());
@@ -151,7 +151,8 @@ void PlotSingle(ChartData &c, const DataSet &d, const Values &values, int n)
 
 QString UnitTitle(const QString &title)
 {
-    return title + QStringLiteral(" (") + ListItem(DS().Settings(15) + 1, ResStr(1304)) + QLatin1Char(')');
+    return title + QStringLiteral(" (") + ListItem(DS().Settings(Set::LengthUnit) + 1, ResStr(ResLengthUnits)) +
+           QLatin1Char(')');
 }
 
 int ChartFontSize(int widthTwips)

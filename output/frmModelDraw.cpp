@@ -6,7 +6,11 @@
 #include "platform/PictureBox.h"
 #include "platform/PrnObj.h"
 #include "platform/core/Services.h"
+#include "ui/GridFramework.h"
 #include "ui/MainState.h"
+#include "ui/MenuItems.h"
+#include "ui/WindowRegistry.h"
+#include "ui/mdiMain.h"
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -20,7 +24,6 @@
 #include <cmath>
 
 namespace {
-QPointer<frmModelDraw> theWindow;
 QPointer<QMenu> popup;
 std::array<QAction *, 4> popupItems{};
 
@@ -66,14 +69,11 @@ frmModelDraw::frmModelDraw(QWidget *parent) : QWidget(parent)
     };
 }
 
-frmModelDraw::~frmModelDraw()
-{
-    if (theWindow == this) theWindow = nullptr;
-}
+frmModelDraw::~frmModelDraw() = default;
 
 frmModelDraw *ModelDrawWindow()
 {
-    return theWindow;
+    return qobject_cast<frmModelDraw *>(Windows::Find(IdModelDraw));
 }
 
 void frmModelDraw::Guarded(void (frmModelDraw::*step)())
@@ -89,15 +89,20 @@ void frmModelDraw::Guarded(void (frmModelDraw::*step)())
 
 void frmModelDraw::Form_Load()
 {
-    theWindow = this;
+    Windows::Opened(IdModelDraw, this);
     {
         QScopedValueRollback guard(InResize, true);
         const MainState &ms = Shell();
+        const double tpp = TwipsPerPixelY(this);
         if (ms.DrawW > 0 && ms.DrawH > 0) {
-            const double tpp = TwipsPerPixelY(this);
             Frame(this)->resize(int(std::lround(ms.DrawW / tpp)), int(std::lround(ms.DrawH / tpp)));
+        } else if (QMdiArea *area = ChildArea()) {
+            // Before the main window has measured itself: its proportions of the client area.
+            const int w = int(area->width() / 2.2);
+            Frame(this)->resize(w, int(w / 1.4));
         }
     }
+    MainWindow::CheckViewItem(ViewItem::ModelLayout, true);
     Colours = true;
     Legend = false;
     DrawPopupItem(2)->setChecked(true);
@@ -149,7 +154,63 @@ void frmModelDraw::Form_Resize()
 
 void frmModelDraw::Form_Unload()
 {
-    if (theWindow == this) theWindow = nullptr;
+    MainWindow::CheckViewItem(ViewItem::ModelLayout, false);
+    Windows::Closed(this);
+}
+
+void frmModelDraw::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+bool OpenModelDraw()
+{
+    if (frmModelDraw *open = ModelDrawWindow()) {
+        if (auto *sw = qobject_cast<QMdiSubWindow *>(open->parentWidget())) {
+            if (sw->isMinimized()) sw->showNormal();
+            if (QMdiArea *area = sw->mdiArea()) area->setActiveSubWindow(sw);
+        }
+        return true;
+    }
+    int x = 0, y = 0;
+    NextWindowPos(x, y);
+    auto *w = new frmModelDraw;
+    QMdiArea *area = ChildArea();
+    QMdiSubWindow *sw = nullptr;
+    if (area) {
+        sw = area->addSubWindow(w);
+        sw->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    w->Form_Load();
+    if (sw) {
+        int l = 0, t = 0, width = 0, height = 0;
+        ChildGeometry(w, l, t, width, height);
+        SetChildGeometry(w, x, y, width, height);
+        sw->show();
+        area->setActiveSubWindow(sw);
+    } else {
+        w->show();
+    }
+    w->Redraw();
+    return true;
+}
+
+void InstallModelDraw(mdiMain *main)
+{
+    DrawPopupMenu(main);
+    PrnObj(); // the report printer is taken at start-up: the default printer, or "PDF file"
+    auto canBefore = main->hooks.canPrintCurrent;
+    main->hooks.canPrintCurrent = [canBefore](int id) { return id == IdModelDraw || (canBefore && canBefore(id)); };
+    auto before = main->hooks.printCurrent;
+    main->hooks.printCurrent = [before](int id) {
+        if (id == IdModelDraw)
+            PrintModelDraw();
+        else if (before)
+            before(id);
+    };
 }
 
 void frmModelDraw::picModelDraw_MouseDown(int button, int shift, int x, int y)

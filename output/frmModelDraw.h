@@ -10,6 +10,7 @@ class PictureBox;
 class QMenu;
 class QAction;
 class Surface;
+class mdiMain;
 
 class frmModelDraw : public QWidget {
     Q_OBJECT
@@ -42,6 +43,7 @@ class frmModelDraw : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
   private:
     void Guarded(void (frmModelDraw::*step)());
@@ -61,3 +63,7 @@ void mnuDrawItem_Click(int index);
 void PrintModelDraw();
 // The open drawing window, nullptr when none.
 frmModelDraw *ModelDrawWindow();
+// View / Model Layout: loads and shows the window in the main window's client area, or activates it.
+bool OpenModelDraw();
+// Connects the drawing to the main window: its pop-up, Print Current of the drawing, the report printer.
+void InstallModelDraw(mdiMain *main);

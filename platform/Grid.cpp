@@ -372,8 +372,8 @@ int Grid::RowHeight(int row) const
 int Grid::TextTwips(const QString &text) const
 {
     if (text.isEmpty()) return 0;
-    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int px = fontMetrics().horizontalAdvance(text) + 2 * margin + 1; // and the grid line
+    const int overhead = static_cast<const GridDelegate *>(itemDelegate())->overheadPx(this);
+    const int px = fontMetrics().horizontalAdvance(text) + overhead + 1; // and the grid line
     return static_cast<int>(std::ceil(px * twipsPerPixelX()));
 }
 
@@ -528,8 +528,17 @@ QString Grid::ShownText(int row, int col) const
 {
     if (!valid(row, col)) return {};
     const QRect r = cellRect(row, col);
+    // In the viewport's coordinates, where the cells are painted.
     return static_cast<GridDelegate *>(itemDelegate())
-        ->shownText(model_->index(row, col), QRect(QPoint(0, 0), r.size()), this);
+        ->shownText(model_->index(row, col), r.translated(-viewport()->pos()), this);
+}
+
+int Grid::frozenWidthPx() const
+{
+    int w = 0;
+    for (int c = 0; c < fixedCols_; ++c)
+        w += static_cast<int>(std::lround(colWidth_[static_cast<size_t>(c)] / twipsPerPixelX()));
+    return w;
 }
 
 QRect Grid::cellRect(int row, int col) const

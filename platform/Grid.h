@@ -213,6 +213,7 @@ class Grid : public QTableView {
     void resizeCells(int rows, int cols);
     void writeCell(int r, int c, const QString &text);
     int headerTwips(int col) const;
+    int frozenWidthPx() const; // the fixed columns, which stay in place while the others scroll
     void moveTo(int r, int c, bool extend);
     void navigate(int keyCode, int shift);
     void cellAt(QPoint pos, int &r, int &c) const;

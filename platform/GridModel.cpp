@@ -90,12 +90,43 @@ bool GridModel::highlighted(int r, int c) const
 
 GridDelegate::GridDelegate(Grid *g) : QStyledItemDelegate(g), g_(g) {}
 
-QString GridDelegate::fitted(const QStyleOptionViewItem &o) const
+// The width the style draws a cell's text in: its text rectangle less the text margin on each side.
+int GridDelegate::textWidth(const QStyleOptionViewItem &o)
 {
     const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
-    const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget).width();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
+    return style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget).width() - 2 * margin;
+}
+
+QString GridDelegate::fitted(const QStyleOptionViewItem &o) const
+{
+    const int width = textWidth(o);
     if (o.fontMetrics.horizontalAdvance(o.text) <= width) return o.text;
     return o.fontMetrics.elidedText(o.text, Qt::ElideRight, width);
+}
+
+int GridDelegate::overheadPx(const QWidget *view) const
+{
+    QStyleOptionViewItem o;
+    o.initFrom(view);
+    o.widget = view;
+    o.rect = QRect(0, 0, 100, 20);
+    o.features = QStyleOptionViewItem::HasDisplay;
+    o.text = QString(200, QLatin1Char('0')); // wider than the probe: the style's text area is then the cell's
+    o.font = view->font();
+    o.fontMetrics = view->fontMetrics();
+    return o.rect.width() - textWidth(o);
+}
+
+// The part of a cell that can be seen: a data column scrolled partly under the frozen columns or past the
+// view's right edge shows its text in the part left, so that the hidden end never turns it into another number.
+QRect GridDelegate::visiblePart(const QModelIndex &ix, const QRect &cell, const QWidget *view) const
+{
+    if (ix.column() < g_->fixedCols_ || (view != g_ && view != g_->top_)) return cell;
+    QRect r = cell;
+    r.setLeft(std::max(r.left(), g_->frozenWidthPx()));
+    r.setRight(std::min(r.right(), g_->viewport()->width() - 1));
+    return r.width() > 0 ? r : cell;
 }
 
 QString GridDelegate::shownText(const QModelIndex &ix, const QRect &cell, const QWidget *view) const
@@ -103,7 +134,7 @@ QString GridDelegate::shownText(const QModelIndex &ix, const QRect &cell, const 
     QStyleOptionViewItem o;
     o.initFrom(view);
     o.widget = view;
-    o.rect = cell;
+    o.rect = visiblePart(ix, cell, view);
     initStyleOption(&o, ix);
     return fitted(o);
 }
@@ -112,6 +143,7 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QMo
 {
     QStyleOptionViewItem o(opt);
     initStyleOption(&o, ix);
+    o.rect = visiblePart(ix, opt.rect, opt.widget);
     o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     // The style would clip a right-aligned text at its left end, so "0.3333333" could read "3333333".
     o.text = fitted(o);

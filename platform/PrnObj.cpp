@@ -11,8 +11,27 @@
 #include <QPrinterInfo>
 #include <QTemporaryFile>
 #include <filesystem>
+#include <sys/stat.h>
 
 const QString PrinterSurface::PdfFile = QStringLiteral("PDF file");
+
+namespace {
+// The permissions a new file gets from the user's umask (the working file is private until it is complete).
+QFileDevice::Permissions NewFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFileDevice::Permissions p;
+    if (mode & S_IRUSR) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & S_IWUSR) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & S_IRGRP) p |= QFileDevice::ReadGroup;
+    if (mode & S_IWGRP) p |= QFileDevice::WriteGroup;
+    if (mode & S_IROTH) p |= QFileDevice::ReadOther;
+    if (mode & S_IWOTH) p |= QFileDevice::WriteOther;
+    return p;
+}
+} // namespace
 
 struct PrinterSurface::Doc {
     QString target;                      // the PDF file the user chose
@@ -155,7 +174,11 @@ int PrinterSurface::EndDoc()
     if (s == Printing) {
         ok = doc_->painter.end();
         if (ok && doc_->tmp) {
-            // The finished file replaces the target in one step: a failure leaves the old file as it was.
+            // The finished file replaces the target in one step: a failure leaves the old file as it was. It
+            // takes the permissions of the file it replaces, or those of a new file.
+            const QFileDevice::Permissions perms =
+                QFile::exists(doc_->target) ? QFile::permissions(doc_->target) : NewFilePermissions();
+            QFile::setPermissions(doc_->tmp->fileName(), perms);
             std::error_code ec;
             std::filesystem::rename(doc_->tmp->fileName().toStdString(), doc_->target.toStdString(), ec);
             ok = !ec;

@@ -7,6 +7,7 @@
 #include "platform/core/Services.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/UndoStack.h"
 #include "ui/mdiMain.h"
 
 #include <QMdiSubWindow>
@@ -16,11 +17,6 @@
 namespace {
 // The window whose floating editor is open.
 QPointer<GridForm> EditWindow;
-
-void PushUndo(int16_t action, GridForm *w)
-{
-    if (FrameHooks().pushUndo) FrameHooks().pushUndo(action, w);
-}
 
 bool IsDecimalMark(QChar ch)
 {
@@ -119,7 +115,7 @@ QString FilterKey(int &keyAscii, bool numeric)
 
 void MatClassKey(int &keyAscii, const QString &current, QString &result)
 {
-    const QString list = ResStr(1205);
+    const QString list = ResStr(ResMaterialClasses);
     switch (keyAscii) {
     case ' ':
         result = NextListItem(current, list);
@@ -242,6 +238,9 @@ void GridCellFromMouse(GridForm *w)
     Grid *g = w->grdEntry;
     const int r = std::max(g->MouseRow(), g->FixedRows());
     const int c = std::max(g->MouseCol(), g->FixedCols());
+    // The focus of a window that was not active can arrive after the click that gave it: the click has put
+    // the current cell there already, and its selection (a whole row from a row header) stays.
+    if (g->Row() == r && g->Col() == c) return;
     g->setCurrentCell(r, c);
 }
 

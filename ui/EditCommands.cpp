@@ -45,11 +45,6 @@ QString TrimBlanks(const QString &s)
     return s.mid(a, b - a);
 }
 
-void RecordUndo(int16_t action, GridForm *w)
-{
-    if (FrameHooks().pushUndo) FrameHooks().pushUndo(action, w);
-}
-
 bool ClipboardHasText()
 {
     const QMimeData *m = QGuiApplication::clipboard()->mimeData();
@@ -94,7 +89,7 @@ void PasteTable(GridForm *w)
     g->setCurrentCell(row0, col0);
     g->setRowSel(g->Rows() - 1);
     g->setColSel(g->Cols() - 1);
-    RecordUndo(UndoPasteTable, w);
+    PushUndo(UndoPasteTable, w);
     int16_t shape = 0;
     g->setClip(ParseClipText(QGuiApplication::clipboard()->text(), PastePlain, shape));
     g->setRowSel(1);
@@ -114,7 +109,7 @@ void ClearTable(GridForm *w)
     if (Svc().messageDefault(question, MsgIcon::Question, MsgButtons::OkCancel, 2) != MsgAnswer::Ok) return;
     ClearGrid(w, true);
     if (id == IdElements) {
-        if (EditHooks().keepClearedExpRows) EditHooks().keepClearedExpRows(1, d.NumExpRows);
+        KeepClearedExpRows(1, d.NumExpRows);
         for (int other : {IdIntensity, IdChart, IdResults, IdModelDraw})
             CloseWindow(other);
         {
@@ -127,7 +122,7 @@ void ClearTable(GridForm *w)
         d.NumElem = 0;
         d.NumExper = 0;
     } else if (id == IdIntensity) {
-        if (EditHooks().keepClearedExpRows) EditHooks().keepClearedExpRows(1, MaxExp);
+        KeepClearedExpRows(1, MaxExp);
         CloseWindow(IdChart);
         d.NumExper = 0;
     } else if (id == IdModel) {
@@ -287,7 +282,7 @@ QString SelectionText(const Grid *g)
 void CutCells(GridForm *w)
 {
     Grid *g = w->grdEntry;
-    RecordUndo(UndoCutCells, w);
+    PushUndo(UndoCutCells, w);
     PutClipboard(SelectionText(g));
     g->setFillStyle(Grid::FillRepeat);
     g->setText(QString());
@@ -300,7 +295,7 @@ void PasteCells(GridForm *w)
     Grid *g = w->grdEntry;
     const int16_t mode = PasteModeNow();
     if (ClipboardHasText()) {
-        RecordUndo(UndoPasteCells, w);
+        PushUndo(UndoPasteCells, w);
         int16_t shape = 0;
         QString text = ParseClipText(QGuiApplication::clipboard()->text(), mode, shape);
         const int16_t sel = SelShape(g);
@@ -425,12 +420,6 @@ QString BlanksToTabs(const QString &t)
     return out;
 }
 } // namespace
-
-EditCommandHooks &EditHooks()
-{
-    static EditCommandHooks hooks;
-    return hooks;
-}
 
 QString ParseClipText(const QString &text, int16_t mode, int16_t &shape)
 {

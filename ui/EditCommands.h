@@ -5,7 +5,6 @@
 // guessed from its content. The command handlers themselves are mdiMain methods (defined with these helpers).
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 class Grid;
 
@@ -20,10 +19,3 @@ int16_t SelShape(const Grid *g);
 // The text Copy Table puts on the clipboard for a window, empty when the window has no table to copy.
 // wordRows: rows end in a vertical tab (a word processor's line break), else CR LF; dataOnly: Shift held.
 QString CopyTableText(int windowId, bool wordRows, bool dataOnly);
-
-// What the table commands need of the row buffer, which is built elsewhere; empty until it exists.
-struct EditCommandHooks {
-    // Clear Table keeps the experiment rows first..last for the undo of the clearing.
-    std::function<void(int first, int last)> keepClearedExpRows;
-};
-EditCommandHooks &EditHooks();

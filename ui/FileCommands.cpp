@@ -68,7 +68,7 @@ void mdiMain::OpenDroppedFile(const QString &path)
     LoadDataFile(d.DataFileName, d.LoadOK);
     ShowLoadedData();
     statusBar()->setToolTip(QString());
-    d.LibOpt(4) = 0;
+    d.LibOpt(LibOption::ExampleLayout) = 0;
     ResetFocus();
 }
 
@@ -223,7 +223,7 @@ void mdiMain::FileOpen(bool example)
     } else {
         ShowLoadedData();
         d.LoadedFromExchange = false;
-        d.LibOpt(4) = 0;
+        d.LibOpt(LibOption::ExampleLayout) = 0;
     }
     ResetFocus();
 }
@@ -231,7 +231,7 @@ void mdiMain::FileOpen(bool example)
 void mdiMain::ApplyExampleLayout()
 {
     DataSet &d = DS();
-    const int16_t code = d.LibOpt(4);
+    const int16_t code = d.LibOpt(LibOption::ExampleLayout);
     if (code == 0 && !d.LoadedFromExchange) {
         d.ExampleOpen = false;
         d.ExLayout = 0;
@@ -244,7 +244,7 @@ void mdiMain::ApplyExampleLayout()
     d.ResType = resType <= 7 ? resType : int16_t(0);
     d.ChartAxis = axis <= MaxLabels ? axis : int16_t(0);
     const int w = (code & 32512) / 256;
-    d.LibOpt(4) = 0;
+    d.LibOpt(LibOption::ExampleLayout) = 0;
     if (mnuToolsItem[ToolsItem::DataWizard]->isChecked()) {
         mnuToolsItem[ToolsItem::DataWizard]->setChecked(false);
         Windows::Close(IdWizard);

@@ -167,10 +167,13 @@ void PutDepthCol(GridForm *w)
             break;
         }
     if (k == 0) return;
-    g->setTextMatrix(0, k, QStringLiteral("Depth (") + ListItem(d.Settings(15) + 1, ResStr(1304)) + QLatin1Char(')'));
+    g->setTextMatrix(0, k,
+                     QStringLiteral("Depth (") + ListItem(d.Settings(Set::LengthUnit) + 1, ResStr(ResLengthUnits)) +
+                         QLatin1Char(')'));
     for (int x = 1; x <= d.NumExper; ++x) {
         const float t = ValSng(d.ExpLabel(x, 3).str());
-        g->setTextMatrix(x, k, FormatNum(static_cast<double>(t * d.SetSingles(2)), QStringLiteral("####0.0")));
+        g->setTextMatrix(
+            x, k, FormatNum(static_cast<double>(t * d.SetSingles(Single::SputterRate)), QStringLiteral("####0.0")));
     }
 }
 

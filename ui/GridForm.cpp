@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 GridForm::GridForm(int windowId, const QString &caption) : WindowId(windowId)
 {
@@ -122,6 +123,26 @@ void GridForm::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     Form_Resize();
+    ReloadWhenRestored();
+}
+
+void GridForm::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    ReloadWhenRestored();
+}
+
+void GridForm::ReloadWhenRestored()
+{
+    // Restored after the data set changed under it: its Activate may have run while it was still minimized,
+    // so the reload comes once the restore has settled, before any key can reach the old grid.
+    if (Stale)
+        QTimer::singleShot(0, this, [this] {
+            if (!Stale || minimized()) return;
+            JustLoaded = false;
+            Form_Activate();
+            Stale = false;
+        });
 }
 
 void GridForm::RowDragOrPopup(int button)

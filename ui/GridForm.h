@@ -83,9 +83,11 @@ class GridForm : public QWidget {
 
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
   private:
+    void ReloadWhenRestored();
     bool closingByCode_ = false;
     bool unloaded_ = false;
 };

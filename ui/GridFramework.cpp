@@ -24,12 +24,6 @@ FrameworkFlags &Frame()
     return flags;
 }
 
-FrameworkHooks &FrameHooks()
-{
-    static FrameworkHooks hooks;
-    return hooks;
-}
-
 namespace {
 QPointer<QMdiArea> theArea;
 QPointer<QWidget> lastActivated; // the window whose Activate ran last

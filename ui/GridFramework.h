@@ -6,7 +6,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "ui/MainIds.h"
 
@@ -23,14 +22,6 @@ struct FrameworkFlags {
     bool Discarding = false;      // windows close for a new data set: no read-back, no checks, no questions
 };
 FrameworkFlags &Frame();
-
-// The grid undo stack and the row operations, built elsewhere; each stays empty until its owner sets it.
-struct FrameworkHooks {
-    std::function<void(int16_t action, GridForm *w)> pushUndo; // the grid undo stack
-    std::function<void(int from, int to)> moveElemRow;         // row drags of the Elements and Intensity windows
-    std::function<void(int from, int to)> moveExpRow;
-};
-FrameworkHooks &FrameHooks();
 
 // The main window's client area for the child windows; tests may set their own.
 QMdiArea *ChildArea();

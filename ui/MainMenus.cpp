@@ -157,8 +157,8 @@ void mdiMain::ConnectMenus()
         QScopedValueRollback busy(DS().MenuBusy, true);
         Windows::Show(IdWizard, on);
     });
-    for (int i : {ToolsModelItem::MarkUnusedIMFPs, ToolsModelItem::MolecularWeight, ToolsModelItem::ValenceElectrons,
-                  ToolsModelItem::CalculateIMFPs})
+    for (int i : {ToolsModelItem::TestModel, ToolsModelItem::MarkUnusedIMFPs, ToolsModelItem::MolecularWeight,
+                  ToolsModelItem::ValenceElectrons, ToolsModelItem::CalculateIMFPs})
         connect(mnuToolsModel[i], &QAction::triggered, this, [this, i] { mnuToolsModel_Click(i); });
     for (int i = 0; i < WindowItem::Count; ++i)
         connect(mnuWindowItem[i], &QAction::triggered, this, [this, i] { mnuWindowItem_Click(i); });
@@ -182,7 +182,7 @@ void mdiMain::UpdateMenus()
     const DataSet &d = DS();
     auto exists = [](int id) { return Windows::Exists(id); };
     auto open = [](int id) { return Windows::IsOpen(id); };
-    const bool structure = d.Settings(1) != 0;
+    const bool structure = d.Settings(Set::Model) != ModHomogen;
 
     mnuFileItem[FileItem::Print]->setEnabled(exists(IdPrinting));
     mnuFileItem[FileItem::PrintCurrent]->setEnabled(hooks.printCurrent && hooks.canPrintCurrent &&
@@ -217,8 +217,9 @@ void mdiMain::UpdateMenus()
     mnuViewItem[ViewItem::Chart]->setEnabled(mnuViewItem[ViewItem::Results]->isChecked() && exists(IdChart));
 
     mnuToolsItem[ToolsItem::LibraryLookup]->setEnabled(open(IdElements));
-    mnuToolsItem[ToolsItem::Model]->setEnabled(d.NumElem > 0 && d.Settings(1) > 0 && exists(IdModel));
-    mnuToolsItem[ToolsItem::Simulation]->setEnabled(d.NumElem > 0 && d.Settings(1) >= 2 && exists(IdSimul));
+    mnuToolsItem[ToolsItem::Model]->setEnabled(d.NumElem > 0 && d.Settings(Set::Model) > ModHomogen && exists(IdModel));
+    mnuToolsItem[ToolsItem::Simulation]->setEnabled(d.NumElem > 0 && d.Settings(Set::Model) >= ModPlane &&
+                                                    exists(IdSimul));
     mnuToolsItem[ToolsItem::DepthScale]->setEnabled(open(IdResults));
     mnuToolsItem[ToolsItem::SplitIntensity]->setEnabled(d.NumExper > 0 && d.NumElem > 1 && exists(IdSplit));
     mnuToolsItem[ToolsItem::DataWizard]->setEnabled(exists(IdWizard) && static_cast<bool>(hooks.wizardCode));
@@ -249,7 +250,7 @@ void mdiMain::ViewCommand(int index, bool on)
     if (index >= ViewItem::Elements && index <= ViewItem::ModelLayout) {
         QAction *item = mnuViewItem[index];
         item->setChecked(on);
-        const bool structure = d.Settings(1) != 0;
+        const bool structure = d.Settings(Set::Model) != ModHomogen;
         switch (index) {
         case ViewItem::Elements:
             item->setChecked(Windows::Show(IdElements, on));

@@ -45,6 +45,7 @@ bool ShowModelWindow(int id, bool open)
     sw->setAttribute(Qt::WA_DeleteOnClose);
     sw->setWindowIcon(QApplication::windowIcon());
     f->Form_Load();
+    SetUsableMinimum(f);
     if (x >= 0 && y >= 0)
         sw->move(static_cast<int>(std::lround(x / Grid::twipsPerPixelX())),
                  static_cast<int>(std::lround(y / Grid::twipsPerPixelY())));

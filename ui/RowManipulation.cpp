@@ -1,5 +1,6 @@
 #include "ui/RowManipulation.h"
 
+#include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 
 Vec<int16_t, 6> UndoInfo;
@@ -338,4 +339,16 @@ void ReinsertExpRows(int first, const std::vector<ExpRowValues> &rows)
         VisitExpRow(d, first + k, v, d.NumElem, d.NumLayers, false, Store);
         d.ExpOmit(first + k) = false;
     }
+}
+
+void DragExpRow(int from, int to)
+{
+    if (GridForm *f = FindGridForm(IdIntensity)) f->StoreGrid();
+    MoveExpRow(from, to);
+}
+
+void DragElemRow(int from, int to)
+{
+    if (GridForm *f = FindGridForm(IdElements)) f->StoreGrid();
+    MoveElemRow(from, to);
 }

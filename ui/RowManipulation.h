@@ -74,6 +74,10 @@ void PasteExpRows(int first, int last, int mode);
 void PasteElemRows(int first, int last, int mode);
 void MoveExpRow(int from, int to);
 void MoveElemRow(int from, int to);
+// The row drags of the Intensity and Elements windows: the window's grid is stored first, so that values
+// typed into the table move with their rows.
+void DragExpRow(int from, int to);
+void DragElemRow(int from, int to);
 void SaveDeletedRows(int kind, int first, int last);
 void UndoDeleteRows(int kind);
 void SaveModelIMFP();

@@ -3,6 +3,8 @@
 #include "engine/ModelTools.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/MenuItems.h"
+#include "ui/WindowRegistry.h"
 #include "ui/frmModIMFPs.h"
 #include "ui/frmModel.h"
 #include "ui/mdiMain.h"
@@ -16,10 +18,13 @@ void mdiMain::mnuToolsModel_Click(int index)
     QScopedValueRollback busy(d.MenuBusy, true);
     const int id = ActiveChildId();
     switch (index) {
-    case 1: // Mark Unused IMFPs
+    case ToolsModelItem::TestModel:
+        if (id == IdModel) Windows::Open(IdModTest);
+        return;
+    case ToolsModelItem::MarkUnusedIMFPs:
         if (auto *w = qobject_cast<frmModel *>(FindGridForm(IdModel)); w && id == IdModel) w->MarkIMFP();
         return;
-    case 2: // Calculate Molecular Weight
+    case ToolsModelItem::MolecularWeight:
         if (id == IdModel)
             ReadModelTable();
         else if (id == IdModIMFPs)
@@ -32,14 +37,14 @@ void mdiMain::mnuToolsModel_Click(int index)
         else
             LoadModIMFPTable();
         break;
-    case 3: // Calculate Valence Electrons
+    case ToolsModelItem::ValenceElectrons:
         if (id != IdModIMFPs) return;
         LibRefreshElements();
         ReadModIMFPTable();
         CalcLayerValElec();
         LoadModIMFPTable();
         break;
-    case 4: { // Calculate IMFPs
+    case ToolsModelItem::CalculateIMFPs: {
         GridForm *w = FindGridForm(IdModel);
         if (id != IdModel || !w) return;
         // The selection as the user made it: storing the grid may reload it.

@@ -105,7 +105,7 @@ void RestoreCleared(GridForm *w, const UndoStep &s)
         if (UndoInfo(UndoKind) == KindClearedExpRows) ClearUndoInfo();
     }
     if (id == IdIntensity || id == IdModelRes) StoreLayerThickness();
-    if (d.Settings(1) > 0 && s.cleared && s.cleared->hasLayerIMFP) {
+    if (d.Settings(Set::Model) > ModHomogen && s.cleared && s.cleared->hasLayerIMFP) {
         SavedModelIMFP() = s.cleared->layerIMFP;
         d.ModelIMFPSaved = true;
         RestoreModelIMFP();
@@ -303,16 +303,5 @@ void KeepClearedLayerIMFP()
 
 void InstallUndoStack()
 {
-    FrameHooks().pushUndo = &PushUndo;
     DataHooks().clearUndo = &ClearUndoStack;
-    EditHooks().keepClearedExpRows = &KeepClearedExpRows;
-    // A drag stores the window's grid first, so that values typed into the table move with their rows.
-    FrameHooks().moveElemRow = [](int from, int to) {
-        if (GridForm *f = FindGridForm(IdElements)) f->StoreGrid();
-        MoveElemRow(from, to);
-    };
-    FrameHooks().moveExpRow = [](int from, int to) {
-        if (GridForm *f = FindGridForm(IdIntensity)) f->StoreGrid();
-        MoveExpRow(from, to);
-    };
 }

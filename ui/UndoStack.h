@@ -80,5 +80,5 @@ void ClearUndoStack();
 void KeepClearedExpRows(int first, int last);
 void KeepClearedLayerIMFP();
 
-// Connects the stack and the row operations to the windows and to InitData.
+// Connects the stack to InitData.
 void InstallUndoStack();

@@ -1,8 +1,13 @@
 #include "ui/WindowRegistry.h"
+#include "output/frmModelDraw.h"
 
+#include "dialogs/frmApplCorr.h"
+#include "dialogs/frmModTest.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
+#include "dialogs/frmTrans.h"
 #include "output/frmChart.h"
+#include "output/frmPrinting.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/ModelWindows.h"
@@ -177,10 +182,20 @@ void RegisterWindows()
         Windows::Register(id, {.open = [id] { return ShowGridWindow(id, true); }});
     for (int id : {IdModel, IdModIMFPs, IdModelRes})
         Windows::Register(id, {.open = [id] { return ShowModelWindow(id, true); }});
+    Windows::Register(IdModelDraw, {.open = &OpenModelDraw,
+                                    .refresh = [](QWidget *w, bool) { static_cast<frmModelDraw *>(w)->Redraw(); },
+                                    .store = {}});
     Windows::Register(IdChart, {.open = [] { return ShowChartWindow(true); },
                                 .refresh = [](QWidget *w, bool) { static_cast<frmChart *>(w)->Redraw(); }});
     // Modal: closed again when it returns.
     Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
+    Windows::Register(IdPrinting, {.open = [] { return ShowPrintDialog(), false; }});
+    Windows::Register(IdPrintOpt, {.open = [] { return ShowPrintOptions(nullptr), false; }});
+    Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});
+    ParamHooks().showApplCorr = &ShowApplCorr;
+    Windows::Register(IdTrans, {.open = [] { return ShowTransPlot(), false; }});
+    ParamHooks().transChart = &ShowTransPlot;
+    Windows::Register(IdModTest, {.open = &ShowModelTest});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }

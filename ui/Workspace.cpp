@@ -1,4 +1,5 @@
 #include "ui/Workspace.h"
+#include "output/frmModelDraw.h"
 
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
@@ -243,13 +244,14 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
     case IdResults: {
         if (!follow("Par", 5)) return false;
         double scale = 0, merge = 0, manual = 0;
-        int16_t depth = 0;
-        if (!Int16Field(g, 3, d.ResType) || !Int16Field(g, 4, d.BaseElem) || !NumField(g, 5, scale) ||
-            !NumField(g, 6, merge) || !Int16Field(g, 7, depth) || !NumField(g, 8, manual))
+        int16_t depth = 0, type = 0, base = 0;
+        // Taken only when the whole line reads, each value within its range: a hand-edited file can select
+        // nothing that does not exist.
+        if (!Int16Field(g, 3, type) || !Int16Field(g, 4, base) || !NumField(g, 5, scale) || !NumField(g, 6, merge) ||
+            !Int16Field(g, 7, depth) || !NumField(g, 8, manual))
             return false;
-        // Every value within its range: a hand-edited file cannot select what does not exist.
-        d.ResType = std::clamp<int16_t>(d.ResType, 0, 7);
-        d.BaseElem = std::clamp<int16_t>(d.BaseElem, 1, std::max<int16_t>(1, d.NumElem));
+        d.ResType = std::clamp<int16_t>(type, 0, 7);
+        d.BaseElem = std::clamp<int16_t>(base, 1, std::max<int16_t>(1, d.NumElem));
         d.ResScale = std::isfinite(scale) && scale > 0 && scale <= 1e6 ? static_cast<float>(scale) : 1.0f;
         d.MergeStates = merge != 0;
         d.DepthColOn = depth != 0;
@@ -270,8 +272,9 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
         PlaceWindow(id, left, top, width, height, state);
         return true;
     case IdChart: {
-        if (!follow("Par", 7) || !Int16Field(g, 3, d.ChartAxis)) return false;
-        if (d.ChartAxis < 1 || d.ChartAxis > MaxLabels) d.ChartAxis = 1;
+        int16_t axis = 0;
+        if (!follow("Par", 7) || !Int16Field(g, 3, axis)) return false;
+        d.ChartAxis = axis >= 1 && axis <= MaxLabels ? axis : int16_t(1);
         int32_t mode = 0;
         if (!IntField(g, 4, mode)) return false;
         PlaceWindow(id, left, top, width, height, state);
@@ -280,11 +283,15 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
     }
     case IdModelDraw: {
         double colours = 0, legend = 0;
-        if (!follow("Par", 9) || !NumField(g, 3, colours) || !NumField(g, 4, legend) || !Int16Field(g, 5, d.SelExp))
+        int16_t sel = 0;
+        if (!follow("Par", 9) || !NumField(g, 3, colours) || !NumField(g, 4, legend) || !Int16Field(g, 5, sel))
             return false;
-        d.SelExp = std::clamp<int16_t>(d.SelExp, 1, std::max<int16_t>(1, d.NumExper));
+        d.SelExp = std::clamp<int16_t>(sel, 1, std::max<int16_t>(1, d.NumExper));
         PlaceWindow(id, left, top, width, height, state);
-        if (WsHooks().setDrawSwitches) WsHooks().setDrawSwitches(colours != 0, legend != 0);
+        if (frmModelDraw *w = ModelDrawWindow()) {
+            w->Colours = colours != 0;
+            w->Legend = legend != 0;
+        }
         Windows::Refresh(IdModelDraw, false);
         return true;
     }
@@ -310,12 +317,6 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
     }
 }
 } // namespace
-
-WorkspaceHooks &WsHooks()
-{
-    static WorkspaceHooks hooks;
-    return hooks;
-}
 
 QString WorkspacePath()
 {
@@ -400,8 +401,8 @@ void SaveWorkspace()
                      .arg(ChartWindow() && ChartWindow()->ColoursOn() ? 1 : 0));
         } else if (id == IdModelDraw) {
             line(QStringLiteral("Par 9,%1,%2,%3")
-                     .arg(Flag(WsHooks().drawColours && WsHooks().drawColours()))
-                     .arg(Flag(WsHooks().drawLegend && WsHooks().drawLegend()))
+                     .arg(Flag(ModelDrawWindow() && ModelDrawWindow()->Colours))
+                     .arg(Flag(ModelDrawWindow() && ModelDrawWindow()->Legend))
                      .arg(d.SelExp));
         } else if (id == IdResults) {
             line(QStringLiteral("Par 5,%1,%2,%3,%4,%5,%6")
@@ -456,7 +457,7 @@ void LoadWorkspace()
         Stop(); // the data file reader has said why
         return;
     }
-    if (d.Settings(1) != 0) {
+    if (d.Settings(Set::Model) != ModHomogen) {
         int16_t btn = -1;
         CheckElements(d.ElemOK, 0, btn);
     }

@@ -188,7 +188,7 @@ void frmCalculation::BuildGrid()
     }
     const int q = n + 1;
     g->setTextMatrix(q, 1, QStringLiteral("Layers"));
-    g->setTextMatrix(q, 2, d.Settings(15) == 0 ? QStringLiteral("[ nm ]") : QStringLiteral("[ A ]"));
+    g->setTextMatrix(q, 2, d.Settings(Set::LengthUnit) == UnitNm ? QStringLiteral("[ nm ]") : QStringLiteral("[ A ]"));
     g->setTextMatrix(q, 3, QStringLiteral("Q sum"));
     for (int c = 1; c <= 3; ++c)
         g->setCellAlignment(q, c, Grid::CenterCenter);

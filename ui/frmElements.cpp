@@ -10,6 +10,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
+#include "ui/RowManipulation.h"
 #include "ui/mdiMain.h"
 
 #include <QMdiSubWindow>
@@ -161,8 +162,8 @@ void frmElements::grid_DblClick()
         }
         break;
     case ColState:
-        if (d.Settings(1) == ModOxide) {
-            g->setText(NextListItem(g->Text(), ResStr(1206)));
+        if (d.Settings(Set::Model) == ModOxide) {
+            g->setText(NextListItem(g->Text(), ResStr(ResChemStates)));
             d.Modified = true;
         } else {
             BeginCellEdit(this, 1);
@@ -187,7 +188,7 @@ void frmElements::grid_MouseDown(int button, int, int, int)
 
 void frmElements::grid_DragDrop(Grid *source, int, int)
 {
-    DropDraggedRow(source, FrameHooks().moveElemRow);
+    DropDraggedRow(source, &DragElemRow);
 }
 
 // Column 4 shows kinetic energies (photon energy less binding energy) or binding energies. The view is for the
@@ -299,7 +300,7 @@ void LibraryLookup()
     DataSet &d = DS();
     frmElements *w = Window();
     if (!w || ActiveChild() != w) return;
-    if (d.LibOpt(1) == 0) {
+    if (d.LibOpt(LibOption::Lookup) == 0) {
         Svc().message(QStringLiteral("Library disabled.     "), MsgIcon::Exclamation);
         return;
     }

@@ -128,8 +128,8 @@ void frmIMFPs::SetupIMFPCols()
     }
     // The class column shows whole list items, whatever this platform's font makes of 800 twips.
     if (material_)
-        for (int i = 1; i <= ListItemCount(ResStr(1205)); ++i)
-            g->setColWidth(L + 1, std::max(g->ColWidth(L + 1), g->TextTwips(ListItem(i, ResStr(1205)))));
+        for (int i = 1; i <= ListItemCount(ResStr(ResMaterialClasses)); ++i)
+            g->setColWidth(L + 1, std::max(g->ColWidth(L + 1), g->TextTwips(ListItem(i, ResStr(ResMaterialClasses)))));
     PutRowNumbers(this, 1);
 }
 
@@ -200,7 +200,7 @@ void frmIMFPs::grid_DblClick()
     } else if (r >= 1 && r <= d.NumExper && c > L + (material_ ? 1 : 0)) {
         BeginCellEdit(this, 2);
     } else if (material_ && c == L + 1 && r >= 1) {
-        g->setText(NextListItem(g->Text(), ResStr(1205)));
+        g->setText(NextListItem(g->Text(), ResStr(ResMaterialClasses)));
         d.Modified = true;
     }
 }
@@ -245,7 +245,7 @@ void ReadIMFPTable()
     const Grid *g = w->grdEntry;
     // Columns as the grid was built: the element count may have changed since.
     const int L = w->BuiltLabelCols;
-    const QString classes = ResStr(1205);
+    const QString classes = ResStr(ResMaterialClasses);
     int contam = L + w->BuiltElemCols + 1;
     if (w->materialMode()) contam = L + 4;
     for (int x = 1; x <= MaxExp; ++x) {

@@ -4,6 +4,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
+#include "ui/RowManipulation.h"
 #include "ui/mdiMain.h"
 
 namespace {
@@ -127,7 +128,7 @@ void frmIntensity::grid_MouseDown(int button, int, int, int)
 
 void frmIntensity::grid_DragDrop(Grid *source, int, int)
 {
-    DropDraggedRow(source, FrameHooks().moveExpRow);
+    DropDraggedRow(source, &DragExpRow);
 }
 
 void LoadIntensityTable()

@@ -165,7 +165,7 @@ void frmModIMFPs::grid_DblClick()
     Grid *g = grdEntry;
     const int r = g->MouseRow(), c = g->MouseCol();
     if (c >= 1 && c <= 6 && r == RowClass && Named(LayerOf(c))) {
-        g->setText(NextListItem(g->Text(), ResStr(1205)));
+        g->setText(NextListItem(g->Text(), ResStr(ResMaterialClasses)));
         if (g->Text() == QLatin1String("Element")) FillElementDensity(LayerOf(c));
         d.Modified = true;
     } else if (r >= RowMolW && c >= 1) {
@@ -196,7 +196,7 @@ void LoadModIMFPTable()
     if (!w) return;
     DataSet &d = DS();
     Grid *g = w->grdEntry;
-    const QString classes = ResStr(1205);
+    const QString classes = ResStr(ResMaterialClasses);
     for (int j = 0; j <= MaxLayers; ++j) {
         const int c = ModIMFPCol(j);
         g->setTextMatrix(RowName, c, d.LayerName(j).trimmed());
@@ -215,7 +215,7 @@ void ReadModIMFPTable()
     if (!w) return;
     DataSet &d = DS();
     const Grid *g = w->grdEntry;
-    const QString classes = ResStr(1205);
+    const QString classes = ResStr(ResMaterialClasses);
     for (int j = 0; j <= MaxLayers; ++j) {
         const int c = ModIMFPCol(j);
         d.LayerClass(j) = ListItemIndex(g->TextMatrix(RowClass, c).trimmed(), classes);

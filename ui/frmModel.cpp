@@ -71,7 +71,7 @@ int16_t LinkCode(const QString &text)
 void MarkCrossings()
 {
     DataSet &d = DS();
-    const bool tube = d.Settings(1) == ModNanotube;
+    const bool tube = d.Settings(Set::Model) == ModNanotube;
     for (int e = 1; e <= d.NumElem; ++e) {
         bool present = d.LayerComp(0, e) != 0;
         for (int j = d.NumLayers; j >= 1; --j) {
@@ -186,7 +186,7 @@ void frmModel::FormatTable()
         g->setColAlignment(c, Grid::RightCenter);
         g->setFixedAlignment(c, Grid::CenterCenter);
     }
-    g->setTextMatrix(0, 7, d.Settings(1) == ModNanotube ? QStringLiteral("Tube") : QStringLiteral("Bulk"));
+    g->setTextMatrix(0, 7, d.Settings(Set::Model) == ModNanotube ? QStringLiteral("Tube") : QStringLiteral("Bulk"));
     g->setColWidth(OmitCol, 500);
     g->setColAlignment(OmitCol, Grid::CenterCenter);
     g->setFixedAlignment(OmitCol, Grid::CenterCenter);
@@ -241,7 +241,7 @@ void LoadModelTable()
     }
     g->setTextMatrix(i + 6 + n, 1,
                      QStringLiteral("IMFP  ") + d.ElemSym(1).str() + QLatin1Char(' ') + d.ChemState(1).str());
-    const QString types = ResStr(1207);
+    const QString types = ResStr(ResLayerTypes);
     for (int j = 0; j <= MaxLayers; ++j) {
         const int c = ModelCol(j);
         d.LayerName(j) = d.LayerName(j).trimmed();
@@ -271,7 +271,7 @@ void ReadModelTable()
     if (n == 0) return;
     Grid *g = w->grdEntry;
     const int i = I();
-    const QString types = ResStr(1207);
+    const QString types = ResStr(ResLayerTypes);
     d.NumLayers = 0;
     for (int j = 0; j <= MaxLayers; ++j) {
         const int c = ModelCol(j);
@@ -347,7 +347,7 @@ void frmModel::grid_KeyPress(int &keyAscii)
         Svc().beep();
     } else if (i == 1 && r == 2 && c >= 2 && c <= 6) {
         if (ch == QLatin1Char(' '))
-            g->setText(NextListItem(g->Text(), ResStr(1207)));
+            g->setText(NextListItem(g->Text(), ResStr(ResLayerTypes)));
         else if (ch == QLatin1Char('I') || ch == QLatin1Char('i'))
             g->setText(QStringLiteral("Island"));
         else if (ch == QLatin1Char('L') || ch == QLatin1Char('l'))
@@ -403,9 +403,9 @@ void frmModel::grid_DblClick()
     Grid *g = grdEntry;
     const int i = I(), n = d.NumElem, r = g->Row(), c = g->Col();
     const int mr = g->MouseRow(), mc = g->MouseCol();
-    if (d.Settings(1) != ModOxide) {
+    if (d.Settings(Set::Model) != ModOxide) {
         if (i == 1 && r == 2 && c >= 2 && c <= 6) {
-            g->setText(NextListItem(g->Text(), ResStr(1207)));
+            g->setText(NextListItem(g->Text(), ResStr(ResLayerTypes)));
             d.Modified = true;
             return;
         }

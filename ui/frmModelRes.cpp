@@ -97,9 +97,9 @@ void frmModelRes::Form_Load()
         CheckExcitation(ok);
         CalcSigma();
         QString errText;
-        CalcTransmission(d.NumElem, d.Settings(8), d.SetSingles(6), d.Titles(2), DSSpan(d.BE), d.ExcEnergy,
-                         DSSpan(d.Transm), false, d.TransWarned, errText);
-        CalcAsymmetry(d.Settings(7) == 2 ? int16_t(1) : d.Settings(7));
+        CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                         DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
+        CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular));
     } catch (const CalcFault &fault) {
         CalcErrorMsg(fault.error());
     }
@@ -198,7 +198,7 @@ void LoadModelResTable()
     ClearGrid(w, false);
     PutLabelCols(w, 2, d.NumExper);
     const int C = d.NumLabelCols, L = d.NumLayers;
-    if (d.Settings(1) == ModOxide) {
+    if (d.Settings(Set::Model) == ModOxide) {
         int16_t flags = 0;
         QString msg;
         CheckModel(flags, msg);
@@ -209,7 +209,7 @@ void LoadModelResTable()
         PutMatrix(w, d.Result, 1, d.NumExper, C + 1, 2, PatThick);
         return;
     }
-    const int n = d.Settings(1) == ModPlane && d.AngleDep ? 1 : d.NumExper;
+    const int n = d.Settings(Set::Model) == ModPlane && d.AngleDep ? 1 : d.NumExper;
     PutMatrix(w, d.ThickRes, L, n, C + 1, 2, PatThick);
     if (d.IslandMode == 1) PutVector(w, d.CoverRes, n, C + L + 1, 2, PatCover);
 }
@@ -222,7 +222,7 @@ void ReadModelResTable()
     const Grid *g = w->grdEntry;
     const int C = d.NumLabelCols, L = d.NumLayers;
     for (int x = 1; x <= d.NumExper; ++x) {
-        if (d.Settings(1) == ModOxide) {
+        if (d.Settings(Set::Model) == ModOxide) {
             d.ThickRes(x, 1) = ReadSng(g, x + 1, C + 1, -1);
             continue;
         }
@@ -266,7 +266,7 @@ void frmModelRes::grid_DblClick()
     Grid *g = grdEntry;
     g->setHighLight(Grid::HighlightNever);
     int x = 0;
-    if (d.Settings(1) != ModOxide && WholeRowSelected(x)) {
+    if (d.Settings(Set::Model) != ModOxide && WholeRowSelected(x)) {
         d.SelExp = static_cast<int16_t>(x);
         if (CheckDataset(d.SelExp) && OpenLayerCalculation) OpenLayerCalculation();
         return;

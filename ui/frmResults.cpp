@@ -95,7 +95,7 @@ void frmResults::Form_Load()
     DataSet &d = DS();
     MainWindow::CheckViewItem(ViewItem::Results, true);
     ForgetShownMessages(IdResults);
-    FillFromList(cboResType, ResStr(1202), QStringLiteral("#nil#"));
+    FillFromList(cboResType, ResStr(ResResultTypes), QStringLiteral("#nil#"));
     // Whole result-type names ("Oxide molar ratio") whatever this platform's font makes of the design width.
     cboResType->resize(std::max(Px(1620), cboResType->sizeHint().width()), cboResType->height());
     if (QMdiSubWindow *sw = subWindow()) sw->setMinimumSize(MinimumOuter());

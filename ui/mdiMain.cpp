@@ -1,5 +1,4 @@
 #include "ui/mdiMain.h"
-
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
 #include "data/FileIO.h"
@@ -7,6 +6,8 @@
 #include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "output/frmChart.h"
+#include "output/frmModelDraw.h"
+#include "output/frmPrinting.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
@@ -130,7 +131,9 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     RegisterWindows();
     InstallGridWindows(this);
     InstallModelWindows(this);
+    InstallModelDraw(this);
     InstallChartWindow(this);
+    InstallPrinting(this);
 }
 
 mdiMain::~mdiMain()
@@ -220,7 +223,7 @@ void mdiMain::ReadIni()
     s.AutoWizard = IniBool(QStringLiteral("Wizard"), true);
     DS().IniParams = IniBool(QStringLiteral("Parameters"), false);
     mnuFileItem[FileItem::SaveWorkspace]->setChecked(IniBool(QStringLiteral("Workspace"), false));
-    DS().CSExplicit = ValInt(ListItem(3, ResStr(1250))); // the highest cross-section code: explicit values
+    DS().CSExplicit = ValInt(ListItem(3, ResStr(ResSettingMax))); // the highest cross-section code: explicit values
 }
 
 void mdiMain::WriteIni()
@@ -380,7 +383,7 @@ void mdiMain::ShowLoadedData()
     if (d.NumElem >= 1) {
         d.NeedCalc = true;
         d.ColsStale = true;
-        if (d.Settings(1) != 0) {
+        if (d.Settings(Set::Model) != ModHomogen) {
             int16_t btn = -1;
             CheckElements(d.ElemOK, 0, btn);
         }
@@ -391,7 +394,8 @@ void mdiMain::ShowLoadedData()
             d.IsTemplate = false;
         } else if (d.NumExper > 0) {
             mnuViewItem_Click(ViewItem::Results);
-            if (mnuViewItem[ViewItem::Results]->isChecked()) MoveToTopLeft(d.Settings(1) != 0 ? IdModelRes : IdResults);
+            if (mnuViewItem[ViewItem::Results]->isChecked())
+                MoveToTopLeft(d.Settings(Set::Model) != ModHomogen ? IdModelRes : IdResults);
         }
     }
     if (d.IsTemplate) {

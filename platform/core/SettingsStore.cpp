@@ -45,7 +45,7 @@ const std::vector<Section> &Load()
     cache.valid = true;
     QFile f(path);
     if (exists && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize && f.open(QIODevice::ReadOnly))
-        cache.sections = Parse(f.read(kMaxFileSize));
+        cache.sections = Parse(f.read(st.st_size));
     return cache.sections;
 }
 
@@ -107,6 +107,8 @@ QString Escape(const QString &v)
 {
     if (Plain(v)) return v;
     QString out = QStringLiteral("\"");
+    // A value that begins with "@" gets a second one, which the reader removes (the INI form's own escape).
+    if (v.front() == QLatin1Char('@')) out += QLatin1Char('@');
     for (QChar c : v) {
         switch (c.unicode()) {
         case '"':

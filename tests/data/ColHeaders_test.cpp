@@ -83,7 +83,7 @@ TEST_F(ColHeadersTest, ResultStylesAndKindsThatBuildNothing)
     DS().OxideOK = false;
     SetColLabels(3);
     EXPECT_EQ(DS().ElemHeader(2), QStringLiteral("Fe3p me"));
-    DS().Settings(9) = 1; // a multiline approach combines rows: no line names
+    DS().Settings(Set::Multiline) = MlAverage; // a multiline approach combines rows: no line names
     SetColLabels(3);
     EXPECT_EQ(DS().ElemHeader(1), QStringLiteral("Fe me"));
     DS().MergeStates = true;

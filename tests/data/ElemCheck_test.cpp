@@ -12,8 +12,8 @@ class ElemCheckTest : public ::testing::Test {
     void SetUp() override
     {
         InitData();
-        DS().Settings(2) = 1; // Al K
-        DS().Settings(3) = 1; // Scofield
+        DS().Settings(Set::Source) = SrcAlK;
+        DS().Settings(Set::CrossSection) = CsScofield;
         DS().ExcEnergy = 1486.6f;
     }
     // A row whose parameters are all within range.
@@ -133,7 +133,7 @@ TEST_F(ElemCheckTest, ScofieldLimitDependsOnSource)
     AddRow("Au", "4f");
     DS().CrossSec(1) = 80;
     EXPECT_TRUE(Check(2));
-    DS().Settings(2) = 0; // Mg K
+    DS().Settings(Set::Source) = SrcMgK;
     DS().ExcEnergy = 1253.6f;
     EXPECT_FALSE(Check(2));
     EXPECT_FLOAT_EQ(MaxCrossSection(0, 0), 1.6e6f);

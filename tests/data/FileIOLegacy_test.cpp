@@ -144,15 +144,15 @@ TEST_F(LegacyTest, EveryVersionReadsItsFieldsAndConvertsItsCodes)
         EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
         const DataSet &d = DS();
         EXPECT_EQ(d.Titles(1), QStringLiteral("Old title"));
-        EXPECT_EQ(d.Settings(1), ModSphere);
-        EXPECT_EQ(d.Settings(12), 1);
+        EXPECT_EQ(d.Settings(Set::Model), ModSphere);
+        EXPECT_EQ(d.Settings(Set::Islands), 1);
         EXPECT_EQ(d.IslandMode, 1);
-        EXPECT_EQ(d.Settings(4), 771); // Seah-Dench for both models
-        EXPECT_EQ(d.Settings(3), d.CSExplicit);
-        EXPECT_EQ(d.Settings(15), 1);
-        EXPECT_EQ(d.LibOpt(2), v < 125 ? 2 : 3);
-        EXPECT_EQ(d.LibOpt(3), v < 125 ? 2 : 1);
-        EXPECT_EQ(d.LibOpt(4), v < 125 ? 0 : 1);
+        EXPECT_EQ(d.Settings(Set::IMFP), 771); // Seah-Dench for both models
+        EXPECT_EQ(d.Settings(Set::CrossSection), d.CSExplicit);
+        EXPECT_EQ(d.Settings(Set::LengthUnit), 1);
+        EXPECT_EQ(d.LibOpt(LibOption::Splitting), v < 125 ? 2 : 3);
+        EXPECT_EQ(d.LibOpt(LibOption::Scaling), v < 125 ? 2 : 1);
+        EXPECT_EQ(d.LibOpt(LibOption::ExampleLayout), v < 125 ? 0 : 1);
         EXPECT_EQ(d.LabelName(8).trimmed(), QStringLiteral("Num"));
         EXPECT_EQ(d.NumElem, 2);
         EXPECT_EQ(d.NumExper, 2);
@@ -168,9 +168,9 @@ TEST_F(LegacyTest, EveryVersionReadsItsFieldsAndConvertsItsCodes)
         EXPECT_EQ(d.ExpLabel(2, 3).trimmed(), QStringLiteral("L2-3"));
         // Material data were global before 220.
         EXPECT_EQ(d.ExpClass(1), v < 220 ? 2 : 1);
-        EXPECT_EQ(d.Settings(5), v < 220 ? 0 : 1);
+        EXPECT_EQ(d.Settings(Set::ContamPerExp), v < 220 ? 0 : 1);
         EXPECT_EQ(d.ExpDens(1), v < 220 ? 2.5f : -1.0f);
-        EXPECT_EQ(d.SetSingles(3), v < 220 ? 0.0f : 2.5f);
+        EXPECT_EQ(d.SetSingles(Single::OldDensity), v < 220 ? 0.0f : 2.5f);
         EXPECT_EQ(d.ExpAtW(1), v < 220 ? 60.0f : -1.0f);
         EXPECT_EQ(d.ExpAtW(2), 60.0f);
 
@@ -206,13 +206,13 @@ TEST_F(LegacyTest, CodesOutsideTheirListsAreClamped)
     // the units from 105.
     auto put = [&bytes](int offset, int16_t v) { qToLittleEndian(v, bytes.data() + offset); };
     ASSERT_EQ(qFromLittleEndian<int16_t>(bytes.constData() + 53), 15);
-    put(55 + 2 * 6, 9);  // Settings(7), angular correction 0..2
-    put(55 + 2 * 1, -3); // Settings(2), source
+    put(55 + 2 * 6, 9);  // Settings(Set::Angular), angular correction 0..2
+    put(55 + 2 * 1, -3); // Settings(Set::Source), source
     put(105, 9);         // UnitIdx(1), time unit s..d
     ASSERT_TRUE(load(bytes));
     const DataSet &d = DS();
-    EXPECT_EQ(d.Settings(7), 2);
-    EXPECT_EQ(d.Settings(2), 0);
+    EXPECT_EQ(d.Settings(Set::Angular), 2);
+    EXPECT_EQ(d.Settings(Set::Source), 0);
     EXPECT_EQ(d.UnitIdx(1), 0);
     EXPECT_EQ(d.UnitLabel(1), QStringLiteral("s"));
     EXPECT_EQ(svc.lastText(), QStringLiteral("Some index parameters are larger than expected.    "));

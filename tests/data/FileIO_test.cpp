@@ -103,7 +103,7 @@ TEST_F(FileIOTest, TemplateKeepsNoMeasurementsAndCountsItsMaterialRows)
         for (int e = 1; e <= MaxElem; ++e)
             DS().ExpIMFP(x, e) = -1;
     }
-    DS().Settings(4) = 5 * 256 + 1; // homogeneous method Explicit: the IMFP table decides the rows
+    DS().Settings(Set::IMFP) = 5 * 256 + 1; // homogeneous method Explicit: the IMFP table decides the rows
     DS().IsTemplate = true;
     const QByteArray kept = StoredTables(true);
     QString p = path("full.kvt");
@@ -358,15 +358,15 @@ TEST_F(FileIOTest, FormatVersionDecidesTheCrossSectionSetAndWhatIsRefused)
     QString p = path("v.kvd");
     writeBytes(p, settingsFile(300, 0, 0));
     EXPECT_TRUE(load(p));
-    EXPECT_EQ(DS().Settings(3), DS().CSExplicit);
+    EXPECT_EQ(DS().Settings(Set::CrossSection), DS().CSExplicit);
     writeBytes(p, settingsFile(310, 0, 0));
     EXPECT_TRUE(load(p));
-    EXPECT_EQ(DS().Settings(3), 0);
+    EXPECT_EQ(DS().Settings(Set::CrossSection), 0);
     EXPECT_TRUE(svc.messages.empty());
 
     writeBytes(p, settingsFile(310, 1, 9));
     EXPECT_TRUE(load(p));
-    EXPECT_EQ(DS().Settings(1), 6);
+    EXPECT_EQ(DS().Settings(Set::Model), 6);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Some index parameters are larger than expected.    "));
 

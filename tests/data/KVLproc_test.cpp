@@ -6,7 +6,7 @@
 
 namespace {
 class KVLprocTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
     void Put(const char *key, const char *value)
@@ -26,7 +26,7 @@ TEST_F(KVLprocTest, InitDataEmptiesEveryTableAndKeepsHydrogen)
     d.Asym(2) = 1.4f;
     d.Intensity(40, 20) = 5;
     d.ExpLabel(7, 3) = QStringLiteral("10");
-    d.ExpIMFP(3, 21) = 9;  // the print buffer column is never reset
+    d.ExpIMFP(3, 21) = 9; // the print buffer column is never reset
     d.LayerName(5) = QStringLiteral("SiO2");
     d.LayerComp(5, 0) = 2;
     d.ThickRes(40, 5) = 3;
@@ -37,7 +37,7 @@ TEST_F(KVLprocTest, InitDataEmptiesEveryTableAndKeepsHydrogen)
 
     InitData();
     const DataSet first = d;
-    InitData();  // twice gives the same state as once
+    InitData(); // twice gives the same state as once
     EXPECT_EQ(0, memcmp(&first.Intensity, &d.Intensity, sizeof d.Intensity));
 
     EXPECT_EQ(d.NumElem, 0);
@@ -54,7 +54,8 @@ TEST_F(KVLprocTest, InitDataEmptiesEveryTableAndKeepsHydrogen)
         EXPECT_EQ(d.CoverRes(x), -1);
         EXPECT_EQ(d.ExpClass(x), 0);
         EXPECT_TRUE(d.ExpLabel(x, 3).isBlank());
-        for (int j = 1; j <= MaxLayers; ++j) EXPECT_EQ(d.ThickRes(x, j), -1);
+        for (int j = 1; j <= MaxLayers; ++j)
+            EXPECT_EQ(d.ThickRes(x, j), -1);
     }
     EXPECT_EQ(d.ExpIMFP(3, 21), 9);
     for (int e = 1; e <= MaxElem; ++e) {
@@ -94,7 +95,7 @@ TEST_F(KVLprocTest, DefaultsOfAnEmptyStore)
     EXPECT_EQ(d.UnitLabel(2).str(), QStringLiteral("rad"));
     EXPECT_EQ(d.UnitLabel(3).str(), QString(QChar(0xB0)) + QStringLiteral("C "));
     EXPECT_EQ(d.UnitLabel(4).str(), QStringLiteral("nm "));
-    EXPECT_FLOAT_EQ(d.ExcEnergy, 1253.6f);  // Mg K
+    EXPECT_FLOAT_EQ(d.ExcEnergy, 1253.6f); // Mg K
     EXPECT_FALSE(d.AutoCover);
 }
 
@@ -104,29 +105,29 @@ TEST_F(KVLprocTest, StoredValuesAreClampedOrKeepTheirDefault)
         const char *key, *value;
     };
     const Case stored[] = {
-        {"Axis", "9"},          {"Orientation", "0"}, {"Index1", "9"},   {"Index3", "-4"},
-        {"Index4", "1799"},     {"Index2", "1"},      {"Library2", "7"}, {"LabInd1", "junk"},
-        {"Number5", " 42.5"},   {"Number1", "x"},     {"ARXPS", "True"}, {"Select3", "1"},
-        {"FontSize", "12"},
+        {"Axis", "9"},     {"Orientation", "0"}, {"Index1", "9"},     {"Index3", "-4"},     {"Index4", "1799"},
+        {"Index2", "1"},   {"Library2", "7"},    {"LabInd1", "junk"}, {"Number5", " 42.5"}, {"Number1", "x"},
+        {"ARXPS", "True"}, {"Select3", "1"},     {"FontSize", "12"},
     };
-    for (const Case &c : stored) Put(c.key, c.value);
+    for (const Case &c : stored)
+        Put(c.key, c.value);
     for (const char *dec : kDecSeps) {
         LocaleScope loc(QString::fromLatin1(dec));
         InitData();
         const DataSet &d = DS();
         EXPECT_EQ(d.ChartAxis, 1);
         EXPECT_EQ(d.PrnOrient, 2);
-        EXPECT_EQ(d.Settings(1), 6);
-        EXPECT_EQ(d.Settings(3), 0);
-        EXPECT_EQ(d.Settings(4), 1798);
-        EXPECT_EQ(d.LibOpt(2), 2);
-        EXPECT_EQ(d.UnitIdx(1), 1);       // no number: the default
-        EXPECT_FLOAT_EQ(d.SetSingles(5), 42.5f);
-        EXPECT_FLOAT_EQ(d.SetSingles(1), 0.0f);
+        EXPECT_EQ(d.Settings(Set::Model), 6);
+        EXPECT_EQ(d.Settings(Set::CrossSection), 0);
+        EXPECT_EQ(d.Settings(Set::IMFP), 1798);
+        EXPECT_EQ(d.LibOpt(LibOption::Splitting), 2);
+        EXPECT_EQ(d.UnitIdx(1), 1); // no number: the default
+        EXPECT_FLOAT_EQ(d.SetSingles(Single::SourceAngle), 42.5f);
+        EXPECT_FLOAT_EQ(d.SetSingles(Single::IMFPExponent), 0.0f);
         EXPECT_TRUE(d.AngleDep);
         EXPECT_EQ(d.LabelVis(3), 1);
         EXPECT_EQ(d.PrnFontSize, 12);
-        EXPECT_FLOAT_EQ(d.ExcEnergy, 1486.6f);  // Al K
+        EXPECT_FLOAT_EQ(d.ExcEnergy, 1486.6f); // Al K
     }
     Put("Orientation", "3");
     InitData();
@@ -140,11 +141,11 @@ TEST_F(KVLprocTest, SaveDefaultsRoundTripsUnderBothLocales)
         InitData();
         DataSet &d = DS();
         d.Titles(2) = QStringLiteral("/x/trans.ktr");
-        d.SetSingles(2) = 0.125f;
-        d.SetSingles(5) = -54.7f;
-        d.Settings(4) = 5 * 256 + 3;
-        d.Settings(15) = 1;
-        d.LibOpt(1) = 1;
+        d.SetSingles(Single::SputterRate) = 0.125f;
+        d.SetSingles(Single::SourceAngle) = -54.7f;
+        d.Settings(Set::IMFP) = 5 * 256 + 3;
+        d.Settings(Set::LengthUnit) = UnitAngstrom;
+        d.LibOpt(LibOption::Lookup) = 1;
         d.UnitIdx(3) = 2;
         d.PrintWhat(14) = 1;
         d.PrnMargin = 2.25f;
@@ -157,9 +158,9 @@ TEST_F(KVLprocTest, SaveDefaultsRoundTripsUnderBothLocales)
                   QStringLiteral(" 2.25"));
         InitData();
         EXPECT_EQ(d.Titles(2), QStringLiteral("/x/trans.ktr"));
-        EXPECT_FLOAT_EQ(d.SetSingles(2), 0.125f);
-        EXPECT_FLOAT_EQ(d.SetSingles(5), -54.7f);
-        EXPECT_EQ(d.Settings(4), 5 * 256 + 3);
+        EXPECT_FLOAT_EQ(d.SetSingles(Single::SputterRate), 0.125f);
+        EXPECT_FLOAT_EQ(d.SetSingles(Single::SourceAngle), -54.7f);
+        EXPECT_EQ(d.Settings(Set::IMFP), 5 * 256 + 3);
         EXPECT_EQ(d.UnitLabel(4).str(), QStringLiteral("A  "));
         EXPECT_EQ(d.UnitLabel(3).str(), QString(QChar(0xB0)) + QStringLiteral("F "));
         EXPECT_EQ(d.PrintWhat(14), 1);
@@ -173,27 +174,27 @@ TEST_F(KVLprocTest, CheckIndexMaxWarnsOnceAndClampsBothEnds)
 {
     DataSet &d = DS();
     InitData();
-    d.Settings(1) = 9;
-    d.Settings(4) = 7 * 256 + 7;
-    d.Settings(9) = -1;
+    d.Settings(Set::Model) = 9;
+    d.Settings(Set::IMFP) = 7 * 256 + 7;
+    d.Settings(Set::Multiline) = -1;
     CheckIndexMax();
-    EXPECT_EQ(d.Settings(1), 6);
-    EXPECT_EQ(d.Settings(4), 1798);
-    EXPECT_EQ(d.Settings(9), 0);
+    EXPECT_EQ(d.Settings(Set::Model), 6);
+    EXPECT_EQ(d.Settings(Set::IMFP), 1798);
+    EXPECT_EQ(d.Settings(Set::Multiline), 0);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Some index parameters are larger than expected.    "));
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Exclamation);
 
-    d.Settings(4) = 6 * 256 + 7;  // within the packed maximum
+    d.Settings(Set::IMFP) = 6 * 256 + 7; // within the packed maximum
     CheckIndexMax();
-    EXPECT_EQ(d.Settings(4), 6 * 256 + 7);
+    EXPECT_EQ(d.Settings(Set::IMFP), 6 * 256 + 7);
     EXPECT_EQ(svc.messages.size(), 1u);
 }
 
 TEST_F(KVLprocTest, ExcitationEnergyBySource)
 {
     InitData();
-    DS().SetSingles(7) = 1041.0f;
+    DS().SetSingles(Single::OtherEnergy) = 1041.0f;
     EXPECT_FLOAT_EQ(ExcitationEnergy(0), 1253.6f);
     EXPECT_FLOAT_EQ(ExcitationEnergy(1), 1486.6f);
     EXPECT_FLOAT_EQ(ExcitationEnergy(2), 1041.0f);

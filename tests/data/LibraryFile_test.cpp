@@ -23,11 +23,11 @@ class ShippedLibrary : public ::testing::Test {
     {
         SetLibraryPath(QString());
         InitData();
-        DS().LibOpt(1) = 1;
-        DS().LibOpt(2) = 0;
-        DS().LibOpt(3) = 0;
-        DS().Settings(2) = 1;
-        DS().Settings(3) = 1;
+        DS().LibOpt(LibOption::Lookup) = 1;
+        DS().LibOpt(LibOption::Splitting) = 0;
+        DS().LibOpt(LibOption::Scaling) = 0;
+        DS().Settings(Set::Source) = SrcAlK;
+        DS().Settings(Set::CrossSection) = CsScofield;
         DS().ExcEnergy = 1486.6f;
     }
     // The directory symbols in file order, from the header's section 8 position.
@@ -220,8 +220,8 @@ TEST_F(ShippedLibrary, GeometryWeightsAreAreaShares)
     DataSet &d = DS();
     for (int16_t model : {ModSphere, ModCylinder})
         for (int16_t row : {0, 1}) {
-            d.Settings(1) = model;
-            d.Settings(13) = row;
+            d.Settings(Set::Model) = model;
+            d.Settings(Set::SingleRow) = row;
             d.GeomWeight.fill(0);
             LoadModelCoef();
             double sum = 0;

@@ -127,12 +127,12 @@ class LibraryTest : public ::testing::Test {
     {
         InitData();
         DataSet &d = DS();
-        d.Settings(2) = 1; // Al K
-        d.Settings(3) = 1; // Scofield
+        d.Settings(Set::Source) = SrcAlK;
+        d.Settings(Set::CrossSection) = CsScofield;
         d.ExcEnergy = 1486.6f;
-        d.LibOpt(1) = 1;
-        d.LibOpt(2) = 0;
-        d.LibOpt(3) = 0;
+        d.LibOpt(LibOption::Lookup) = 1;
+        d.LibOpt(LibOption::Splitting) = 0;
+        d.LibOpt(LibOption::Scaling) = 0;
     }
     void TearDown() override { SetLibraryPath(QString()); }
 
@@ -232,7 +232,7 @@ TEST_F(LibraryTest, MissingLibraryIsReportedOncePerCommand)
     EXPECT_EQ(svc.lastText(), QStringLiteral("Library access error.    "));
 
     svc.clear();
-    DS().Settings(1) = ModSphere;
+    DS().Settings(Set::Model) = ModSphere;
     DS().GeomWeight.fill(7);
     LoadModelCoef();
     ASSERT_EQ(svc.messages.size(), 1u);
@@ -299,12 +299,12 @@ TEST_F(LibraryTest, FillFromLibraryFillsEveryColumn)
     EXPECT_FLOAT_EQ(d.CrossSec(3), 2.93f);
     EXPECT_FLOAT_EQ(d.Asym(3), 2);
 
-    DS().Settings(2) = 0; // Mg K: the other Scofield column and polynomial section
+    DS().Settings(Set::Source) = SrcMgK; // Mg K: the other Scofield column and polynomial section
     FillFromLibrary(1, 1);
     EXPECT_FLOAT_EQ(d.CrossSec(1), 0.86f);
     EXPECT_NEAR(d.Asym(1), 1.4f, 1e-6);
 
-    DS().Settings(3) = DS().CSExplicit; // Explicit keeps the typed cross section
+    DS().Settings(Set::CrossSection) = DS().CSExplicit; // Explicit keeps the typed cross section
     DS().CrossSec(1) = 3.5f;
     FillFromLibrary(1, 1);
     EXPECT_FLOAT_EQ(d.CrossSec(1), 3.5f);
@@ -318,7 +318,7 @@ TEST_F(LibraryTest, FillFromLibraryReportsMissingElementsAndLines)
     AddRow("O", "2s");
     AddRow("Fe", "2p3");
     DS().CrossSec(1) = 9;
-    DS().Settings(3) = 2; // Evans: Fe has only 3p; no splitting or scaling
+    DS().Settings(Set::CrossSection) = CsEvans; // Evans: Fe has only 3p; no splitting or scaling
     FillFromLibrary(1, 4);
     ASSERT_EQ(svc.messages.size(), 4u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("Element Xe not found.    "));
@@ -338,13 +338,13 @@ TEST_F(LibraryTest, FillFromLibraryReportsMissingElementsAndLines)
     EXPECT_EQ(d.BE(4), -1);
 
     svc.clear();
-    DS().Settings(3) = 1;
+    DS().Settings(Set::CrossSection) = CsScofield;
     FillFromLibrary(2, 2);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Line Si2p5 not found.") + CrLf +
                                   QStringLiteral("Available lines:  2s, 2p1, 2p3, 2p.    "));
 
     svc.clear();
-    DS().LibOpt(1) = 0;
+    DS().LibOpt(LibOption::Lookup) = 0;
     DS().BE(2) = 55;
     FillFromLibrary(1, 4);
     ASSERT_EQ(svc.messages.size(), 1u);
@@ -371,8 +371,8 @@ TEST_F(LibraryTest, NoneAndExplicitSetsListTheLinesOfTheSource)
         SCOPED_TRACE(k.set * 10 + k.source);
         ResetData();
         svc.clear();
-        DS().Settings(3) = k.set;
-        DS().Settings(2) = k.source;
+        DS().Settings(Set::CrossSection) = k.set;
+        DS().Settings(Set::Source) = k.source;
         AddRow("Mg", "1s");
         DS().CrossSec(1) = 4.0f;
         FillFromLibrary(1, 1);
@@ -386,8 +386,8 @@ TEST_F(LibraryTest, NoneAndExplicitSetsListTheLinesOfTheSource)
 TEST_F(LibraryTest, SpinOrbitCompletion)
 {
     // Nominal values: a d sum of 5.0 shares 2 : 3; the library's own 3d5 value is replaced.
-    DS().Settings(3) = 4; // Nefedov
-    DS().LibOpt(2) = 2;
+    DS().Settings(Set::CrossSection) = CsNefedov;
+    DS().LibOpt(LibOption::Splitting) = 2;
     ASSERT_EQ(Find("Ag"), LibFind::Found);
     EXPECT_FLOAT_EQ(Value(1, 5), 2.0f);
     EXPECT_FLOAT_EQ(Value(2, 5), 3.0f);
@@ -396,9 +396,9 @@ TEST_F(LibraryTest, SpinOrbitCompletion)
     EXPECT_EQ(Lib().LineAvail(5, 3), 1);
 
     // Theoretical data: the sum shared as the main (Scofield) column shares it; Wagner with Mg K.
-    DS().Settings(3) = 3;
-    DS().Settings(2) = 0;
-    DS().LibOpt(2) = 1;
+    DS().Settings(Set::CrossSection) = CsWagner;
+    DS().Settings(Set::Source) = SrcMgK;
+    DS().LibOpt(LibOption::Splitting) = 1;
     ASSERT_EQ(Find("Fe"), LibFind::Found);
     EXPECT_FLOAT_EQ(Value(2, 4), 20.0f / 15.9f * 5.4f);
     EXPECT_FLOAT_EQ(Value(3, 4), 20.0f / 15.9f * 10.5f);
@@ -407,7 +407,7 @@ TEST_F(LibraryTest, SpinOrbitCompletion)
     AddRow("Fe", "2p1");
     FillFromLibrary(1, 1);
     EXPECT_FLOAT_EQ(DS().CrossSec(1), 20.0f / 15.9f * 5.4f);
-    DS().LibOpt(2) = 0;
+    DS().LibOpt(LibOption::Splitting) = 0;
     FillFromLibrary(1, 1);
     EXPECT_EQ(DS().CrossSec(1), -1);
     EXPECT_EQ(svc.lastText(),
@@ -417,7 +417,7 @@ TEST_F(LibraryTest, SpinOrbitCompletion)
     LibContent lib = SmallLibrary();
     lib.elements[2].lines[3].data(1) = 0;
     Write(lib);
-    DS().LibOpt(2) = 1;
+    DS().LibOpt(LibOption::Splitting) = 1;
     ASSERT_EQ(Find("Fe"), LibFind::Found);
     EXPECT_EQ(Value(2, 4), -1);
     EXPECT_EQ(Lib().LineAvail(4, 2), 0);
@@ -425,10 +425,10 @@ TEST_F(LibraryTest, SpinOrbitCompletion)
 
 TEST_F(LibraryTest, EstimationOfMissingValues)
 {
-    DS().Settings(3) = 2; // Evans; the main column is Scofield Al K
+    DS().Settings(Set::CrossSection) = CsEvans; // Evans; the main column is Scofield Al K
     // Closest line: every Fe line is scaled from 3p (the only Evans value) and corrected by (1 + beta / 4),
     // beta from the Mg K polynomials: 2p 1.4, 3p 1.2, s lines 2.
-    DS().LibOpt(3) = 1;
+    DS().LibOpt(LibOption::Scaling) = 1;
     ASSERT_EQ(Find("Fe"), LibFind::Found);
     const float perMain = 0.5f / 1.67f;
     EXPECT_NEAR_REL(Value(3, 3), perMain * 10.8f / (1 + 1.2f / 4) * (1 + 1.4f / 4), 1e-6);
@@ -447,7 +447,7 @@ TEST_F(LibraryTest, EstimationOfMissingValues)
     LibContent lib = SmallLibrary();
     lib.factor = {2.0f, -1, -1, -1};
     Write(lib);
-    DS().LibOpt(3) = 2;
+    DS().LibOpt(LibOption::Scaling) = 2;
     ASSERT_EQ(Find("Si"), LibFind::Found);
     EXPECT_NEAR_REL(Value(4, 3), 0.8175f / 2.0f * (1 + 1.4f / 4), 1e-6);
     EXPECT_NEAR_REL(Value(1, 3), 0.955f / 2.0f * 1.5f, 1e-6);
@@ -461,7 +461,7 @@ TEST_F(LibraryTest, EstimationOfMissingValues)
     EXPECT_EQ(Lib().LineAvail(3, 4), 0);
 
     // Scofield needs no completion: estimates never appear in its columns.
-    DS().Settings(3) = 1;
+    DS().Settings(Set::CrossSection) = CsScofield;
     lib.elements[2].lines[0].data(2) = -1;
     Write(lib);
     ASSERT_EQ(Find("Fe"), LibFind::Found);
@@ -501,20 +501,20 @@ TEST_F(LibraryTest, GeometryWeights)
     };
     const Case cases[] = {{ModSphere, 0, 3}, {ModSphere, 1, 5}, {ModCylinder, 0, 4}, {ModCylinder, 1, 4}};
     for (const Case &c : cases) {
-        d.Settings(1) = c.model;
-        d.Settings(13) = c.singleRow;
+        d.Settings(Set::Model) = c.model;
+        d.Settings(Set::SingleRow) = c.singleRow;
         d.GeomWeight.fill(0);
         LoadModelCoef();
         EXPECT_FLOAT_EQ(d.GeomWeight(1), c.first);
         EXPECT_FLOAT_EQ(d.GeomWeight(9), c.first + 0.08f);
     }
-    d.Settings(1) = ModPolyhedron;
+    d.Settings(Set::Model) = ModPolyhedron;
     for (int s = 1; s <= 9; ++s)
         d.PolyFactor(s) = 0.1f * s;
     LoadModelCoef();
     for (int s = 1; s <= 9; ++s)
         EXPECT_FLOAT_EQ(d.GeomWeight(s), 0.1f * s);
-    d.Settings(1) = ModPlane;
+    d.Settings(Set::Model) = ModPlane;
     d.GeomWeight.fill(-5);
     QFile::remove(path);
     LoadModelCoef();
@@ -526,13 +526,13 @@ TEST_F(LibraryTest, LineListOfTheChosenSet)
 {
     EXPECT_EQ(LibLineList(QStringLiteral("Fe")), QStringLiteral("2s|2p1|2p3|2p|3s|3p|"));
     EXPECT_EQ(LibLineList(QStringLiteral("fe ")), QStringLiteral("2s|2p1|2p3|2p|3s|3p|"));
-    DS().Settings(3) = 3;
+    DS().Settings(Set::CrossSection) = CsWagner;
     EXPECT_EQ(LibLineList(QStringLiteral("Fe")), QStringLiteral("2p|"));
-    DS().Settings(3) = 0;
+    DS().Settings(Set::CrossSection) = CsNone;
     EXPECT_EQ(LibLineList(QStringLiteral("Fe")), QString());
-    DS().Settings(3) = DS().CSExplicit;
+    DS().Settings(Set::CrossSection) = DS().CSExplicit;
     EXPECT_EQ(LibLineList(QStringLiteral("Fe")), QString());
-    DS().Settings(3) = 1;
+    DS().Settings(Set::CrossSection) = CsScofield;
     EXPECT_EQ(LibLineList(QStringLiteral("Xx")), QString());
     EXPECT_TRUE(svc.messages.empty());
 }

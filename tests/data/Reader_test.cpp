@@ -63,16 +63,16 @@ TEST_F(ReaderTest, CleanFileFillsTheDataSetUntitledAndModified)
     EXPECT_TRUE(d.LoadedFromExchange);
     EXPECT_TRUE(QFile::exists(fixture));
     EXPECT_EQ(d.Titles(1), QStringLiteral("Oxide film on steel"));
-    EXPECT_EQ(d.Settings(1), ModHomogen);
+    EXPECT_EQ(d.Settings(Set::Model), ModHomogen);
     EXPECT_EQ(d.IslandMode, 0);
-    EXPECT_EQ(d.Settings(2), 1);
+    EXPECT_EQ(d.Settings(Set::Source), 1);
     EXPECT_NEAR_REL(d.ExcEnergy, 1486.6, 1e-6);
-    EXPECT_EQ(d.Settings(3), 1);
-    EXPECT_EQ(d.Settings(4), 4);
+    EXPECT_EQ(d.Settings(Set::CrossSection), 1);
+    EXPECT_EQ(d.Settings(Set::IMFP), 4);
     EXPECT_EQ(d.ExpClass(1), 3);
-    EXPECT_EQ(d.Settings(7), 1);
-    EXPECT_EQ(d.Settings(8), 1);
-    EXPECT_EQ(d.Settings(6), 1);
+    EXPECT_EQ(d.Settings(Set::Angular), 1);
+    EXPECT_EQ(d.Settings(Set::Transmission), 1);
+    EXPECT_EQ(d.Settings(Set::Contam), 1);
     for (int m = 1; m <= 8; ++m)
         EXPECT_EQ(d.LabelVis(m), (m == 2 || m == 3) ? 1 : 0) << m;
 
@@ -116,9 +116,9 @@ TEST_F(ReaderTest, ProblemsAreListedAndTheDataStillLoaded)
     EXPECT_EQ(svc.beeps, 1);
     EXPECT_TRUE(name.isEmpty());
     EXPECT_TRUE(DS().LoadedFromExchange);
-    EXPECT_EQ(DS().Settings(2), 0);
-    EXPECT_EQ(DS().Settings(3), 0);
-    EXPECT_EQ(DS().Settings(4), 4);
+    EXPECT_EQ(DS().Settings(Set::Source), 0);
+    EXPECT_EQ(DS().Settings(Set::CrossSection), 0);
+    EXPECT_EQ(DS().Settings(Set::IMFP), 4);
     EXPECT_EQ(DS().ExpClass(1), 0);
     EXPECT_EQ(DS().NumExper, 1); // the INTENSITY section decides
     EXPECT_EQ(DS().Intensity(1, 2), 2.0f);
@@ -149,7 +149,7 @@ TEST_F(ReaderTest, WrongHeadersAreRejected)
         EXPECT_EQ(svc.lastText(), QLatin1String(c.message));
         EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
         EXPECT_TRUE(DS().Titles(1).isEmpty());
-        EXPECT_EQ(DS().Settings(1), ModHomogen);
+        EXPECT_EQ(DS().Settings(Set::Model), ModHomogen);
     }
     // A byte-order mark in front, the version 1.1 and a last line without a line end are accepted.
     EXPECT_EQ(read("\xEF\xBB\xBFXPSRDE;1.1\nTITL;t\nELEM\nINTE\nEND"), QString());
@@ -163,7 +163,7 @@ TEST_F(ReaderTest, LineEndsOfEveryKindReadAlike)
         QByteArray text = body;
         text.replace('|', end);
         EXPECT_EQ(read(text), QString());
-        EXPECT_EQ(DS().Settings(3), DS().CSExplicit);
+        EXPECT_EQ(DS().Settings(Set::CrossSection), DS().CSExplicit);
         EXPECT_EQ(DS().NumElem, 2);
         EXPECT_EQ(DS().NumExper, 2);
         EXPECT_EQ(DS().Intensity(2, 2), 4.0f);
@@ -273,7 +273,7 @@ TEST_F(ReaderTest, MissingSectionsAreListed)
     EXPECT_EQ(DS().NumExper, 0);
     EXPECT_EQ(read("XPSRDE;1.0\nTITL;t\nEXCI;Other;-5\nELEM\nFWHM\nEND\n"),
               QStringLiteral(" - Invalid excitation energy.\r\n"));
-    EXPECT_EQ(DS().Settings(2), 2);
+    EXPECT_EQ(DS().Settings(Set::Source), 2);
 }
 } // namespace
 

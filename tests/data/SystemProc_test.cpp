@@ -1,4 +1,5 @@
 #include "data/Lists.h"
+#include "data/Slots.h"
 #include "data/SystemProc.h"
 #include "platform/core/Locale.h"
 #include "support/ScriptedServices.h"
@@ -12,9 +13,9 @@ TEST(ValSng, AcceptsEitherMarkUnderEitherLocale)
         bool bad;
     };
     const Case cases[] = {
-        {"1,5", 1.5f, false}, {"1.5", 1.5f, false}, {"-2.25e2", -225.0f, false}, {" 7 ", 7.0f, false},
-        {"abc", 0.0f, true},  {"   ", 0.0f, false}, {"", 0.0f, false},         {"1.2.3", 0.0f, true},
-        {"1e39", 0.0f, true},  // beyond single precision
+        {"1,5", 1.5f, false}, {"1.5", 1.5f, false},  {"-2.25e2", -225.0f, false},
+        {" 7 ", 7.0f, false}, {"abc", 0.0f, true},   {"   ", 0.0f, false},
+        {"", 0.0f, false},    {"1.2.3", 0.0f, true}, {"1e39", 0.0f, true}, // beyond single precision
     };
     for (const char *dec : kDecSeps) {
         LocaleScope loc(QString::fromLatin1(dec));
@@ -95,7 +96,7 @@ TEST(Bits, SetTestClear)
     EXPECT_TRUE(TestBit(f, 4));
     EXPECT_FALSE(TestBit(f, 0));
     EXPECT_EQ(ClearBit(f, 4), 2);
-    EXPECT_TRUE(TestBit(SetBit(0, 15), 15));  // the sign bit of the 16-bit word
+    EXPECT_TRUE(TestBit(SetBit(0, 15), 15)); // the sign bit of the 16-bit word
 }
 
 TEST(SplitPath, LastSeparatorOfEitherKind)
@@ -119,24 +120,24 @@ TEST(SplitPath, LastSeparatorOfEitherKind)
 
 TEST(Lists, ItemsByNumberAndName)
 {
-    const QString sources = ResStr(1001);
+    const QString sources = ResStr(ResSources);
     EXPECT_EQ(ListItem(2, sources), QStringLiteral("Al K"));
-    EXPECT_EQ(ListItem(4, sources), QString());  // three items only
+    EXPECT_EQ(ListItem(4, sources), QString()); // three items only
     EXPECT_EQ(ListItem(0, sources), QString());
     EXPECT_EQ(ListItemCount(sources), 3);
 
-    const QString states = ResStr(1206);
+    const QString states = ResStr(ResChemStates);
     EXPECT_EQ(NextListItem(QStringLiteral("Ox"), states), QStringLiteral(" "));
     EXPECT_EQ(NextListItem(QStringLiteral(" "), states), QStringLiteral("Me"));
     EXPECT_EQ(NextListItem(QString(), states), QStringLiteral("Me"));
     EXPECT_EQ(NextListItem(QStringLiteral("zz"), states), QStringLiteral("Me"));
 
-    const QString types = ResStr(1207);
+    const QString types = ResStr(ResLayerTypes);
     EXPECT_EQ(ListItemIndex(QStringLiteral("Island"), types), 2);
     EXPECT_EQ(ListItemIndex(QString(), types), 0);
-    EXPECT_EQ(ListItemIndex(QStringLiteral("ay"), types), 0);  // whole items only
-    EXPECT_EQ(ListItem(1, ResStr(1302)), QString(QChar(0xB0)));
-    EXPECT_EQ(ListItemCount(ResStr(1250)), 15);
+    EXPECT_EQ(ListItemIndex(QStringLiteral("ay"), types), 0); // whole items only
+    EXPECT_EQ(ListItem(1, ResStr(ResAngleUnits)), QString(QChar(0xB0)));
+    EXPECT_EQ(ListItemCount(ResStr(ResSettingMax)), 15);
 }
 
 TEST(FileErrorMsg, TextsByNumberAndContext)

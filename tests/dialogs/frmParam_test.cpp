@@ -4,6 +4,7 @@
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
 #include "platform/FileDialogs.h"
+#include "platform/HelpViewer.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
@@ -123,7 +124,7 @@ TEST_F(ParamTest, LoadingShowsTheDataSetAndLeavesModifiedAlone)
 TEST_F(ParamTest, LoadingEdgesOfTheStoredCodes)
 {
     DataSet &d = DS();
-    d.Settings(1) = 7; // no model of that code: no selection
+    d.Settings(Set::Model) = 7; // no model of that code: no selection
     d.MLRepeat = 0;
     Open();
     EXPECT_EQ(dlg->cboModelType->currentIndex(), -1);
@@ -131,7 +132,7 @@ TEST_F(ParamTest, LoadingEdgesOfTheStoredCodes)
 
     // A stored method that does not fit the model kind beeps once and is kept.
     InitData();
-    d.Settings(4) = 5; // homogeneous Tanuma-Powell-Penn
+    d.Settings(Set::IMFP) = 5; // homogeneous Tanuma-Powell-Penn
     svc.beeps = 0;
     Open();
     EXPECT_EQ(svc.beeps, 1);
@@ -143,8 +144,8 @@ TEST_F(ParamTest, AStoredImplausibleUserEnergyCountsAsAccepted)
 {
     SmallData();
     DataSet &d = DS();
-    d.Settings(2) = 2;
-    d.SetSingles(7) = 100;
+    d.Settings(Set::Source) = SrcOther;
+    d.SetSingles(Single::OtherEnergy) = 100;
     Open();
     EXPECT_EQ(dlg->txtExEn->text(), QStringLiteral("100.0"));
     EXPECT_FALSE(dlg->txtExEn->isReadOnly());
@@ -233,14 +234,14 @@ TEST_F(ParamTest, IMFPMethodsByModelKindWithRefusals)
     }
     // Each kind keeps its own method; Cancel leaves the stored methods alone.
     InitData();
-    DS().Settings(4) = 6 * 256 + 3;
+    DS().Settings(Set::IMFP) = 6 * 256 + 3;
     Open();
     dlg->cboModelType->setCurrentIndex(3);
     EXPECT_EQ(dlg->cboIMFP->currentIndex(), 6);
     dlg->cboModelType->setCurrentIndex(0);
     EXPECT_EQ(dlg->cboIMFP->currentIndex(), 3);
     dlg->cmdParam_Click(1);
-    EXPECT_EQ(DS().Settings(4), 6 * 256 + 3);
+    EXPECT_EQ(DS().Settings(Set::IMFP), 6 * 256 + 3);
 }
 
 TEST_F(ParamTest, SeparateValuesAndCalculatedWeightGreyTheirLabels)
@@ -290,7 +291,7 @@ TEST_F(ParamTest, DataSetKindSourceAndTransmissionDisplays)
     dlg->txtExEn->setText(QStringLiteral("1000"));
     Leave(dlg->txtExEn);
     EXPECT_EQ(dlg->txtExEn->text(), QStringLiteral("1000.0"));
-    EXPECT_EQ(d.SetSingles(7), 0); // only the pending value changed
+    EXPECT_EQ(d.SetSingles(Single::OtherEnergy), 0); // only the pending value changed
 
     dlg->txtTran[1]->setText(FixturePath(QStringLiteral("trans/pol.ktr")));
     dlg->cboTran->setCurrentIndex(4);
@@ -391,12 +392,12 @@ TEST_F(ParamTest, AcceptedEntriesAreStoredWhole)
     dlg->cmdParam_Click(0);
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
     const DataSet &d = DS();
-    EXPECT_EQ(d.SetSingles(1), 0);
+    EXPECT_EQ(d.SetSingles(Single::IMFPExponent), 0);
     EXPECT_EQ(d.ExpDens(1), -1);
-    EXPECT_EQ(d.Settings(8), 3);
-    EXPECT_EQ(d.SetSingles(6), 12);
-    EXPECT_EQ(d.SetSingles(5), 360);
-    EXPECT_EQ(d.Settings(1), 2);
+    EXPECT_EQ(d.Settings(Set::Transmission), 3);
+    EXPECT_EQ(d.SetSingles(Single::TransExponent), 12);
+    EXPECT_EQ(d.SetSingles(Single::SourceAngle), 360);
+    EXPECT_EQ(d.Settings(Set::Model), 2);
     EXPECT_EQ(d.IslandMode, 1);
     EXPECT_EQ(d.MLRepeat, 1); // islands repeat nothing
     EXPECT_EQ(d.LabelName(7).str(), QStringLiteral("A very long lab"));
@@ -423,16 +424,16 @@ TEST_F(ParamTest, EnergyQuestionYesHoldsUntilTheTextChangesNoKeepsEverything)
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("The excitation energy (6000.0 eV) is not plausible.    \r\n"
                                                    "Do you want to keep this value?"));
     EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNo);
-    EXPECT_EQ(d.Settings(2), 0); // nothing stored
-    EXPECT_EQ(d.SetSingles(1), 0);
+    EXPECT_EQ(d.Settings(Set::Source), 0); // nothing stored
+    EXPECT_EQ(d.SetSingles(Single::IMFPExponent), 0);
     EXPECT_TRUE(Windows::IsOpen(IdParam));
 
     svc.clear();
     svc.answers = {MsgAnswer::Yes};
     dlg->cmdParam_Click(3); // Apply: stored, the dialog stays
     EXPECT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(d.Settings(2), 2);
-    EXPECT_EQ(d.SetSingles(7), 6000);
+    EXPECT_EQ(d.Settings(Set::Source), 2);
+    EXPECT_EQ(d.SetSingles(Single::OtherEnergy), 6000);
     EXPECT_EQ(d.ExcEnergy, 6000);
     EXPECT_TRUE(Windows::IsOpen(IdParam));
     svc.clear();
@@ -442,11 +443,11 @@ TEST_F(ParamTest, EnergyQuestionYesHoldsUntilTheTextChangesNoKeepsEverything)
     svc.answers = {MsgAnswer::No};
     dlg->cmdParam_Click(0);
     EXPECT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(d.SetSingles(7), 6000);
+    EXPECT_EQ(d.SetSingles(Single::OtherEnergy), 6000);
     // Cancel after Apply keeps what Apply stored, and Modified as it was before the dialog.
     d.Modified = true;
     dlg->cmdParam_Click(1);
-    EXPECT_EQ(d.SetSingles(7), 6000);
+    EXPECT_EQ(d.SetSingles(Single::OtherEnergy), 6000);
     EXPECT_FALSE(d.Modified);
 }
 
@@ -456,7 +457,7 @@ TEST_F(ParamTest, ConvertingToAngstromScalesEveryStoredLengthOnce)
     DataSet &d = DS();
     d.NumExpRows = 3; // rows 2 and 3 hold data without intensities
     d.NumLayers = 2;
-    d.SetSingles(2) = 0.5f;
+    d.SetSingles(Single::SputterRate) = 0.5f;
     d.ModelRadius = 1.5f;
     d.ExpIMFP(1, 1) = 2.3f;
     d.ExpIMFP(1, 2) = -1;
@@ -471,7 +472,7 @@ TEST_F(ParamTest, ConvertingToAngstromScalesEveryStoredLengthOnce)
     EXPECT_EQ(dlg->lblModel[2]->text(), QStringLiteral("A"));
     EXPECT_EQ(dlg->lblDepth[0]->text(), QStringLiteral("A/min"));
     dlg->cmdParam_Click(3);
-    EXPECT_FLOAT_EQ(d.SetSingles(2), 5);
+    EXPECT_FLOAT_EQ(d.SetSingles(Single::SputterRate), 5);
     EXPECT_FLOAT_EQ(d.ModelRadius, 15);
     EXPECT_FLOAT_EQ(d.ExpIMFP(1, 1), 23);
     EXPECT_EQ(d.ExpIMFP(1, 2), -1);
@@ -491,14 +492,14 @@ TEST_F(ParamTest, ConvertingToAngstromScalesEveryStoredLengthOnce)
     Open();
     dlg->cboMeasure->setCurrentIndex(0);
     dlg->cmdParam_Click(0);
-    EXPECT_EQ(d.Settings(15), 0);
+    EXPECT_EQ(d.Settings(Set::LengthUnit), 0);
     EXPECT_FLOAT_EQ(d.ExpIMFP(1, 1), 23);
 }
 
 TEST(ConvertLengthUnit, OverflowIsRefused)
 {
     DataSet d;
-    d.Settings(15) = 1;
+    d.Settings(Set::LengthUnit) = UnitAngstrom;
     d.ModelRadius = 3e38f;
     EXPECT_FALSE(ConvertLengthUnit(d));
 }
@@ -525,7 +526,7 @@ TEST_F(ParamTest, OKSwapsTheResultAndIMFPWindowsBothWays)
     Open();
     dlg->cboModelType->setCurrentIndex(2);
     dlg->cmdParam_Click(0);
-    EXPECT_EQ(d.Settings(1), 2);
+    EXPECT_EQ(d.Settings(Set::Model), 2);
     EXPECT_FALSE(Windows::IsOpen(IdResults));
     EXPECT_FALSE(Windows::IsOpen(IdIMFPs));
     EXPECT_TRUE(Windows::IsOpen(IdModelRes));
@@ -650,4 +651,92 @@ TEST_F(ParamTest, BrowseTakesTheChosenFileAndShowsItsType)
     EXPECT_EQ(dlg->txtTran[2]->text(), QStringLiteral("Tabulated"));
     EXPECT_EQ(DS().Titles(2), QString()); // stored only by OK
     InstallFileDialogs(nullptr);
+}
+
+TEST_F(ParamTest, KeysEnterSwallowedEscCancelsF2OpensItsTopic)
+{
+    DataSet &d = DS();
+    d.Modified = false;
+    Open();
+    EXPECT_FALSE(dlg->cboIMFP->whatsThis().isEmpty()); // What's This texts of the controls
+    EXPECT_FALSE(dlg->cmdParam[3]->whatsThis().isEmpty());
+    for (QPushButton *b : dlg->cmdParam)
+        EXPECT_FALSE(b->isDefault() || b->autoDefault());
+    dlg->txtTitle->setText(QStringLiteral("typed"));
+    QTest::keyClick(dlg->txtTitle, Qt::Key_Return);
+    EXPECT_TRUE(Windows::IsOpen(IdParam));
+    EXPECT_EQ(d.Titles(1), QString());
+    QTest::keyClick(dlg->txtTitle, Qt::Key_F2);
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("parameters.html"));
+    Help::CloseAll();
+    EXPECT_TRUE(d.Modified); // typing set it
+    QTest::keyClick(dlg->txtTitle, Qt::Key_Escape);
+    EXPECT_FALSE(Windows::IsOpen(IdParam));
+    EXPECT_FALSE(d.Modified);
+    EXPECT_EQ(d.Titles(1), QString());
+}
+
+TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
+{
+    SmallData();
+    DataSet &d = DS();
+    d.BE(1) = 1300; // above Mg K: the excitation check reports it
+    Open();
+    dlg->cboModelType->setCurrentIndex(2);
+    dlg->cmdParam_Click(3);
+    ASSERT_FALSE(svc.messages.empty());
+    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("line cannot be excited")));
+    EXPECT_TRUE(Windows::IsOpen(IdParam));
+    dlg->cmdParam_Click(1);
+
+    const ParamDialogHooks saved = ParamHooks();
+    int printed = 0;
+    std::vector<int> shown;
+    ParamHooks().printParams = [&printed] { ++printed; };
+    ParamHooks().showApplCorr = [&shown](int kind) { shown.push_back(kind); };
+    Open();
+    EXPECT_TRUE(dlg->cmdParam[2]->isEnabled());
+    EXPECT_TRUE(dlg->cmdShow[1]->isEnabled());
+    dlg->txtTitle->setText(QStringLiteral("Printed"));
+    dlg->cmdParam_Click(2);
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(d.Titles(1), QStringLiteral("Printed"));
+    EXPECT_TRUE(Windows::IsOpen(IdParam)); // Print keeps the dialog open
+    svc.beeps = 0;
+    dlg->cmdShow_Click(2);
+    d.NumElem = 0;
+    dlg->cmdShow_Click(3);
+    EXPECT_EQ(shown, std::vector<int>{2});
+    EXPECT_EQ(svc.beeps, 1);
+    dlg->cmdParam_Click(1);
+    ParamHooks() = saved;
+}
+
+TEST_F(ParamTest, EditAsksBeforeCharactersTheFileCannotHoldBecomeQuestionMarks)
+{
+    const QString path = dir.filePath(QStringLiteral("w.ktr"));
+    for (MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Ok}) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("EXP\r\n");
+        }
+        ParamHooks().editTransText = [](QString &text) {
+            text = QStringLiteral("EXP \u03A9\r\n");
+            return true;
+        };
+        Open();
+        dlg->cboTran->setCurrentIndex(4);
+        dlg->txtTran[1]->setText(path);
+        svc.clear();
+        svc.answers = {answer};
+        dlg->cmdTran_Click(2);
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.messages[0].buttons, MsgButtons::OkCancel);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(answer == MsgAnswer::Ok ? "EXP ?\r\n" : "EXP\r\n"));
+        dlg->cmdParam_Click(1);
+    }
+    ParamHooks().editTransText = nullptr;
 }

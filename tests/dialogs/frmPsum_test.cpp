@@ -41,84 +41,84 @@ const SummaryCase Cases[] = {
      "Homogeneous|None  (1)|Mg K  (1253.6 eV)|None|None|None|None|None"},
     {"methods in force",
      [](DataSet &d) {
-         d.Settings(2) = 1;
-         d.Settings(3) = 1;
-         d.Settings(4) = 6 * 256 + 3;
-         d.Settings(6) = 2;
-         d.Settings(7) = 2;
-         d.Settings(8) = 3;
-         d.Settings(9) = 2;
+         d.Settings(Set::Source) = SrcAlK;
+         d.Settings(Set::CrossSection) = CsScofield;
+         d.Settings(Set::IMFP) = 6 * 256 + 3;
+         d.Settings(Set::Contam) = ContamTarvo;
+         d.Settings(Set::Angular) = AngReilmanEbel;
+         d.Settings(Set::Transmission) = TransExponential;
+         d.Settings(Set::Multiline) = MlEbel;
          d.NumMultiLine = 0;
      },
      "Model|    Multiline|Excitation|Cross sections|IMFP corr.|Angular corr.|Transmission|Contamination",
      "Homogeneous|Ebel  (0)|Al K  (1486.6 eV)|Scofield|Seah-Dench|Reilman-Ebel|Exponential|Tarvo"},
     {"plane, layers repeated three times",
      [](DataSet &d) {
-         d.Settings(1) = ModPlane;
-         d.Settings(4) = 6 * 256 + 3;
-         d.Settings(6) = 1;
+         d.Settings(Set::Model) = ModPlane;
+         d.Settings(Set::IMFP) = 6 * 256 + 3;
+         d.Settings(Set::Contam) = ContamEvans;
          d.MLRepeat = 3;
      },
      "Model|    Multilayers|Excitation|Cross sections|IMFP corr.|Angular corr.|Transmission|Contamination",
      "Layers-on-Plane|3|Mg K  (1253.6 eV)|None|Gries|None|None|N/A"},
     {"plane with islands has no Multilayers line",
      [](DataSet &d) {
-         d.Settings(1) = ModPlane;
+         d.Settings(Set::Model) = ModPlane;
          d.IslandMode = 1;
          d.MLRepeat = 3;
      },
      SevenPrompts, "Islands-on-Plane|Mg K  (1253.6 eV)|None|None|None|None|N/A"},
     {"nanotube: modified layer, never Multilayers",
      [](DataSet &d) {
-         d.Settings(1) = ModNanotube;
-         d.Settings(14) = 1;
+         d.Settings(Set::Model) = ModNanotube;
+         d.Settings(Set::TubeLayer) = 1;
          d.MLRepeat = 3;
      },
      "Model|    Variant|Excitation|Cross sections|IMFP corr.|Angular corr.|Transmission|Contamination",
      "Layers-on-Nanotube|Modified layer|Mg K  (1253.6 eV)|None|None|None|None|N/A"},
     {"single-row sphere with repeats shows both",
      [](DataSet &d) {
-         d.Settings(1) = ModSphere;
-         d.Settings(13) = 1;
+         d.Settings(Set::Model) = ModSphere;
+         d.Settings(Set::SingleRow) = 1;
          d.MLRepeat = 2;
      },
      "Model|    Variant|    Multilayers|Excitation|Cross sections|IMFP corr.|Angular corr.|Transmission|Contamination",
      "Layers-on-Sphere|Single row|2|Mg K  (1253.6 eV)|None|None|None|None|N/A"},
     {"Oxide-Layer never shows Multilayers",
      [](DataSet &d) {
-         d.Settings(1) = ModOxide;
+         d.Settings(Set::Model) = ModOxide;
          d.MLRepeat = 4;
      },
      SevenPrompts, "Oxide-Layer|Mg K  (1253.6 eV)|None|None|None|None|N/A"},
     {"user energy",
      [](DataSet &d) {
-         d.Settings(2) = 2;
-         d.SetSingles(7) = 1000;
+         d.Settings(Set::Source) = SrcOther;
+         d.SetSingles(Single::OtherEnergy) = 1000;
      },
      SevenPrompts, "Homogeneous|Other  (1000 eV)|None|None|None|None|None"},
     {"transmission file that cannot be read",
      [](DataSet &d) {
-         d.Settings(8) = 4;
+         d.Settings(Set::Transmission) = TransFromFile;
          d.Titles(2) = QStringLiteral("/nonexistent/none.ktr");
      },
      SevenPrompts, "Homogeneous|Mg K  (1253.6 eV)|None|None|None|File: |None"},
     {"polynomial transmission file",
      [](DataSet &d) {
-         d.Settings(8) = 4;
+         d.Settings(Set::Transmission) = TransFromFile;
          d.Titles(2) = FixturePath(QStringLiteral("trans/pol.ktr"));
      },
      SevenPrompts, "Homogeneous|Mg K  (1253.6 eV)|None|None|None|File: Polynomial 3|None"},
     {"tabulated transmission file",
      [](DataSet &d) {
-         d.Settings(8) = 4;
+         d.Settings(Set::Transmission) = TransFromFile;
          d.Titles(2) = FixturePath(QStringLiteral("trans/tab.ktr"));
      },
      SevenPrompts, "Homogeneous|Mg K  (1253.6 eV)|None|None|None|File: Tabulated|None"},
     {"codes outside their lists",
      [](DataSet &d) {
-         d.Settings(1) = 7;
-         d.Settings(7) = 5;
-         d.Settings(3) = 9;
+         d.Settings(Set::Model) = 7;
+         d.Settings(Set::Angular) = 5;
+         d.Settings(Set::CrossSection) = 9;
      },
      SevenPrompts, "Unknown|Mg K  (1253.6 eV)||None||None|N/A"},
 };
@@ -155,13 +155,13 @@ TEST(FirstStartDefaults, WrittenOnceIntoAnEmptyStoreAndNeverOverTheUsers)
     EXPECT_EQ(SettingsStore::Get(Defaults, QStringLiteral("Index4"), QString()), QStringLiteral("1536"));
     InitData();
     const DataSet &d = DS();
-    EXPECT_EQ(d.LibOpt(1), 1);
-    EXPECT_EQ(d.Settings(3), 1);
-    EXPECT_EQ(d.Settings(4), 1536);
+    EXPECT_EQ(d.LibOpt(LibOption::Lookup), 1);
+    EXPECT_EQ(d.Settings(Set::CrossSection), 1);
+    EXPECT_EQ(d.Settings(Set::IMFP), 1536);
     // The rest keep the defaults of an absent key.
-    EXPECT_EQ(d.Settings(1), 0);
-    EXPECT_EQ(d.Settings(2), 0);
-    EXPECT_EQ(d.LibOpt(2), 0);
+    EXPECT_EQ(d.Settings(Set::Model), 0);
+    EXPECT_EQ(d.Settings(Set::Source), 0);
+    EXPECT_EQ(d.LibOpt(LibOption::Splitting), 0);
 
     // The user switches the lookup off and saves the defaults: a later start keeps that.
     SettingsStore::Set(Defaults, QStringLiteral("Library1"), QStringLiteral("0"));
@@ -203,8 +203,8 @@ TEST_F(PsumWindowTest, ShownDockedRefreshedInPlaceAndClosedWithItsWish)
 
     // Moved by the user, then the parameters change: rebuilt and resized where it is.
     Frame()->move(40, 30);
-    d.Settings(1) = ModSphere;
-    d.Settings(13) = 1;
+    d.Settings(Set::Model) = ModSphere;
+    d.Settings(Set::SingleRow) = 1;
     const int oldHeight = Frame()->height();
     ShowParamSummary();
     EXPECT_EQ(Frame()->pos(), QPoint(40, 30));

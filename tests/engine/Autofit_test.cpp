@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "engine/Autofit.h"
 #include "engine/ModelInt.h"
 #include "engine/ModelSystem.h"
@@ -281,7 +282,7 @@ TEST_F(AutofitTest, NanotubeWithModifiedTubeLayer)
                              {"CO", 28.0f, 1.5f, {1, -1, 1}, {3.2f, 2.4f, 2.7f}}});
     DS().ModelRadius = 6;
     DS().TubeInnerR = 3;
-    DS().Settings(14) = 1;
+    DS().Settings(Set::TubeLayer) = 1;
     PrepareDirect();
     const Truth truth{{0.5, 0.8}};
     Simulate(truth);
@@ -554,7 +555,7 @@ TEST_F(AutofitTest, TubeRepetitions)
     SetupModel(ModNanotube, {{"CNT", 12.0f, 2.0f, {1, -1}, {3, 3}}, {"Pt", 195.1f, 21.4f, {-1, 1}, {2, 1}}});
     DS().ModelRadius = 6;
     DS().TubeInnerR = 3;
-    DS().Settings(14) = 1;
+    DS().Settings(Set::TubeLayer) = 1;
     PrepareDirect();
     Simulate({{0.5}});
     ExpectSystemReady();

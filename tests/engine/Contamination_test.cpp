@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "engine/Contamination.h"
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
@@ -9,7 +10,7 @@ namespace {
 const QString NoCarbon = QStringLiteral("- Adventitious carbon not found. No contamination correction.    \r\n");
 
 class ContaminationTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
     QString err;
@@ -21,7 +22,8 @@ protected:
         SetElements({{"Si", "2p", "", 486.6f, 1, 1, 28.09f, 4, 2}, {"C", "1s", "", 284.6f, 1, 1, 12.011f, 4, 2}});
         SetIntensities(1, {1, 1});
         SetIntensities(2, {1, 1});
-        for (int x = 1; x <= 2; ++x) DS().IMFPUsed(x, 1) = 2, DS().IMFPUsed(x, 2) = 1.5f;
+        for (int x = 1; x <= 2; ++x)
+            DS().IMFPUsed(x, 1) = 2, DS().IMFPUsed(x, 2) = 1.5f;
     }
 };
 } // namespace
@@ -29,7 +31,7 @@ protected:
 TEST_F(ContaminationTest, WhatCountsAsAdventitiousCarbon)
 {
     DataSet &d = DS();
-    d.Settings(6) = 1;
+    d.Settings(Set::Contam) = ContamEvans;
     struct Case {
         const char *state;
         float atWeight;
@@ -44,7 +46,7 @@ TEST_F(ContaminationTest, WhatCountsAsAdventitiousCarbon)
         EXPECT_EQ(err, c.found ? QString() : NoCarbon);
     }
     // Method None needs no carbon and says nothing.
-    d.Settings(6) = 0;
+    d.Settings(Set::Contam) = ContamNone;
     err.clear();
     CalcContamination(err);
     EXPECT_TRUE(err.isEmpty());
@@ -54,14 +56,14 @@ TEST_F(ContaminationTest, WhatCountsAsAdventitiousCarbon)
 TEST_F(ContaminationTest, EvansTarvoExplicit)
 {
     DataSet &d = DS();
-    d.Settings(6) = 1; // Evans at 1000 eV: exp(-14.3 / 31.62)
+    d.Settings(Set::Contam) = ContamEvans; // Evans at 1000 eV: exp(-14.3 / 31.62)
     CalcContamination(err);
     EXPECT_NEAR_REL(d.ContCorr(1, 1), 0.636, 1e-3);
     EXPECT_NEAR_REL(d.ContCorr(2, 1), 0.6362233, 1e-6);
     EXPECT_FLOAT_EQ(d.ContThick(2), 14.3f);
 
     // Tarvo: 30 at.% carbon in the preliminary composition gives d = 0.645 carbon IMFPs.
-    d.Settings(6) = 2;
+    d.Settings(Set::Contam) = ContamTarvo;
     d.NumElemCalc = 2;
     d.CalcSym(1) = "Si", d.CalcSym(2) = "C", d.CalcAtWeight(2) = 12.011f;
     d.Result(1, 1) = 70, d.Result(1, 2) = 30;
@@ -80,20 +82,20 @@ TEST_F(ContaminationTest, EvansTarvoExplicit)
     EXPECT_EQ(d.ContCorr(1, 1), 1);
 
     // Explicit: factor / 30; an empty factor means no correction for that experiment, or for all of them.
-    d.Settings(6) = 3;
+    d.Settings(Set::Contam) = ContamExplicit;
     d.ContamF(1) = 3, d.ContamF(2) = -1;
     struct Case {
         int perExp;
         float d1, d2;
     } cases[] = {{1, 0.1f, 0}, {0, 0.1f, 0.1f}};
     for (const Case &c : cases) {
-        d.Settings(5) = static_cast<int16_t>(c.perExp);
+        d.Settings(Set::ContamPerExp) = static_cast<int16_t>(c.perExp);
         CalcContamination(err);
         EXPECT_FLOAT_EQ(d.ContThick(1), c.d1);
         EXPECT_FLOAT_EQ(d.ContThick(2), c.d2);
     }
     d.ContamF(1) = -1;
-    d.Settings(5) = 0;
+    d.Settings(Set::ContamPerExp) = 0;
     CalcContamination(err);
     EXPECT_EQ(d.ContThick(2), 0);
     EXPECT_EQ(d.ContCorr(2, 1), 1);

@@ -6,7 +6,7 @@
 
 namespace {
 class DepthScaleTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
     void SetUp() override
@@ -16,7 +16,7 @@ protected:
         d.NumExper = d.NumExpRows = 2;
         d.ExpLabel(1, 3) = QStringLiteral("10");
         d.ExpLabel(2, 3) = QStringLiteral("12");
-        d.SetSingles(2) = 0.3f;
+        d.SetSingles(Single::SputterRate) = 0.3f;
     }
 };
 } // namespace
@@ -48,13 +48,13 @@ TEST_F(DepthScaleTest, AsksBeforeOverwritingNumericLabels)
     EXPECT_EQ(DS().ExpLabel(2, 8).trimmed(), QStringLiteral("7"));
     EXPECT_FALSE(DS().Modified);
 
-    EXPECT_TRUE(CreateDepthScale());  // OK overwrites
+    EXPECT_TRUE(CreateDepthScale()); // OK overwrites
     EXPECT_EQ(DS().ExpLabel(2, 8).trimmed(), QStringLiteral("3.6"));
 }
 
 TEST_F(DepthScaleTest, MissingSputterRateChangesNothing)
 {
-    DS().SetSingles(2) = 0;
+    DS().SetSingles(Single::SputterRate) = 0;
     EXPECT_FALSE(CreateDepthScale());
     EXPECT_EQ(svc.lastText(), QStringLiteral("Sputter rate not set.    "));
     EXPECT_TRUE(DS().ExpLabel(1, 8).isBlank());

@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "engine/Excitation.h"
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
@@ -10,7 +11,7 @@ class ExcitationTest : public QuantTest {};
 
 TEST_F(ExcitationTest, PhotonEnergyOfEachSource)
 {
-    DS().SetSingles(7) = 3000;
+    DS().SetSingles(Single::OtherEnergy) = 3000;
     EXPECT_FLOAT_EQ(ExcitationEnergy(0), 1253.6f);
     EXPECT_FLOAT_EQ(ExcitationEnergy(1), 1486.6f);
     EXPECT_FLOAT_EQ(ExcitationEnergy(2), 3000);
@@ -92,8 +93,8 @@ TEST_F(ExcitationTest, EffectiveCrossSections)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.set * 10 + c.source);
-        d.Settings(3) = static_cast<int16_t>(c.set);
-        d.Settings(2) = static_cast<int16_t>(c.source);
+        d.Settings(Set::CrossSection) = static_cast<int16_t>(c.set);
+        d.Settings(Set::Source) = static_cast<int16_t>(c.source);
         CalcSigma();
         for (int e = 1; e <= 8; ++e)
             EXPECT_FLOAT_EQ(d.SigmaEff(e), c.sigma[e - 1]) << e;

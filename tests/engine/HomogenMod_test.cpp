@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "engine/Excitation.h"
 #include "engine/HomogenMod.h"
 #include "engine/Multiline.h"
@@ -115,7 +116,8 @@ TEST_F(HomogenTest, EmptyZeroAndOmittedRows)
     SetIntensities(5, {0, 10, 20, 10});
     CalcResults(0);
     ExpectRow(3, {-1, -1, -1, -1});
-    ExpectRow(4, {0, 0, 0, 0});
+    ExpectRow(4, {-1, -1, -1, -1}); // all zero: nothing measured, an empty row rather than 0 % everywhere
+    ExpectRow(5, {0, 25, 50, 25});
 
     // Ratio: an empty or zero base gives an empty row; an omitted column keeps its ratio.
     DS().OmitElem(2) = true;
@@ -131,7 +133,7 @@ TEST_F(HomogenTest, EmptyZeroAndOmittedRows)
 TEST_F(HomogenTest, CarbonIsLeftOutWhenContaminationIsCorrected)
 {
     AlSiOC();
-    DS().Settings(6) = 1; // Evans
+    DS().Settings(Set::Contam) = ContamEvans;
     CalcResults(0);
     EXPECT_EQ(DS().CarbonIdx, 4);
     EXPECT_TRUE(DS().OmitElem(4));
@@ -150,7 +152,7 @@ TEST_F(HomogenTest, ResultTypeChangeReusesTheFactors)
 {
     SetElements({{"Al", "2p", "", 73, 1, 1, 26.98f, 3, 3}, {"O", "1s", "", 531, 1, 1, 16.00f, 0, 0}});
     SetIntensities(1, {40, 60});
-    DS().Settings(6) = 1; // Evans without a carbon line: reported by the recomputation only
+    DS().Settings(Set::Contam) = ContamEvans; // Evans without a carbon line: reported by the recomputation only
     CalcResults(0);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text,
@@ -292,7 +294,7 @@ TEST_F(HomogenTest, MergingChemicalStatesAndTheOmitFlags)
     // A new number of multiline groups clears every omit flag.
     d.LineName(2) = "3p";
     d.ChemState(2) = "me";
-    d.Settings(9) = 1;
+    d.Settings(Set::Multiline) = MlAverage;
     d.NeedCalc = true;
     CalcResults(0);
     EXPECT_EQ(d.NumElemCalc, 2);
@@ -310,7 +312,7 @@ TEST_F(HomogenTest, ChartFlagsFollowTheColumnCount)
     EXPECT_EQ(d.PrevNumCompd, 4);
     CalcResults(0);
     EXPECT_FALSE(d.ChartShow(2));
-    d.Settings(9) = 1;
+    d.Settings(Set::Multiline) = MlAverage;
     d.LineName(2) = "2s";
     d.ElemSym(2) = "Al";
     d.NeedCalc = true;
@@ -355,8 +357,8 @@ TEST_F(HomogenTest, FaultEmptiesTheRowsItReached)
     // A fault of the corrections concerns every experiment.
     svc.clear();
     AlSiOC();
-    DS().Settings(7) = 2;     // Reilman-Ebel needs the mean atomic weight ...
-    DS().AtWeight(4) = 3e38f; // ... which overflows
+    DS().Settings(Set::Angular) = AngReilmanEbel; // Reilman-Ebel needs the mean atomic weight ...
+    DS().AtWeight(4) = 3e38f;                     // ... which overflows
     const CalcError err = CalcResults(0);
     EXPECT_EQ(err.number, 6);
     ExpectRow(1, {-1, -1, -1, -1});
@@ -369,8 +371,8 @@ TEST_F(HomogenTest, LineAtZeroKineticEnergyIsNotExcited)
 {
     AlSiOC();
     ForgetExcitationReport();
-    DS().BE(2) = DS().ExcEnergy; // cannot be measured: told, and left out
-    DS().Settings(8) = 1;        // 1/E transmission would divide by 0
+    DS().BE(2) = DS().ExcEnergy;                 // cannot be measured: told, and left out
+    DS().Settings(Set::Transmission) = TransFAT; // 1/E transmission would divide by 0
     const CalcError err = CalcResults(0);
     EXPECT_FALSE(err);
     EXPECT_EQ(DS().SigmaEff(2), -1);
@@ -411,9 +413,11 @@ TEST_F(HomogenTest, EveryCorrectionTogether)
         SetIntensities(x, {1000.0f * x, 200, 900, 300});
         d.ExpClass(x) = 2, d.ExpDens(x) = 5.2f;
     }
-    d.Settings(3) = 1, d.Settings(4) = 6, d.Settings(6) = 2, d.Settings(7) = 2, d.Settings(8) = 4, d.Settings(9) = 2;
+    d.Settings(Set::CrossSection) = CsScofield, d.Settings(Set::IMFP) = 6, d.Settings(Set::Contam) = ContamTarvo,
+    d.Settings(Set::Angular) = AngReilmanEbel, d.Settings(Set::Transmission) = TransFromFile,
+    d.Settings(Set::Multiline) = MlEbel;
     d.Titles(2) = FixturePath(QStringLiteral("trans/pol.ktr"));
-    d.SetSingles(5) = 60;
+    d.SetSingles(Single::SourceAngle) = 60;
     const CalcError err = CalcResults(0);
     EXPECT_FALSE(err);
     // Fe 3p and C 1s lie above the last row of the function: extrapolated, with the warning box
@@ -473,7 +477,7 @@ TEST(CheckDepthDataTest, TimeAndSputterRate)
     DataSet &d = DS();
     d.NumExper = 2;
     d.ExpLabel(1, 3).clear(), d.ExpLabel(2, 3).clear();
-    d.SetSingles(2) = 0;
+    d.SetSingles(Single::SputterRate) = 0;
     d.DepthColOn = true;
     EXPECT_FALSE(CheckDepthData());
     ASSERT_EQ(svc.messages.size(), 1u);
@@ -482,7 +486,7 @@ TEST(CheckDepthDataTest, TimeAndSputterRate)
     d.ExpLabel(2, 3) = "10";
     EXPECT_FALSE(CheckDepthData());
     EXPECT_EQ(svc.messages[1].text, QStringLiteral("Sputter rate not set.    "));
-    d.SetSingles(2) = 0.5f;
+    d.SetSingles(Single::SputterRate) = 0.5f;
     EXPECT_TRUE(CheckDepthData());
     EXPECT_EQ(svc.messages.size(), 2u);
 }

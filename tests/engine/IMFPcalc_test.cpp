@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "engine/IMFPcalc.h"
 #include "engine/Multiline.h"
 #include "support/QStringPrint.h"
@@ -33,14 +34,14 @@ class IMFPTest : public QuantTest {
 TEST_F(IMFPTest, MethodCodes)
 {
     DataSet &d = DS();
-    d.Settings(4) = 2 * 256 + 3;
+    d.Settings(Set::IMFP) = 2 * 256 + 3;
     EXPECT_EQ(GetIMFPMethod(1), 3);
     EXPECT_EQ(GetIMFPMethod(2), 2);
     EXPECT_EQ(GetIMFPMethod(0), 3);
-    d.Settings(1) = 2;
+    d.Settings(Set::Model) = ModPlane;
     EXPECT_EQ(GetIMFPMethod(0), 2);
     EXPECT_EQ(GetIMFPMethod(3), 0);
-    d.Settings(4) = 6 * 256 + 9;
+    d.Settings(Set::IMFP) = 6 * 256 + 9;
     EXPECT_EQ(GetIMFPMethod(1), 0);
     EXPECT_EQ(GetIMFPMethod(2), 6);
 }
@@ -93,10 +94,10 @@ TEST_F(IMFPTest, LayerMethodsAndLengthUnits)
         {LayerGriesIMFP, 0.1 * 10 * 0.0019 * (196.97 / 19.3 / std::sqrt(79.0)) * 1000 / (3 - 1.45)},
     };
     for (const Case &c : cases) {
-        d.Settings(15) = 0;
+        d.Settings(Set::LengthUnit) = UnitNm;
         c.calc(1);
         EXPECT_NEAR_REL(d.LayerIMFP(1, 1), c.nm, 2e-5);
-        d.Settings(15) = 1;
+        d.Settings(Set::LengthUnit) = UnitAngstrom;
         c.calc(1);
         EXPECT_NEAR_REL(d.LayerIMFP(1, 1), 10 * c.nm, 2e-5);
     }
@@ -127,8 +128,8 @@ TEST_F(IMFPTest, ChecksOfTheHomogeneousMethods)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.method * 10 + c.perExp);
-        d.Settings(11) = static_cast<int16_t>(c.perExp);
-        d.SetSingles(1) = c.exponent;
+        d.Settings(Set::IMFPPerExp) = static_cast<int16_t>(c.perExp);
+        d.SetSingles(Single::IMFPExponent) = c.exponent;
         bool ok = !c.ok;
         int16_t btn = 0;
         d.IMFPErrors = false;
@@ -139,7 +140,7 @@ TEST_F(IMFPTest, ChecksOfTheHomogeneousMethods)
     EXPECT_TRUE(svc.messages.empty());
 
     // Mode 0 tells once; while IMFPErrors stays set, later checks are silent. Cancel is reported.
-    d.Settings(11) = 1;
+    d.Settings(Set::IMFPPerExp) = 1;
     d.IMFPErrors = false;
     svc.answers.push_back(MsgAnswer::Cancel);
     bool ok = true;
@@ -160,20 +161,20 @@ TEST_F(IMFPTest, CalcIMFPByMethod)
     SetIntensities(2, {10});
     d.ExpIMFP(1, 1) = 2, d.ExpIMFP(2, 1) = 3;
 
-    d.Settings(11) = 1;
+    d.Settings(Set::IMFPPerExp) = 1;
     CalcIMFP(1);
     EXPECT_EQ(d.IMFPUsed(2, 1), 3);
-    d.Settings(11) = 0;
+    d.Settings(Set::IMFPPerExp) = 0;
     CalcIMFP(1);
     EXPECT_EQ(d.IMFPUsed(2, 1), 2);
 
-    d.SetSingles(1) = 0.5f;
+    d.SetSingles(Single::IMFPExponent) = 0.5f;
     CalcIMFP(2);
     EXPECT_NEAR_REL(d.IMFPUsed(2, 1), std::sqrt(1000.0), 1e-6);
 
     // Jablonski per class: no class means exponent 0, an IMFP of 1.
     d.ExpClass(1) = 3;
-    d.Settings(11) = 1;
+    d.Settings(Set::IMFPPerExp) = 1;
     CalcIMFP(4); // experiment 2 has no class: the check fails and every IMFP is 1
     EXPECT_EQ(d.IMFPUsed(1, 1), 1);
     d.ExpClass(2) = 1;
@@ -203,7 +204,7 @@ TEST_F(IMFPTest, SeahDenchOfAnElementSample)
 {
     DataSet &d = DS();
     SetIntensities(1, {10});
-    d.Settings(10) = 0;
+    d.Settings(Set::MeanAtWCalc) = 0;
     d.ExpClass(1) = 1, d.ExpAtW(1) = 196.97f, d.ExpDens(1) = -1;
     d.NumElemCalc = 1;
     SetIdentityColumns();

@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "engine/ModelCheck.h"
 #include "support/ModelFixture.h"
 #include <functional>
@@ -42,7 +43,7 @@ TEST_F(CheckModelTest, MessagesAndFlags)
         {"IMFP above", [] { DS().LayerIMFP(1, 1) = 100.5f; }, range, 2},
         {"IMFP in Angstrom",
          [] {
-             DS().Settings(15) = 1;
+             DS().Settings(Set::LengthUnit) = UnitAngstrom;
              DS().LayerIMFP(1, 1) = 999;
          },
          QString(), 0},
@@ -74,12 +75,12 @@ TEST_F(CheckModelTest, MessagesAndFlags)
         {"crossed layer without IMFP", [] { DS().LayerIMFP(1, 2) = 0; },
          QStringLiteral("- Missing IMFP data.   ") + CrLf, 2},
         {"absent and not crossed needs none", [] { DS().LayerIMFP(0, 3) = 0; }, QString(), 0},
-        {"polyhedron without factors", [] { DS().Settings(1) = ModPolyhedron; },
+        {"polyhedron without factors", [] { DS().Settings(Set::Model) = ModPolyhedron; },
          QStringLiteral("- Geometry correction factors of the Layers-on-Polyhedron model not specified.    ") + CrLf,
          4},
         {"polyhedron with a factor",
          [] {
-             DS().Settings(1) = ModPolyhedron;
+             DS().Settings(Set::Model) = ModPolyhedron;
              DS().PolyFactor(3) = 0.2f;
          },
          QString(), 0},
@@ -111,7 +112,7 @@ TEST_F(CheckModelTest, MessagesAndFlags)
          QStringLiteral("- Tilt angles must be at least 0 and below 90 degrees.    ") + CrLf, 2},
         {"sphere ignores the tilt",
          [] {
-             DS().Settings(1) = ModSphere;
+             DS().Settings(Set::Model) = ModSphere;
              DS().ExpLabel(1, 4) = QStringLiteral("95");
          },
          QString(), 0},
@@ -219,7 +220,7 @@ TEST_F(CheckModelTest, NanotubeGeometry)
     };
     for (const Case &c : cases) {
         SetupElements({{"C", "1s"}, {"Pt", "4f"}});
-        DS().Settings(15) = c.unit;
+        DS().Settings(Set::LengthUnit) = c.unit;
         SetupModel(ModNanotube,
                    {{"CNT", 12.0f, 2.0f, {1, -1}, {3.0f, 3.0f}}, {"Pt", 195.1f, 21.4f, {0, 1}, {1.0f, 1.0f}}});
         DS().ModelRadius = c.radius;

@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "support/ModelFixture.h"
 #include <cmath>
 
@@ -66,7 +67,7 @@ TEST_F(CalcModelIntTest, PlaneRepeatsEqualTheWrittenOutStack)
 TEST_F(CalcModelIntTest, SphereOfRadiusZeroUsesStraightPathsOfNineDirections)
 {
     OneLayerPlane("45"); // the tilt must not matter
-    DS().Settings(1) = ModSphere;
+    DS().Settings(Set::Model) = ModSphere;
     DS().ModelRadius = 0;
     SetWeights({0.02f, 0.05f, 0.08f, 0.1f, 0.12f, 0.15f, 0.18f, 0.17f, 0.13f});
     PrepareDirect();
@@ -113,7 +114,7 @@ TEST_F(CalcModelIntTest, LargeParticlesApproachStraightPaths)
 TEST_F(CalcModelIntTest, PolyhedronNormalFacetSeesTheThicknessWhateverTheRadius)
 {
     OneLayerPlane("");
-    DS().Settings(1) = ModPolyhedron;
+    DS().Settings(Set::Model) = ModPolyhedron;
     SetWeights({1, 0, 0, 0, 0, 0, 0, 0, 0}); // facets facing the analyser only
     PrepareDirect();
     Vec<double, MaxModelInt> flat, round;
@@ -255,7 +256,7 @@ TEST_F(CalcModelIntTest, FaultsAreTrappedWithTheirPosition)
     };
     for (const Case &c : cases) {
         OneLayerPlane(c.tilt);
-        DS().Settings(1) = c.geom;
+        DS().Settings(Set::Model) = c.geom;
         DS().ModelRadius = c.radius;
         DS().TubeInnerR = 2;
         SetWeights({0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.15f, 0.15f, 0.1f});
@@ -283,7 +284,7 @@ TEST_F(CalcModelIntTest, TubeCoreRadiusWithModifiedLayer)
     EXPECT_FALSE(err);
     EXPECT_EQ(r0, 5.0f);
 
-    DS().Settings(14) = 1;
+    DS().Settings(Set::TubeLayer) = 1;
     TubeCoreRadius(r0, err);
     EXPECT_FALSE(err);
     EXPECT_EQ(r0, 3.5f);

@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "engine/ModelSystem.h"
 #include "support/ModelFixture.h"
 
@@ -151,7 +152,7 @@ TEST_F(ModelSystemTest, AngleDependentSets)
     EXPECT_EQ(MS().NExpFit, 3);
     EXPECT_EQ(MS().NRes, 12);
 
-    DS().Settings(1) = ModSphere; // only the plane uses the tilt
+    DS().Settings(Set::Model) = ModSphere; // only the plane uses the tilt
     r = RunSystem();
     EXPECT_EQ(r.msg,
               QStringLiteral("- Angle dependent experiment sets are supported by the Plane model only.    \r\n"));

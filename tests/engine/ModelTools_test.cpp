@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "engine/IMFPcalc.h"
 #include "engine/ModelTools.h"
 #include "support/QStringPrint.h"
@@ -23,7 +24,7 @@ class ModelToolsTest : public QuantTest {
         d.ValElec(1) = 11;
         d.ValElec(2) = 6;
         d.ValElec(3) = 3;
-        d.Settings(1) = ModPlane;
+        d.Settings(Set::Model) = ModPlane;
         svc.clear();
     }
 };
@@ -49,6 +50,13 @@ TEST_F(ModelToolsTest, MolecularWeightFromTheStoichiometry)
     d.AtWeight(3) = -1;
     CalcLayerMolWeights();
     EXPECT_EQ(d.LayerMolW(2), -1);
+    EXPECT_TRUE(svc.messages.empty());
+    // A stoichiometry beyond single precision: the overflow message, no infinity in the table.
+    d.LayerComp(1, 2) = 3e38f;
+    CalcLayerMolWeights();
+    EXPECT_EQ(d.LayerMolW(1), -1);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Overflow during calculation.\r\nCheck input data.    "));
 }
 
 TEST_F(ModelToolsTest, ValenceElectronsRoundedOnceToEven)
@@ -112,7 +120,7 @@ TEST_F(ModelToolsTest, ModelIMFPsByTheStructureModelMethod)
         d.LayerIMFP(j, 1) = 7; // a value the calculation replaces
     }
     // Gries for layer 2 only; layer 1 keeps its value (same formula as the layer method test: Au, 1000 eV).
-    d.Settings(4) = ImfpGries << 8;
+    d.Settings(Set::IMFP) = ImfpGries << 8;
     CalcModelIMFPs(2, 2);
     EXPECT_NEAR_REL(d.LayerIMFP(2, 1), 0.1 * 10 * 0.0019 * (196.97 / 19.3 / std::sqrt(79.0)) * 1000 / (3 - 1.45), 2e-5);
     EXPECT_EQ(d.LayerIMFP(1, 1), 7);
@@ -130,7 +138,7 @@ TEST_F(ModelToolsTest, ModelIMFPsByTheStructureModelMethod)
     };
     for (const Case &c : cases) {
         svc.clear();
-        d.Settings(4) = static_cast<int16_t>(c.method << 8);
+        d.Settings(Set::IMFP) = static_cast<int16_t>(c.method << 8);
         d.LayerIMFP(1, 1) = 7;
         CalcModelIMFPs(1, 1);
         EXPECT_EQ(d.LayerIMFP(1, 1), 7) << c.method;
@@ -144,9 +152,19 @@ TEST_F(ModelToolsTest, ModelIMFPsByTheStructureModelMethod)
         }
     }
 
+    // A fault of the formula (no atomic number for Gries) is reported once; nothing escapes.
+    svc.clear();
+    d.Settings(4) = ImfpGries << 8;
+    d.ElemZ(1) = 0;
+    EXPECT_NO_THROW(CalcModelIMFPs(1, 1));
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_TRUE(svc.messages[0].text.startsWith(QStringLiteral("Error "))) << svc.messages[0].text.toStdString();
+    EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
+    d.ElemZ(1) = 79;
+
     // Missing data: the check's message, nothing computed.
     svc.clear();
-    d.Settings(4) = ImfpSeahDench << 8;
+    d.Settings(Set::IMFP) = ImfpSeahDench << 8;
     d.LayerClass(1) = 0;
     CalcModelIMFPs(0, 1);
     ASSERT_EQ(svc.messages.size(), 1u);

@@ -1,3 +1,4 @@
+#include "data/Slots.h"
 #include "support/ModelFixture.h"
 #include <cmath>
 
@@ -225,11 +226,11 @@ TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
     SetupElements({{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}}, 2);
     SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1, 0, 0}, {3, 3, 3}}, {"SiO2", 60.0f, 2.2f, {1, 2, 0}, {3, 3, 3}}});
     DataSet &d = DS();
-    d.Settings(2) = 1; // Al K
+    d.Settings(Set::Source) = SrcAlK;
     d.ExcEnergy = 1486.6f;
-    d.Settings(3) = d.CSExplicit;
-    d.Settings(7) = 0;
-    d.Settings(8) = 0;
+    d.Settings(Set::CrossSection) = d.CSExplicit;
+    d.Settings(Set::Angular) = AngNone;
+    d.Settings(Set::Transmission) = TransNone;
     const float sigma[] = {0.8f, 2.9f, 1.0f};
     const float be[] = {99, 531, 285};
     for (int k = 1; k <= 3; ++k) {

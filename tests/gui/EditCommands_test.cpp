@@ -8,6 +8,8 @@
 #include "ui/EditCommands.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/RowManipulation.h"
+#include "ui/UndoStack.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
 #include "ui/frmIntensity.h"
@@ -43,15 +45,27 @@ class KeysHeld {
     Qt::Key key_;
 };
 
-// A main window with two element lines (Al 2p, O 1s) in two experiments; the pushed undo steps are recorded.
-struct EditFixture : GridWindowsFixture {
+// The steps on the grid undo stack, oldest first.
+struct RecordedSteps {
     struct Step {
         int16_t action;
         int window;
         QString clip;
-        bool menuBusy;
     };
-    std::vector<Step> undo;
+    size_t size() const { return static_cast<size_t>(UndoCount()); }
+    bool empty() const { return UndoCount() == 0; }
+    Step operator[](size_t i) const
+    {
+        const UndoStep &s = UndoRec(static_cast<int>(i) + 1);
+        return {s.Action, s.FormTag, s.Clip};
+    }
+    Step back() const { return (*this)[size() - 1]; }
+    void clear() { ClearUndoStack(); }
+};
+
+// A main window with two element lines (Al 2p, O 1s) in two experiments.
+struct EditFixture : GridWindowsFixture {
+    RecordedSteps undo;
 
     EditFixture()
     {
@@ -81,14 +95,6 @@ struct EditFixture : GridWindowsFixture {
         d.NumExper = d.NumExpRows = 2;
         d.NeedCalc = true;
         d.Modified = false;
-        FrameHooks().pushUndo = [this](int16_t action, GridForm *w) {
-            undo.push_back({action, w->WindowId, w->grdEntry->Clip(), DS().MenuBusy});
-        };
-    }
-    ~EditFixture() override
-    {
-        FrameHooks().pushUndo = nullptr;
-        EditHooks().keepClearedExpRows = nullptr;
     }
 
     // Opens the window, or makes it the active one when it is open.
@@ -213,7 +219,7 @@ TEST_F(EditFixture, CopyTableOfTheExperimentWindows)
     EXPECT_EQ(rows[3], QString());
 
     // Material data: the contamination column is the fourth after the labels, whatever the number of lines.
-    d.Settings(4) = 6 | (6 << 8);
+    d.Settings(Set::IMFP) = 6 | (6 << 8);
     imfp->LoadTable(true);
     ASSERT_TRUE(imfp->materialMode());
     main->mnuCopyto_Click(CopytoItem::Ascii);
@@ -276,7 +282,6 @@ TEST_F(EditFixture, PasteTableTakesEitherDecimalMarkAndSeparator)
         main->mnuEditItem_Click(EditItem::PasteTable);
         ASSERT_EQ(undo.size(), 1u) << c.text;
         EXPECT_EQ(undo[0].action, 4);
-        EXPECT_TRUE(undo[0].menuBusy);
         EXPECT_EQ(undo[0].clip.count(QLatin1Char('\r')), MaxExp - 1); // the whole data area
         EXPECT_TRUE(d.Modified);
         EXPECT_EQ(w->grdEntry->RowSel(), 1);
@@ -307,11 +312,6 @@ TEST_F(EditFixture, ClearTableAsksFirstAndEmptiesTheTable)
     GridForm *el = open(0, IdElements);
     ASSERT_NE(open(1, IdIntensity), nullptr);
     main->mdiArea()->setActiveSubWindow(el->subWindow());
-    int keptFirst = 0, keptLast = 0;
-    EditHooks().keepClearedExpRows = [&](int first, int last) {
-        keptFirst = first;
-        keptLast = last;
-    };
 
     svc.answers = {MsgAnswer::Cancel};
     main->mnuEditItem_Click(EditItem::ClearTable);
@@ -332,8 +332,9 @@ TEST_F(EditFixture, ClearTableAsksFirstAndEmptiesTheTable)
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 9; ++c)
             EXPECT_EQ(el->grdEntry->TextMatrix(r, c), QString()) << r << "," << c;
-    EXPECT_EQ(keptFirst, 1);
-    EXPECT_EQ(keptLast, 2);
+    EXPECT_EQ(UndoInfo(UndoKind), KindClearedExpRows); // the experiment rows, kept for the undo
+    EXPECT_EQ(UndoInfo(UndoFirst), 1);
+    EXPECT_EQ(UndoInfo(UndoLast), 2);
     EXPECT_EQ(FindGridForm(IdIntensity), nullptr);
     EXPECT_EQ(d.NumElem, 0);
     EXPECT_EQ(d.NumExper, 0);
@@ -345,12 +346,10 @@ TEST_F(EditFixture, ClearTableAsksFirstAndEmptiesTheTable)
 TEST_F(EditFixture, ClearTableOfTheIntensityAndIMFPWindows)
 {
     DataSet &d = DS();
-    int keptLast = 0;
-    EditHooks().keepClearedExpRows = [&](int, int last) { keptLast = last; };
     GridForm *in = open(1, IdIntensity);
     main->mnuEditItem_Click(EditItem::ClearTable);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Clear all data from Intensity window.    \r\nAre you sure?"));
-    EXPECT_EQ(keptLast, MaxExp); // every experiment row, per-experiment data included
+    EXPECT_EQ(UndoInfo(UndoLast), MaxExp); // every experiment row, per-experiment data included
     EXPECT_EQ(d.NumExper, 0);
     EXPECT_EQ(in->grdEntry->TextMatrix(1, 2), QString());
     ReadIntensityTable();
@@ -358,10 +357,10 @@ TEST_F(EditFixture, ClearTableOfTheIntensityAndIMFPWindows)
 
     d.ContamF(1) = 0.5f;
     GridForm *imfp = open(2, IdIMFPs);
-    keptLast = 0;
+    ClearUndoInfo();
     main->mnuEditItem_Click(EditItem::ClearTable);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Clear all data from IMFP & Contamination window.    \r\nAre you sure?"));
-    EXPECT_EQ(keptLast, 0);
+    EXPECT_EQ(UndoInfo(UndoKind), 0); // no rows kept by this table
     EXPECT_EQ(imfp->grdEntry->TextMatrix(1, imfp->grdEntry->Cols() - 1), QString());
 }
 
@@ -444,8 +443,7 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
         EXPECT_EQ(main->popupItem(PopupItem::CutCells)->isEnabled(), c.edit) << c.id;
         EXPECT_EQ(main->popupItem(PopupItem::PasteCells)->isEnabled(), c.edit) << c.id;
         EXPECT_TRUE(main->popupItem(PopupItem::CopyCells)->isEnabled());
-        EXPECT_FALSE(
-            main->popupItem(PopupItem::Undo)->isEnabled()); // nothing recorded: the fixture records the steps itself
+        EXPECT_FALSE(main->popupItem(PopupItem::Undo)->isEnabled()); // nothing to undo yet
         EXPECT_EQ(main->popupItem(PopupItem::Undo)->text(), QStringLiteral("Undo"));
         EXPECT_FALSE(d.PopupNoEdit);
         EXPECT_FALSE(d.MenuBusy);

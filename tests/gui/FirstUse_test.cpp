@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -156,6 +157,14 @@ TEST_F(FirstUse, TooWideNumbersNeverShowAsOtherNumbers)
     // A text that fits shows whole.
     g->setTextMatrix(5, 4, QStringLiteral("99.3"));
     EXPECT_EQ(g->ShownText(5, 4), QStringLiteral("99.3"));
+    // A cell a few pixels narrower than the text and the style's margins: cut with the mark, not clipped.
+    const QString third = QStringLiteral("0.3333333");
+    g->setTextMatrix(6, 5, third);
+    const int needPx = static_cast<int>(std::ceil(g->TextTwips(third) / Grid::twipsPerPixelX()));
+    g->setColWidth(5, static_cast<int>(std::lround((needPx - 4) * Grid::twipsPerPixelX())));
+    EXPECT_TRUE(g->ShownText(6, 5).endsWith(QChar(0x2026))) << g->ShownText(6, 5).toStdString();
+    g->setColWidth(5, g->TextTwips(third));
+    EXPECT_EQ(g->ShownText(6, 5), third);
 
     // The cell editor over the first cell shows "0.3333333..." from its start.
     g->setMouseCell(1, 4);
@@ -251,8 +260,8 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
             EXPECT_GE(res->lblResNum->x(), res->chkRes->x() + res->chkRes->sizeHint().width());
         }
         // Cascading the full-width bands of a tile keeps the windows within the area.
-        main->windowItem(1)->trigger();
-        main->windowItem(0)->trigger();
+        main->windowItem(WindowItem::TileHorizontally)->trigger();
+        main->windowItem(WindowItem::Cascade)->trigger();
         const QRect area = main->mdiArea()->viewport()->rect();
         for (GridForm *w : windows)
             EXPECT_TRUE(area.contains(w->subWindow()->geometry()) ||
@@ -265,7 +274,7 @@ TEST_F(FirstUse, CascadeAndTilesLeaveEveryWindowUsable)
 // material classes show whole, and so do the result types of the Composition window.
 TEST_F(FirstUse, CaptionsShowWhole)
 {
-    DS().Settings(4) = 6; // Gries: the IMFP window asks for class, atomic weight and density
+    DS().Settings(Set::IMFP) = 6; // Gries: the IMFP window asks for class, atomic weight and density
     std::vector<GridForm *> windows = FourWindows();
     auto *res = static_cast<frmResults *>(windows[3]);
     res->cboResType->setCurrentIndex(3); // "Oxide molar ratio", with the "O balance" column
@@ -364,7 +373,7 @@ TEST_F(FirstUse, FileDialogsStartInFoldersThatExist)
         QString folder;
     } dialogs;
     DS().Modified = false;
-    main->fileItem(2)->trigger(); // Open Example, cancelled
+    main->fileItem(FileItem::OpenExample)->trigger(); // Open Example, cancelled
     EXPECT_EQ(QDir::cleanPath(dialogs.folder), QDir::cleanPath(ProgramFolder() + QStringLiteral("/Samples")));
     EXPECT_TRUE(QFileInfo(dialogs.folder).isDir());
 }
@@ -416,7 +425,7 @@ TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
         DiscardChildren();
         DataSet &d = DS();
         d.Titles(1) = "Layer";
-        d.Settings(1) = 2; // layers on a plane
+        d.Settings(Set::Model) = ModPlane; // layers on a plane
         d.NumLayers = static_cast<int16_t>(layers);
         const QString path = dir.filePath(QStringLiteral("model%1.kvd").arg(layers));
         int16_t result = -1;
@@ -427,10 +436,26 @@ TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
         OneFileDialog dialog(path);
         main->fileItem(FileItem::Open)->trigger();
         QApplication::processEvents();
-        if (layers > 0)
-            EXPECT_TRUE(Windows::IsOpen(IdModelRes));
-        else
+        if (layers == 0) {
             EXPECT_EQ(svc.lastText(), QStringLiteral("Model structure not defined.    "));
+            continue;
+        }
+        EXPECT_TRUE(Windows::IsOpen(IdModelRes));
+        // The model windows keep a usable minimum when the windows are arranged, as the other tables do.
+        Windows::Open(IdModel);
+        Windows::Open(IdModIMFPs);
+        QApplication::processEvents();
+        for (int item : {WindowItem::TileHorizontally, WindowItem::TileVertically, WindowItem::Cascade}) {
+            main->windowItem(item)->trigger();
+            for (int id : {IdModelRes, IdModel, IdModIMFPs}) {
+                GridForm *w = FindGridForm(id);
+                ASSERT_NE(w, nullptr) << id;
+                const QSize minimum = w->subWindow()->minimumSize();
+                EXPECT_GT(minimum.height(), w->grdEntry->y()) << id;
+                EXPECT_GE(w->subWindow()->height(), minimum.height()) << id;
+                EXPECT_GE(w->subWindow()->width(), minimum.width()) << id;
+            }
+        }
     }
 }
 
@@ -439,8 +464,8 @@ TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
 TEST_F(FirstUse, CheckMessagesShowOncePerChangeOfTheData)
 {
     DataSet &d = DS();
-    d.Settings(8) = 4;                // transmission from a file
-    d.Titles(2) = "no-such-file.ktr"; // named without a path, and nowhere to be found
+    d.Settings(Set::Transmission) = TransFromFile; // transmission from a file
+    d.Titles(2) = "no-such-file.ktr";              // named without a path, and nowhere to be found
     std::vector<GridForm *> windows = FourWindows();
     auto *res = static_cast<frmResults *>(windows[3]);
     // The Composition window's own messages: the missing file and the results error that follows from it.
@@ -505,4 +530,33 @@ TEST_F(FirstUse, CompositionOfSixLinesShowsTenRowsWithoutScrolling)
         main->mdiArea()->setActiveSubWindow(FindGridForm(IdElements)->subWindow());
         QApplication::processEvents();
     }
+}
+
+// A column cut by the grid's right edge, or scrolled partly under the frozen row numbers, shows the start of its
+// number with the elision mark in the part that can be seen: the hidden end never makes it another number.
+TEST_F(FirstUse, PartlyVisibleColumnsNeverShowOtherNumbers)
+{
+    Grid g;
+    g.setRows(3);
+    g.setCols(6);
+    for (int c = 1; c < 6; ++c) {
+        g.setColWidth(c, 1200);
+        g.setColAlignment(c, Grid::RightCenter);
+        g.setTextMatrix(1, c, QStringLiteral("12345.67"));
+    }
+    const QRect second = g.cellRect(1, 2);
+    g.resize(second.left() + second.width() / 2 + 2 * g.frameWidth(), 120); // column 2 half in view
+    g.show();
+    QApplication::processEvents();
+    auto startOfNumber = [](const QString &shown) {
+        return shown == QStringLiteral("12345.67") ||
+               (shown.endsWith(QChar(0x2026)) && QStringLiteral("12345.67").startsWith(shown.chopped(1)));
+    };
+    EXPECT_EQ(g.ShownText(1, 1), QStringLiteral("12345.67"));
+    EXPECT_TRUE(g.ShownText(1, 2).endsWith(QChar(0x2026))) << g.ShownText(1, 2).toStdString();
+    EXPECT_TRUE(startOfNumber(g.ShownText(1, 2))) << g.ShownText(1, 2).toStdString();
+    g.horizontalScrollBar()->setValue(g.cellRect(1, 1).width() / 2); // column 1 half under the row numbers
+    QApplication::processEvents();
+    EXPECT_TRUE(startOfNumber(g.ShownText(1, 1))) << g.ShownText(1, 1).toStdString();
+    EXPECT_NE(g.ShownText(1, 1), QStringLiteral("12345.67"));
 }

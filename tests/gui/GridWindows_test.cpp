@@ -267,7 +267,7 @@ TEST_F(WindowsFixture, MaterialDataWindowTakesClassKeysAndRefusesLabelCells)
 {
     DataSet &d = DS();
     SmallOxideSet();
-    d.Settings(4) = 6 | (6 << 8); // Gries: material data
+    d.Settings(Set::IMFP) = 6 | (6 << 8); // Gries: material data
     d.LabelVis(2) = 1;
     auto *w = open<frmIMFPs>(2, IdIMFPs);
     ASSERT_TRUE(w->materialMode());
@@ -301,8 +301,8 @@ TEST_F(WindowsFixture, MaterialDataWindowTakesClassKeysAndRefusesLabelCells)
 TEST_F(WindowsFixture, LibraryLookupFillsTheSelectedRowsOrAll)
 {
     DataSet &d = DS();
-    d.LibOpt(1) = 1;
-    d.Settings(3) = 1; // Scofield
+    d.LibOpt(LibOption::Lookup) = 1;
+    d.Settings(Set::CrossSection) = CsScofield;
     auto *el = open<frmElements>(0, IdElements);
     Grid *g = el->grdEntry;
     const char *rows[][2] = {{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}};
@@ -338,7 +338,7 @@ TEST_F(WindowsFixture, LibraryLookupFillsTheSelectedRowsOrAll)
     EXPECT_GT(seen.size(), 1);
     EXPECT_EQ(LibLineList(QStringLiteral("Si")).count(QLatin1Char('|')) > 1, true);
 
-    d.LibOpt(1) = 0;
+    d.LibOpt(LibOption::Lookup) = 0;
     main->toolsItem(ToolsItem::LibraryLookup)->trigger();
     EXPECT_EQ(svc.lastText(), QStringLiteral("Library disabled.     "));
 }
@@ -468,7 +468,7 @@ TEST_F(WindowsFixture, ValuesUnchangedAfterClosingAndReopeningEveryWindow)
     d.NumExper = 2;
     d.NumExpRows = 2;
     for (int method : {1, 6}) { // explicit IMFPs, then material data (Gries)
-        d.Settings(4) = static_cast<int16_t>(method | (method << 8));
+        d.Settings(Set::IMFP) = static_cast<int16_t>(method | (method << 8));
         d.ExpIMFP(1, 2) = 2.345678f;
         d.ExpAtW(2) = 21.234567f;
         d.ExpDens(2) = 2.654321f;
@@ -506,7 +506,7 @@ TEST_F(WindowsFixture, ReadBackFollowsTheLayoutTheGridWasBuiltWith)
         SCOPED_TRACE(addLine ? "a third line typed" : "all lines deleted");
         SmallOxideSet();
         d.NumElem = 2;
-        d.Settings(4) = 0; // IMFP method None: one explicit IMFP column per line, then the contamination
+        d.Settings(Set::IMFP) = 0; // IMFP method None: one explicit IMFP column per line, then the contamination
         for (int x = 1; x <= 2; ++x) {
             d.ExpIMFP(x, 1) = 1.5f * x;
             d.ExpIMFP(x, 2) = 2.5f * x;
@@ -546,8 +546,10 @@ TEST_F(WindowsFixture, ReadBackFollowsTheLayoutTheGridWasBuiltWith)
         if (addLine) EXPECT_EQ(d.NumExper, 2);
         // Restored, the window shows the current layout again and reads back from it.
         if (addLine) {
-            imfp->subWindow()->showNormal();
+            // Activated while still minimized (a click on its icon), then restored: the restore reloads it.
             ChildArea()->setActiveSubWindow(imfp->subWindow());
+            QApplication::processEvents();
+            imfp->subWindow()->showNormal();
             QApplication::processEvents();
             EXPECT_EQ(imfp->BuiltElemCols, 3);
             EXPECT_EQ(imfp->grdEntry->TextMatrix(1, d.NumLabelCols + 4), QStringLiteral("0.25"));

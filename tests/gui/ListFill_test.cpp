@@ -1,4 +1,5 @@
 #include "data/Lists.h"
+#include "data/Slots.h"
 #include "platform/ListFill.h"
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +22,7 @@ TEST(FillFromList, AppendsItemsWithTheirData)
     App();
     QComboBox box;
     box.addItem(QStringLiteral("kept"));
-    FillFromList(&box, ResStr(1101), ResStr(1102));
+    FillFromList(&box, ResStr(ResCrossSets), ResStr(ResCrossKinds));
     ASSERT_EQ(box.count(), 7);
     EXPECT_EQ(box.itemText(0), QStringLiteral("kept"));
     EXPECT_EQ(box.itemText(6), QStringLiteral("Explicit"));
@@ -29,7 +30,7 @@ TEST(FillFromList, AppendsItemsWithTheirData)
     EXPECT_EQ(box.itemData(6).toInt(), 4);
 
     QListWidget list;
-    FillFromList(&list, ResStr(1001), QStringLiteral("#nil#"));
+    FillFromList(&list, ResStr(ResSources), QStringLiteral("#nil#"));
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.item(2)->text(), QStringLiteral("Other"));
     EXPECT_FALSE(list.item(2)->data(Qt::UserRole).isValid());

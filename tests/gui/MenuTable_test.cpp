@@ -6,6 +6,7 @@
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
 #include "output/frmChart.h"
+#include "output/frmPrinting.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
 #include "platform/PrnObj.h"
@@ -261,22 +262,48 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          [](MenuTable &) { EXPECT_NE(FindGridForm(IdIMFPs), nullptr); }},
         {"View/Results", [](mdiMain &m) { return m.viewItem(ViewItem::Results); }, nullptr,
          [](MenuTable &) { EXPECT_NE(FindGridForm(IdResults), nullptr); }},
+        {"View/Model Layout", [](mdiMain &m) { return m.viewItem(ViewItem::ModelLayout); }, nullptr,
+         [](MenuTable &t) {
+             EXPECT_TRUE(Windows::IsOpen(IdModelDraw));
+             EXPECT_TRUE(t.main->viewItem(ViewItem::ModelLayout)->isChecked());
+         }},
+        {"File/Print Current (Model Layout)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
+         [](MenuTable &t) {
+             ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
+             Windows::Open(IdModelDraw);
+             t.dialogs.paths = {t.Path("figure.pdf")};
+         },
+         [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("figure.pdf"))); }},
         // ---- Tools
         {"Tools/Library Lookup", [](mdiMain &m) { return m.toolsItem(ToolsItem::LibraryLookup); },
          [](MenuTable &t) {
              t.Active(IdElements);
-             DS().LibOpt(1) = 0;
+             DS().LibOpt(LibOption::Lookup) = 0;
          },
          [](MenuTable &t) { EXPECT_EQ(t.svc.lastText(), QStringLiteral("Library disabled.     ")); }},
         {"Tools/Create Depth Scale", [](mdiMain &m) { return m.toolsItem(ToolsItem::DepthScale); },
          [](MenuTable &t) {
-             DS().SetSingles(2) = 0.3f;
+             DS().SetSingles(Single::SputterRate) = 0.3f;
              t.Active(IdResults);
          },
          [](MenuTable &) {
              EXPECT_EQ(DS().ExpLabel(2, 8).str().trimmed(), QStringLiteral("3.6"));
              EXPECT_EQ(DS().LabelVis(8), 1);
          }},
+        {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
+         [](MenuTable &t) {
+             DS().Settings(1) = ModPlane;
+             Windows::Open(IdModel);
+             QApplication::processEvents();
+             if (GridForm *w = FindGridForm(IdModel)) t.main->mdiArea()->setActiveSubWindow(w->subWindow());
+             QTimer::singleShot(0, [] {
+                 QWidget *box = QApplication::activeModalWidget();
+                 ASSERT_NE(box, nullptr);
+                 EXPECT_EQ(box->windowTitle(), QStringLiteral("Model Summary"));
+                 box->close();
+             });
+         },
+         [](MenuTable &) { EXPECT_FALSE(Windows::IsOpen(IdModTest)); }},
         // ---- Window
         {"Window/Cascade", [](mdiMain &m) { return m.windowItem(WindowItem::Cascade); },
          [](MenuTable &t) {
@@ -426,6 +453,37 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              t.dialogs.paths = {t.Path("chart.pdf")};
          },
          [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("chart.pdf"))); }},
+        {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); },
+         [](MenuTable &t) {
+             PrnObj().SetDevice(PrinterSurface::PdfFile);
+             t.dialogs.paths = {t.Path("report.pdf")};
+             DS().PrintWhat(1) = 1;
+             // The dialog is modal: its Print is pressed once it runs, then Eject Page on a second showing.
+             QTimer::singleShot(0, [] {
+                 if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(0);
+             });
+         },
+         [](MenuTable &t) {
+             EXPECT_TRUE(DS().PrintJobOpen);
+             EXPECT_EQ(Windows::Find(IdPrinting), nullptr);
+             QTimer::singleShot(0, [] {
+                 if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(1);
+             });
+             t.main->fileItem(FileItem::Print)->trigger();
+             EXPECT_FALSE(DS().PrintJobOpen);
+             EXPECT_TRUE(QFileInfo::exists(t.Path("report.pdf")));
+         }},
+        {"File/Print Current (Elements)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
+         [](MenuTable &t) {
+             t.Active(IdElements);
+             PrnObj().SetDevice(PrinterSurface::PdfFile);
+             t.dialogs.paths = {t.Path("elements.pdf")};
+         },
+         [](MenuTable &t) {
+             EXPECT_TRUE(DS().PrintJobOpen);
+             t.main->hooks.endPrint();
+             EXPECT_TRUE(QFileInfo::exists(t.Path("elements.pdf")));
+         }},
         // Last: the program ends.
         {"File/Exit", [](mdiMain &m) { return m.fileItem(FileItem::Exit); }, [](MenuTable &) { DS().Modified = false; },
          [](MenuTable &t) { EXPECT_FALSE(t.main->isVisible()); }},
@@ -433,16 +491,12 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
 
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
-        {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); }, "printing"},
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
-        {"View/Model Layout", [](mdiMain &m) { return m.viewItem(ViewItem::ModelLayout); }, "the model drawing"},
         {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, "the notes editor"},
         {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); }, "the simulation"},
         {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
          "the intensity split"},
         {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, "the data wizard"},
-        {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
-         "the model test"},
         {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
          "the Model window"},
         {"Tools/Model/Calculate Molecular Weight",

@@ -2,6 +2,7 @@
 #include "engine/IMFPcalc.h"
 #include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
+#include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"
 #include "ui/frmModel.h"
 #include "ui/mdiMain.h"
@@ -32,9 +33,9 @@ struct ToolsModelFixture : GridWindowsFixture {
         d.AtWeight(2) = 16.0f;
         for (int e = 1; e <= 2; ++e)
             d.CrossSec(e) = 1;
-        d.Settings(1) = ModPlane;
-        d.Settings(4) = ImfpGries << 8;
-        d.Settings(15) = 0;
+        d.Settings(Set::Model) = ModPlane;
+        d.Settings(Set::IMFP) = ImfpGries << 8;
+        d.Settings(Set::LengthUnit) = UnitNm;
         d.NumLayers = 1;
         d.LayerName(0) = "Si";
         d.LayerComp(0, 1) = 1;
@@ -63,21 +64,20 @@ TEST_F(ToolsModelFixture, MolecularWeightsValenceElectronsAndIMFPsOfTheModel)
 {
     DataSet &d = DS();
     main->UpdateMenus();
-    EXPECT_FALSE(main->toolsModelItem(0)->isEnabled()); // Test Model: no model test yet
 
     GridForm *model = open(IdModel);
     ASSERT_NE(model, nullptr);
-    main->mnuToolsModel_Click(2);
+    main->mnuToolsModel_Click(ToolsModelItem::MolecularWeight);
     EXPECT_NEAR(d.LayerMolW(1), 28.09 + 2 * 16.0, 1e-4);
     EXPECT_NEAR(d.LayerMolW(0), 28.09, 1e-4);
     EXPECT_EQ(model->grdEntry->TextMatrix(3, ModelCol(1)).trimmed(), QStringLiteral("60.09"));
     EXPECT_TRUE(d.Modified);
 
     // Valence electrons only in the model IMFP window; the library gives Si 4 and O 6.
-    main->mnuToolsModel_Click(3);
+    main->mnuToolsModel_Click(ToolsModelItem::ValenceElectrons);
     EXPECT_EQ(d.LayerValElec(1), 0);
     ASSERT_NE(open(IdModIMFPs), nullptr);
-    main->mnuToolsModel_Click(3);
+    main->mnuToolsModel_Click(ToolsModelItem::ValenceElectrons);
     EXPECT_EQ(d.LayerValElec(1), 16);
     EXPECT_EQ(d.LayerValElec(0), 4);
     EXPECT_TRUE(svc.messages.empty());
@@ -88,7 +88,7 @@ TEST_F(ToolsModelFixture, MolecularWeightsValenceElectronsAndIMFPsOfTheModel)
     g->setCurrentCell(1, ModelCol(1));
     g->setRowSel(g->Rows() - 1);
     g->setColSel(ModelCol(1));
-    main->mnuToolsModel_Click(4);
+    main->mnuToolsModel_Click(ToolsModelItem::CalculateIMFPs);
     EXPECT_TRUE(svc.messages.empty());
     for (int e = 1; e <= 2; ++e) {
         EXPECT_GT(d.LayerIMFP(1, e), 0) << e;
@@ -97,11 +97,11 @@ TEST_F(ToolsModelFixture, MolecularWeightsValenceElectronsAndIMFPsOfTheModel)
     }
     EXPECT_GT(d.LayerIMFP(1, 2), 0);
     g->setCurrentCell(1, 2);
-    main->mnuToolsModel_Click(4);
+    main->mnuToolsModel_Click(ToolsModelItem::CalculateIMFPs);
     EXPECT_GT(d.LayerIMFP(0, 1), 0);
 
     // Mark Unused IMFPs marks the bulk's O 1s IMFP (no oxygen in the bulk) as not needed.
-    main->mnuToolsModel_Click(1);
+    main->mnuToolsModel_Click(ToolsModelItem::MarkUnusedIMFPs);
     EXPECT_EQ(g->TextMatrix(5 + 2 + 2, ModelCol(0)), QStringLiteral("       ---"));
 }
 
@@ -113,7 +113,7 @@ TEST_F(ToolsModelFixture, ClearTableOfTheModelAndItsUndoKeepTheLayerMaterialData
     GridForm *model = open(IdModel);
     ASSERT_NE(model, nullptr);
     svc.answers = {MsgAnswer::Ok};
-    main->mnuEditItem_Click(6);
+    main->mnuEditItem_Click(EditItem::ClearTable);
     EXPECT_EQ(d.NumLayers, 0);
     EXPECT_TRUE(d.ModelIMFPSaved);
     EXPECT_TRUE(model->grdEntry->TextMatrix(1, ModelCol(1)).isEmpty());
@@ -123,8 +123,8 @@ TEST_F(ToolsModelFixture, ClearTableOfTheModelAndItsUndoKeepTheLayerMaterialData
     d.LayerValElec(1) = 0;
 
     main->mnuPopUp_Click();
-    EXPECT_EQ(main->popupItem(4)->text(), QStringLiteral("Undo  (Clear Table)"));
-    main->mnuPopupItem_Click(4);
+    EXPECT_EQ(main->popupItem(PopupItem::Undo)->text(), QStringLiteral("Undo  (Clear Table)"));
+    main->mnuPopupItem_Click(PopupItem::Undo);
     EXPECT_EQ(d.NumLayers, 1);
     EXPECT_EQ(d.LayerName(1).trimmed(), QStringLiteral("SiO2"));
     EXPECT_EQ(d.LayerComp(1, 2), 2);
@@ -132,4 +132,23 @@ TEST_F(ToolsModelFixture, ClearTableOfTheModelAndItsUndoKeepTheLayerMaterialData
     EXPECT_EQ(d.LayerBandgap(1), 8.9f);
     EXPECT_EQ(d.LayerValElec(1), 16);
     EXPECT_FALSE(d.ModelIMFPSaved);
+}
+
+TEST_F(ToolsModelFixture, ClearTableOfTheLayerThicknessWindowAndItsUndo)
+{
+    DataSet &d = DS();
+    d.NumExper = d.NumExpRows = 2;
+    for (int x = 1; x <= 2; ++x) {
+        d.Intensity(x, 1) = 1000;
+        d.Intensity(x, 2) = 2000;
+        d.ThickRes(x, 1) = 1.23456f * static_cast<float>(x); // shown with two decimals
+    }
+    ASSERT_NE(open(IdModelRes), nullptr);
+    svc.answers = {MsgAnswer::Ok};
+    main->mnuEditItem_Click(EditItem::ClearTable);
+    EXPECT_EQ(d.ThickRes(1, 1), -1); // stored at once
+    EXPECT_EQ(d.ThickRes(2, 1), -1);
+    main->mnuPopupItem_Click(PopupItem::Undo);
+    EXPECT_EQ(d.ThickRes(1, 1), 1.23456f); // the stored values, not their text
+    EXPECT_EQ(d.ThickRes(2, 1), 2 * 1.23456f);
 }

@@ -7,6 +7,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridForm.h"
+#include "ui/MenuItems.h"
 #include "ui/RowManipulation.h"
 #include "ui/UndoStack.h"
 #include "ui/frmIntensity.h"
@@ -169,8 +170,8 @@ TEST_F(UndoFixture, DeleteCellIsUndoneAtFullPrecisionInItsOwnWindow)
 {
     DataSet &d = DS();
     d.Intensity(1, 1) = 1234.5678f; // shown as 1235
-    GridForm *el = open(0, IdElements);
-    GridForm *in = open(1, IdIntensity);
+    GridForm *el = open(ViewItem::Elements, IdElements);
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
     ASSERT_TRUE(el && in);
     const int c = d.NumLabelCols + 1;
     EXPECT_EQ(popupUndoCaption(), QString()); // nothing recorded: Undo is disabled
@@ -178,13 +179,13 @@ TEST_F(UndoFixture, DeleteCellIsUndoneAtFullPrecisionInItsOwnWindow)
     deleteCell(in, 1, c);
     in->StoreGrid();
     EXPECT_EQ(d.Intensity(1, 1), -1);
-    open(0, IdElements);
+    open(ViewItem::Elements, IdElements);
     deleteCell(el, 2, 1);
     EXPECT_EQ(UndoCount(), 2);
     EXPECT_EQ(popupUndoCaption(), QStringLiteral("Undo  (Delete cell)"));
 
     // Undo in the Intensity window takes its own step although the Elements step is newer.
-    open(1, IdIntensity);
+    open(ViewItem::Intensity, IdIntensity);
     EXPECT_EQ(popupUndoCaption(), QStringLiteral("Undo  (Delete cell)"));
     main->mnuPopupItem_Click(PopupItem::Undo);
     EXPECT_EQ(in->grdEntry->TextMatrix(1, c), QStringLiteral("1235"));
@@ -201,7 +202,7 @@ TEST_F(UndoFixture, DeleteCellIsUndoneAtFullPrecisionInItsOwnWindow)
 TEST_F(UndoFixture, RowStepsFollowTheLabelColumnsWhereCellStepsAsk)
 {
     DataSet &d = DS();
-    GridForm *in = open(1, IdIntensity);
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
     ASSERT_TRUE(in);
     ASSERT_EQ(d.NumLabelCols, 3);
     Select(in->grdEntry, 2, 4, 2, 4);
@@ -236,7 +237,7 @@ TEST_F(UndoFixture, RowStepsFollowTheLabelColumnsWhereCellStepsAsk)
 TEST_F(UndoFixture, IslandStepAfterALayerWasAddedAndWithIslandsOff)
 {
     DataSet &d = DS();
-    d.Settings(1) = ModPlane;
+    d.Settings(Set::Model) = ModPlane;
     d.NumLayers = 2;
     d.IslandMode = 1;
     d.NumLabelCols = 1;
@@ -283,7 +284,7 @@ TEST_F(UndoFixture, IslandStepAfterALayerWasAddedAndWithIslandsOff)
 
 TEST_F(UndoFixture, RangeOutsideTheGridIsRefused)
 {
-    GridForm *in = open(1, IdIntensity);
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
     ASSERT_TRUE(in);
     PushUndoIntRow(UndoActSplit, 2);
     UndoRec(1).ColSel = static_cast<int16_t>(in->grdEntry->Cols()); // one beyond the last column
@@ -297,11 +298,11 @@ TEST_F(UndoFixture, ClearTableThenDeleteRowsThenUndoRestoresAllFortyRows)
 {
     FillFullDataSet();
     DataSet &d = DS();
-    d.Settings(1) = ModHomogen;
+    d.Settings(Set::Model) = ModHomogen;
     for (int x = 1; x <= MaxExp; ++x)
         d.ExpOmit(x) = false; // restored rows are never omitted
     const DataSet before = d;
-    GridForm *in = open(1, IdIntensity);
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
     ASSERT_TRUE(in);
     svc.answers = {MsgAnswer::Ok};
     main->mnuEditItem_Click(EditItem::ClearTable);
@@ -343,7 +344,7 @@ TEST_F(UndoFixture, DeleteRowsThreeToSevenOfFiveAndUndo)
     d.ElemSym(5) = "Fe";
     d.LineName(5) = "2p ";
     const DataSet before = d;
-    GridForm *el = open(0, IdElements);
+    GridForm *el = open(ViewItem::Elements, IdElements);
     ASSERT_TRUE(el);
     Select(el->grdEntry, 3, 1, 7, el->grdEntry->Cols() - 1);
     main->mnuEditItem_Click(EditItem::DeleteRows);
@@ -369,7 +370,7 @@ TEST_F(UndoFixture, DeleteRowsThreeToSevenOfFiveAndUndo)
 TEST_F(UndoFixture, UndoDeleteRowsAsksAfterChangesAndRearrangements)
 {
     DataSet &d = DS();
-    GridForm *in = open(1, IdIntensity);
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
     ASSERT_TRUE(in);
     const int lastCol = in->grdEntry->Cols() - 1;
     const QString changed = QStringLiteral("Number of elements or experiments has been changed since the last Delete "
@@ -395,7 +396,7 @@ TEST_F(UndoFixture, UndoDeleteRowsAsksAfterChangesAndRearrangements)
     main->mnuEditItem_Click(EditItem::DeleteRows);
     const QString kept = d.ExpLabel(3, 2); // nothing: row 3 now empty
     EXPECT_TRUE(kept.trimmed().isEmpty());
-    FrameHooks().moveExpRow(1, 2);
+    DragExpRow(1, 2);
     svc.answers = {MsgAnswer::Cancel, MsgAnswer::Yes};
     main->mnuEditItem_Click(EditItem::UndoDeleteRows);
     EXPECT_EQ(svc.lastText(), rearranged);
@@ -414,7 +415,7 @@ TEST_F(UndoFixture, UndoDeleteRowsSaysWhichRowsGoToMakeRoom)
         d.ExpLabel(x, 2) = QStringLiteral("step %1").arg(x);
         d.Intensity(x, 1) = static_cast<float>(x);
     }
-    GridForm *in = open(1, IdIntensity);
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
     ASSERT_TRUE(in);
     const int lastCol = in->grdEntry->Cols() - 1;
     Select(in->grdEntry, 1, 1, 2, lastCol);
@@ -444,7 +445,7 @@ TEST_F(UndoFixture, UndoDeleteRowsSaysWhichRowsGoToMakeRoom)
 
 TEST_F(UndoFixture, PasteTableWithoutTextDoesNothing)
 {
-    GridForm *in = open(1, IdIntensity);
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
     ASSERT_TRUE(in);
     const QString grid = [&] {
         Select(in->grdEntry, 1, 1, in->grdEntry->Rows() - 1, in->grdEntry->Cols() - 1);
@@ -461,16 +462,16 @@ TEST_F(UndoFixture, PasteTableWithoutTextDoesNothing)
 TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindows)
 {
     DataSet &d = DS();
-    GridForm *in = open(1, IdIntensity);
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
     ASSERT_TRUE(in);
     const int lastCol = in->grdEntry->Cols() - 1;
     struct Case {
         int index, r0, c0, r1, c1;
     } cases[] = {
-        {1, 1, 1, 2, lastCol - 1}, // Delete Rows: not every column
-        {1, 1, 2, 1, lastCol},     // not from the first column
-        {0, 1, 1, 2, lastCol},     // Insert Row: two rows
-        {0, 2, 3, 2, 3},           // a single cell
+        {EditItem::DeleteRows, 1, 1, 2, lastCol - 1}, // not every column
+        {EditItem::DeleteRows, 1, 2, 1, lastCol},     // not from the first column
+        {EditItem::InsertRow, 1, 1, 2, lastCol},      // two rows
+        {EditItem::InsertRow, 2, 3, 2, 3},            // a single cell
     };
     for (const Case &c : cases) {
         Select(in->grdEntry, c.r0, c.c0, c.r1, c.c1);
@@ -479,7 +480,7 @@ TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindows)
         EXPECT_EQ(UndoInfo(UndoKind), 0);
     }
     // The IMFP window is served by neither command.
-    GridForm *imfp = open(2, IdIMFPs);
+    GridForm *imfp = open(ViewItem::IMFPs, IdIMFPs);
     ASSERT_TRUE(imfp);
     Select(imfp->grdEntry, 1, 1, 1, imfp->grdEntry->Cols() - 1);
     main->mnuEditItem_Click(EditItem::DeleteRows);
@@ -493,14 +494,40 @@ TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindows)
 TEST_F(UndoFixture, RowDragCarriesValuesTypedIntoTheTable)
 {
     DataSet &d = DS();
-    GridForm *in = open(1, IdIntensity);
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
     ASSERT_TRUE(in);
     const int c = d.NumLabelCols + 2;
     in->grdEntry->setTextMatrix(1, c, QStringLiteral("77")); // typed, not stored yet
-    FrameHooks().moveExpRow(1, 3);
+    DragExpRow(1, 3);
     EXPECT_EQ(d.Intensity(3, 2), 77);
     EXPECT_EQ(d.ExpLabel(3, 2).trimmed(), QStringLiteral("step 1"));
     EXPECT_EQ(in->grdEntry->TextMatrix(3, c), QStringLiteral("77"));
     EXPECT_EQ(d.ExpLabel(1, 2).trimmed(), QStringLiteral("step 2"));
     EXPECT_TRUE(d.Modified);
+}
+
+TEST_F(UndoFixture, InsertRowInTheElementsWindow)
+{
+    DataSet &d = DS();
+    GridForm *el = open(ViewItem::Elements, IdElements);
+    ASSERT_TRUE(el);
+    Grid *g = el->grdEntry;
+    Select(g, 2, 1, 2, g->Cols() - 1);
+    main->mnuEditItem_Click(EditItem::InsertRow);
+    EXPECT_EQ(d.NumElem, 5);
+    EXPECT_TRUE(g->TextMatrix(2, 1).isEmpty());
+    EXPECT_EQ(g->TextMatrix(3, 1), QStringLiteral("O"));
+    EXPECT_EQ(d.Intensity(1, 3), 1002.25f); // the intensities moved with their line
+    EXPECT_EQ(d.Intensity(1, 2), -1);
+    EXPECT_TRUE(d.Modified);
+
+    // A full table beeps.
+    d.NumElem = MaxElem;
+    for (int e = 1; e <= MaxElem; ++e)
+        d.ElemSym(e) = "C ";
+    el->RefreshFromData(true);
+    Select(g, 2, 1, 2, g->Cols() - 1);
+    main->mnuEditItem_Click(EditItem::InsertRow);
+    EXPECT_EQ(svc.beeps, 1);
+    EXPECT_EQ(d.NumElem, MaxElem);
 }

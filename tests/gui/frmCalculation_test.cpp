@@ -277,6 +277,9 @@ TEST_F(CalcFixture, CloseIsRefusedWhileAFitRunsAndCancelStopsIt)
         closedDuringFit = win->close() || !win->isVisible();
         EXPECT_FALSE(win->grdEntry->isEnabled()) << "only Cancel acts during a fit";
         EXPECT_EQ(win->cmdCalc[1]->toolTip(), QStringLiteral("Stop calculation"));
+        EXPECT_TRUE(win->pgbIter->isVisible()) << "the progress of the first stage shows over the last entry cell";
+        EXPECT_EQ(win->pgbIter->value(), 1);
+        EXPECT_FALSE(win->cmdCalc[0]->isVisible());
         win->cmdCalc[1]->click(); // stop
         win->cmdCalc[1]->click(); // a second press does nothing more
         captions.push_back(win->windowTitle());
@@ -292,6 +295,7 @@ TEST_F(CalcFixture, CloseIsRefusedWhileAFitRunsAndCancelStopsIt)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(cell(5, 4), QStringLiteral("0.70")) << "where the fit stood becomes the newest trial";
     EXPECT_TRUE(w->grdEntry->isEnabled());
+    EXPECT_FALSE(w->pgbIter->isVisible());
     EXPECT_TRUE(w->close()) << "closes normally after the fit";
 }
 

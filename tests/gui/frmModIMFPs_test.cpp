@@ -19,7 +19,7 @@ struct ModIMFPFixture : GridWindowsFixture {
         d.LineName(1) = "2p ";
         d.ElemSym(2) = "O ";
         d.LineName(2) = "1s ";
-        d.Settings(1) = ModPlane;
+        d.Settings(Set::Model) = ModPlane;
         d.NumLayers = 2;
         const char *names[] = {"Si", "SiO2", "Si top"};
         for (int j = 0; j <= 2; ++j) {

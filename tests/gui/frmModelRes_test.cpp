@@ -1,8 +1,11 @@
+#include "data/Slots.h"
 #include "support/LayerModelFixture.h"
 #include "ui/CellEdit.h"
+#include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"
 #include "ui/frmModel.h"
 #include "ui/frmModelRes.h"
+#include "ui/frmResults.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,7 +129,7 @@ TEST_F(ModelResFixture, DoubleClicks)
 TEST_F(ModelResFixture, OxideLayerChecksShowOncePerChange)
 {
     DataSet &d = DS();
-    d.Settings(1) = ModOxide; // two layers: the Oxide-Layer model takes one
+    d.Settings(Set::Model) = ModOxide; // two layers: the Oxide-Layer model takes one
     frmModelRes *w = open();
     ASSERT_NE(w, nullptr);
     auto reports = [&] {
@@ -164,5 +167,50 @@ TEST_F(ModelResFixture, ModelChangesReachTheTableWhenTheModelGridLosesTheFocus)
     model->grdEntry->focusInput(false);
     EXPECT_EQ(res->grdEntry->TextMatrix(1, 1), QStringLiteral("Carbon"));
     EXPECT_EQ(DS().LayerName(1).trimmed(), QStringLiteral("Carbon"));
+}
+} // namespace
+
+namespace {
+TEST_F(ModelResFixture, PopupCommandsOnRowAndColumnHeaders)
+{
+    DataSet &d = DS();
+    frmModelRes *w = open();
+    ASSERT_NE(w, nullptr);
+    Grid *g = w->grdEntry;
+    d.PopupContext = 2; // the row header of experiment 2
+    g->setRow(3);
+    ResPopupCmd(w, ResultItem::Visible);
+    EXPECT_TRUE(d.ExpOmit(2));
+    EXPECT_EQ(g->TextMatrix(3, 0), QStringLiteral("X"));
+    d.ExpOmit(40) = true;
+    ResPopupCmd(w, ResultItem::ResetAll);
+    EXPECT_FALSE(d.ExpOmit(2));
+    EXPECT_FALSE(d.ExpOmit(40)) << "beyond the experiments in use too";
+    EXPECT_EQ(g->TextMatrix(3, 0), QStringLiteral("2"));
+    d.PopupContext = 1; // the header of layer 2
+    g->setCol(2);
+    const bool shown = d.ChartShow(2);
+    ResPopupCmd(w, ResultItem::Visible);
+    EXPECT_NE(d.ChartShow(2), shown);
+}
+} // namespace
+
+namespace {
+// The focus can reach the grid after the click on a row header that activated the program: the row stays
+// selected, so the double click that follows opens the Layer Calculation.
+TEST_F(ModelResFixture, LateFocusKeepsTheRowSelection)
+{
+    frmModelRes *w = open();
+    ASSERT_NE(w, nullptr);
+    Grid *g = w->grdEntry;
+    g->focusInput(false);
+    g->mouseDownInput(Grid::LeftButton, 0, 3, 0);
+    g->focusInput(true);
+    g->mouseUpInput(Grid::LeftButton, 0, 3, 0);
+    int x = 0;
+    EXPECT_TRUE(w->WholeRowSelected(x));
+    EXPECT_EQ(x, 2);
+    g->dblClickInput(3, 0);
+    EXPECT_EQ(calcOpenedFor, 2);
 }
 } // namespace

@@ -29,7 +29,7 @@ struct ModelWindowFixture : GridWindowsFixture {
             d.BE(e) = e == 1 ? 99.3f : e == 2 ? 531.0f : 284.8f;
             d.CrossSec(e) = 1;
         }
-        d.Settings(1) = ModPlane;
+        d.Settings(Set::Model) = ModPlane;
         d.NumLayers = 2;
         Layer(0, "Si", 28.09f, 2.33f, {1, 0, 0}, {3.1f, 0, 0});
         Layer(1, "Carbon", 12.01f, 2.0f, {0, 0, 1}, {3.6f, 2.9f, 3.3f});
@@ -140,7 +140,7 @@ TEST_F(ModelWindowFixture, CrossingMarkersAndUnusedIMFPs)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DataSet &d = DS();
-        d.Settings(1) = c.geom;
+        d.Settings(Set::Model) = c.geom;
         d.MLRepeat = c.repeat;
         d.NumLayers = 3;
         Layer(3, "Ti", 47.9f, 4.5f, {0, 0, 0}, {0, 0, 0});
@@ -237,7 +237,7 @@ TEST_F(ModelWindowFixture, ListCellsStepByDoubleClickAndKeys)
     EXPECT_EQ(g->TextMatrix(link, 2), QString());
 
     // The Oxide-Layer model steps no list cell: a double click there beeps.
-    d.Settings(1) = ModOxide;
+    d.Settings(Set::Model) = ModOxide;
     svc.beeps = 0;
     DblClick(g, link, 2);
     DblClick(g, si, 8);

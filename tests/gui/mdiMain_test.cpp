@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "data/FileIO.h"
+#include "data/Slots.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
 #include "support/FaultyFileSystem.h"
@@ -173,10 +174,10 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
 {
     auto m = MakeMain();
     // Without data and without the windows of later pieces: the File commands work, Elements can be opened
-    // (the grid windows exist) and so can the Parameters dialog, the other window items wait.
+    // (the grid windows exist) and so can the Parameters and Print dialogs, the other window items wait.
     for (int i : {0, 1, 2, 4, 5, 6, 7, 12})
         EXPECT_TRUE(m->fileItem(i)->isEnabled()) << i;
-    EXPECT_FALSE(m->fileItem(FileItem::Print)->isEnabled());
+    EXPECT_TRUE(m->fileItem(FileItem::Print)->isEnabled()); // the Print dialog needs no data
     for (int i = 0; i <= 9; ++i)
         if (m->viewItem(i)) {
             EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0 || i == 8) << i;
@@ -203,7 +204,7 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
     for (const Case &c : cases) {
         DS().NumElem = c.elems;
         DS().NumExper = c.exps;
-        DS().Settings(1) = c.model;
+        DS().Settings(Set::Model) = c.model;
         m->UpdateMenus();
         EXPECT_TRUE(m->viewItem(ViewItem::Elements)->isEnabled());
         EXPECT_EQ(m->viewItem(ViewItem::Intensity)->isEnabled(), c.intensity) << c.elems << c.exps << c.model;
@@ -213,7 +214,7 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
         EXPECT_EQ(m->toolsItem(ToolsItem::SplitIntensity)->isEnabled(), c.split) << c.elems << c.exps << c.model;
     }
     // Chart exactly while a results window is open.
-    DS().Settings(1) = 0;
+    DS().Settings(Set::Model) = ModHomogen;
     EXPECT_FALSE(m->viewItem(ViewItem::Chart)->isEnabled());
     m->mnuViewItem_Click(ViewItem::Results);
     EXPECT_TRUE(m->viewItem(ViewItem::Results)->isChecked());
@@ -240,7 +241,7 @@ TEST_F(MainWindowTest, ViewCommandsRefuseWithoutData)
     for (const Case &c : cases) {
         svc.clear();
         DS().NumElem = c.index == 3 ? 1 : 0;
-        DS().Settings(1) = c.model;
+        DS().Settings(Set::Model) = c.model;
         m->mnuViewItem_Click(c.index);
         ASSERT_EQ(svc.messages.size(), 1u) << c.index;
         EXPECT_EQ(svc.messages[0].text, QString::fromLatin1(c.text));
@@ -418,14 +419,14 @@ TEST_F(MainWindowTest, ExampleLayoutBeyondItsListsOpensAsNone)
 {
     auto m = MakeMain();
     MakeData(QStringLiteral("Example"));
-    DS().LibOpt(4) = int16_t((11 << 4) | 13); // chart axis 11, result type 13
+    DS().LibOpt(LibOption::ExampleLayout) = int16_t((11 << 4) | 13); // chart axis 11, result type 13
     const QString path = Path(QStringLiteral("example.kvd"));
     int16_t result = -1;
     SaveDataFile(path, result);
     ASSERT_EQ(result, SaveWritten);
     InitData();
     dialogs.choose(path);
-    m->fileItem(2)->trigger(); // Open Example
+    m->fileItem(FileItem::OpenExample)->trigger();
     EXPECT_TRUE(DS().ExampleOpen);
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_EQ(DS().ResType, 0);

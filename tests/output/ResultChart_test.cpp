@@ -152,7 +152,7 @@ TEST_F(ResultChartTest, TimeBecomesDepthWithTheSputterRate)
     d.NumExper = 2;
     d.ChartAxis = 3;
     d.DepthColOn = true;
-    d.SetSingles(2) = 0.5f;
+    d.SetSingles(Single::SputterRate) = 0.5f;
     d.ExpLabel(1, 3) = "10";
     d.ExpLabel(2, 3) = "4";
     ASSERT_TRUE(BuildResultChart(c));
@@ -215,9 +215,9 @@ TEST_F(ResultChartTest, OneExperimentGivesBarsWithALegendPerColumn)
 TEST_F(ResultChartTest, LayerSeriesIgnoreTheElementFlags)
 {
     DataSet &d = DS();
-    d.Settings(1) = ModPlane;
+    d.Settings(Set::Model) = ModPlane;
     d.NumLayers = 3;
-    d.Settings(15) = 1; // Angstrom
+    d.Settings(Set::LengthUnit) = UnitAngstrom;
     d.LayerName(1) = "C";
     d.LayerName(2) = "SiO2";
     d.LayerName(3) = "Si3N4";
@@ -240,9 +240,9 @@ TEST_F(ResultChartTest, StructureModelsWithOneExperimentOrLayerDrawNothing)
 {
     DataSet &d = DS();
     d.NumExper = 1;
-    d.Settings(1) = ModOxide;
+    d.Settings(Set::Model) = ModOxide;
     EXPECT_FALSE(BuildResultChart(c));
-    d.Settings(1) = ModSphere;
+    d.Settings(Set::Model) = ModSphere;
     d.NumLayers = 1;
     EXPECT_FALSE(BuildResultChart(c));
     d.NumLayers = 2;
@@ -259,7 +259,7 @@ TEST_F(ResultChartTest, StructureModelsWithOneExperimentOrLayerDrawNothing)
 TEST_F(ResultChartTest, OxideLayerPlotsTheThicknessInResultColumnOne)
 {
     DataSet &d = DS();
-    d.Settings(1) = ModOxide;
+    d.Settings(Set::Model) = ModOxide;
     d.LayerName(1) = " Fe2O3 ";
     ASSERT_TRUE(BuildResultChart(c));
     EXPECT_EQ(c.NumSets(), 1);

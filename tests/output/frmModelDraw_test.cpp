@@ -1,4 +1,5 @@
 #include "data/DataSet.h"
+#include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "engine/ModelLayout.h"
 #include "engine/StructMod.h"
@@ -7,14 +8,19 @@
 #include "platform/PictureBox.h"
 #include "platform/PrnObj.h"
 #include "platform/Surface.h"
+#include "support/GridWindowsFixture.h"
 #include "support/GuiTestEnv.h"
 #include "support/PdfRender.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "ui/MenuItems.h"
+#include "ui/WindowRegistry.h"
+#include "ui/Workspace.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -32,7 +38,7 @@ struct Layer {
 void Model(int16_t geom, const char *bulk, std::vector<Layer> layers, int16_t islands = 0, double coverage = 0)
 {
     DataSet &d = DS();
-    d.Settings(1) = geom;
+    d.Settings(Set::Model) = geom;
     d.IslandMode = islands;
     d.NumLayers = int16_t(layers.size());
     d.LayerName(0) = QString::fromLatin1(bulk);
@@ -319,7 +325,7 @@ TEST_F(ModelDrawTest, CaptionRule)
                                            {ModSphere, 0, false, 12, "Model Layout - 12"},
                                            {ModPlane, 0, false, 55, "Model Layout - 1"}}) {
         Model(c.model, "Bulk", {{"Layer", 1}});
-        DS().Settings(6) = c.cont;
+        DS().Settings(Set::Contam) = c.cont;
         DS().AngleDep = c.angleDep;
         DS().SelExp = c.sel;
         RecordingSurface t(QSize(600, 400));
@@ -516,7 +522,7 @@ TEST_F(ModelDrawTest, LegendRowsAndAnchors)
 TEST_F(ModelDrawTest, HomogeneousAndOxideRowsMoveDownAFifth)
 {
     Model(ModHomogen, "Bulk", {});
-    DS().Settings(6) = 0;
+    DS().Settings(Set::Contam) = ContamNone;
     RecordingSurface t(QSize(600, 400));
     MakeDraw(DrawPicture, t, s, DS(), Input(true));
     // Without contamination correction: the bulk box 0.7 high from 0.15, and the legend has only "Bulk".
@@ -527,7 +533,7 @@ TEST_F(ModelDrawTest, HomogeneousAndOxideRowsMoveDownAFifth)
     EXPECT_EQ(prints[0].text, QStringLiteral("Bulk"));
     EXPECT_DOUBLE_EQ(prints[0].args[1], 60 + 80);
     // Contamination 1.0 (share 0.25): band over the top quarter, its anchor inside the band.
-    DS().Settings(6) = 2;
+    DS().Settings(Set::Contam) = ContamTarvo;
     DS().ContThick(1) = 1.0f;
     t.ClearOps();
     MakeDraw(DrawPicture, t, s, DS(), Input(true));
@@ -754,5 +760,83 @@ TEST_F(ModelDrawWindowTest, UnwritablePdfGivesThePrinterErrorMessage)
     PrintModelDraw();
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].text, QStringLiteral("Printer error.    "));
+}
+// ---------------------------------------------------------------- in the main window
+
+struct DrawingInMainWindow : GridWindowsFixture {
+    void SetUp() override
+    {
+        DataSet &d = DS();
+        d.NumElem = 1;
+        d.ElemSym(1) = "Si";
+        d.LineName(1) = "2p ";
+        d.NumExper = d.NumExpRows = 2;
+        Model(ModPlane, "Si", {{"C", 0}, {"SiO2", 0}});
+        d.ThickRes(1, 1) = 1;
+        d.ThickRes(1, 2) = 3;
+        d.ThickRes(2, 1) = 2;
+        d.ThickRes(2, 2) = 2;
+    }
+    frmModelDraw *Open()
+    {
+        main->mnuViewItem_Click(ViewItem::ModelLayout);
+        QApplication::processEvents();
+        return ModelDrawWindow();
+    }
+};
+
+TEST_F(DrawingInMainWindow, ViewModelLayoutOpensDrawsAndCloses)
+{
+    frmModelDraw *w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(Windows::IsOpen(IdModelDraw));
+    EXPECT_TRUE(main->viewItem(ViewItem::ModelLayout)->isChecked());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Model Layout - 1"));
+    EXPECT_NEAR(w->State.LayH[2], 3 * w->State.LayH[1], 3); // the stored thicknesses of row 1, 1 and 3
+    EXPECT_GT(CountColour(w->Picture(), w->Picture().rect(), Pink), 500)
+        << w->Picture().width() << "x" << w->Picture().height() << " " << w->State.PicW << "x" << w->State.PicH;
+    // A window made lower than 1000 twips springs back.
+    QWidget *frame = w->parentWidget();
+    frame->resize(frame->width(), 20);
+    QApplication::processEvents();
+    EXPECT_GE(frame->height() * 1440.0 / w->logicalDpiY(), 1000 - 15);
+    // The refresh of all windows redraws it from the data set.
+    DS().Settings(Set::Model) = ModCylinder;
+    RefreshWindows(false, false);
+    EXPECT_EQ(w->State.BoxH, Nearest(w->State.PicH * 0.2));
+    main->mnuViewItem_Click(ViewItem::ModelLayout);
+    QApplication::processEvents();
+    EXPECT_FALSE(Windows::IsOpen(IdModelDraw));
+    EXPECT_FALSE(main->viewItem(ViewItem::ModelLayout)->isChecked());
+}
+
+TEST_F(DrawingInMainWindow, WorkspaceKeepsTheSwitchesAndTheSelectedRow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("model.kvd"));
+    int16_t result = -1;
+    DS().Titles(1) = QStringLiteral("Drawing in the workspace");
+    SaveDataFile(path, result);
+    ASSERT_EQ(result, SaveWritten);
+    DS().DataFileName = path;
+    frmModelDraw *w = Open();
+    ASSERT_NE(w, nullptr);
+    DS().SelExp = 2;
+    mnuDrawItem_Click(3); // Legend on
+    mnuDrawItem_Click(2); // Colours off
+    SaveWorkspace();
+    InitData();
+    QApplication::processEvents();
+    ASSERT_FALSE(Windows::IsOpen(IdModelDraw));
+    LoadWorkspace();
+    QApplication::processEvents();
+    w = ModelDrawWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Legend);
+    EXPECT_FALSE(w->Colours);
+    EXPECT_EQ(DS().SelExp, 2);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Model Layout - 2"));
+    EXPECT_GT(w->State.LegendShift, 0);
+    EXPECT_EQ(CountColour(w->Picture(), w->Picture().rect(), Pink), 0);
 }
 } // namespace

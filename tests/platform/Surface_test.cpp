@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 constexpr double Pi = 3.14159265358979323846;
@@ -309,6 +310,14 @@ TEST_F(PrinterTest, PrintToPdfAsksForTheNameAndWritesThePages)
     EXPECT_FALSE(p.DocOpen());
     EXPECT_EQ(p.LastPdfPath(), QFileInfo(target).absoluteFilePath());
     ASSERT_TRUE(QFile::exists(target));
+    // Readable as any new file of the user, not private like the working file.
+    EXPECT_TRUE(QFile::permissions(target) & QFileDevice::ReadOwner);
+    EXPECT_TRUE(QFile::permissions(target) & QFileDevice::WriteOwner);
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(bool(QFile::permissions(target) & QFileDevice::ReadOther), !(mask & S_IROTH));
+    }
     EXPECT_EQ(PdfPageCount(target), 2);
     // Nothing else is left in the folder: the working file became the target.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -373,10 +382,14 @@ TEST_F(PrinterTest, AnExistingPdfIsReplacedWhole)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old contents");
     }
+    const QFileDevice::Permissions perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                           QFileDevice::WriteUser | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(target, perms));
     dialog.choose(target);
     PrnObj().Print(QStringLiteral("new"), true);
     EXPECT_EQ(PrnObj().EndDoc(), 0);
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    EXPECT_EQ(QFile::permissions(target), perms); // as the file it replaced
 }

@@ -29,9 +29,9 @@ void FillFullDataSet()
     int n = 1;
     for (int k = 1; k <= 15; ++k)
         d.Settings(k) = int16_t(k % 2);
-    d.Settings(1) = ModPlane;
-    d.Settings(4) = 5 * 256 + 3;
-    d.Settings(12) = 1;
+    d.Settings(Set::Model) = ModPlane;
+    d.Settings(Set::IMFP) = 5 * 256 + 3;
+    d.Settings(Set::Islands) = 1;
     for (int k = 1; k <= 7; ++k)
         d.SetSingles(k) = Value(n++);
     d.Titles(1) = QStringLiteral("Oxidised Fe–Cr alloy, 45° tilt, ±5 µm"); // en dash and ± are Windows-1252

@@ -31,8 +31,9 @@ struct GridWindowsFixture : ::testing::Test {
         EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
         InitData();
         DataSet &d = DS();
-        d.Settings(3) = d.CSExplicit;
-        for (int k : {4, 6, 7, 8, 9}) d.Settings(k) = 0;
+        d.Settings(Set::CrossSection) = d.CSExplicit;
+        for (int k : {4, 6, 7, 8, 9})
+            d.Settings(k) = 0;
     }
     // Closes the windows without reading their grids back, as a new data set does.
     ~GridWindowsFixture() override

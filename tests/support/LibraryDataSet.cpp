@@ -8,10 +8,10 @@
 void FillLibraryDataSet()
 {
     DataSet &d = DS();
-    d.LibOpt(1) = 1;
-    d.Settings(2) = 1;            // Al K
-    d.Settings(3) = 1;            // Scofield cross sections
-    d.Settings(4) = 1 | (1 << 8); // explicit IMFPs
+    d.LibOpt(LibOption::Lookup) = 1;
+    d.Settings(Set::Source) = SrcAlK;
+    d.Settings(Set::CrossSection) = CsScofield; // Scofield cross sections
+    d.Settings(Set::IMFP) = 1 | (1 << 8);       // explicit IMFPs
     d.ExcEnergy = ExcitationEnergy(1);
     const char *const symbols[] = {"C",  "N", "O",  "F",  "Na", "Mg", "Al", "Si", "P",  "S",
                                    "Cl", "K", "Ca", "Ti", "Cr", "Fe", "Ni", "Cu", "Zn", "Ag"};

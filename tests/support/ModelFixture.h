@@ -39,8 +39,8 @@ inline void SetupElements(std::initializer_list<std::pair<const char *, const ch
     d.NeedCalc = false;
     d.AngleDep = false;
     d.AutoCover = false;
-    d.UnitIdx(2) = 0;   // tilt in degrees
-    d.Settings(15) = 0; // lengths in nm
+    d.UnitIdx(2) = 0;                     // tilt in degrees
+    d.Settings(Set::LengthUnit) = UnitNm; // lengths in nm
     MS() = ModelState{};
 }
 
@@ -48,7 +48,7 @@ inline void SetupElements(std::initializer_list<std::pair<const char *, const ch
 inline void SetupModel(int16_t geom, const std::vector<MaterialSpec> &materials, int16_t islandMode = 0)
 {
     DataSet &d = DS();
-    d.Settings(1) = geom;
+    d.Settings(Set::Model) = geom;
     d.IslandMode = islandMode;
     d.NumLayers = static_cast<int16_t>(materials.size() - 1);
     for (size_t j = 0; j < materials.size(); ++j) {

@@ -38,7 +38,8 @@ inline void SetIntensities(int x, std::initializer_list<float> values)
 {
     DS().NeedCalc = true;
     int e = 0;
-    for (float v : values) DS().Intensity(x, ++e) = v;
+    for (float v : values)
+        DS().Intensity(x, ++e) = v;
     if (x > DS().NumExper) DS().NumExper = static_cast<int16_t>(x);
 }
 
@@ -46,17 +47,18 @@ inline void SetIntensities(int x, std::initializer_list<float> values)
 inline void NoCorrections()
 {
     DataSet &d = DS();
-    for (int k = 1; k <= 15; ++k) d.Settings(k) = 0;
-    d.Settings(2) = 1;
+    for (int k = 1; k <= 15; ++k)
+        d.Settings(k) = 0;
+    d.Settings(Set::Source) = SrcAlK;
     d.ExcEnergy = 1486.6f;
-    d.SetSingles(5) = 54.7356f;
+    d.SetSingles(Single::SourceAngle) = 54.7356f;
     d.NeedCalc = true;
 }
 
 // Base of the quantification tests: an isolated settings store, scripted services and an empty data set with
 // every correction off.
 class QuantTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
     void SetUp() override

@@ -1,0 +1,85 @@
+#include "dialogs/ToolWindow.h"
+
+#include "data/DataSet.h"
+#include "platform/Grid.h"
+#include "platform/HelpViewer.h"
+#include "ui/WindowRegistry.h"
+#include "ui/mdiMain.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWhatsThis>
+#include <cmath>
+
+ToolDialog::ToolDialog(int windowId, int helpId, QWidget *parent)
+    : QDialog(parent ? parent : mdiMain::Main()), helpId_(helpId), savedRefresh_(DS().RefreshFlag)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // While the tool is open, refreshing the data windows must not bring one of them in front of it.
+    DS().RefreshFlag = false;
+    Windows::Opened(windowId, this);
+}
+
+ToolDialog::~ToolDialog()
+{
+    DS().RefreshFlag = savedRefresh_;
+    Windows::Closed(this);
+}
+
+void ToolDialog::PlaceAt(int32_t top, int32_t left)
+{
+    QPoint at;
+    if (top == -1) {
+        QWidget *main = mdiMain::Main();
+        if (!main) return;
+        const QRect m = main->frameGeometry();
+        at = QPoint(m.left() + (m.width() - frameGeometry().width()) / 2,
+                    m.top() + (m.height() - frameGeometry().height()) / 2);
+    } else {
+        at = QPoint(static_cast<int>(std::lround(left / Grid::twipsPerPixelX())),
+                    static_cast<int>(std::lround(top / Grid::twipsPerPixelY())));
+    }
+    QScreen *screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        const QSize s = frameGeometry().size();
+        at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - s.width())));
+        at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - s.height())));
+    }
+    move(at);
+}
+
+void ToolDialog::StorePosition(int32_t &top, int32_t &left) const
+{
+    const QPoint p = frameGeometry().topLeft();
+    top = static_cast<int32_t>(std::lround(p.y() * Grid::twipsPerPixelY()));
+    left = static_cast<int32_t>(std::lround(p.x() * Grid::twipsPerPixelX()));
+}
+
+bool ToolDialog::event(QEvent *e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        // F1 and F2 belong to the tool, not to the main window behind it.
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_F1 || key == Qt::Key_F2) {
+            e->accept();
+            return true;
+        }
+    }
+    return QDialog::event(e);
+}
+
+void ToolDialog::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F2) {
+        Help::ShowContext(helpId_);
+        return;
+    }
+    if (e->key() == Qt::Key_F1) {
+        QWhatsThis::enterWhatsThisMode();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
