@@ -9,16 +9,18 @@ namespace {
 TEST(SettingsStore, ValuesReadBackAsWritten)
 {
     TempSettings settings;
-    const QString values[] = {QStringLiteral("plain"),      QStringLiteral("@one"),         QStringLiteral("@@two"),
-                              QStringLiteral(" blank "),    QStringLiteral("a;b,c=d#e"),    QStringLiteral("say \"x\""),
-                              QStringLiteral("back\\slash"), QStringLiteral("two\r\nlines"), QString(),
-                              QStringLiteral("Pr\u00f6be")};
+    const QString values[] = {
+        QStringLiteral("plain"),       QStringLiteral("@one"),         QStringLiteral("@@two"),
+        QStringLiteral(" blank "),     QStringLiteral("a;b,c=d#e"),    QStringLiteral("say \"x\""),
+        QStringLiteral("back\\slash"), QStringLiteral("two\r\nlines"), QString(),
+        QStringLiteral("Pr\u00f6be")};
     int k = 0;
     for (const QString &v : values)
         ASSERT_TRUE(SettingsStore::Set(QStringLiteral("Defaults"), QStringLiteral("Key%1").arg(++k), v));
     k = 0;
     for (const QString &v : values)
-        EXPECT_EQ(SettingsStore::Get(QStringLiteral("Defaults"), QStringLiteral("Key%1").arg(++k), QStringLiteral("?")), v)
+        EXPECT_EQ(SettingsStore::Get(QStringLiteral("Defaults"), QStringLiteral("Key%1").arg(++k), QStringLiteral("?")),
+                  v)
             << k;
 }
 
