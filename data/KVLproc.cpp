@@ -179,12 +179,12 @@ bool SaveDefaults()
 void WriteFirstStartDefaults()
 {
     if (SettingsStore::HasSection(Defaults)) return;
-    SettingsStore::SetAll(Defaults, {{Key("Library", 1), QStringLiteral("1")},
+    SettingsStore::SetAll(Defaults, {{Key("Library", LibOption::Lookup), QStringLiteral("1")},
                                      // Scofield, the one set the shipped library fills.
-                                     {Key("Index", 3), QStringLiteral("1")},
-                                     // Gries for the structure models (high byte 6); the homogeneous
+                                     {Key("Index", Set::CrossSection), QString::number(CsScofield)},
+                                     // Gries for the structure models (the high byte); the homogeneous
                                      // method stays None.
-                                     {Key("Index", 4), QString::number(6 * 256)}});
+                                     {Key("Index", Set::IMFP), QString::number(ImfpGries * 256 + ImfpNone)}});
 }
 
 void InitData(DefaultsFrom from)

@@ -157,8 +157,8 @@ void mdiMain::ConnectMenus()
         QScopedValueRollback busy(DS().MenuBusy, true);
         Windows::Show(IdWizard, on);
     });
-    for (int i : {ToolsModelItem::MarkUnusedIMFPs, ToolsModelItem::MolecularWeight, ToolsModelItem::ValenceElectrons,
-                  ToolsModelItem::CalculateIMFPs})
+    for (int i : {ToolsModelItem::TestModel, ToolsModelItem::MarkUnusedIMFPs, ToolsModelItem::MolecularWeight,
+                  ToolsModelItem::ValenceElectrons, ToolsModelItem::CalculateIMFPs})
         connect(mnuToolsModel[i], &QAction::triggered, this, [this, i] { mnuToolsModel_Click(i); });
     for (int i = 0; i < WindowItem::Count; ++i)
         connect(mnuWindowItem[i], &QAction::triggered, this, [this, i] { mnuWindowItem_Click(i); });

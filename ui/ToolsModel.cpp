@@ -4,6 +4,7 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MenuItems.h"
+#include "ui/WindowRegistry.h"
 #include "ui/frmModIMFPs.h"
 #include "ui/frmModel.h"
 #include "ui/mdiMain.h"
@@ -17,6 +18,9 @@ void mdiMain::mnuToolsModel_Click(int index)
     QScopedValueRollback busy(d.MenuBusy, true);
     const int id = ActiveChildId();
     switch (index) {
+    case ToolsModelItem::TestModel:
+        if (id == IdModel) Windows::Open(IdModTest);
+        return;
     case ToolsModelItem::MarkUnusedIMFPs:
         if (auto *w = qobject_cast<frmModel *>(FindGridForm(IdModel)); w && id == IdModel) w->MarkIMFP();
         return;

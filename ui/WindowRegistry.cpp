@@ -2,8 +2,10 @@
 #include "output/frmModelDraw.h"
 
 #include "dialogs/frmApplCorr.h"
+#include "dialogs/frmModTest.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
+#include "dialogs/frmTrans.h"
 #include "output/frmChart.h"
 #include "output/frmPrinting.h"
 #include "ui/GridForm.h"
@@ -191,6 +193,9 @@ void RegisterWindows()
     Windows::Register(IdPrintOpt, {.open = [] { return ShowPrintOptions(nullptr), false; }});
     Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});
     ParamHooks().showApplCorr = &ShowApplCorr;
+    Windows::Register(IdTrans, {.open = [] { return ShowTransPlot(), false; }});
+    ParamHooks().transChart = &ShowTransPlot;
+    Windows::Register(IdModTest, {.open = &ShowModelTest});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }

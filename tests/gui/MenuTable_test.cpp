@@ -290,6 +290,20 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(DS().ExpLabel(2, 8).str().trimmed(), QStringLiteral("3.6"));
              EXPECT_EQ(DS().LabelVis(8), 1);
          }},
+        {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
+         [](MenuTable &t) {
+             DS().Settings(1) = ModPlane;
+             Windows::Open(IdModel);
+             QApplication::processEvents();
+             if (GridForm *w = FindGridForm(IdModel)) t.main->mdiArea()->setActiveSubWindow(w->subWindow());
+             QTimer::singleShot(0, [] {
+                 QWidget *box = QApplication::activeModalWidget();
+                 ASSERT_NE(box, nullptr);
+                 EXPECT_EQ(box->windowTitle(), QStringLiteral("Model Summary"));
+                 box->close();
+             });
+         },
+         [](MenuTable &) { EXPECT_FALSE(Windows::IsOpen(IdModTest)); }},
         // ---- Window
         {"Window/Cascade", [](mdiMain &m) { return m.windowItem(WindowItem::Cascade); },
          [](MenuTable &t) {
@@ -483,8 +497,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
          "the intensity split"},
         {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, "the data wizard"},
-        {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
-         "the model test"},
         {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
          "the Model window"},
         {"Tools/Model/Calculate Molecular Weight",

@@ -64,7 +64,6 @@ TEST_F(ToolsModelFixture, MolecularWeightsValenceElectronsAndIMFPsOfTheModel)
 {
     DataSet &d = DS();
     main->UpdateMenus();
-    EXPECT_FALSE(main->toolsModelItem(ToolsModelItem::TestModel)->isEnabled()); // Test Model: no model test yet
 
     GridForm *model = open(IdModel);
     ASSERT_NE(model, nullptr);
