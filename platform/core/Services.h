@@ -11,7 +11,7 @@ enum class MsgButtons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel 
 enum class MsgAnswer { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 class Services {
-public:
+  public:
     virtual ~Services() = default;
     // Text keeps its CR LF and trailing blanks; an empty title means the program title.
     virtual MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,

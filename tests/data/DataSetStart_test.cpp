@@ -24,7 +24,7 @@ TEST(DataSetStart, HeadlessStartHasTheHydrogenRowAndCanIgnoreTheUsersDefaults)
     EXPECT_EQ(d.Geometry(), ModHomogen);
     EXPECT_FLOAT_EQ(d.SetSingles(Single::OtherEnergy), 0);
     EXPECT_EQ(d.ElemSym(0).str(), QStringLiteral("H ")); // InitData keeps the row
-    InitData(); // the user's defaults again
+    InitData();                                          // the user's defaults again
     EXPECT_EQ(d.Geometry(), ModSphere);
     EXPECT_FLOAT_EQ(d.SetSingles(Single::OtherEnergy), 1500);
     EXPECT_TRUE(svc.messages.empty());
