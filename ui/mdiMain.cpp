@@ -93,14 +93,12 @@ mdiMain *mdiMain::Main()
 
 double mdiMain::TwipsPerPixelX()
 {
-    const QScreen *s = QGuiApplication::primaryScreen();
-    return 1440.0 / (s ? s->logicalDotsPerInchX() : 96.0);
+    return Grid::twipsPerPixelX();
 }
 
 double mdiMain::TwipsPerPixelY()
 {
-    const QScreen *s = QGuiApplication::primaryScreen();
-    return 1440.0 / (s ? s->logicalDotsPerInchY() : 96.0);
+    return Grid::twipsPerPixelY();
 }
 
 mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(parent), args(arguments)
