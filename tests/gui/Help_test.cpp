@@ -57,12 +57,24 @@ TEST_F(HelpTest, EveryWindowsContextIdFindsItsOwnPage)
 {
     const std::map<int, QString> table = ContextTable();
     const std::pair<int, const char *> expected[] = {
-        {200, "notes.html"},           {700, "about.html"},          {1000, "parameters.html"},
-        {2010, "file-commands.html"},  {2020, "main-window.html"},   {2030, "main-window.html"},
-        {2040, "main-window.html"},    {2050, "main-window.html"},   {2060, "help.html"},
-        {3010, "elements.html"},       {3020, "intensity.html"},     {3030, "imfps.html"},
-        {3040, "composition.html"},    {3050, "chart.html"},         {3060, "model.html"},
-        {3080, "model-imfps.html"},    {3090, "layer-thickness.html"}, {3100, "layer-calculation.html"},
+        {200, "notes.html"},
+        {700, "about.html"},
+        {1000, "parameters.html"},
+        {2010, "file-commands.html"},
+        {2020, "main-window.html"},
+        {2030, "main-window.html"},
+        {2040, "main-window.html"},
+        {2050, "main-window.html"},
+        {2060, "help.html"},
+        {3010, "elements.html"},
+        {3020, "intensity.html"},
+        {3030, "imfps.html"},
+        {3040, "composition.html"},
+        {3050, "chart.html"},
+        {3060, "model.html"},
+        {3080, "model-imfps.html"},
+        {3090, "layer-thickness.html"},
+        {3100, "layer-calculation.html"},
         {3110, "model-layout.html"},
     };
     for (const auto &[id, page] : expected) {
@@ -117,9 +129,10 @@ TEST_F(HelpTest, EveryParametersControlHasItsPopupText)
 TEST_F(HelpTest, ContextHelpOfTheActiveWindow)
 {
     auto m = MakeMain();
-    const std::pair<int, const char *> windows[] = {
-        {IdElements, "elements.html"}, {IdIntensity, "intensity.html"}, {IdIMFPs, "imfps.html"},
-        {IdResults, "composition.html"}};
+    const std::pair<int, const char *> windows[] = {{IdElements, "elements.html"},
+                                                    {IdIntensity, "intensity.html"},
+                                                    {IdIMFPs, "imfps.html"},
+                                                    {IdResults, "composition.html"}};
     for (const auto &[id, page] : windows) {
         ASSERT_TRUE(Windows::Open(id)) << id;
         m->helpItem(HelpItem::ContextHelp)->trigger();

@@ -137,8 +137,8 @@ TEST_F(NotesTest, LengthLimitStoresExactlyTheMaximum)
     int16_t result = -1;
     SaveDataFile(Path(QStringLiteral("long.kvd")), result);
     EXPECT_EQ(result, SaveNotesRefused);
-    EXPECT_EQ(svc.lastText(), QStringLiteral("Notes text is too long.\r\nRemove at least 1") + QLocale().groupSeparator() +
-                                  QStringLiteral("500 characters."));
+    EXPECT_EQ(svc.lastText(), QStringLiteral("Notes text is too long.\r\nRemove at least 1") +
+                                  QLocale().groupSeparator() + QStringLiteral("500 characters."));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("long.kvd"))));
 }
 
