@@ -1,7 +1,7 @@
 #include "ui/frmModIMFPs.h"
 
-#include <algorithm>
 #include "ui/WindowRegistry.h"
+#include <algorithm>
 
 #include "data/DataSet.h"
 #include "data/Library.h"
