@@ -23,6 +23,7 @@
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
+#include "ui/frmNotes.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -131,6 +132,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     InstallModelWindows(this);
     InstallModelDraw(this);
     InstallChartWindow(this);
+    InstallNotesWindow(this);
     InstallPrinting(this);
 }
 

@@ -280,6 +280,7 @@ TEST_F(CompositionWizard, OpenOnTheStartPageRunsOneStepAfterTheRead)
         EXPECT_EQ(steps, 1);
         EXPECT_EQ(WizStep, c.step);
         DS() = saved;
+        w.host.pageChanged = nullptr; // counts into this case's locals
     }
     // A failed read asks for another file; a cancel then leaves the empty untitled set on the introduction.
     int reads = 0;
