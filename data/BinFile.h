@@ -1,6 +1,6 @@
 #pragma once
 // Little-endian byte streams of the binary data and template files, shared by the block reader, the reader
-// of the older formats and the writer. A read past the end is the run-time error 62 of the file procedures.
+// of the older formats and the writer. A read past the end is file error 62 ("Input past end of file").
 #include "platform/core/Win1252.h"
 #include <QByteArray>
 #include <QString>
@@ -12,7 +12,7 @@
 struct FileRunError {
     int32_t no;
 };
-// A read or write that the operating system refused midway (the run-time's "Device I/O error").
+// A read or write that the operating system refused midway (file error 57, "Device I/O error").
 constexpr int32_t ErrDeviceIO = 57;
 
 // Markers of the block format: a block header starts with the first, the file ends with the second.
@@ -119,7 +119,7 @@ class ByteWriter {
 };
 
 class QFile;
-// The file-error number of a failed open, as the run-time would raise it.
+// The file-error number of a failed open (53 not found, 70 permission denied, ... as ErrorDescription names them).
 int32_t OpenErrorNo(const QString &path, const QFile &f);
 
 // The older formats without blocks; reads into the freshly reset data set and fills the error word.

@@ -21,7 +21,7 @@ FileIOHooks &FileHooks()
     return hooks;
 }
 
-// The file-error number of a failed open, as the run-time would raise it.
+// The file-error number of a failed open (53 not found, 70 permission denied, ... as ErrorDescription names them).
 int32_t OpenErrorNo(const QString &path, const QFile &f)
 {
     const QFileInfo fi(path);

@@ -21,7 +21,7 @@ bool CountOK(int n, int max, int16_t &flags)
     return true;
 }
 
-// The run-time's conversion of a float to a 16-bit integer: halves to even, overflow is error 6.
+// A float stored where a 16-bit integer belongs: rounded halves to even; out of range is error 6 (overflow).
 int16_t RoundToInt16(float v)
 {
     if (!std::isfinite(v) || v >= 32767.5f || v <= -32768.5f) throw FileRunError{ErrOverflow};

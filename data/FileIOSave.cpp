@@ -282,7 +282,8 @@ void SaveDataFile(const QString &fileName, int16_t &result)
 {
     DataSet &d = DS();
     if (FileHooks().storeGrids) FileHooks().storeGrids();
-    if (!d.ExampleOpen && FileHooks().notesToData && !FileHooks().notesToData()) {
+    // The hook decides about an example's notes: typed into its window they are kept, shown only they are not.
+    if (FileHooks().notesToData && !FileHooks().notesToData()) {
         result = SaveNotesRefused;
         return;
     }

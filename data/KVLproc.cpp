@@ -12,6 +12,14 @@
 namespace {
 const QString Defaults = QStringLiteral("Defaults");
 
+bool readStore = true; // LoadDefaults reads the settings store, or takes the built-in defaults
+
+// A stored default, or the fallback when the store is not read.
+QString Stored(const QString &key, const QString &fallback)
+{
+    return readStore ? SettingsStore::Get(Defaults, key, fallback) : fallback;
+}
+
 QString Key(const char *word, int index)
 {
     return QString::fromLatin1(word) + QString::number(index);
@@ -31,7 +39,7 @@ std::optional<int> StoredInt(const QString &text)
 // Reads an integer key: absent or no number gives the default; the value is clamped into lo..hi.
 int16_t ReadInt(const QString &key, int fallback, int lo, int hi)
 {
-    const auto v = StoredInt(SettingsStore::Get(Defaults, key, QString::number(fallback)));
+    const auto v = StoredInt(Stored(key, QString::number(fallback)));
     const int value = v.value_or(fallback);
     return static_cast<int16_t>(std::clamp(value, lo, hi));
 }
@@ -39,7 +47,7 @@ int16_t ReadInt(const QString &key, int fallback, int lo, int hi)
 // Numbers are stored with "." whatever the locale and read back the same way.
 float ReadNum(const QString &key, float fallback)
 {
-    QString text = SettingsStore::Get(Defaults, key, QString());
+    QString text = Stored(key, QString());
     if (text.trimmed().isEmpty()) return fallback;
     bool bad = false;
     const float v = ValSng(text, bad);
@@ -55,7 +63,7 @@ QString NumText(float v)
 
 bool ReadFlag(const QString &key, bool fallback)
 {
-    const QString text = SettingsStore::Get(Defaults, key, QString()).trimmed();
+    const QString text = Stored(key, QString()).trimmed();
     if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
     if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
     return fallback;
@@ -104,10 +112,11 @@ void CheckIndexMax()
         Svc().message(QStringLiteral("Some index parameters are larger than expected.    "), MsgIcon::Exclamation);
 }
 
-void LoadDefaults()
+void LoadDefaults(DefaultsFrom from)
 {
+    readStore = from == DefaultsFrom::Store;
     DataSet &d = DS();
-    d.Titles(2) = SettingsStore::Get(Defaults, Key("Text", 2), QString());
+    d.Titles(2) = Stored(Key("Text", 2), QString());
     for (int k = 1; k <= 7; ++k)
         d.SetSingles(k) = ReadNum(Key("Number", k), 0.0f);
     for (int k = 1; k <= 15; ++k)
@@ -118,7 +127,7 @@ void LoadDefaults()
     for (int k = 1; k <= 8; ++k)
         d.LabelVis(k) = ReadInt(Key("Select", k), 0, 0, 2);
     for (int k = 7; k <= 8; ++k)
-        d.LabelName(k) = SettingsStore::Get(Defaults, Key("Label", k), d.LabelName(k).str());
+        d.LabelName(k) = Stored(Key("Label", k), d.LabelName(k).str());
     static const int unitMax[] = {0, 3, 1, 2};
     for (int k = 1; k <= 3; ++k)
         d.UnitIdx(k) = ReadInt(Key("LabInd", k), 1, 0, unitMax[k]);
@@ -126,13 +135,14 @@ void LoadDefaults()
     d.ChartAxis = (axis >= 1 && axis <= 8) ? axis : 1;
     for (int k = 0; k <= 14; ++k)
         d.PrintWhat(k) = ReadInt(Key("PrintWhat", k), 0, 0, 1);
-    d.PrnFontName = SettingsStore::Get(Defaults, QStringLiteral("FontName"), QStringLiteral("Times New Roman"));
+    d.PrnFontName = Stored(QStringLiteral("FontName"), QStringLiteral("Times New Roman"));
     d.PrnFontSize = ReadInt(QStringLiteral("FontSize"), 10, 1, 32767);
     d.PrnMargin = ReadNum(QStringLiteral("Margin"), 1.5f);
     const int16_t orient = ReadInt(QStringLiteral("Orientation"), 1, -32768, 32767);
     d.PrnOrient = (orient == 1 || orient == 2) ? orient : 2;
     d.AutoCover = ReadFlag(QStringLiteral("AutoCov"), false);
     d.AngleDep = ReadFlag(QStringLiteral("ARXPS"), false);
+    readStore = true;
 }
 
 bool SaveDefaults()
@@ -169,20 +179,20 @@ bool SaveDefaults()
 void WriteFirstStartDefaults()
 {
     if (SettingsStore::HasSection(Defaults)) return;
-    SettingsStore::SetAll(Defaults, {{Key("Library", 1), QStringLiteral("1")},
+    SettingsStore::SetAll(Defaults, {{Key("Library", LibOption::Lookup), QStringLiteral("1")},
                                      // Scofield, the one set the shipped library fills.
-                                     {Key("Index", 3), QStringLiteral("1")},
-                                     // Gries for the structure models (high byte 6); the homogeneous
+                                     {Key("Index", Set::CrossSection), QString::number(CsScofield)},
+                                     // Gries for the structure models (the high byte); the homogeneous
                                      // method stays None.
-                                     {Key("Index", 4), QString::number(6 * 256)}});
+                                     {Key("Index", Set::IMFP), QString::number(ImfpGries * 256 + ImfpNone)}});
 }
 
-void InitData()
+void InitData(DefaultsFrom from)
 {
     DataSet &d = DS();
     if (DataHooks().unloadChildren) DataHooks().unloadChildren();
 
-    LoadDefaults();
+    LoadDefaults(from);
     d.ChartAxis = 1;
     d.LabelVis(1) = 2;
     d.LabelName(7) = QStringLiteral("TextLabel");

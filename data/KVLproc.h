@@ -1,7 +1,10 @@
 #pragma once
 // The life cycle of the data set: reset to defaults, the registry defaults, unit texts, index clamping.
-void InitData();
-void LoadDefaults();
+// Where InitData takes the defaults of the parameter tables from: the user's settings store, or the values
+// built into the program (a headless caller that must not depend on the user's settings).
+enum class DefaultsFrom { Store, Built };
+void InitData(DefaultsFrom from = DefaultsFrom::Store);
+void LoadDefaults(DefaultsFrom from = DefaultsFrom::Store);
 // Returns false when the settings store could not be written.
 bool SaveDefaults();
 void SetUnits();

@@ -5,6 +5,56 @@ namespace {
 const QHash<int, QString> &Table()
 {
     static const QHash<int, QString> table = {
+        // Data wizard: step hints ("&&" shows as one ampersand).
+        {101, QStringLiteral("This wizard helps you to set up XPS Kavrel calculations")},
+        {102, QStringLiteral(
+                  "The wizard is intended to set up new calculations.  The present data set is not empty.  To begin a "
+                  "new calculation, perform the File / New menu command or press Next to modify current data.")},
+        {103, QStringLiteral(
+                  "Enter the element symbols to the first and the photoelectron line notations to the second column.  "
+                  "Do not leave empty lines between elements.  Navigate in the table by arrow keys or mouse clicks.")},
+        {104, QStringLiteral("The rest of the table is filled from the built-in library of XPS Kavrel.  Any data taken "
+                             "from the library can be overwritten manually.\n\n")},
+        {105, QStringLiteral("No elements were specified.  Press Back and enter the elements.")},
+        {106, QStringLiteral("Enter photoelectron intensity data for the elements.  Each row represents an experiment "
+                             "(e.g., a step in an ion etch series).  Data of several experiments can be calculated "
+                             "simultaneously.  It is advisable to enter labels to identify the experiments.")},
+        {107, QStringLiteral("The table shows the results of your calculation.  Select the proper data format from the "
+                             "dropdown list.  Double click the element symbol to omit an element from the percent type "
+                             "results or to set the base element in the ratio type results.  ")},
+        {108, QStringLiteral("No intensity data were specified.  Press Back and enter intensity values.")},
+        {109, QStringLiteral("To change the X-axis on the chart, double click one of the label column headers.")},
+        {110, QStringLiteral("Composition or Layer Thickness window must be visible.  Press Back and Next again.")},
+        {111,
+         QStringLiteral("Save your data for further analysis or extending with new experiments later.  Perform the "
+                        "File / Save As menu command. To prepare a report, perform the File / Print command.")},
+        {112, QStringLiteral("The value of one or more parameters seems to be wrong.  Check all settings in the "
+                             "Parameters window and press OK when finished.  If you want to change any of the "
+                             "parameters later, invoke this window by the View / Parameters menu command.")},
+        {113, QStringLiteral("The library is disabled.  Perform the View / Parameters menu command and enable library "
+                             "on the General tab.")},
+        {114, QStringLiteral(
+                  "Fill the table to define the structure of your quantification model.  Enter name, density and "
+                  "stoichiometric coefficients for each layer and the bulk.  Set the material classes in the IMFP && "
+                  "Contamination window.  To calculate other data, use the tools in the Tool / Model menu command.")},
+        {115, QStringLiteral("Double click the experiment number to invoke the Layer Calculation window.  Estimate and "
+                             "vary the thickness values of the layers until you get a reasonable fit (minimise the "
+                             "Qsum and Diff.% numbers) then press Autofit.")},
+        {116, QStringLiteral("No layers were specified.  Press Back and correct model data.")},
+        {117, QStringLiteral("There are error(s) in the Elements table.  Press Back and correct wrong data.")},
+        {118, QStringLiteral("There are error(s) in the Model table.  Press Back and correct wrong data.")},
+        {119, QStringLiteral("The table shows the results of your calculation. Layer thickness values are calculated "
+                             "automatically for this model.")},
+        {123, QStringLiteral("C is missing because correction is made for carbon contamination.")},
+        {124, QStringLiteral("Select the material classes and enter necessary parameters (molecular weight, density) "
+                             "to calculate IMFP values")},
+        {125, QStringLiteral("Enter the IMFP values")},
+        {126, QStringLiteral("Enter contamination correction factors")},
+        {127, QStringLiteral(" for each experiment.\n\n")},
+        {128, QStringLiteral(".  Fill only the first row.\n\n")},
+        {129,
+         QStringLiteral("There are error(s) in the IMFP && Contamination table.  Press Back and correct wrong data.")},
+        {130, QStringLiteral("Select the appropriate result format in the Composition window.  ")},
         {1001, QStringLiteral("Mg K|Al K|Other|")},
         {1002, QStringLiteral("125360|148660|0|")},
         {1101, QStringLiteral("None|Scofield|Evans|Wagner|Nefedov|Explicit|")},
@@ -35,12 +85,15 @@ const QHash<int, QString> &Table()
 }
 } // namespace
 
-QString ResStr(int id) { return Table().value(id); }
+QString ResStr(int id)
+{
+    return Table().value(id);
+}
 
 QStringList ListItems(const QString &list)
 {
     QStringList items = list.split(QLatin1Char('|'));
-    items.removeLast();  // every item ends in "|": the text after the last one is no item
+    items.removeLast(); // every item ends in "|": the text after the last one is no item
     return items;
 }
 
@@ -70,4 +123,7 @@ int16_t ListItemIndex(const QString &item, const QString &list)
     return static_cast<int16_t>(i < 0 ? 0 : i + 1);
 }
 
-int16_t ListItemCount(const QString &list) { return static_cast<int16_t>(list.count(QLatin1Char('|'))); }
+int16_t ListItemCount(const QString &list)
+{
+    return static_cast<int16_t>(list.count(QLatin1Char('|')));
+}

@@ -30,6 +30,7 @@ constexpr qsizetype kMaxLineBytes = 65536;
 constexpr int kMaxErrorLines = 20;
 // Text from the file echoed in an error line is cut to this many characters.
 constexpr qsizetype kMaxEcho = 40;
+constexpr qsizetype kMaxRemembered = 100000;
 
 // Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing above U+10FFFF.
 bool ValidUtf8(const QByteArray &b)
@@ -163,7 +164,9 @@ struct ReadState {
     void error(const QString &line)
     {
         if (said.contains(line)) return;
-        said.insert(line);
+        // Past a hundred thousand different lines the rest are counted without being kept: a file of millions of
+        // bad lines must not fill the memory with them.
+        if (said.size() < kMaxRemembered) said.insert(line);
         if (shown < kMaxErrorLines) {
             err += line + kCrLf;
             ++shown;

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 template <typename T, int Hi> class Vec {
-public:
+  public:
     T &operator()(int i)
     {
         assert(i >= 0 && i <= Hi);
@@ -22,13 +22,13 @@ public:
     void fill(const T &v) { a_.fill(v); }
     static constexpr int hi = Hi;
 
-private:
+  private:
     std::array<T, static_cast<size_t>(Hi) + 1> a_{};
 };
 
 // Rows 0..R1 by columns 0..C1; index 0 of either stays unused unless a table gives it a meaning.
 template <typename T, int R1, int C1> class Mat {
-public:
+  public:
     T &operator()(int r, int c)
     {
         assert(r >= 0 && r <= R1 && c >= 0 && c <= C1);
@@ -43,6 +43,6 @@ public:
     static constexpr int rows = R1;
     static constexpr int cols = C1;
 
-private:
+  private:
     std::array<T, static_cast<size_t>(R1 + 1) * (C1 + 1)> a_{};
 };

@@ -16,16 +16,18 @@ MsgAnswer ShowCheckMessages(int16_t flags, const QString &text, MsgButtons butto
     if (flags == 1)
         return Svc().message(QStringLiteral("Nanotube warning(s):") + CrLf + CrLf + text, MsgIcon::Information,
                              MsgButtons::Ok);
-    const MsgIcon icon = text.contains(QLatin1String("least"), Qt::CaseInsensitive) ? MsgIcon::Critical : MsgIcon::Exclamation;
+    const MsgIcon icon =
+        text.contains(QLatin1String("least"), Qt::CaseInsensitive) ? MsgIcon::Critical : MsgIcon::Exclamation;
     return Svc().message(heading + CrLf + text, icon, buttons);
 }
 
 void CalcErrorMsg(const CalcError &err)
 {
-    const QString text = err.number == ErrOverflow
-                             ? QStringLiteral("Overflow during calculation.") + CrLf + QStringLiteral("Check input data")
-                             : QStringLiteral("Error ") + QString::number(err.number) + CrLf +
-                                   (err.description.isEmpty() ? ErrorDescription(err.number) : err.description);
+    const QString text =
+        err.number == ErrOverflow
+            ? QStringLiteral("Overflow during calculation.") + CrLf + QStringLiteral("Check input data")
+            : QStringLiteral("Error ") + QString::number(err.number) + CrLf +
+                  (err.description.isEmpty() ? ErrorDescription(err.number) : err.description);
     Svc().message(text + QStringLiteral(".    "), MsgIcon::Critical);
 }
 
@@ -33,13 +35,21 @@ QString ModelName(int16_t model, int16_t kind)
 {
     const QString prefix = kind == 1 ? QStringLiteral("Islands-on-") : QStringLiteral("Layers-on-");
     switch (model) {
-    case 0: return QStringLiteral("Homogeneous");
-    case 1: return QStringLiteral("Oxide-Layer");
-    case 2: return prefix + QStringLiteral("Plane");
-    case 3: return prefix + QStringLiteral("Sphere");
-    case 4: return prefix + QStringLiteral("Cylinder");
-    case 5: return prefix + QStringLiteral("Polyhedron");
-    case 6: return prefix + QStringLiteral("Nanotube");
-    default: return QStringLiteral("Unknown");
+    case 0:
+        return QStringLiteral("Homogeneous");
+    case 1:
+        return QStringLiteral("Oxide-Layer");
+    case 2:
+        return prefix + QStringLiteral("Plane");
+    case 3:
+        return prefix + QStringLiteral("Sphere");
+    case 4:
+        return prefix + QStringLiteral("Cylinder");
+    case 5:
+        return prefix + QStringLiteral("Polyhedron");
+    case 6:
+        return prefix + QStringLiteral("Nanotube");
+    default:
+        return QStringLiteral("Unknown");
     }
 }

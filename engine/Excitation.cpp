@@ -1,5 +1,6 @@
 #include "engine/Excitation.h"
 #include "data/DataSet.h"
+#include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "engine/FpCheck.h"
@@ -8,22 +9,6 @@
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
-}
-
-float ExcitationEnergy(int16_t source)
-{
-    switch (source) {
-    case 0:
-    case 1: {
-        // List 1002 holds the energies in hundredths of an eV; the division stays in single precision.
-        const float hundredths = ListItem(source + 1, ResStr(ResSourceEnergies)).toFloat();
-        return hundredths / 100.0f;
-    }
-    case 2:
-        return DS().SetSingles(Single::OtherEnergy);
-    default:
-        return 0.0f;
-    }
 }
 
 float KineticEnergy(int e)

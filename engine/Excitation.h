@@ -1,11 +1,10 @@
 #pragma once
 // Photon energy of the X-ray source, the excitation check of every line and the effective cross sections.
+#include "data/KVLproc.h"
 #include "data/Slots.h"
 #include <cstdint>
 
-// Photon energy in eV of a source code: 0 Mg K, 1 Al K (list 1002), 2 the user energy SetSingles(Single::OtherEnergy),
-// else 0.
-float ExcitationEnergy(int16_t source);
+// ExcitationEnergy (the photon energy of a source code) is data/KVLproc.h's.
 
 // Checks ExcEnergy and every line against it. Lines without a positive kinetic energy are listed in one
 // message (once, until the list or the photon energy changes) and left out of the calculation; their binding

@@ -2,7 +2,10 @@
 #include "data/SystemProc.h"
 #include <cmath>
 
-CalcError CalcFault::error() const { return CalcError{number_, ErrorDescription(number_)}; }
+CalcError CalcFault::error() const
+{
+    return CalcError{number_, ErrorDescription(number_)};
+}
 
 void RaiseCalcFault(int32_t number)
 {

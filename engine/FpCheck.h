@@ -13,14 +13,14 @@
 #endif
 
 class CalcFault : public std::exception {
-public:
+  public:
     explicit CalcFault(int32_t number) : number_(number) {}
     int32_t number() const { return number_; }
     const char *what() const noexcept override { return "calculation fault"; }
     // The fault as the report routine takes it (number and its run-time description).
     CalcError error() const;
 
-private:
+  private:
     int32_t number_;
 };
 
@@ -39,7 +39,7 @@ inline void CleanVectorState()
 
 // Clears the flags (and the vector state) on construction; check() raises the fault of any flag raised since.
 class FpScope {
-public:
+  public:
     FpScope()
     {
         CleanVectorState();
@@ -99,7 +99,7 @@ public:
 };
 
 class RowFaultScope {
-public:
+  public:
     RowFaultScope()
     {
         FpScope::RowFaultMode() = true;

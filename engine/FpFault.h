@@ -1,6 +1,6 @@
 #pragma once
 // Floating-point faults of the model and fit code. The hardware sets sticky flags on overflow, division by zero
-// and invalid operations; a routine clears them on entry and maps them to the run-time error numbers afterwards
+// and invalid operations; a routine clears them on entry and maps them to the program's error numbers afterwards
 // (6 overflow, 11 division by zero, 5 invalid argument). Quiet NaNs raise nothing, so callers also check their
 // inputs and outputs for finiteness.
 #include "engine/FpCheck.h"

@@ -9,14 +9,20 @@
 
 // Result types (list 1202): bit 0 ratio, bit 1 oxide basis, bit 2 mass basis.
 enum ResultTypeCode : int16_t {
-    ResAtomicPct = 0, ResAtomicRatio = 1, ResOxidePct = 2, ResOxideRatio = 3,
-    ResMassPct = 4, ResMassRatio = 5, ResOxideMassPct = 6, ResOxideMassRatio = 7
+    ResAtomicPct = 0,
+    ResAtomicRatio = 1,
+    ResOxidePct = 2,
+    ResOxideRatio = 3,
+    ResMassPct = 4,
+    ResMassRatio = 5,
+    ResOxideMassPct = 6,
+    ResOxideMassRatio = 7
 };
 
 // State of the omit flags across calculations; kept for the whole run, not reset by InitData.
 struct HomogenState {
-    int16_t SavedMultiLine = 0;   // NumMultiLine when the omit flags were last valid
-    Vec<bool, 20> SavedOmit;      // 1..20 the unmerged omit flags; 0 set while they are held
+    int16_t SavedMultiLine = 0; // NumMultiLine when the omit flags were last valid
+    Vec<bool, 20> SavedOmit;    // 1..20 the unmerged omit flags; 0 set while they are held
 };
 HomogenState &Homogen();
 

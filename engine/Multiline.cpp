@@ -63,7 +63,8 @@ Vec<int16_t, 20> &CalcRow()
 
 void SetIdentityColumns()
 {
-    for (int e = 1; e <= DS().NumElem; ++e) CopyColumnAttributes(e, e);
+    for (int e = 1; e <= DS().NumElem; ++e)
+        CopyColumnAttributes(e, e);
 }
 
 void MultilineAverage(int16_t &count, ExpElemMatrix &values)
@@ -123,8 +124,10 @@ struct EbelTerms {
     float operator()(float v)
     {
         float lnv = 0.0f;
-        if (v > 0.0f) lnv = std::log(v);
-        else unrealistic = true;
+        if (v > 0.0f)
+            lnv = std::log(v);
+        else
+            unrealistic = true;
         if (n == 2) { // the common pair of lines, unrolled; the same operations in the same order
             const float t0 = (ln[0] - lnv) * w[0];
             const float t1 = (ln[1] - lnv) * w[1];
@@ -143,8 +146,10 @@ struct EbelTerms {
 float EbelObjective(int lines, float v)
 {
     float lnv = 0.0f;
-    if (v > 0.0f) lnv = std::log(v);
-    else EbelUnrealistic = true; // reported once by the caller, not from inside the search
+    if (v > 0.0f)
+        lnv = std::log(v);
+    else
+        EbelUnrealistic = true; // reported once by the caller, not from inside the search
     float sum = 0.0f;
     for (int i = 1; i <= lines; ++i) {
         const float t = (EbelLnN(i) - lnv) * EbelWgt(i);
@@ -189,7 +194,8 @@ void MultilineEbel(int16_t &count)
     MultilineAverage(count, w);
     if (MemoMatches()) {
         for (int x = 1; x <= d.NumExper; ++x)
-            for (int k = 1; k <= count; ++k) d.CorrInten(x, k) = Memo.out(x, k);
+            for (int k = 1; k <= count; ++k)
+                d.CorrInten(x, k) = Memo.out(x, k);
         EbelUnrealistic = Memo.unrealistic;
     } else {
         Memo.valid = false;
@@ -197,11 +203,13 @@ void MultilineEbel(int16_t &count)
         Memo.intensity = d.Intensity;
         EbelSearch(count, w);
         for (int x = 1; x <= d.NumExper; ++x)
-            for (int k = 1; k <= count; ++k) d.CorrInten(x, k) = w(x, k);
+            for (int k = 1; k <= count; ++k)
+                d.CorrInten(x, k) = w(x, k);
         Memo.out = w;
         Memo.numElem = d.NumElem;
         Memo.numExper = d.NumExper;
-        for (int e = 1; e <= d.NumElem; ++e) Memo.sym(e) = d.ElemSym(e), Memo.state(e) = d.ChemState(e);
+        for (int e = 1; e <= d.NumElem; ++e)
+            Memo.sym(e) = d.ElemSym(e), Memo.state(e) = d.ChemState(e);
         Memo.unrealistic = EbelUnrealistic;
         Memo.valid = true;
     }
@@ -268,7 +276,8 @@ void MultilineMain(int16_t &count, ExpElemMatrix &values)
         if (mark(e) != 1) continue;
         ++n;
         CopyColumnAttributes(n, e);
-        for (int x = 1; x <= d.NumExper; ++x) values(x, n) = d.CorrInten(x, e);
+        for (int x = 1; x <= d.NumExper; ++x)
+            values(x, n) = d.CorrInten(x, e);
     }
     count = static_cast<int16_t>(n);
 }

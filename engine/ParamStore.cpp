@@ -115,7 +115,7 @@ void StoreControls(const ParamInput &in, const ParamFormVars &fv, DataSet &p, Ch
     p.LabelName(8) = in.label8;
     for (int k = 0; k < 3; ++k) {
         StoreIndex(p.UnitIdx(k + 1), in.unitIdx[static_cast<size_t>(k)]);
-        p.UnitLabel(k + 1) = ListItem(p.UnitIdx(k + 1) + 1, ResStr(1301 + k));
+        p.UnitLabel(k + 1) = ListItem(p.UnitIdx(k + 1) + 1, ResStr(ResTimeUnits + k));
     }
     p.ChartAxis = 1;
     for (int m = 1; m <= MaxLabels; ++m) {

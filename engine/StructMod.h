@@ -32,7 +32,7 @@ enum CalcRunState : int16_t { CalcIdle = 0, CalcRunning = 1, CalcStopRequested =
 
 struct ModelState {
     Vec<double, MaxExp> ExpCos;               // cosine of the emission angle; entry 1 without an angle-dependent set
-    int16_t NExpFit = 1;                      // experiments calculated and fitted jointly
+    int16_t NExpFit = 0;                      // experiments calculated and fitted jointly
     int16_t NStack = 0;                       // stack positions without the bulk position 0
     int16_t NPeriod = 0;                      // nanotube: positions of one wall period
     int16_t NWalls = 0;                       // nanotube: walls crossed, 1..6 once prepared
@@ -45,7 +45,7 @@ struct ModelState {
     double Coverage = 0;                      // current trial, 0..1
     Vec<double, MaxModelInt> ModelInt;        // modelled intensity of line k in experiment e
     Vec<int16_t, MaxLayers> ParIdx;           // fit-parameter number of each layer's thickness (0 = fixed)
-    int16_t FitRef = 1;                       // reference line of the fitted ratios
+    int16_t FitRef = 0;                       // reference line of the fitted ratios
     int16_t NRes = 0;                         // residual columns NumElem x NExpFit
     int16_t MeIdx = 0, OxIdx = 0;             // Oxide-Layer model: metal and oxide line rows
     int16_t ModelErr = 0;                     // check flag word

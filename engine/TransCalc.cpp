@@ -70,8 +70,8 @@ void EvaluateFileFunction(int n, int16_t ftype, const TransCoefTable &c, int ord
             r = std::max(r, 1);
             if (r == nrows) --r;
             if (energy(r + 1) == energy(r)) RaiseCalcFault(ErrDivZero);
-            t = c(0, r) + (static_cast<double>(c(0, r + 1)) - c(0, r)) / (static_cast<double>(energy(r + 1)) - energy(r)) *
-                              (static_cast<double>(k) - energy(r));
+            t = c(0, r) + (static_cast<double>(c(0, r + 1)) - c(0, r)) /
+                              (static_cast<double>(energy(r + 1)) - energy(r)) * (static_cast<double>(k) - energy(r));
             break;
         case 5: { // UNI
             const double x = (static_cast<double>(k) - 1000.0) / 1000.0;
@@ -83,7 +83,9 @@ void EvaluateFileFunction(int n, int16_t ftype, const TransCoefTable &c, int ord
             t += c(5, 1) * std::pow(static_cast<double>(k), static_cast<double>(c(6, 1)));
             break;
         }
-        default: status(1) = TransBadType; return;
+        default:
+            status(1) = TransBadType;
+            return;
         }
         trans[i] = static_cast<float>(t);
         fp.check();
@@ -106,7 +108,8 @@ void FindTransRow(float k, const TransEnergyTable &energy, int nrows, int &row, 
         return;
     }
     row = 0;
-    while (row < nrows && !(energy(row + 1) > k)) ++row;
+    while (row < nrows && !(energy(row + 1) > k))
+        ++row;
     if (row == 0) {
         const float limit = 2.0f * energy(1) - energy(2);
         status = (!(limit > 0.0f) || k < limit) ? TransOutside : TransExtrapolated;
@@ -122,8 +125,12 @@ void PowerLawTransmission(int n, int16_t method, float expo, std::span<const flo
     status1 = 0;
     double p = 0;
     switch (method) {
-    case 1: p = -1; break;
-    case 2: p = 1; break;
+    case 1:
+        p = -1;
+        break;
+    case 2:
+        p = 1;
+        break;
     case 3:
         if (expo > MaxExponent) {
             status1 = TransExpTooLarge;
@@ -131,7 +138,9 @@ void PowerLawTransmission(int n, int16_t method, float expo, std::span<const flo
         }
         p = expo;
         break;
-    default: p = 0; break;
+    default:
+        p = 0;
+        break;
     }
     if (!(photonE > 0.0f) || n < 1) return;
     FpScope fp;
@@ -142,10 +151,11 @@ void PowerLawTransmission(int n, int16_t method, float expo, std::span<const flo
     fp.check();
 }
 
-void FileTransmission(int n, QString &transFile, std::span<const float> bindEn, float photonE,
-                      std::span<float> trans, TransStatusList &status)
+void FileTransmission(int n, QString &transFile, std::span<const float> bindEn, float photonE, std::span<float> trans,
+                      TransStatusList &status)
 {
-    for (int i = 1; i <= n; ++i) trans[i] = 1.0f;
+    for (int i = 1; i <= n; ++i)
+        trans[i] = 1.0f;
     TransFile file;
     TransCoefTable coef;
     TransEnergyTable energy;
@@ -158,7 +168,8 @@ void FileTransmission(int n, QString &transFile, std::span<const float> bindEn, 
     } catch (const CalcFault &f) {
         // A function that cannot be evaluated is a transmission file error, not a fault of the calculation.
         FileErrorMsg(f.number(), CtxTransFile);
-        for (int i = 1; i <= n; ++i) trans[i] = 1.0f;
+        for (int i = 1; i <= n; ++i)
+            trans[i] = 1.0f;
         status(1) = TransNotOpened;
     }
 }
@@ -191,7 +202,8 @@ void CalcTransmission(int n, int16_t method, float expo, QString &transFile, std
         case TransExtrapolated:
             stop = false;
             if (quiet) break;
-            text += CrLf + QStringLiteral("- Transmission data extrapolated for line ") + LineLabel(i) + QStringLiteral(".    ");
+            text += CrLf + QStringLiteral("- Transmission data extrapolated for line ") + LineLabel(i) +
+                    QStringLiteral(".    ");
             level = std::max(level, 1);
             break;
         case TransOutside:
@@ -204,7 +216,8 @@ void CalcTransmission(int n, int16_t method, float expo, QString &transFile, std
         case TransNotPositive:
             stop = false;
             if (quiet) break;
-            text += CrLf + QStringLiteral("- Invalid transmission data for line ") + LineLabel(i) + QStringLiteral(".    ");
+            text +=
+                CrLf + QStringLiteral("- Invalid transmission data for line ") + LineLabel(i) + QStringLiteral(".    ");
             level = 2;
             break;
         case TransExpTooLarge:
@@ -223,12 +236,16 @@ void CalcTransmission(int n, int16_t method, float expo, QString &transFile, std
             text += CrLf + QStringLiteral("- Wrong number of coefficients of transmission function.    ");
             level = 2;
             break;
-        case TransNotOpened: level = 3; break;
+        case TransNotOpened:
+            level = 3;
+            break;
         case TransExcessLines:
             text += CrLf + QStringLiteral("- Excess lines found in the transmission file.    ");
             level = 2;
             break;
-        default: stop = false; break;
+        default:
+            stop = false;
+            break;
         }
         if (stop) break;
     }
@@ -240,7 +257,8 @@ void CalcTransmission(int n, int16_t method, float expo, QString &transFile, std
         if (!warned)
             Svc().message(QStringLiteral("Transmission function error(s):") + CrLf + text, MsgIcon::Exclamation);
         if (!quiet)
-            for (int i = 1; i <= n; ++i) trans[i] = 1.0f;
+            for (int i = 1; i <= n; ++i)
+                trans[i] = 1.0f;
     }
     if (level >= 2) {
         if (!quiet) errText += QStringLiteral("- Invalid transmission data. No transmission used.    ") + CrLf;

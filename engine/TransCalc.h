@@ -21,12 +21,18 @@ void CalcTransmission(int n, int16_t method, float expo, QString &transFile, std
                       float photonE, std::span<float> trans, bool quiet, bool &warned, QString &errText);
 
 // The data set's own lists for the calculations: CalcTransmission(..., DSSpan(DS().BE), ..., DSSpan(DS().Transm)).
-template <typename T, int Hi> std::span<T> DSSpan(Vec<T, Hi> &v) { return std::span<T>(&v(0), Hi + 1); }
-template <typename T, int Hi> std::span<const T> DSSpan(const Vec<T, Hi> &v) { return std::span<const T>(&v(0), Hi + 1); }
+template <typename T, int Hi> std::span<T> DSSpan(Vec<T, Hi> &v)
+{
+    return std::span<T>(&v(0), Hi + 1);
+}
+template <typename T, int Hi> std::span<const T> DSSpan(const Vec<T, Hi> &v)
+{
+    return std::span<const T>(&v(0), Hi + 1);
+}
 
 void PowerLawTransmission(int n, int16_t method, float expo, std::span<const float> bindEn, float photonE,
                           std::span<float> trans, int16_t &status1);
-void FileTransmission(int n, QString &transFile, std::span<const float> bindEn, float photonE,
-                      std::span<float> trans, TransStatusList &status);
+void FileTransmission(int n, QString &transFile, std::span<const float> bindEn, float photonE, std::span<float> trans,
+                      TransStatusList &status);
 // Row of the function for kinetic energy k (0..nrows) and the line's status (1 extrapolated, 2 outside).
 void FindTransRow(float k, const TransEnergyTable &energy, int nrows, int &row, int16_t &status);

@@ -12,8 +12,9 @@
 #include <cstdint>
 
 struct FuzzScratch {
-    QTemporaryDir dir{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/kvl-fuzz-XXXXXX")
-                                                                : QDir::tempPath() + QStringLiteral("/kvl-fuzz-XXXXXX")};
+    QTemporaryDir dir{QDir(QStringLiteral("/dev/shm")).exists()
+                          ? QStringLiteral("/dev/shm/kvl-fuzz-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/kvl-fuzz-XXXXXX")};
     DataSet empty;
     FuzzScratch()
     {

@@ -6,7 +6,10 @@
 namespace {
 const QString NoData = QStringLiteral("#nil#");
 
-QVariant ItemData(int n, const QString &data) { return QVariant(ListItem(n, data).trimmed().toDouble()); }
+QVariant ItemData(int n, const QString &data)
+{
+    return QVariant(ListItem(n, data).trimmed().toDouble());
+}
 } // namespace
 
 void FillFromList(QComboBox *box, const QString &list, const QString &data)

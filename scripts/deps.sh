@@ -1,5 +1,5 @@
 # Installs the Debian packages the build needs when any is missing. Sourced by ./run and ./test.
-kvl_packages=(cmake ninja-build g++ clang qt6-base-dev libcminpack-dev libgtest-dev libgmock-dev libbenchmark-dev pkg-config poppler-utils fonts-liberation2)
+kvl_packages=(cmake ninja-build g++ clang qt6-base-dev libcminpack-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format pkg-config poppler-utils fonts-liberation2)
 kvl_missing=()
 for p in "${kvl_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || kvl_missing+=("$p")

@@ -471,6 +471,8 @@ void mdiMain::mnuHelpItem_Click(int index)
         const int id = ActiveWindowId();
         if (id < 0)
             Help::ShowTopics();
+        else if (id == IdPsum) // shares its id with the About box but has a page of its own
+            Help::ShowPage(QStringLiteral("parameter-summary.html"));
         else
             Help::ShowContext(HelpContextOf(id));
         break;

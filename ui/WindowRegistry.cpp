@@ -12,6 +12,7 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/ModelWindows.h"
+#include "ui/frmNotes.h"
 
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -190,6 +191,7 @@ void RegisterWindows()
                                 .refresh = [](QWidget *w, bool) { static_cast<frmChart *>(w)->Redraw(); }});
     // Modal: closed again when it returns.
     Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
+    Windows::Register(IdNotes, {.open = &frmNotes::OpenNotes});
     Windows::Register(IdPrinting, {.open = [] { return ShowPrintDialog(), false; }});
     Windows::Register(IdPrintOpt, {.open = [] { return ShowPrintOptions(nullptr), false; }});
     Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSysInfo>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -70,6 +71,8 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     lblAbout[3]->setWordWrap(true);
     lblAbout[3]->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(lblAbout[3], &QLabel::linkActivated, this, [](const QString &page) { Help::ShowPage(page); });
+    // The box is modal: F2 must be its own, the main window's Context Help cannot be reached.
+    connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this, [] { Help::ShowContext(700); });
     lblAbout[4]->setText(QStringLiteral("Program version"));
     lblAbout[5]->setText(QStringLiteral("Library version"));
     lblAbout[6]->setText(QStringLiteral("Data file version"));

@@ -1,5 +1,7 @@
 #include "ui/frmModIMFPs.h"
+
 #include "ui/WindowRegistry.h"
+#include <algorithm>
 
 #include "data/DataSet.h"
 #include "data/Library.h"
@@ -65,9 +67,17 @@ void frmModIMFPs::Form_Load()
                                   "Density", "Bandgap energy", "Valence electrons"};
     for (int r = 1; r <= 6; ++r)
         g->setTextMatrix(r, 0, QString::fromLatin1(titles[r]));
+    // The layer columns are never narrower than the longest material class or layer name: a cut text would read
+    // as another word ("norganic").
+    int colTwips = 800;
+    const DataSet &d = DS();
+    for (int i = 1; i <= ListItemCount(ResStr(ResMaterialClasses)); ++i)
+        colTwips = std::max(colTwips, g->TextTwips(ListItem(i, ResStr(ResMaterialClasses))));
+    for (int j = 0; j <= MaxLayers; ++j)
+        colTwips = std::max(colTwips, g->TextTwips(d.LayerName(j).trimmed()));
     for (int c = 1; c <= 6; ++c) {
         g->setTextMatrix(0, c, QStringLiteral("Layer ") + QString::number(c));
-        g->setColWidth(c, 800);
+        g->setColWidth(c, colTwips);
         g->setColAlignment(c, Grid::RightCenter);
         g->setFixedAlignment(c, Grid::CenterCenter);
     }

@@ -151,9 +151,9 @@ QSize frmResults::OuterSize() const
     return size() + (sw && !sw->isMaximized() ? FrameExtra(sw) : QSize(0, 0));
 }
 
-// A window smaller than the minimum springs back to it, and the grid fills the window. The design width
-// assumes the original dialog font; with a wider font the merge caption would run under "Number", so the
-// minimum grows by what the caption needs beyond its design width.
+// A window smaller than the minimum springs back to it, and the grid fills the window. The bar's twips widths
+// fit an 8-point dialog font; with a wider font the merge caption would run under "Number", so the minimum
+// grows by what the caption needs beyond its laid-out width.
 // The smallest outer size: 5400 x 1600 twips, or wider when the bar's controls need more in this font (the
 // merge switch at the left, then the number caption, box and result-type list laid out from the right).
 QSize frmResults::MinimumOuter() const

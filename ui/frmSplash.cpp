@@ -16,14 +16,6 @@
 
 void SetStartValues()
 {
-    DataSet &d = DS();
-    d.ElemZ(0) = 1;
-    d.ElemSym(0) = "H ";
-    d.AtWeight(0) = 1.008f;
-    d.ValElec(0) = 1;
-    const char *titles[] = {"Sequence number", "Name", "Time", "Tilt", "Temperature", "Treatment"};
-    for (int i = 1; i <= 6; ++i)
-        d.LabelName(i) = titles[i - 1];
     InitLocaleSeps();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }

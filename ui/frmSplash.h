@@ -25,6 +25,6 @@ class frmSplash final : public QWidget {
     QElapsedTimer shown;
 };
 
-// The values the start-up form sets before the main window exists: hydrogen as element 0, the first six
-// label titles, the locale separators and the random seed.
+// What the start-up form sets before the main window exists: the locale separators and the random seed (the
+// data set sets its hydrogen row and fixed label names itself).
 void SetStartValues();

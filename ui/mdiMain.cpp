@@ -23,6 +23,7 @@
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
+#include "ui/frmNotes.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -92,14 +93,12 @@ mdiMain *mdiMain::Main()
 
 double mdiMain::TwipsPerPixelX()
 {
-    const QScreen *s = QGuiApplication::primaryScreen();
-    return 1440.0 / (s ? s->logicalDotsPerInchX() : 96.0);
+    return Grid::twipsPerPixelX();
 }
 
 double mdiMain::TwipsPerPixelY()
 {
-    const QScreen *s = QGuiApplication::primaryScreen();
-    return 1440.0 / (s ? s->logicalDotsPerInchY() : 96.0);
+    return Grid::twipsPerPixelY();
 }
 
 mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(parent), args(arguments)
@@ -133,6 +132,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     InstallModelWindows(this);
     InstallModelDraw(this);
     InstallChartWindow(this);
+    InstallNotesWindow(this);
     InstallPrinting(this);
 }
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 template <int N> class FixedText {
-public:
+  public:
     FixedText() : text_(N, QLatin1Char(' ')) {}
     FixedText(const QString &s) { assign(s); }
     FixedText(const char *s) { assign(QString::fromLatin1(s)); }
@@ -26,12 +26,11 @@ public:
     bool operator==(const FixedText &o) const { return text_ == o.text_; }
     bool operator==(const QString &s) const { return text_ == FixedText(s).text_; }
 
-private:
+  private:
     void assign(const QString &s)
     {
         text_ = s.left(N);
-        if (text_.size() < N)
-            text_.append(QString(N - text_.size(), QLatin1Char(' ')));
+        if (text_.size() < N) text_.append(QString(N - text_.size(), QLatin1Char(' ')));
     }
     QString text_;
 };

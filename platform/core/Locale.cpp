@@ -10,7 +10,8 @@ void SetLocaleSeps(const QString &dec, const QString &thou, const QString &list)
     DecSep = dec.left(1);
     ThouSep = thou.left(1);
     // Where the comma is the decimal mark, lists are separated by semicolons.
-    ListSep = !list.isEmpty() ? list.left(1) : (DecSep == QLatin1String(",") ? QStringLiteral(";") : QStringLiteral(","));
+    ListSep =
+        !list.isEmpty() ? list.left(1) : (DecSep == QLatin1String(",") ? QStringLiteral(";") : QStringLiteral(","));
 }
 
 void InitLocaleSeps()

@@ -3,9 +3,9 @@
 // number formats and the enumerations in messages.
 #include <QString>
 
-extern QString DecSep;   // one character
-extern QString ThouSep;  // one character
-extern QString ListSep;  // one character
+extern QString DecSep;  // one character
+extern QString ThouSep; // one character
+extern QString ListSep; // one character
 
 // Reads the three separators from the process locale (QLocale::system()).
 void InitLocaleSeps();

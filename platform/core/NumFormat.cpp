@@ -88,16 +88,20 @@ QString FormatSection(double value, const QString &section)
     const double rounded = std::floor(std::fabs(value) * scale + 0.5);
     const QString all = QString::number(rounded, 'f', 0);
     QString intDigits = all.size() > fracSlots ? all.left(all.size() - fracSlots) : QString();
-    QString fracDigits = all.right(std::min<qsizetype>(fracSlots, all.size())).rightJustified(fracSlots, QLatin1Char('0'));
+    QString fracDigits =
+        all.right(std::min<qsizetype>(fracSlots, all.size())).rightJustified(fracSlots, QLatin1Char('0'));
     if (intDigits == QLatin1String("0") || intDigits.isEmpty()) intDigits.clear();
-    while (intDigits.size() < intZeros) intDigits.prepend(QLatin1Char('0'));
+    while (intDigits.size() < intZeros)
+        intDigits.prepend(QLatin1Char('0'));
     // Optional fractional digits drop their trailing zeros.
-    while (fracDigits.size() > fracZeros && fracDigits.endsWith(QLatin1Char('0'))) fracDigits.chop(1);
+    while (fracDigits.size() > fracZeros && fracDigits.endsWith(QLatin1Char('0')))
+        fracDigits.chop(1);
 
     QString out;
     if (grouped) {
-        for (qsizetype i = intDigits.size() - 3; i > 0; i -= 3) intDigits.insert(i, ThouSep);
-        intSlots = 1;  // the grouped digits stand at the first placeholder, the others show nothing
+        for (qsizetype i = intDigits.size() - 3; i > 0; i -= 3)
+            intDigits.insert(i, ThouSep);
+        intSlots = 1; // the grouped digits stand at the first placeholder, the others show nothing
     }
     // Integer placeholders take digits from the right; surplus digits go to the first placeholder.
     int remaining = intDigits.size();
@@ -105,8 +109,10 @@ QString FormatSection(double value, const QString &section)
     bool groupedDone = false;
     for (size_t i = 0; i < point && i < tokens.size(); ++i) {
         if (grouped) {
-            if (tokens[i].kind == Token::Literal) out += tokens[i].ch;
-            else if (!groupedDone) out += intDigits, groupedDone = true;
+            if (tokens[i].kind == Token::Literal)
+                out += tokens[i].ch;
+            else if (!groupedDone)
+                out += intDigits, groupedDone = true;
             continue;
         }
         const Token &tk = tokens[i];
@@ -116,8 +122,10 @@ QString FormatSection(double value, const QString &section)
         }
         const bool first = slotsLeft == intSlots;
         int take = 0;
-        if (first && remaining > slotsLeft) take = remaining - slotsLeft + 1;
-        else if (remaining >= slotsLeft) take = 1;
+        if (first && remaining > slotsLeft)
+            take = remaining - slotsLeft + 1;
+        else if (remaining >= slotsLeft)
+            take = 1;
         if (take > 0) {
             out += intDigits.mid(intDigits.size() - remaining, take);
             remaining -= take;
@@ -129,8 +137,10 @@ QString FormatSection(double value, const QString &section)
         int f = 0;
         for (size_t i = point + 1; i < tokens.size(); ++i) {
             const Token &tk = tokens[i];
-            if (tk.kind == Token::Literal) out += tk.ch;
-            else if (tk.kind != Token::Point && f < fracDigits.size()) out += fracDigits[f++];
+            if (tk.kind == Token::Literal)
+                out += tk.ch;
+            else if (tk.kind != Token::Point && f < fracDigits.size())
+                out += fracDigits[f++];
         }
     }
     return out;

@@ -4,15 +4,19 @@ const QString ProgramTitle = QStringLiteral("XPS Kavrel");
 
 namespace {
 class SilentServices final : public Services {
-public:
+  public:
     MsgAnswer message(const QString &, MsgIcon, MsgButtons buttons, const QString &) override
     {
         switch (buttons) {
         case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return MsgAnswer::Yes;
-        case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
-        case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
-        default: return MsgAnswer::Ok;
+        case MsgButtons::YesNoCancel:
+            return MsgAnswer::Yes;
+        case MsgButtons::RetryCancel:
+            return MsgAnswer::Cancel;
+        case MsgButtons::AbortRetryIgnore:
+            return MsgAnswer::Abort;
+        default:
+            return MsgAnswer::Ok;
         }
     }
     void beep() override {}
@@ -26,5 +30,11 @@ SilentServices silent;
 Services *installed = &silent;
 } // namespace
 
-Services &Svc() { return *installed; }
-void InstallServices(Services *services) { installed = services ? services : &silent; }
+Services &Svc()
+{
+    return *installed;
+}
+void InstallServices(Services *services)
+{
+    installed = services ? services : &silent;
+}

@@ -6,12 +6,12 @@
 
 enum class MsgIcon { None, Critical, Exclamation, Information, Question };
 
-// Button sets and answers keep the numbering of the original message box so that stored answers compare alike.
+// Button sets and answers keep fixed numbers (1 OK, 2 Cancel, ... 6 Yes, 7 No) so that stored answers compare alike.
 enum class MsgButtons { Ok = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
 enum class MsgAnswer { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 class Services {
-public:
+  public:
     virtual ~Services() = default;
     // Text keeps its CR LF and trailing blanks; an empty title means the program title.
     virtual MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,

@@ -107,6 +107,8 @@ QString Escape(const QString &v)
 {
     if (Plain(v)) return v;
     QString out = QStringLiteral("\"");
+    // A value that begins with "@" gets a second one, which the reader removes (the INI form's own escape).
+    if (v.front() == QLatin1Char('@')) out += QLatin1Char('@');
     for (QChar c : v) {
         switch (c.unicode()) {
         case '"':

@@ -1,4 +1,4 @@
-// Data files of the formats before the block format, built field by field from their documented layout.
+// Data files of the formats before the block format, built field by field as those formats lay them out.
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"

@@ -435,8 +435,6 @@ TEST_F(FileIOTest, SaveHandsOverGridsAndNotesFirst)
     EXPECT_EQ(save(p), SaveNotesRefused);
     EXPECT_EQ(stored, 1);
     EXPECT_FALSE(QFile::exists(p));
-    DS().ExampleOpen = true; // an example's notes are not taken from the window
-    EXPECT_EQ(save(p), SaveWritten);
 }
 
 TEST_F(FileIOTest, TextsOutsideTheCodePageAreReportedBeforeSaving)

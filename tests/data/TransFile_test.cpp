@@ -12,7 +12,7 @@ namespace {
 const QString NotFoundText = QStringLiteral("Transmission file not found.    ");
 
 class TransFileTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
     QTemporaryDir dir;
@@ -93,7 +93,8 @@ TEST_F(TransFileTest, FixturesOfEveryType)
 TEST_F(TransFileTest, StatusCodesOfTheReader)
 {
     QStringList tab201{QStringLiteral("TAB")};
-    for (int i = 1; i <= 201; ++i) tab201 << QStringLiteral("%1, 0.5").arg(i * 10);
+    for (int i = 1; i <= 201; ++i)
+        tab201 << QStringLiteral("%1, 0.5").arg(i * 10);
     struct Case {
         const char *what;
         QStringList lines;
@@ -135,7 +136,9 @@ TEST_F(TransFileTest, ReadErrorsAreReported)
         {"type line without line end", {"TAB"}, false, QStringLiteral("Transmission file shorter than expected.    ")},
         {"empty file", {}, false, QStringLiteral("Transmission file shorter than expected.    ")},
         {"row of 9 fields", {"TAB", "1,2,3,4,5,6,7,8,9"}, true, QStringLiteral("Error 9")},
-        {"order beyond 16 bits", {"POL 40000", "1, 2"}, true,
+        {"order beyond 16 bits",
+         {"POL 40000", "1, 2"},
+         true,
          QStringLiteral("Overflow\r\nToo large number in transmission file.    ")},
     };
     for (const Case &c : cases) {
@@ -156,7 +159,7 @@ TEST_F(TransFileTest, TypeAndOrderWithoutMessages)
         int type, order;
     } cases[] = {
         {{"XPS Kavrel Transmission", "# c", "", "POL 7"}, 2, 7},
-        {{"POL 10", "1,2"}, 2, 0},  // only the last character is read
+        {{"POL 10", "1,2"}, 2, 0}, // only the last character is read
         {{"NPL"}, 3, 99},
         {{"foo"}, 0, 99},
         {{"# only a comment"}, 0, 99}, // read past the end: type 0, no message
@@ -249,9 +252,11 @@ TEST_F(TransFileTest, RetryInDataAndProgramFolders)
         EXPECT_TRUE(OpenTransFile(path, status, file));
         EXPECT_EQ(status, 0);
         ASSERT_EQ(svc.messages.size(), 1u);
-        EXPECT_EQ(svc.messages[0].text,
-                  QStringLiteral("The transmission file is not found in its specified location (") + stored +
-                      QStringLiteral(") but found in the aplication folder.    \r\nDo you want to keep the original invalid path?"));
+        EXPECT_EQ(
+            svc.messages[0].text,
+            QStringLiteral("The transmission file is not found in its specified location (") + stored +
+                QStringLiteral(
+                    ") but found in the aplication folder.    \r\nDo you want to keep the original invalid path?"));
         EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNo);
         EXPECT_EQ(svc.messages[0].icon, MsgIcon::Exclamation);
         EXPECT_EQ(path, s.expected);
@@ -289,6 +294,8 @@ TEST(SafeValTest, PlainNumbers)
     struct Case {
         const char *text;
         float value;
-    } cases[] = {{"1.5", 1.5f}, {" -2.5e2", -250}, {"3abc", 3}, {"abc", 0}, {"", 0}, {"1,5", 1}, {"1e999", 0}, {".5", 0.5f}};
-    for (const Case &c : cases) EXPECT_FLOAT_EQ(SafeVal(QString::fromLatin1(c.text)), c.value) << c.text;
+    } cases[] = {{"1.5", 1.5f}, {" -2.5e2", -250}, {"3abc", 3},  {"abc", 0},
+                 {"", 0},       {"1,5", 1},        {"1e999", 0}, {".5", 0.5f}};
+    for (const Case &c : cases)
+        EXPECT_FLOAT_EQ(SafeVal(QString::fromLatin1(c.text)), c.value) << c.text;
 }

@@ -7,7 +7,7 @@ TEST(ShowCheckMessages, HeadingAndIconByFlags)
     ScriptedServices svc;
     const QString list = QStringLiteral("- Layer 1 has no name.    ");
 
-    EXPECT_EQ(ShowCheckMessages(16, list, MsgButtons::OkCancel), MsgAnswer::None);  // only the heading request
+    EXPECT_EQ(ShowCheckMessages(16, list, MsgButtons::OkCancel), MsgAnswer::None); // only the heading request
     EXPECT_EQ(ShowCheckMessages(0, list, MsgButtons::Ok), MsgAnswer::None);
     EXPECT_TRUE(svc.messages.empty());
 

@@ -154,7 +154,7 @@ TEST_F(ModelToolsTest, ModelIMFPsByTheStructureModelMethod)
 
     // A fault of the formula (no atomic number for Gries) is reported once; nothing escapes.
     svc.clear();
-    d.Settings(4) = ImfpGries << 8;
+    d.Settings(Set::IMFP) = ImfpGries << 8;
     d.ElemZ(1) = 0;
     EXPECT_NO_THROW(CalcModelIMFPs(1, 1));
     ASSERT_EQ(svc.messages.size(), 1u);

@@ -7,11 +7,12 @@
 
 namespace {
 class MultilineTest : public QuantTest {
-protected:
+  protected:
     void Corr(int x, std::initializer_list<float> v)
     {
         int e = 0;
-        for (float f : v) DS().CorrInten(x, ++e) = f;
+        for (float f : v)
+            DS().CorrInten(x, ++e) = f;
         if (x > DS().NumExper) DS().NumExper = static_cast<int16_t>(x);
     }
 };
@@ -20,7 +21,8 @@ protected:
 TEST_F(MultilineTest, AverageOfTheLinesOfOneElement)
 {
     DataSet &d = DS();
-    SetElements({{"Fe", "2p3", "", 707, 1, 1, 55.85f, 3, 3}, {"O", "1s", "", 531, 1, 1, 16, 0, 0},
+    SetElements({{"Fe", "2p3", "", 707, 1, 1, 55.85f, 3, 3},
+                 {"O", "1s", "", 531, 1, 1, 16, 0, 0},
                  {"Fe", "3p", "", 53, 1, 1, 55.9f, 2, 1}});
     Corr(1, {1000, 300, 500});
     Corr(2, {1000, 300, -1});
@@ -84,7 +86,8 @@ TEST_F(MultilineTest, MainKeepsTheStrongestLine)
 TEST_F(MultilineTest, EbelGivesTheWeightedLogarithmicMean)
 {
     DataSet &d = DS();
-    SetElements({{"Fe", "2p3", "", 707, 1, 1, 55.85f, 3, 3}, {"Fe", "3p", "", 53, 1, 1, 55.85f, 2, 1},
+    SetElements({{"Fe", "2p3", "", 707, 1, 1, 55.85f, 3, 3},
+                 {"Fe", "3p", "", 53, 1, 1, 55.85f, 2, 1},
                  {"O", "1s", "", 531, 1, 1, 16, 0, 0}});
     SetIntensities(1, {400, 400, 50});
     SetIntensities(2, {900, 100, 50});
@@ -115,5 +118,6 @@ TEST_F(MultilineTest, EbelWarnsOnceAboutUnrealisticValues)
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text,
               QStringLiteral("The intensity values of some related multiline elements are unrealistic.    "));
-    for (int x = 1; x <= 3; ++x) EXPECT_TRUE(std::isfinite(d.CorrInten(x, 1)));
+    for (int x = 1; x <= 3; ++x)
+        EXPECT_TRUE(std::isfinite(d.CorrInten(x, 1)));
 }

@@ -11,7 +11,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
 class TransCalcTest : public ::testing::Test {
-protected:
+  protected:
     TempSettings settings;
     ScriptedServices svc;
     QTemporaryDir dir;
@@ -35,7 +35,8 @@ protected:
     void Kinetic(std::initializer_list<float> k)
     {
         int i = 0;
-        for (float v : k) be(++i) = photon - v;
+        for (float v : k)
+            be(++i) = photon - v;
     }
     QString File(const QStringList &lines)
     {
@@ -47,8 +48,10 @@ protected:
     }
     void Run(int n, int16_t method, QString file = QString(), bool quiet = false, float expo = 0)
     {
-        for (int i = 1; i <= 40; ++i) trans(i) = -99;
-        CalcTransmission(n, method, expo, file, DSSpan(std::as_const(be)), photon, DSSpan(trans), quiet, warned, errText);
+        for (int i = 1; i <= 40; ++i)
+            trans(i) = -99;
+        CalcTransmission(n, method, expo, file, DSSpan(std::as_const(be)), photon, DSSpan(trans), quiet, warned,
+                         errText);
     }
 };
 const QString NoTransLine = QStringLiteral("- Invalid transmission data. No transmission used.    \r\n");
@@ -92,8 +95,8 @@ TEST_F(TransCalcTest, FileFunctionsOfEveryType)
         float k;
         double t;
     } cases[] = {
-        {"exp.ktr", 900, 0.05 + 40 / std::sqrt(900.0)},  // row 600 eV
-        {"exp.ktr", 250, 0.1 + 50 / std::sqrt(250.0)},   // row 200 eV
+        {"exp.ktr", 900, 0.05 + 40 / std::sqrt(900.0)}, // row 600 eV
+        {"exp.ktr", 250, 0.1 + 50 / std::sqrt(250.0)},  // row 200 eV
         {"pol.ktr", 700, 1 + 0.001 * 700},
         {"npl.ktr", 1500, (1 + 0.5 * 0.5) / (1 + 0.2 * 0.5)},
         {"tab.ktr", 500, 0.55},
@@ -121,7 +124,9 @@ TEST_F(TransCalcTest, RowSearchGradesTheRange)
     Kinetic({700});
     Run(1, 4, oneRow);
     ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Transmission function warning(s):\r\n\r\n- Transmission data extrapolated for line C 1s .    "));
+    EXPECT_EQ(svc.messages[0].text,
+              QStringLiteral(
+                  "Transmission function warning(s):\r\n\r\n- Transmission data extrapolated for line C 1s .    "));
     EXPECT_EQ(svc.messages[0].icon, MsgIcon::Information);
     EXPECT_FLOAT_EQ(trans(1), 1.2f);
     EXPECT_FALSE(DS().TransErrors);
@@ -132,7 +137,9 @@ TEST_F(TransCalcTest, RowSearchGradesTheRange)
     Kinetic({400, 950});
     Run(2, 4, oneRow);
     ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Transmission function error(s):\r\n\r\n- No valid transmission coefficients for line C 1s .    "));
+    EXPECT_EQ(svc.messages[0].text,
+              QStringLiteral(
+                  "Transmission function error(s):\r\n\r\n- No valid transmission coefficients for line C 1s .    "));
     EXPECT_EQ(trans(1), 1);
     EXPECT_EQ(trans(2), 1); // every line falls back to no correction
     EXPECT_EQ(errText, NoTransLine);
@@ -161,7 +168,8 @@ TEST_F(TransCalcTest, OnlyTheFirstNonPositiveLineIsNamedAndWarningsShowOnce)
     Kinetic({490, 500, 510});
     Run(3, 4, negative);
     ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(svc.messages[0].text, QStringLiteral("Transmission function error(s):\r\n\r\n- Invalid transmission data for line C 1s .    "));
+    EXPECT_EQ(svc.messages[0].text,
+              QStringLiteral("Transmission function error(s):\r\n\r\n- Invalid transmission data for line C 1s .    "));
     EXPECT_EQ(trans(3), 1);
 
     // Already warned: silent, but the error still counts.
@@ -219,8 +227,8 @@ TEST_F(TransCalcTest, QuietModeForThePlot)
     // A file-level problem shows its box, but the values stay.
     Run(2, 4, File({"EXP", "1000, 0.5, 0.001, 1", "junk"}), true);
     ASSERT_EQ(svc.messages.size(), 1u);
-    EXPECT_EQ(trans(1), 1);          // not evaluated: the reader's status ends the evaluation
-    EXPECT_TRUE(errText.isEmpty());  // quiet never writes the caller's error text
+    EXPECT_EQ(trans(1), 1);         // not evaluated: the reader's status ends the evaluation
+    EXPECT_TRUE(errText.isEmpty()); // quiet never writes the caller's error text
     EXPECT_TRUE(DS().TransErrors);
 }
 

@@ -451,6 +451,8 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(DS().Titles(1), QStringLiteral("Renamed"));
              EXPECT_EQ(ParamDialog(), nullptr);
          }},
+        {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, [](MenuTable &) {},
+         [](MenuTable &) { EXPECT_NE(Windows::Find(IdNotes), nullptr); }},
         {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); },
          [](MenuTable &t) { t.Active(IdResults); }, [](MenuTable &) { EXPECT_NE(ChartWindow(), nullptr); }},
         {"File/Print Current (chart)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
@@ -501,7 +503,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
-        {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, "the notes editor"},
         {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
          "the intensity split"},
         {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, "the data wizard"},

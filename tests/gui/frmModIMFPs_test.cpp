@@ -51,6 +51,18 @@ struct ModIMFPFixture : GridWindowsFixture {
     }
 };
 
+TEST_F(ModIMFPFixture, ClassesAndLongNamesAreShownWhole)
+{
+    DS().LayerName(2) = "Polystyrene1";
+    frmModIMFPs *w = open();
+    ASSERT_NE(w, nullptr);
+    Grid *g = w->grdEntry;
+    for (int c = 1; c <= 6; ++c) {
+        EXPECT_GE(g->ColWidth(c), g->TextTwips(QStringLiteral("Inorganic"))) << c;
+        EXPECT_GE(g->ColWidth(c), g->TextTwips(QStringLiteral("Polystyrene1"))) << c;
+    }
+}
+
 TEST_F(ModIMFPFixture, ColumnsByLayerAndReadBack)
 {
     frmModIMFPs *w = open();

@@ -4,11 +4,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-TEST(frmSplash, WaitsWithoutBlockingAndSetsTheStartValues)
+TEST(frmSplash, WaitsWithoutBlocking)
 {
     App();
-    DS().ElemSym(0) = "  ";
-    DS().LabelName(1) = "";
     frmSplash splash;
     EXPECT_EQ(splash.VersionText(), QStringLiteral("7.83"));
     QElapsedTimer clock;
@@ -26,10 +24,6 @@ TEST(frmSplash, WaitsWithoutBlockingAndSetsTheStartValues)
         QCoreApplication::processEvents();
         QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
     });
-    EXPECT_EQ(DS().ElemSym(0), QStringLiteral("H "));
-    EXPECT_EQ(DS().AtWeight(0), 1.008f);
-    EXPECT_EQ(DS().LabelName(1), QStringLiteral("Sequence number"));
-    EXPECT_EQ(DS().LabelName(6), QStringLiteral("Treatment"));
     // The program's own event loop: only there does closing the last window end the program.
     EXPECT_EQ(QCoreApplication::exec(), 7);
     EXPECT_GE(openedAfter, frmSplash::MinShowMs);

@@ -174,13 +174,14 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
 {
     auto m = MakeMain();
     // Without data and without the windows of later pieces: the File commands work, Elements can be opened
-    // (the grid windows exist) and so can the Parameters and Print dialogs, the other window items wait.
+    // (the grid windows exist) and so can the Parameters and Print dialogs and the notes, the other window items
+    // wait.
     for (int i : {0, 1, 2, 4, 5, 6, 7, 12})
         EXPECT_TRUE(m->fileItem(i)->isEnabled()) << i;
     EXPECT_TRUE(m->fileItem(FileItem::Print)->isEnabled()); // the Print dialog needs no data
     for (int i = 0; i <= 9; ++i)
         if (m->viewItem(i)) {
-            EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0 || i == 8) << i;
+            EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0 || i == 8 || i == ViewItem::Notes) << i;
         }
     EXPECT_TRUE(m->editItem(EditItem::InsertRow)->isEnabled());
     EXPECT_FALSE(m->editItem(EditItem::UndoDeleteRows)->isEnabled()); // no rows kept

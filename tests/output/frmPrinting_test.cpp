@@ -14,12 +14,15 @@
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "ui/MainIds.h"
+#include "ui/MainState.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -242,4 +245,31 @@ TEST_F(PrintingTest, FullReportIntoAPdf)
         EXPECT_GT(next, at) << s;
         at = next;
     }
+}
+
+TEST_F(PrintingTest, DialogPositionIsRememberedAndKeptOnTheScreen)
+{
+    Shell().PrintDlgTop = 10'000'000; // placed on a larger screen before
+    Shell().PrintDlgLeft = 10'000'000;
+    {
+        frmPrinting f;
+        f.show();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&f, &activate);
+        const QRect a = f.screen()->availableGeometry();
+        EXPECT_TRUE(a.contains(f.frameGeometry().topLeft()));
+        EXPECT_TRUE(a.contains(f.frameGeometry().bottomRight()));
+        f.cmdPrint_Click(2);
+    }
+    EXPECT_LT(Shell().PrintDlgTop, 10'000'000); // stored where it stood
+    const int32_t top = Shell().PrintDlgTop, left = Shell().PrintDlgLeft;
+    EXPECT_GE(top, 0);
+    EXPECT_GE(left, 0);
+    frmPrinting again;
+    again.show();
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&again, &activate);
+    again.cmdPrint_Click(2);
+    EXPECT_EQ(Shell().PrintDlgTop, top);
+    EXPECT_EQ(Shell().PrintDlgLeft, left);
 }

@@ -5,30 +5,30 @@ namespace {
 struct Case {
     double value;
     const char *pattern;
-    const char *dot;    // with "." as decimal separator
-    const char *comma;  // with ","
+    const char *dot;   // with "." as decimal separator
+    const char *comma; // with ","
 };
 
 const Case kCases[] = {
     {12.345, "####0.00;\\ ", "12.35", "12,35"},
-    {-1, "####0.00;\\ ", " ", " "},          // the empty marker shows blank
+    {-1, "####0.00;\\ ", " ", " "}, // the empty marker shows blank
     {0, "####0.00;\\ ", "0.00", "0,00"},
     {0.5, "##0.000;\\ ;\\ ", "0.500", "0,500"},
-    {0, "##0.000;\\ ;\\ ", " ", " "},        // three sections: zero shows blank too
-    {783, "#0\\.00", "7.83", "7.83"},         // escaped point is a literal, not the decimal separator
+    {0, "##0.000;\\ ;\\ ", " ", " "}, // three sections: zero shows blank too
+    {783, "#0\\.00", "7.83", "7.83"}, // escaped point is a literal, not the decimal separator
     {410, "#0\\.00", "4.10", "4.10"},
     {310, "#0\\.00", "3.10", "3.10"},
     {5, "#0\\.00", "0.05", "0.05"},
     {123456.7, "0.0", "123456.7", "123456,7"},
-    {-2.5, "0.00", "-2.50", "-2,50"},         // one section: the sign is shown
+    {-2.5, "0.00", "-2.50", "-2,50"}, // one section: the sign is shown
     {-2.5, "0.00;(0.00)", "(2.50)", "(2,50)"},
     {1.25, "0.##", "1.25", "1,25"},
     {1.2, "0.##", "1.2", "1,2"},
     {2.675, "0.00", "2.68", "2,68"},
-    {-1, "0.00;", " ", " "},                  // an empty negative section shows blank
+    {-1, "0.00;", " ", " "}, // an empty negative section shows blank
     {7, "000", "007", "007"},
     {5, "###,##0", "5", "5"},
-    {1234567, "###,##0", "1,234,567", "1.234.567"},  // grouped with the locale's thousands separator
+    {1234567, "###,##0", "1,234,567", "1.234.567"}, // grouped with the locale's thousands separator
     {1234.5, "#,##0.00", "1,234.50", "1.234,50"},
     {0, "#,##0", "0", "0"},
 };

@@ -5,7 +5,8 @@
 TEST(Win1252, RoundTripOfEveryByte)
 {
     QByteArray all;
-    for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
     bool lossy = true;
     EXPECT_EQ(ToWin1252(FromWin1252(all), &lossy), all);
     EXPECT_FALSE(lossy);
@@ -13,7 +14,9 @@ TEST(Win1252, RoundTripOfEveryByte)
 
 TEST(Win1252, SpecialCharacters)
 {
-    EXPECT_EQ(FromWin1252(QByteArray("\xB0" "C")), QString::fromUtf8("°C"));
+    EXPECT_EQ(FromWin1252(QByteArray("\xB0"
+                                     "C")),
+              QString::fromUtf8("°C"));
     EXPECT_EQ(FromWin1252(QByteArray("\x80")), QString::fromUtf8("€"));
     bool lossy = false;
     EXPECT_EQ(ToWin1252(QString::fromUtf8("a\u03B1b"), &lossy), QByteArray("a?b"));

@@ -1,5 +1,5 @@
 #pragma once
-// Builds binary data files byte by byte from the documented layout, for tests that need files the
+// Builds binary data files byte by byte, as the format lays them out, for tests that need files the
 // program's writer never makes (damaged blocks, older formats).
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "support/LibraryFile.h"
-#include "support/FileBytes.h"
 #include "data/Library.h"
+#include "support/FileBytes.h"
 #include <QDir>
 #include <QFile>
 #include <vector>

@@ -9,12 +9,17 @@ MsgAnswer ScriptedServices::message(const QString &text, MsgIcon icon, MsgButton
         return a;
     }
     switch (buttons) {
-    case MsgButtons::OkCancel: return MsgAnswer::Ok;
-    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+    case MsgButtons::OkCancel:
+        return MsgAnswer::Ok;
+    case MsgButtons::AbortRetryIgnore:
+        return MsgAnswer::Abort;
     case MsgButtons::YesNoCancel:
-    case MsgButtons::YesNo: return MsgAnswer::Yes;
-    case MsgButtons::RetryCancel: return MsgAnswer::Retry;
-    default: return MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+        return MsgAnswer::Yes;
+    case MsgButtons::RetryCancel:
+        return MsgAnswer::Retry;
+    default:
+        return MsgAnswer::Ok;
     }
 }
 

@@ -13,7 +13,7 @@ struct RecordedMessage {
 };
 
 class ScriptedServices final : public Services {
-public:
+  public:
     ScriptedServices() { InstallServices(this); }
     ~ScriptedServices() override { InstallServices(nullptr); }
 

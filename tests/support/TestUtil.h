@@ -2,8 +2,8 @@
 // Shared test helpers: relative-tolerance comparison, a temporary settings file, locale switching.
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 
 // |a - b| <= rel * max(|a|, |b|), with an absolute floor for values near zero.
 inline ::testing::AssertionResult NearRel(double a, double b, double rel = 1e-6, double absFloor = 1e-12)
@@ -17,22 +17,22 @@ inline ::testing::AssertionResult NearRel(double a, double b, double rel = 1e-6,
 
 // Points the settings store at an empty INI file for the life of the object.
 class TempSettings {
-public:
+  public:
     TempSettings();
     ~TempSettings();
     QString path() const;
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
 // Sets the locale separators for the life of the object: "." gives ". , ,", "," gives ", . ;".
 class LocaleScope {
-public:
+  public:
     explicit LocaleScope(const QString &dec);
     ~LocaleScope();
 
-private:
+  private:
     QString dec_, thou_, list_;
 };
 

@@ -1,0 +1,167 @@
+// The help pages: every window's context id finds its own page, the links between pages resolve, and every
+// control of the Parameters dialog has its What's This text.
+#include "MainWindowFixture.h"
+#include "dialogs/frmParam.h"
+#include "platform/HelpViewer.h"
+#include "ui/GridFramework.h"
+#include "ui/MainIds.h"
+#include "ui/MenuItems.h"
+#include "ui/WindowRegistry.h"
+#include "ui/frmAbout.h"
+#include "ui/frmNotes.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+// The committed pages, not the copies in the build folder.
+const QString HelpSource = QStringLiteral(KVL_FIXTURES "/../../resources/help");
+
+QString Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+std::map<int, QString> ContextTable()
+{
+    std::map<int, QString> table;
+    for (const QString &line : Read(HelpSource + QStringLiteral("/KVL-Context.txt")).split(QLatin1Char('\n'))) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        if (f.size() == 2) table[f[0].toInt()] = f[1];
+    }
+    return table;
+}
+
+class HelpTest : public MainWindowTest {
+  protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        Help::SetFolder(HelpSource);
+    }
+    void TearDown() override { Help::CloseAll(); }
+};
+} // namespace
+
+// The ids the windows of the program send, with the page each must find.
+TEST_F(HelpTest, EveryWindowsContextIdFindsItsOwnPage)
+{
+    const std::map<int, QString> table = ContextTable();
+    const std::pair<int, const char *> expected[] = {
+        {200, "notes.html"},
+        {700, "about.html"},
+        {1000, "parameters.html"},
+        {2010, "file-commands.html"},
+        {2020, "main-window.html"},
+        {2030, "main-window.html"},
+        {2040, "main-window.html"},
+        {2050, "main-window.html"},
+        {2060, "help.html"},
+        {3010, "elements.html"},
+        {3020, "intensity.html"},
+        {3030, "imfps.html"},
+        {3040, "composition.html"},
+        {3050, "chart.html"},
+        {3060, "model.html"},
+        {3080, "model-imfps.html"},
+        {3090, "layer-thickness.html"},
+        {3100, "layer-calculation.html"},
+        {3110, "model-layout.html"},
+    };
+    for (const auto &[id, page] : expected) {
+        ASSERT_TRUE(table.count(id)) << id;
+        EXPECT_EQ(table.at(id), QString::fromLatin1(page)) << id;
+        Help::ShowContext(id);
+        EXPECT_EQ(Help::CurrentPage(), QString::fromLatin1(page)) << id;
+    }
+    // Every page the table names exists; an id without a page opens the contents.
+    for (const auto &[id, page] : table)
+        EXPECT_TRUE(QFile::exists(HelpSource + QLatin1Char('/') + page)) << id << " " << page.toStdString();
+    Help::ShowContext(4321);
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("index.html"));
+}
+
+TEST_F(HelpTest, LinksBetweenPagesResolve)
+{
+    const QDir dir(HelpSource);
+    const QStringList pages = dir.entryList({QStringLiteral("*.html")}, QDir::Files);
+    ASSERT_GT(pages.size(), 20);
+    const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+    for (const QString &page : pages) {
+        const QString text = Read(dir.filePath(page));
+        for (auto it = href.globalMatch(text); it.hasNext();) {
+            const QString target = it.next().captured(1);
+            if (target.startsWith(QStringLiteral("http"))) continue;
+            const QString file = target.section(QLatin1Char('#'), 0, 0);
+            const QString anchor = target.section(QLatin1Char('#'), 1);
+            const QString inFile = file.isEmpty() ? page : file;
+            ASSERT_TRUE(dir.exists(inFile)) << page.toStdString() << " -> " << target.toStdString();
+            if (!anchor.isEmpty())
+                EXPECT_TRUE(Read(dir.filePath(inFile)).contains(QStringLiteral("id=\"") + anchor + QLatin1Char('"')))
+                    << page.toStdString() << " -> " << target.toStdString();
+        }
+    }
+}
+
+TEST_F(HelpTest, EveryParametersControlHasItsPopupText)
+{
+    frmParam dlg;
+    int controls = 0;
+    for (QWidget *w : dlg.findChildren<QWidget *>()) {
+        const QVariant id = w->property("kvlHelpId");
+        if (!id.isValid()) continue;
+        ++controls;
+        EXPECT_FALSE(Help::PopupText(id.toInt()).isEmpty()) << id.toInt() << " " << w->objectName().toStdString();
+    }
+    EXPECT_GT(controls, 0);
+}
+
+// F2 (Context Help) in the windows of the program: the grid windows, the summary and the notes.
+TEST_F(HelpTest, ContextHelpOfTheActiveWindow)
+{
+    auto m = MakeMain();
+    const std::pair<int, const char *> windows[] = {{IdElements, "elements.html"},
+                                                    {IdIntensity, "intensity.html"},
+                                                    {IdIMFPs, "imfps.html"},
+                                                    {IdResults, "composition.html"}};
+    for (const auto &[id, page] : windows) {
+        ASSERT_TRUE(Windows::Open(id)) << id;
+        m->helpItem(HelpItem::ContextHelp)->trigger();
+        EXPECT_EQ(Help::CurrentPage(), QString::fromLatin1(page)) << id;
+    }
+    DS().PsumOn = true;
+    ShowParamSummary();
+    ASSERT_TRUE(Windows::IsOpen(IdPsum));
+    m->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(Windows::Find(IdPsum)->parentWidget()));
+    m->helpItem(HelpItem::ContextHelp)->trigger();
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("parameter-summary.html"));
+
+    frmNotes::OpenNotes();
+    frmNotes *notes = frmNotes::NotesWindow();
+    ASSERT_NE(notes, nullptr);
+    notes->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(notes));
+    QTest::keyClick(notes->txtNotes, Qt::Key_F2);
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("notes.html"));
+    notes->mnuHelp->trigger();
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("notes.html"));
+    DS().NoValidate = true;
+    notes->close();
+    DS().NoValidate = false;
+
+    frmAbout about;
+    about.show();
+    about.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
+    QTest::keyClick(&about, Qt::Key_F2);
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("about.html"));
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The notes editor: a plain text window of its own, in two modes. Notes mode edits the data set's notes
+// (modeless, one window, opened from View / Notes and by example layouts); transmission mode edits the text of
+// a transmission-function file for the Parameters dialog (a separate modal instance each time).
+#include <QWidget>
+#include <array>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class mdiMain;
+
+// Longest notes text the data set takes.
+inline constexpr int NotesMaxLen = 32767;
+// Caption in transmission mode and the header line of a transmission file.
+extern const QString TransHeader;
+
+class frmNotes final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmNotes(bool transMode, QWidget *parent = nullptr);
+    ~frmNotes() override;
+
+    // The transmission editor: shows text modally (with the header line put before it when missing) and
+    // returns true when the user saved a changed text, which is then in text.
+    static bool EditTransmission(QString &text);
+    // Opens the notes window, or brings the open one forward.
+    static bool OpenNotes();
+    static frmNotes *NotesWindow(); // the open notes-mode window, nullptr when none
+
+    // Hands the text to the data set; false (with the message) when it is too long.
+    bool NotesToData();
+    void ApplyNotesFont();
+    // The text shown, line ends as CR LF.
+    QString Text() const;
+    void SetText(const QString &text);
+    // Edited since the window opened.
+    bool Edited() const;
+    bool Saved() const { return saved; }
+
+    void mnuFileItem_Click(int index);
+    void mnuEditItem_Click(int index);
+    void mnuFormatItem_Click(int index);
+    void mnuHelp_Click();
+    void UpdateEditMenu(); // what opening the Edit menu does
+
+    const bool TransMode;
+    QPlainTextEdit *txtNotes = nullptr;
+    QMenuBar *menuBar = nullptr;
+    QMenu *mnuEdit = nullptr;
+    std::array<QAction *, 3> mnuFileItem{};   // Print, -, Exit
+    std::array<QAction *, 8> mnuEditItem{};   // Undo, -, Cut, Copy, Paste, Delete, -, Select All
+    std::array<QAction *, 2> mnuFormatItem{}; // Word Wrap, Font...
+    QAction *mnuHelp = nullptr;
+
+  signals:
+    void closed();
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+  private:
+    bool QueryUnload();
+    void Unload();
+    void ShowWrap();
+    int16_t savedWrap = 0;
+    bool saved = false;
+    bool unloaded = false;
+};
+
+// Connects the notes window to the main window: the save question, the data file writer, the Parameters
+// dialog's transmission editor and the closing for a new data set.
+void InstallNotesWindow(mdiMain *main);
