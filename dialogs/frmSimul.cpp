@@ -243,7 +243,8 @@ void frmSimul::cmdCalc_Click(int index)
     SimulStore(x, row, txtName->text());
     for (int r = 1; r < grdEntry->Rows(); ++r)
         grdEntry->setTextMatrix(r, 2, QString());
-    if (d.NumExper > before && d.NumExper < MaxExp) cboExper->addItem(QStringLiteral("  ") + QString::number(d.NumExper + 1));
+    if (d.NumExper > before && d.NumExper < MaxExp)
+        cboExper->addItem(QStringLiteral("  ") + QString::number(d.NumExper + 1));
     if (!row.message.isEmpty()) Svc().message(row.message, MsgIcon::Exclamation);
     txtState->setText(QStringLiteral("Calculated"));
     RefreshWindows(false, d.RefreshFlag);

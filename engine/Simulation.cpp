@@ -97,8 +97,8 @@ SimulRow SimulCompute(int x)
         }
     }
     if (!missing.isEmpty())
-        row.message = QStringLiteral("Correction factors missing, written empty: ") + missing.join(QStringLiteral(", ")) +
-                      QStringLiteral("    ");
+        row.message = QStringLiteral("Correction factors missing, written empty: ") +
+                      missing.join(QStringLiteral(", ")) + QStringLiteral("    ");
     row.ok = true;
     return row;
 }

@@ -18,8 +18,8 @@ struct SimulRow {
     // Why nothing can be written, or which lines stay empty; empty when none. A failed model calculation is
     // reported by the calculation itself.
     QString message;
-    std::array<float, 21> values{};  // 1..NumElem; -1 for a line without its correction factors
-    float factor = 1;                // the power of ten applied
+    std::array<float, 21> values{}; // 1..NumElem; -1 for a line without its correction factors
+    float factor = 1;               // the power of ten applied
 };
 
 // The scaling of a computed row: the smallest power of ten that brings the largest value to 100000 or more

@@ -1,7 +1,7 @@
 #include "engine/Simulation.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
