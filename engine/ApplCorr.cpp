@@ -45,7 +45,7 @@ QString LineLabel(int e)
 float ContamParameter(int x)
 {
     const DataSet &d = DS();
-    switch (d.Settings(6)) {
+    switch (d.Settings(Set::Contam)) {
     case 2: // Tarvo
         return d.ContThick(x) * 30.0f;
     case 3: // Explicit
@@ -85,7 +85,7 @@ ApplCorrTable BuildApplCorrTable(int kind)
     }
     switch (kind) {
     case CorrCross: {
-        const int set = d.Settings(3);
+        const int set = d.Settings(Set::CrossSection);
         t.cells[0][2] =
             set != 0 && set != d.CSExplicit ? ListItem(set + 1, ResStr(1101)) : QStringLiteral("User defined");
         t.cells[0][3] = QStringLiteral("Corrected");
@@ -136,7 +136,7 @@ void UpdateAppliedCorrections()
 {
     DataSet &d = DS();
     if (!d.NeedCalc || d.NumElem < 1) return;
-    if (d.Settings(1) == ModHomogen)
+    if (d.Settings(Set::Model) == ModHomogen)
         CalcResults(d.ResType);
     else
         ApplyCorrections();

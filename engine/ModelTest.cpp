@@ -19,7 +19,7 @@ ModelTestReport RunModelTest()
 {
     const DataSet &d = DS();
     ModelTestReport r;
-    r.modelType = ModelName(d.Settings(1), d.IslandMode);
+    r.modelType = ModelName(d.Settings(Set::Model), d.IslandMode);
     r.elements = Signed(d.NumElem);
     if (d.AngleDep) r.elementsAll = QLatin1Char('(') + QString::number(d.NumExper * d.NumElem) + QLatin1Char(')');
     const int layers = std::clamp<int>(d.NumLayers, 0, MaxLayers);

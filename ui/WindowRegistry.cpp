@@ -5,6 +5,7 @@
 #include "dialogs/frmModTest.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
+#include "dialogs/frmSimul.h"
 #include "dialogs/frmTrans.h"
 #include "output/frmChart.h"
 #include "output/frmPrinting.h"
@@ -198,6 +199,7 @@ void RegisterWindows()
     Windows::Register(IdTrans, {.open = [] { return ShowTransPlot(), false; }});
     ParamHooks().transChart = &ShowTransPlot;
     Windows::Register(IdModTest, {.open = &ShowModelTest});
+    Windows::Register(IdSimul, {.open = &ShowSimulation});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }

@@ -290,6 +290,15 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(DS().ExpLabel(2, 8).str().trimmed(), QStringLiteral("3.6"));
              EXPECT_EQ(DS().LabelVis(8), 1);
          }},
+        {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); },
+         [](MenuTable &) {
+             DS().Settings(1) = ModPlane;
+             DS().NumLayers = 0;
+         },
+         [](MenuTable &t) {
+             EXPECT_EQ(t.svc.lastText(), QStringLiteral("Model structure not defined.    "));
+             EXPECT_FALSE(Windows::IsOpen(IdSimul));
+         }},
         {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
          [](MenuTable &t) {
              DS().Settings(1) = ModPlane;
@@ -494,7 +503,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
-        {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); }, "the simulation"},
         {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
          "the intensity split"},
         {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, "the data wizard"},

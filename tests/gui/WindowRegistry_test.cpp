@@ -44,8 +44,8 @@ class WindowRegistryTest : public ::testing::Test {
 TEST_F(WindowRegistryTest, OpensFindsAndClosesById)
 {
     EXPECT_TRUE(Windows::Exists(IdChart));
-    EXPECT_FALSE(Windows::Exists(IdSimul)); // nothing registered: the menu item stays disabled
-    EXPECT_FALSE(Windows::Open(IdSimul));
+    EXPECT_FALSE(Windows::Exists(IdSplit)); // nothing registered: the menu item stays disabled
+    EXPECT_FALSE(Windows::Open(IdSplit));
     EXPECT_FALSE(Windows::IsOpen(IdChart));
     EXPECT_EQ(Windows::Find(IdChart), nullptr);
 

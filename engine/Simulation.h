@@ -1,0 +1,37 @@
+#pragma once
+// Intensity simulation: the modelled intensity of every line for typed thicknesses, turned into a raw line
+// intensity with the line's correction factors, scaled to a measured-like magnitude and given noise.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <random>
+
+// Noise level in percent (0..100), kept for the whole run.
+float &SimNoise();
+// The program's pseudo-random generator, seeded once at start-up; tests seed it again.
+std::mt19937 &ProgramRandom();
+void SeedProgramRandom(uint32_t seed);
+
+struct SimulRow {
+    bool ok = false;
+    // Why nothing can be written, or which lines stay empty; empty when none. A failed model calculation is
+    // reported by the calculation itself.
+    QString message;
+    std::array<float, 21> values{}; // 1..NumElem; -1 for a line without its correction factors
+    float factor = 1;               // the power of ten applied
+};
+
+// The scaling of a computed row: the smallest power of ten that brings the largest value to 100000 or more
+// (1 when it is there already). ok false when the largest value is not positive and finite, or the factor
+// or a scaled value would leave single precision.
+bool SimulScale(std::array<float, 21> &values, int n, float &factor);
+
+// Computes the row of experiment x for the thicknesses (1..NumLayers) and coverage in the model state
+// (MS().LayerThick, MS().Coverage), after CheckStartValues: the model calculation, the correction factors,
+// the scaling and the noise. Changes no table of the data set beyond what PrepareModel refreshes.
+SimulRow SimulCompute(int x);
+
+// Writes a finished row: intensities, the thicknesses and coverage used, the name ("Simulated" when empty,
+// at most 15 characters), a new experiment when x is the next free one, NeedCalc and Modified.
+void SimulStore(int x, const SimulRow &row, const QString &name);
