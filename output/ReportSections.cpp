@@ -209,21 +209,32 @@ void PrintElements()
     }
 }
 
+// The start of both model tables: a new page when the heading and a few rows would not fit, the heading, its
+// rule, the column header and the row of layer names.
+static ModelColumns BeginModelTable(const QString &title, bool withOmit)
+{
+    const DataSet &d = DS();
+    Surface &p = Prn();
+    const int F = d.PrnFontSize, G = RS().PrnRuleGap;
+    const ModelColumns c = MeasureModelColumns();
+    if (p.CurrentY() + 100.0 * F + 4.0 * G + 200 >= PageBottom()) PrintNewPage();
+    p.SetCurrentY(p.CurrentY() + 200);
+    PrintAt(title, RS().PrnLeft, true);
+    PrintRule(G);
+    ModelHeader(c, withOmit);
+    ModelRow(c, QStringLiteral("Name"),
+             LayerValues(d.NumLayers, true, [&](int j) { return d.LayerName(j).trimmed(); }));
+    return c;
+}
+
 void PrintModel()
 {
     const DataSet &d = DS();
     if (d.NumLayers < 1) return;
     Surface &p = Prn();
-    const int F = d.PrnFontSize, G = RS().PrnRuleGap, left = RS().PrnLeft;
+    const int left = RS().PrnLeft;
     const int n = d.NumLayers;
-    const ModelColumns c = MeasureModelColumns();
-    if (p.CurrentY() + 100.0 * F + 4.0 * G + 200 >= PageBottom()) PrintNewPage();
-    p.SetCurrentY(p.CurrentY() + 200);
-    PrintAt(QStringLiteral("Model data"), left, true);
-    PrintRule(G);
-    ModelHeader(c, true);
-
-    ModelRow(c, QStringLiteral("Name"), LayerValues(n, true, [&](int j) { return d.LayerName(j).trimmed(); }));
+    const ModelColumns c = BeginModelTable(QStringLiteral("Model data"), true);
     if (d.IslandMode == 1)
         ModelRow(c, QStringLiteral("Type"), LayerValues(n, false, [&](int j) {
                      const int t = d.LayerType(j);
@@ -270,16 +281,8 @@ void PrintModelIMFP()
 {
     const DataSet &d = DS();
     if (d.NumLayers < 1) return;
-    Surface &p = Prn();
-    const int F = d.PrnFontSize, G = RS().PrnRuleGap, left = RS().PrnLeft;
     const int n = d.NumLayers;
-    const ModelColumns c = MeasureModelColumns();
-    if (p.CurrentY() + 100.0 * F + 4.0 * G + 200 >= PageBottom()) PrintNewPage();
-    p.SetCurrentY(p.CurrentY() + 200);
-    PrintAt(QStringLiteral("IMFP & Contamination"), left, true);
-    PrintRule(G);
-    ModelHeader(c, false);
-    ModelRow(c, QStringLiteral("Name"), LayerValues(n, true, [&](int j) { return d.LayerName(j).trimmed(); }));
+    const ModelColumns c = BeginModelTable(QStringLiteral("IMFP & Contamination"), false);
     ModelRow(c, QStringLiteral("Material class"),
              LayerValues(n, true, [&](int j) { return MaterialClass(d.LayerClass(j)); }));
     RowGroupTest();
