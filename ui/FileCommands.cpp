@@ -3,6 +3,7 @@
 #include "data/KVLproc.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
+#include "dialogs/frmWizard.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
@@ -180,8 +181,8 @@ void mdiMain::FileNew()
     InitData();
     SetTitle();
     ShowFileName();
-    if (mnuToolsItem[ToolsItem::DataWizard]->isChecked() && hooks.wizardCode) {
-        hooks.wizardCode(0, false);
+    if (mnuToolsItem[ToolsItem::DataWizard]->isChecked()) {
+        WizardCode(WizIntro, false);
     } else {
         mnuViewItem_Click(ViewItem::Elements);
         MoveToTopLeft(IdElements);

@@ -7,6 +7,7 @@
 #include "dialogs/frmPsum.h"
 #include "dialogs/frmSimul.h"
 #include "dialogs/frmTrans.h"
+#include "dialogs/frmWizard.h"
 #include "output/frmChart.h"
 #include "output/frmPrinting.h"
 #include "ui/GridForm.h"
@@ -202,4 +203,5 @@ void RegisterWindows()
     Windows::Register(IdSimul, {.open = &ShowSimulation});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
+    Windows::Register(IdWizard, {.open = &OpenWizard});
 }

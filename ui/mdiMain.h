@@ -26,7 +26,6 @@ struct MainHooks {
     std::function<void()> endPrint;
     std::function<void(int id)> printCurrent;
     std::function<bool(int id)> canPrintCurrent; // File / Print Current has something to print for this window
-    std::function<void(int16_t step, bool skipChecks)> wizardCode;
     std::function<bool()> notesChanged; // the open notes window's text differs from Notes
 };
 

@@ -5,6 +5,7 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
+#include "dialogs/frmWizard.h"
 #include "output/frmChart.h"
 #include "output/frmPrinting.h"
 #include "platform/FileDialogs.h"
@@ -299,6 +300,17 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(t.svc.lastText(), QStringLiteral("Model structure not defined.    "));
              EXPECT_FALSE(Windows::IsOpen(IdSimul));
          }},
+        // The item toggles the wizard: on, then off again, its tick following.
+        {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, [](MenuTable &) {},
+         [](MenuTable &t) {
+             QAction *item = t.main->toolsItem(ToolsItem::DataWizard);
+             EXPECT_NE(WizardWindow(), nullptr);
+             EXPECT_TRUE(item->isChecked());
+             item->trigger();
+             QApplication::processEvents();
+             EXPECT_EQ(WizardWindow(), nullptr);
+             EXPECT_FALSE(item->isChecked());
+         }},
         {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
          [](MenuTable &t) {
              DS().Settings(1) = ModPlane;
@@ -505,7 +517,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
         {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
          "the intensity split"},
-        {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, "the data wizard"},
         {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
          "the Model window"},
         {"Tools/Model/Calculate Molecular Weight",
