@@ -75,6 +75,7 @@ class ShowWithMain final : public QObject {
         if (e->type() == QEvent::Show) {
             // The main window measures its frame in its own show handler: dock after it.
             QTimer::singleShot(0, wiz, [w = wiz] {
+                w->waitingForMain = false;
                 w->DockWizard();
                 if (!w->isVisible()) w->SetTopmost(w->OnTop());
             });
@@ -312,7 +313,8 @@ void frmWizard::DockWizard()
     if (!main || !main->mdiArea()) return;
     if (!main->isVisible()) {
         // Loaded before the main window appears: it appears docked with it.
-        if (!findChild<ShowWithMain *>()) main->installEventFilter(new ShowWithMain(this));
+        if (!waitingForMain) main->installEventFilter(new ShowWithMain(this));
+        waitingForMain = true;
         return;
     }
     // The top right corner of the client area, on the screen; the wizard's frame goes there.

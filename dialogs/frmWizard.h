@@ -56,6 +56,7 @@ class frmWizard final : public QWidget {
     // Where the alert icon goes, pixels of the client area.
     static constexpr int IconX = 124, IconY = 11;
     static constexpr int HelpContext = 3500;
+    bool waitingForMain = false; // loaded before the main window was shown: it appears with it
 
   protected:
     bool event(QEvent *e) override;
