@@ -3,6 +3,7 @@
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,8 +21,11 @@ float Radians(float deg)
 PolyAreas AreasFromFractions(const PolyFractions &f)
 {
     PolyAreas a{};
-    for (int k = 0; k < PolyClasses; ++k)
-        a[static_cast<size_t>(k)] = f[static_cast<size_t>(k)] * 100.0f;
+    for (int k = 0; k < PolyClasses; ++k) {
+        // A damaged file may hold shares outside 0..1; the working copy stays within 0..100 %.
+        const float pct = f[static_cast<size_t>(k)] * 100.0f;
+        a[static_cast<size_t>(k)] = pct > 0 ? std::min(pct, 100.0f) : 0.0f;
+    }
     return a;
 }
 

@@ -14,6 +14,7 @@ using PolyAreas = std::array<float, PolyClasses>;
 // Fractions (0..1) as stored, entry k - 1 for class k.
 using PolyFractions = std::array<float, PolyClasses>;
 
+// The working copy of stored fractions, each held within 0..100 %.
 PolyAreas AreasFromFractions(const PolyFractions &f);
 
 // Scales the entries to a sum of 100 (single precision) when their sum is positive; otherwise nothing changes.
