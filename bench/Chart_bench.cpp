@@ -5,7 +5,7 @@
 #include "output/ResultChart.h"
 #include "platform/ChartData.h"
 #include "platform/ChartRender.h"
-#include "support/GuiTestEnv.h"
+#include "support/gui/GuiTestEnv.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 

@@ -5,7 +5,7 @@
 #include "data/KVLproc.h"
 #include "engine/StructMod.h"
 #include "platform/Grid.h"
-#include "support/GuiTestEnv.h"
+#include "support/gui/GuiTestEnv.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "ui/GridFramework.h"

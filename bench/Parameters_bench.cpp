@@ -5,7 +5,7 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
-#include "support/GuiTestEnv.h"
+#include "support/gui/GuiTestEnv.h"
 #include "support/LibraryDataSet.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"

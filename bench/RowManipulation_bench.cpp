@@ -4,7 +4,7 @@
 // runs of 100,000 blanks.
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
-#include "support/GuiTestEnv.h"
+#include "support/gui/GuiTestEnv.h"
 #include "support/LibraryDataSet.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"

@@ -3,7 +3,7 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "dialogs/WizardSteps.h"
-#include "support/GuiTestEnv.h"
+#include "support/gui/GuiTestEnv.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "ui/GridFramework.h"

@@ -1,7 +1,7 @@
 #include "data/Lists.h"
 #include "dialogs/WizardSteps.h"
 #include "engine/IMFPcalc.h"
-#include "support/LayerModelFixture.h"
+#include "support/gui/LayerModelFixture.h"
 #include "support/QStringPrint.h"
 #include "ui/MainIds.h"
 #include "ui/WindowRegistry.h"

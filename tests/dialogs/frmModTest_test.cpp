@@ -1,7 +1,7 @@
 #include "data/DataSet.h"
 #include "dialogs/frmModTest.h"
 #include "engine/StructMod.h"
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "support/ModelFixture.h"
 #include "support/QStringPrint.h"
 #include "ui/GridForm.h"

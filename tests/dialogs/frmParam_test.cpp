@@ -5,7 +5,7 @@
 #include "dialogs/frmPsum.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "ui/WindowRegistry.h"

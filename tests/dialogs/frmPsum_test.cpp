@@ -3,7 +3,7 @@
 #include "dialogs/frmPsum.h"
 #include "engine/ParamSummary.h"
 #include "platform/core/SettingsStore.h"
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"

@@ -1,6 +1,6 @@
 #include "dialogs/frmSimul.h"
 #include "engine/Simulation.h"
-#include "support/LayerModelFixture.h"
+#include "support/gui/LayerModelFixture.h"
 #include "support/QStringPrint.h"
 #include "ui/MenuItems.h"
 #include "ui/UndoStack.h"

@@ -3,7 +3,7 @@
 #include "dialogs/frmTrans.h"
 #include "platform/ChartControl.h"
 #include "platform/Grid.h"
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "ui/WindowRegistry.h"
 

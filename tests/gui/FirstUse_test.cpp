@@ -6,7 +6,7 @@
 #include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "ui/Artwork.h"

@@ -2,7 +2,7 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
-#include "support/GuiTestEnv.h"
+#include "support/gui/GuiTestEnv.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "ui/CellEdit.h"
@@ -17,7 +17,7 @@
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

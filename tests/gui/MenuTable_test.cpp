@@ -11,7 +11,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/PrnObj.h"
 #include "platform/core/SettingsStore.h"
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"

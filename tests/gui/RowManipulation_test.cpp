@@ -1,6 +1,6 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
-#include "support/GuiTestEnv.h"
+#include "support/gui/GuiTestEnv.h"
 #include "support/QStringPrint.h"
 #include "ui/RowManipulation.h"
 

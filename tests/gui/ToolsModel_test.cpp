@@ -1,6 +1,6 @@
 #include "data/DataSet.h"
 #include "engine/IMFPcalc.h"
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"

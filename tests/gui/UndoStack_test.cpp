@@ -2,7 +2,7 @@
 #include "data/KVLproc.h"
 #include "platform/core/Locale.h"
 #include "support/FullDataSet.h"
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"

@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "support/gui/MainWindowFixture.h"
 #include "data/FileIO.h"
 #include "data/Slots.h"
 #include "platform/HelpViewer.h"

@@ -2,10 +2,10 @@
 #include "data/KVLproc.h"
 #include "output/Report.h"
 #include "output/ReportSections.h"
-#include "support/GuiTestEnv.h"
+#include "support/gui/GuiTestEnv.h"
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
-#include "support/ReportRecorder.h"
+#include "support/gui/ReportRecorder.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include <gtest/gtest.h>
