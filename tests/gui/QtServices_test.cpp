@@ -1,5 +1,5 @@
-#include "support/gui/MainWindowFixture.h"
 #include "platform/QtServices.h"
+#include "support/gui/MainWindowFixture.h"
 #include <QAbstractButton>
 #include <QInputDialog>
 #include <QMessageBox>

@@ -3,9 +3,9 @@
 // intensities are off and cross sections are taken as typed, so results can be worked out by hand.
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
-#include "support/gui/GuiTestEnv.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
 #include "ui/GridFramework.h"
 #include "ui/mdiMain.h"
 #include <QStandardPaths>

@@ -5,8 +5,8 @@
 // experiment 2 at (0.8, 1.5); experiment 3 has no intensities.
 #include "engine/ModelSystem.h"
 #include "platform/Grid.h"
-#include "support/gui/GridWindowsFixture.h"
 #include "support/ModelFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 
 struct LayerModelFixture : GridWindowsFixture {
     LayerModelFixture()

@@ -6,8 +6,8 @@
 #include "platform/FileDialogs.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
-#include "support/gui/GuiTestEnv.h"
 #include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
 #include "ui/mdiMain.h"
 #include <QApplication>
 #include <QDir>
