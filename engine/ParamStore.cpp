@@ -289,7 +289,7 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
         pending.Settings(Set::LengthUnit) = in.measure;
         if (in.convertUnits) {
             if (!ConvertLengthUnit(pending)) {
-                CalcErrorMsg(CalcError{ErrOverflow, ErrorDescription(ErrOverflow)});
+                CalcErrorMsg(MakeCalcError(ErrOverflow));
                 return StoreResult::Fault;
             }
             unitsConverted = true;
