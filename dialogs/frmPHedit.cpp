@@ -142,8 +142,7 @@ void frmPHedit::BuildControls()
 
     const char *const captions[] = {"Normalize", "Cancel", "OK", "Clear"};
     const char *const tips[] = {
-        "Scales the shares so that they add up to 100 %.",
-        "Closes the editor; the shares stay as they were.",
+        "Scales the shares so that they add up to 100 %.", "Closes the editor; the shares stay as they were.",
         "Scales the shares to 100 % and hands them to the Parameters dialog, which stores them with its OK or Apply.",
         "Sets every share to 0."};
     for (int i = 0; i < 4; ++i) {
@@ -227,8 +226,7 @@ void frmPHedit::DrawFacet(Surface &s, float tiltDeg, QColor facet, QColor projec
     const FacetFigure f = FacetGeometry(s.ScaleWidth(), s.ScaleHeight(), tiltDeg, 0);
     s.SetDrawWidth(4);
     s.SetDrawStyle(DrawSolid);
-    s.Line(LineFrom | LineRelative | LineColour, f.p0.x(), f.p0.y(), f.p1.x() - f.p0.x(), f.p1.y() - f.p0.y(),
-           facet);
+    s.Line(LineFrom | LineRelative | LineColour, f.p0.x(), f.p0.y(), f.p1.x() - f.p0.x(), f.p1.y() - f.p0.y(), facet);
     s.SetDrawWidth(1);
     s.SetDrawStyle(DrawDotted);
     s.Line(LineFrom | LineColour, f.p0.x(), f.p0.y(), f.p0.x(), f.baseY, projection);
@@ -254,8 +252,7 @@ void frmPHedit::DrawFigure()
     ScreenSurface &s = picFigure->surface();
     s.SetScaleMode(ScaleTwips);
     s.Cls();
-    DrawFacet(s, ValSng(txtTilt->text()), SysColour(SystemColour::WindowFrame),
-              SysColour(SystemColour::ButtonShadow));
+    DrawFacet(s, ValSng(txtTilt->text()), SysColour(SystemColour::WindowFrame), SysColour(SystemColour::ButtonShadow));
     // The angle as typed in the Parameters dialog, stored or not.
     const float angle = owner_ ? ValSng(owner_->txtAng->text()) : DS().SetSingles(Single::SourceAngle);
     DrawDirection(s, angle, SysColour(SystemColour::WindowFrame));

@@ -1,6 +1,6 @@
+#include "dialogs/frmPHedit.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmParamControls.h"
-#include "dialogs/frmPHedit.h"
 
 #include "data/DataSet.h"
 #include "data/KVLproc.h"

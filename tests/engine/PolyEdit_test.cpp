@@ -64,8 +64,8 @@ TEST(PolyEdit, AreaTextIsTakenOnlyWithinZeroToHundred)
         float value;
     };
     const Case cases[] = {
-        {"12.5", true, 12.5f}, {"12,5", true, 12.5f}, {"0", true, 0},         {"100", true, 100},
-        {"", true, 0},         {"abc", true, 0},      {"100.1", false, 7},    {"-1", false, 7},
+        {"12.5", true, 12.5f}, {"12,5", true, 12.5f}, {"0", true, 0},      {"100", true, 100},
+        {"", true, 0},         {"abc", true, 0},      {"100.1", false, 7}, {"-1", false, 7},
         {"1e30", false, 7},    {"nan", true, 0},      {"1e2", true, 100},
     };
     for (const Case &c : cases) {
@@ -87,9 +87,9 @@ TEST(PolyEdit, UpDownStepsLandOnWholePercents)
         bool beep;
     };
     const Case cases[] = {
-        {"12.5", 1, 13, false}, {"12.5", -1, 11, false}, {"99.5", 1, 100, false}, {"100", 1, 100, true},
-        {"0.4", -1, 0, true},   {"1", -1, 0, false},     {"0", -1, 0, true},      {"", 1, 1, false},
-        {"1e30", 1, 100, true},
+        {"12.5", 1, 13, false}, {"12.5", -1, 11, false}, {"99.5", 1, 100, false},
+        {"100", 1, 100, true},  {"0.4", -1, 0, true},    {"1", -1, 0, false},
+        {"0", -1, 0, true},     {"", 1, 1, false},       {"1e30", 1, 100, true},
     };
     for (const Case &c : cases) {
         svc.beeps = 0;
@@ -124,8 +124,8 @@ TEST(PolyEdit, FacetFigureGeometry)
     EXPECT_NEAR(f.excitation.x(), f.centre.x() - len, 1e-3);
     EXPECT_NEAR(f.excitation.y(), f.centre.y(), 1e-3);
 
-    const FigureLabels l = PlaceFigureLabels(f, sh, QSizeF(200, 100), QSizeF(120, 160), QSizeF(80, 40),
-                                             QSizeF(400, 200));
+    const FigureLabels l =
+        PlaceFigureLabels(f, sh, QSizeF(200, 100), QSizeF(120, 160), QSizeF(80, 40), QSizeF(400, 200));
     EXPECT_NEAR(l.hv.x(), f.excitation.x() - 260, 1e-3);
     EXPECT_NEAR(l.hv.y(), f.excitation.y() - 50, 1e-3);
     EXPECT_DOUBLE_EQ(l.e.x(), f.centre.x() - 60);
