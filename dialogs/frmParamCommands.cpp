@@ -100,6 +100,22 @@ ParamInput frmParam::ReadInput() const
     return in;
 }
 
+std::array<float, 9> frmParam::PolyFactorInEdit() const
+{
+    if (fv.PolyEdited) return fv.PolyFactor;
+    std::array<float, 9> f{};
+    for (int k = 1; k <= 9; ++k)
+        f[static_cast<size_t>(k - 1)] = DS().PolyFactor(k);
+    return f;
+}
+
+void frmParam::SetPolyFactorInEdit(const std::array<float, 9> &fractions)
+{
+    fv.PolyEdited = true;
+    fv.PolyFactor = fractions;
+    Modified();
+}
+
 void frmParam::cmdParam_Click(int index)
 {
     if (index == 1) {
