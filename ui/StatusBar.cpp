@@ -1,18 +1,18 @@
 #include "ui/StatusBar.h"
 #include "data/DataSet.h"
+#include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
 #include "platform/core/Locale.h"
 #include "platform/core/NumFormat.h"
+#include "platform/core/Services.h"
 #include "ui/Artwork.h"
 #include "ui/mdiMain.h"
-#include "platform/Grid.h"
-#include "platform/core/Services.h"
 #include <QApplication>
-#include <QMainWindow>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
@@ -227,9 +227,8 @@ void StatusPanels::PanelDblClick(int i)
         break;
     case 4:
         InitLocaleSeps();
-        bar->setToolTip(QStringLiteral(" Decimal symbol: ") + SepName(DecSep) +
-                                      QStringLiteral(",  List separator: ") + SepName(ListSep) +
-                                      QStringLiteral(" "));
+        bar->setToolTip(QStringLiteral(" Decimal symbol: ") + SepName(DecSep) + QStringLiteral(",  List separator: ") +
+                        SepName(ListSep) + QStringLiteral(" "));
         QCoreApplication::processEvents();
         tmrTipOff->start(8000);
         ShowStatusTip(panel[4], panel[4]->mapToGlobal(panel[4]->rect().bottomLeft()));

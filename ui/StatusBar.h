@@ -53,7 +53,7 @@ class StatusPanels : public QWidget {
     void HideStatusTip();
 
     QMainWindow *main;
-    QStatusBar *bar; // main's, the owner of the separator tip
+    QStatusBar *bar;                 // main's, the owner of the separator tip
     std::array<QLabel *, 5> panel{}; // 1..4
     QTimer *tmrTipOff = nullptr;
     int errorIcon = 0;

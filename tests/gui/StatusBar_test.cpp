@@ -95,7 +95,8 @@ TEST_F(MainWindowTest, ErrorPanelShowsFlagsAndPrintJob)
 {
     auto m = MakeMain();
     EXPECT_EQ(m->statusPanels()->ErrorIcon(), 0);
-    EXPECT_EQ(m->statusPanels()->PanelToolTip(3), QStringLiteral("No pending page or error")); // until the first refresh
+    EXPECT_EQ(m->statusPanels()->PanelToolTip(3),
+              QStringLiteral("No pending page or error")); // until the first refresh
     DataSet &d = DS();
     d.ElemErrors = d.IMFPErrors = d.TransErrors = true;
     d.PrintJobOpen = true;
@@ -137,7 +138,8 @@ TEST_F(MainWindowTest, PanelDoubleClicks)
 
     m->statusPanels()->PanelDblClick(4);
     EXPECT_EQ(m->statusPanels()->StatusToolTip(), QStringLiteral(" Decimal symbol: ") + SepName(DecSep) +
-                                      QStringLiteral(",  List separator: ") + SepName(ListSep) + QStringLiteral(" "));
+                                                      QStringLiteral(",  List separator: ") + SepName(ListSep) +
+                                                      QStringLiteral(" "));
     EXPECT_TRUE(m->statusPanels()->TipTimerActive());
     m->statusPanels()->PanelClick(2);
     EXPECT_TRUE(m->statusPanels()->StatusToolTip().isEmpty());
