@@ -13,6 +13,7 @@
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MenuItems.h"
+#include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmElements.h"
 #include "ui/frmModel.h"
@@ -257,8 +258,8 @@ void WizardMachine::StartPage()
                 d = before;
                 d.DataFileName.clear();
                 if (mdiMain *m = mdiMain::Main()) {
-                    m->SetTitle();
-                    m->ShowFileName();
+                    m->statusPanels()->SetTitle();
+                    m->statusPanels()->ShowFileName();
                 }
             } else if (d.DataFileName.isEmpty() && d.NumElem == 0) {
                 step = WizIntro;

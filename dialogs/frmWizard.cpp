@@ -223,8 +223,11 @@ void frmWizard::Unload()
 {
     unloaded = true;
     if (wizard == this) wizard = nullptr;
-    if (mdiMain *main = mdiMain::Main()) main->toolsItem(ToolsItem::DataWizard)->setChecked(false);
     Windows::Closed(this);
+    // Going with the main window: there is no menu and no summary to show.
+    mdiMain *main = mdiMain::Main();
+    if (!main) return;
+    main->toolsItem(ToolsItem::DataWizard)->setChecked(false);
     ShowParamSummary();
 }
 
