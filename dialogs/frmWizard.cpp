@@ -76,6 +76,7 @@ class ShowWithMain final : public QObject {
             // The main window measures its frame in its own show handler: dock after it.
             QTimer::singleShot(0, wiz, [w = wiz] {
                 w->waitingForMain = false;
+                if (w->Unloaded()) return;
                 w->DockWizard();
                 if (!w->isVisible()) w->SetTopmost(w->OnTop());
             });
@@ -292,7 +293,7 @@ bool frmWizard::Topmost() const
     return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
-void frmWizard::SetTopmost(bool on)
+void frmWizard::SetTopmost(bool on, bool raiseIt)
 {
     Qt::WindowFlags flags = windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, on);
@@ -306,12 +307,13 @@ void frmWizard::SetTopmost(bool on)
         }
     }
     show();
-    if (on) raise();
+    if (on && raiseIt) raise();
 }
 
 void frmWizard::DockWizard()
 {
-    if (!OnTop()) return;
+    // A wizard closed before the main window appeared stays closed.
+    if (unloaded || !OnTop()) return;
     mdiMain *main = mdiMain::Main();
     if (!main || !main->mdiArea()) return;
     if (!main->isVisible()) {
@@ -323,9 +325,11 @@ void frmWizard::DockWizard()
     // The top right corner of the client area, on the screen; the wizard's frame goes there.
     QMdiArea *area = main->mdiArea();
     const QPoint corner = area->mapToGlobal(QPoint(area->width(), 0));
-    const int frameW = frameGeometry().width();
-    move(corner.x() - frameW, corner.y());
+    const bool shown = isVisible();
+    move(corner.x() - frameGeometry().width(), corner.y());
     SetTopmost(true);
+    // The frame's width is known once the window is shown.
+    if (!shown) move(corner.x() - frameGeometry().width(), corner.y());
 }
 
 bool frmWizard::event(QEvent *e)
@@ -342,7 +346,9 @@ bool frmWizard::event(QEvent *e)
     }
     case QEvent::WindowDeactivate: {
         mdiMain *main = mdiMain::Main();
-        if (main && !main->isMinimized() && OnTop() && isVisible()) SetTopmost(true);
+        // Back into the layer, but not raised: the window just activated (a message box, a dialog) stays in
+        // front.
+        if (main && !main->isMinimized() && OnTop() && isVisible()) SetTopmost(true, false);
         break;
     }
     default:

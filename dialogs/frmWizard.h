@@ -26,8 +26,9 @@ class frmWizard final : public QWidget {
     // Moves the window to the top right corner of the main window's client area and keeps it above; only
     // while "Always on top" is checked.
     void DockWizard();
-    // Into the stay-on-top layer or out of it, without moving, resizing or activating; the window is shown.
-    void SetTopmost(bool on);
+    // Into the stay-on-top layer or out of it, without moving, resizing or activating; the window is shown,
+    // and raised above the others when raiseIt.
+    void SetTopmost(bool on, bool raiseIt = true);
     // "Always on top": after the main window read a file it puts the wizard above again.
     bool OnTop() const;
     // The alert icon at its place on the window's own surface (erased by the next page).
@@ -36,6 +37,7 @@ class frmWizard final : public QWidget {
     void ShowPage();
     ScreenSurface &surface() { return surface_; }
     bool Topmost() const;
+    bool Unloaded() const { return unloaded; }
 
     WizardMachine machine;
 
