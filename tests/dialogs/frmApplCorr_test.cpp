@@ -174,7 +174,7 @@ TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
         f.grdEntry->setColSel(3);
         f.mnuCopyItem_Click();
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1153.6\t20.00\r\n1053.6\t40.00"));
-        f.move(QPoint(120, 80));
+        f.setGeometry(QRect(QPoint(120, 80), f.size())); // the inside, below the title bar
         f.reject();
         EXPECT_EQ(ApplCorrKind(), CorrNone);
     }
