@@ -68,6 +68,15 @@ void ToolDialog::StorePosition(int32_t &top, int32_t &left) const
     left = static_cast<int32_t>(std::lround(p.x() * Grid::twipsPerPixelX()));
 }
 
+void ToolDialog::CloseOnEscape(Grid *grid)
+{
+    connect(grid, &Grid::keyDown, this, [this](int &key, int) {
+        if (key != Grid::KeyEscape) return;
+        key = 0;
+        reject();
+    });
+}
+
 bool ToolDialog::event(QEvent *e)
 {
     if (e->type() == QEvent::ShortcutOverride) {

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <cstdint>
 
+class Grid;
+
 class ToolDialog : public QDialog {
     Q_OBJECT
   public:
@@ -17,6 +19,9 @@ class ToolDialog : public QDialog {
     void StorePosition(int32_t &top, int32_t &left) const;
 
   protected:
+    // Esc on the window's grid closes the window as it does on the window's other controls (the grid takes
+    // every key it is given).
+    void CloseOnEscape(Grid *grid);
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 

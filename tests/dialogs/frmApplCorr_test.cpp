@@ -175,7 +175,8 @@ TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
         f.mnuCopyItem_Click();
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1153.6\t20.00\r\n1053.6\t40.00"));
         f.setGeometry(QRect(QPoint(120, 80), f.size())); // the inside, below the title bar
-        f.reject();
+        f.grdEntry->keyDownInput(Grid::KeyEscape, 0);    // Esc on the grid closes the viewer
+        EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(ApplCorrKind(), CorrNone);
     }
     EXPECT_TRUE(DS().RefreshFlag);

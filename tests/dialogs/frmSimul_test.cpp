@@ -60,6 +60,10 @@ TEST_F(SimulTest, GridListAndLinkMarks)
     EXPECT_EQ(f->cboExper->itemText(3), QStringLiteral("  4"));
     EXPECT_EQ(f->txtState->text(), QStringLiteral("Filled"));
     EXPECT_FALSE(d.AngleDep);
+    f->show();
+    f->grdEntry->keyDownInput(Grid::KeyEscape, 0); // Esc on the grid closes the window as elsewhere in it
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(Windows::IsOpen(IdSimul));
 }
 
 // A simulated row holds the model's intensities for the typed thicknesses: fitted back, it gives them.
