@@ -16,6 +16,7 @@
 #include "platform/core/Win1252.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
+#include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
@@ -150,7 +151,7 @@ void frmParam::SuccessPath(int index)
         if (open(IdIMFPs)) show(IdIMFPs, false), show(IdModIMFPs, true);
     }
     RefreshWindows(true, false);
-    if (mdiMain *m = mdiMain::Main()) m->SetTitle();
+    if (mdiMain *m = mdiMain::Main()) m->statusPanels()->SetTitle();
     ShowParamSummary();
 
     if (index == 2) {
