@@ -152,7 +152,7 @@ float JablonskiExponent(int16_t cls)
 }
 
 CalcError SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW, float density, int n,
-                   const Vec<float, 20> &be, ImfpList &list)
+                        const Vec<float, 20> &be, ImfpList &list)
 {
     double a = 0, b = 0;
     FpScope fp;
@@ -181,7 +181,8 @@ CalcError SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW,
     return fp.check();
 }
 
-CalcError GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be, ImfpList &list)
+CalcError GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be,
+                    ImfpList &list)
 {
     float k1 = 0, k2 = 0;
     double v = 0, zStar = 0;

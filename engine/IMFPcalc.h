@@ -28,10 +28,10 @@ int16_t GetIMFPMethod(int16_t which);
 CalcError CalcIMFP(int16_t method);
 // Seah-Dench IMFPs (nm) of lines 1..n for one material; an invalid class beeps and leaves the list.
 CalcError SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW, float density, int n,
-                   const Vec<float, 20> &be, ImfpList &list);
+                        const Vec<float, 20> &be, ImfpList &list);
 // Gries IMFPs (Angstrom) of lines 1..n.
 CalcError GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be,
-               ImfpList &list);
+                    ImfpList &list);
 CalcError JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<float, 40, 20> &out);
 float JablonskiExponent(int16_t cls);
 // IMFPs of model layer j (0 the bulk) into LayerIMFP, in the length unit.

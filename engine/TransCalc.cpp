@@ -19,8 +19,8 @@ QString LineLabel(int e)
 
 // Evaluates the file function for every line; a fault ends the evaluation and is returned.
 CalcError EvaluateFileFunction(int n, int16_t ftype, const TransCoefTable &c, int order, int nrows,
-                          const TransEnergyTable &energy, std::span<const float> bindEn, float photonE,
-                          std::span<float> trans, TransStatusList &status)
+                               const TransEnergyTable &energy, std::span<const float> bindEn, float photonE,
+                               std::span<float> trans, TransStatusList &status)
 {
     FpScope fp;
     for (int i = 1; i <= n; ++i) {
@@ -121,7 +121,7 @@ void FindTransRow(float k, const TransEnergyTable &energy, int nrows, int &row, 
 }
 
 CalcError PowerLawTransmission(int n, int16_t method, float expo, std::span<const float> bindEn, float photonE,
-                          std::span<float> trans, int16_t &status1)
+                               std::span<float> trans, int16_t &status1)
 {
     status1 = 0;
     double p = 0;

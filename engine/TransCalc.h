@@ -19,7 +19,7 @@ enum TransLineStatus : int16_t { TransExtrapolated = 1, TransOutside = 2, TransN
 // to 1 and appends a line to errText. Sets or clears TransErrors and refreshes the status. A line whose
 // kinetic energy is not above 0 gets transmission 1. Returns the fault of the power laws.
 CalcError CalcTransmission(int n, int16_t method, float expo, QString &transFile, std::span<const float> bindEn,
-                      float photonE, std::span<float> trans, bool quiet, bool &warned, QString &errText);
+                           float photonE, std::span<float> trans, bool quiet, bool &warned, QString &errText);
 
 // The data set's own lists for the calculations: CalcTransmission(..., DSSpan(DS().BE), ..., DSSpan(DS().Transm)).
 template <typename T, int Hi> std::span<T> DSSpan(Vec<T, Hi> &v)
@@ -32,7 +32,7 @@ template <typename T, int Hi> std::span<const T> DSSpan(const Vec<T, Hi> &v)
 }
 
 CalcError PowerLawTransmission(int n, int16_t method, float expo, std::span<const float> bindEn, float photonE,
-                          std::span<float> trans, int16_t &status1);
+                               std::span<float> trans, int16_t &status1);
 void FileTransmission(int n, QString &transFile, std::span<const float> bindEn, float photonE, std::span<float> trans,
                       TransStatusList &status);
 // Row of the function for kinetic energy k (0..nrows) and the line's status (1 extrapolated, 2 outside).
