@@ -160,9 +160,7 @@ bool SimulHomogen(const AmountTable &amounts, QString &message)
             message = QStringLiteral("The corrections could not be computed.");
             return false;
         }
-        try {
-            CorrectIntensities(3);
-        } catch (const CalcFault &) {
+        if (CorrectIntensities(3)) {
             message = QStringLiteral("The corrections failed.");
             return false;
         }
