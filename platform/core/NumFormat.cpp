@@ -145,6 +145,72 @@ QString FormatSection(double value, const QString &section)
     }
     return out;
 }
+// Where the exponent part of a scientific section begins ("e+", "e-", "E+", "E-" before a digit
+// placeholder), -1 when the section has none.
+qsizetype ExponentAt(const QString &section)
+{
+    for (qsizetype i = 0; i + 2 < section.size(); ++i) {
+        if (section[i] == QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        const QChar c = section[i], sign = section[i + 1], digit = section[i + 2];
+        if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && (sign == QLatin1Char('+') || sign == QLatin1Char('-')) &&
+            (digit == QLatin1Char('0') || digit == QLatin1Char('#')))
+            return i;
+    }
+    return -1;
+}
+
+// |value| in scientific notation: one integer digit in the mantissa, formatted by the part before the "e";
+// the exponent with a sign ("+" always, "-" only when negative) and at least as many digits as it has zeros.
+QString FormatScientific(double value, const QString &section, qsizetype at)
+{
+    const QString mantissaPart = section.left(at);
+    const QString expPart = section.mid(at + 2);
+    bool grouped = false;
+    int fracSlots = 0;
+    bool afterPoint = false;
+    for (const Token &t : Tokenize(mantissaPart, grouped)) {
+        if (t.kind == Token::Point) afterPoint = true;
+        if (afterPoint && (t.kind == Token::Zero || t.kind == Token::Hash)) ++fracSlots;
+    }
+    double m = std::fabs(value);
+    int exponent = 0;
+    if (m > 0) {
+        exponent = static_cast<int>(std::floor(std::log10(m)));
+        m /= std::pow(10.0, exponent);
+        const double scale = std::pow(10.0, fracSlots);
+        m = std::floor(m * scale + 0.5) / scale;
+        // Rounding and the logarithm's last bit can leave the mantissa a decade off.
+        if (m >= 10) {
+            m /= 10;
+            ++exponent;
+        } else if (m < 1) {
+            m *= 10;
+            --exponent;
+        }
+    }
+    int expZeros = 0;
+    for (QChar c : expPart)
+        if (c == QLatin1Char('0')) ++expZeros;
+    QString digits = QString::number(std::abs(exponent));
+    while (digits.size() < expZeros)
+        digits.prepend(QLatin1Char('0'));
+    QString sign;
+    if (exponent < 0)
+        sign = QStringLiteral("-");
+    else if (section[at + 1] == QLatin1Char('+'))
+        sign = QStringLiteral("+");
+    return FormatSection(m, mantissaPart) + section[at] + sign + digits;
+}
+
+// A section with or without an exponent part.
+QString FormatAny(double value, const QString &section)
+{
+    const qsizetype at = ExponentAt(section);
+    return at < 0 ? FormatSection(value, section) : FormatScientific(value, section, at);
+}
 } // namespace
 
 QString FormatNum(double value, const QString &pattern)
@@ -153,13 +219,13 @@ QString FormatNum(double value, const QString &pattern)
     const QStringList sections = SplitSections(pattern);
     if (value < 0 && sections.size() >= 2) {
         if (sections[1].isEmpty()) return QStringLiteral(" ");
-        return FormatSection(value, sections[1]);
+        return FormatAny(value, sections[1]);
     }
     if (value == 0 && sections.size() >= 3) {
         if (sections[2].isEmpty()) return QStringLiteral(" ");
-        return FormatSection(value, sections[2]);
+        return FormatAny(value, sections[2]);
     }
-    const QString s = FormatSection(value, sections[0]);
+    const QString s = FormatAny(value, sections[0]);
     // A value that rounds to zero shows without a sign.
     if (value < 0 && s.contains(QRegularExpression(QStringLiteral("[1-9]")))) return QLatin1Char('-') + s;
     return s;
