@@ -5,9 +5,9 @@
 #include "output/ResultChart.h"
 #include "platform/ChartData.h"
 #include "platform/ChartRender.h"
-#include "support/GuiTestEnv.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "engine/StructMod.h"
 #include "output/ModelDraw.h"
 #include "platform/Surface.h"
-#include "support/GuiTestEnv.h"
+#include "support/gui/GuiTestEnv.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -2,10 +2,10 @@
 // data set: 20 element lines from the library, 40 experiments with labels, IMFPs and contamination factors.
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
-#include "support/GuiTestEnv.h"
 #include "support/LibraryDataSet.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
 #include "ui/GridFramework.h"
 #include "ui/mdiMain.h"
 

@@ -7,10 +7,10 @@
 #include "output/frmPrinting.h"
 #include "platform/PrnObj.h"
 #include "support/FullDataSet.h"
-#include "support/GuiTestEnv.h"
-#include "support/PdfRender.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
+#include "support/gui/PdfRender.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,10 @@
 // runs of 100,000 blanks.
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
-#include "support/GuiTestEnv.h"
 #include "support/LibraryDataSet.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MenuItems.h"

@@ -4,6 +4,7 @@
 #include "engine/Autofit.h"
 #include "engine/CheckMsg.h"
 #include "engine/FpCheck.h"
+#include "engine/HomogenMod.h"
 #include "engine/ModelInt.h"
 #include "engine/StructMod.h"
 
@@ -50,6 +51,24 @@ bool SimulScale(std::array<float, 21> &values, int n, float &factor)
     return true;
 }
 
+namespace {
+
+// Uniform noise of SimNoise() percent around each value; lines without a value stay empty.
+void AddNoise(std::array<float, 21> &values, int n)
+{
+    const float noise = SimNoise();
+    if (!(noise > 0)) return;
+    std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+    for (int e = 1; e <= n; ++e) {
+        if (values[e] < 0) continue;
+        const float r = uniform(ProgramRandom());
+        const float i = values[e];
+        values[e] = std::max(0.0f, i + (2 * r - 1) * i * noise / 100.0f);
+    }
+}
+
+} // namespace
+
 SimulRow SimulCompute(int x)
 {
     DataSet &d = DS();
@@ -61,6 +80,9 @@ SimulRow SimulCompute(int x)
         CalcErrorMsg(err);
         return row;
     }
+    // One experiment of an angle-dependent set is calculated at its own emission angle, also the next free row.
+    if (d.AngleDep) m.ExpCos(1) = std::cos(TiltDegrees(static_cast<int16_t>(x)) * M_PI / 180.0);
+    m.NExpFit = 1;
     m.CalcErrPos = m.CalcErrNum = 0;
     CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt);
     if (m.CalcErrPos > 0) {
@@ -86,16 +108,7 @@ SimulRow SimulCompute(int x)
                            QStringLiteral("    ");
         return row;
     }
-    const float noise = SimNoise();
-    if (noise > 0) {
-        std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
-        for (int e = 1; e <= n; ++e) {
-            if (row.values[e] < 0) continue;
-            const float r = uniform(ProgramRandom());
-            const float i = row.values[e];
-            row.values[e] = std::max(0.0f, i + (2 * r - 1) * i * noise / 100.0f);
-        }
-    }
+    AddNoise(row.values, n);
     if (!missing.isEmpty())
         row.message = QStringLiteral("Correction factors missing, written empty: ") +
                       missing.join(QStringLiteral(", ")) + QStringLiteral("    ");
@@ -119,4 +132,104 @@ void SimulStore(int x, const SimulRow &row, const QString &name)
     d.NumExpRows = std::max(d.NumExpRows, d.NumExper);
     d.NeedCalc = true;
     d.Modified = true;
+}
+
+bool SimulHomogen(const AmountTable &amounts, QString &message)
+{
+    DataSet &d = DS();
+    const int n = std::clamp<int>(d.NumElem, 0, MaxElem), nx = std::clamp<int>(d.NumExper, 0, MaxExp);
+    message.clear();
+    for (int x = 1; x <= nx; ++x)
+        for (int e = 1; e <= n; ++e)
+            d.Intensity(x, e) = amounts(x, e) > 0 ? amounts(x, e) : 0.0f;
+    bool settled = false;
+    for (int round = 0; round < 60 && !settled; ++round) {
+        d.NeedCalc = true;
+        if (CalcResults(-1)) {
+            message = QStringLiteral("The corrections failed.");
+            return false;
+        }
+        if (d.NeedCalc) {
+            message = QStringLiteral("The corrections could not be computed.");
+            return false;
+        }
+        try {
+            CorrectIntensities(3);
+        } catch (const CalcFault &) {
+            message = QStringLiteral("The corrections failed.");
+            return false;
+        }
+        settled = true;
+        for (int x = 1; x <= nx; ++x) {
+            for (int e = 1; e <= n; ++e) {
+                if (!(amounts(x, e) > 0)) continue;
+                const double i = d.Intensity(x, e), c = d.CorrInten(x, e);
+                if (!(c > 0) || !std::isfinite(i / c)) {
+                    message = QStringLiteral("No correction factor for ") + d.ElemSym(e).trimmed() + QLatin1Char(' ') +
+                              QString(d.LineName(e)).trimmed() + QStringLiteral(" in experiment ") +
+                              QString::number(x) + QLatin1Char('.');
+                    return false;
+                }
+                const double next = amounts(x, e) * (i / c);
+                if (std::fabs(next / i - 1) > 1e-5) settled = false;
+                d.Intensity(x, e) = static_cast<float>(next);
+            }
+        }
+    }
+    if (!settled) {
+        message = QStringLiteral("The corrections did not settle.");
+        return false;
+    }
+    for (int x = 1; x <= nx; ++x) {
+        std::array<float, 21> row{};
+        for (int e = 1; e <= n; ++e)
+            row[e] = d.Intensity(x, e);
+        float factor = 1;
+        if (!SimulScale(row, n, factor)) {
+            message =
+                QStringLiteral("Experiment ") + QString::number(x) + QStringLiteral(" has no intensity to scale.");
+            return false;
+        }
+        AddNoise(row, n);
+        for (int e = 1; e <= n; ++e)
+            d.Intensity(x, e) = row[e];
+    }
+    d.NeedCalc = true;
+    return true;
+}
+
+SimulRow SimulOxideLayer(int x, double thick)
+{
+    const DataSet &d = DS();
+    const ModelState &m = MS();
+    SimulRow row;
+    const int n = std::clamp<int>(d.NumElem, 0, MaxElem), me = m.MeIdx, ox = m.OxIdx;
+    for (int e = 1; e <= n; ++e)
+        row.values[e] = -1;
+    if (me < 1 || me > n || ox < 1 || ox > n || me == ox) {
+        row.message = QStringLiteral("The metal and oxide lines are not marked.");
+        return row;
+    }
+    double cosE = 1.0;
+    if (d.LabelVis(4) != 0) cosE = std::cos(TiltDegrees(static_cast<int16_t>(x)) * M_PI / 180.0);
+    const double lambdaOx = d.LayerIMFP(1, ox), lambdaMe = d.LayerIMFP(1, me) > 0 ? d.LayerIMFP(1, me) : lambdaOx;
+    const double R = (double(d.LayerComp(0, me)) * d.LayerDens(0) / d.LayerMolW(0) * d.LayerIMFP(0, me)) /
+                     (double(d.LayerComp(1, ox)) * d.LayerDens(1) / d.LayerMolW(1) * lambdaOx);
+    if (!(cosE > 0) || !(lambdaOx > 0) || !(R > 0) || !std::isfinite(R) || !(thick >= 0)) {
+        row.message = QStringLiteral("The Oxide-Layer model has no emission path or no IMFP for these lines.");
+        return row;
+    }
+    // The metal signal is damped through the oxide; the oxide over metal ratio is the one the thickness is
+    // computed from.
+    const double metal = std::exp(-thick / (lambdaMe * cosE));
+    const double ratio = (std::exp(thick / (lambdaOx * cosE)) - 1) / R;
+    row.values[me] = static_cast<float>(metal);
+    row.values[ox] = static_cast<float>(metal * ratio);
+    if (!SimulScale(row.values, n, row.factor)) {
+        row.message = QStringLiteral("The intensities cannot be scaled.");
+        return row;
+    }
+    AddNoise(row.values, n);
+    row.ok = true;
+    return row;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Intensity simulation: the modelled intensity of every line for typed thicknesses, turned into a raw line
 // intensity with the line's correction factors, scaled to a measured-like magnitude and given noise.
+#include "data/DataSet.h"
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -31,6 +32,22 @@ bool SimulScale(std::array<float, 21> &values, int n, float &factor);
 // (MS().LayerThick, MS().Coverage), after CheckStartValues: the model calculation, the correction factors,
 // the scaling and the noise. Changes no table of the data set beyond what PrepareModel refreshes.
 SimulRow SimulCompute(int x);
+
+// Amounts of substance of a homogeneous sample by experiment and line (atoms of the line's element in its
+// chemical state, on any scale of the row); 0 or less gives the line no intensity.
+using AmountTable = Mat<float, MaxExp, MaxElem>;
+
+// Homogeneous samples: writes Intensity(1..NumExper, 1..NumElem) so that the quantification gives back the
+// amounts. The correction chain runs forwards and its line factors are applied to the amounts until they stop
+// changing (the corrections that read a preliminary composition settle within a few rounds); each row is then
+// scaled and given noise as SimulCompute does. False with the reason when a line has no factor or the
+// corrections fail (their own messages have been shown); the intensities are then unspecified.
+bool SimulHomogen(const AmountTable &amounts, QString &message);
+
+// Oxide-Layer model: the metal and oxide line intensities of experiment x for an oxide of the given thickness
+// (length unit) over its metal, the inverse of the thickness the model computes from their ratio; the metal
+// line is damped through the oxide, the other lines stay empty. Needs MeIdx and OxIdx of a clean model check.
+SimulRow SimulOxideLayer(int x, double thick);
 
 // Writes a finished row: intensities, the thicknesses and coverage used, the name ("Simulated" when empty,
 // at most 15 characters), a new experiment when x is the next free one, NeedCalc and Modified.

@@ -1,8 +1,8 @@
 #include "data/Lists.h"
 #include "dialogs/WizardSteps.h"
 #include "engine/IMFPcalc.h"
-#include "support/LayerModelFixture.h"
 #include "support/QStringPrint.h"
+#include "support/gui/LayerModelFixture.h"
 #include "ui/MainIds.h"
 #include "ui/WindowRegistry.h"
 #include <set>

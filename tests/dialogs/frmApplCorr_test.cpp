@@ -3,8 +3,8 @@
 #include "dialogs/frmParam.h"
 #include "engine/ApplCorr.h"
 #include "platform/Grid.h"
-#include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "ui/MainState.h"
 #include "ui/WindowRegistry.h"
 

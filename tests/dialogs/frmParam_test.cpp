@@ -5,9 +5,9 @@
 #include "dialogs/frmPsum.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
-#include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>

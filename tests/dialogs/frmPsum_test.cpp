@@ -3,10 +3,10 @@
 #include "dialogs/frmPsum.h"
 #include "engine/ParamSummary.h"
 #include "platform/core/SettingsStore.h"
-#include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "ui/WindowRegistry.h"
 #include <QLabel>
 #include <QMdiArea>

@@ -1,7 +1,7 @@
 #include "dialogs/frmSimul.h"
 #include "engine/Simulation.h"
-#include "support/LayerModelFixture.h"
 #include "support/QStringPrint.h"
+#include "support/gui/LayerModelFixture.h"
 #include "ui/MenuItems.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"

@@ -3,8 +3,8 @@
 #include "dialogs/frmTrans.h"
 #include "platform/ChartControl.h"
 #include "platform/Grid.h"
-#include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "platform/core/Locale.h"
-#include "support/GuiTestEnv.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
 #include "ui/EditCommands.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
@@ -16,7 +16,7 @@
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>

@@ -2,9 +2,9 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
-#include "support/GuiTestEnv.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridForm.h"
@@ -17,7 +17,7 @@
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "platform/Grid.h"
-#include "support/GuiTestEnv.h"
+#include "support/gui/GuiTestEnv.h"
 
 #include <QApplication>
 #include <QFont>

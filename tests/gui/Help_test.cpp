@@ -1,8 +1,8 @@
 // The help pages: every window's context id finds its own page, the links between pages resolve, and every
 // control of the Parameters dialog has its What's This text.
-#include "MainWindowFixture.h"
 #include "dialogs/frmParam.h"
 #include "platform/HelpViewer.h"
+#include "support/gui/MainWindowFixture.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MenuItems.h"

@@ -1,25 +1,14 @@
 #include "data/Lists.h"
 #include "data/Slots.h"
 #include "platform/ListFill.h"
-#include <QApplication>
+#include "support/gui/GuiTestEnv.h"
 #include <QComboBox>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
-namespace {
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "ListFill_test";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-} // namespace
-
 TEST(FillFromList, AppendsItemsWithTheirData)
 {
-    App();
+    GuiApp();
     QComboBox box;
     box.addItem(QStringLiteral("kept"));
     FillFromList(&box, ResStr(ResCrossSets), ResStr(ResCrossKinds));

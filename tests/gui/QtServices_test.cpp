@@ -1,5 +1,5 @@
-#include "MainWindowFixture.h"
 #include "platform/QtServices.h"
+#include "support/gui/MainWindowFixture.h"
 #include <QAbstractButton>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -30,7 +30,7 @@ void AnswerNextBox(BoxSeen &seen, QMessageBox::StandardButton button)
 
 TEST(QtServices, MessageBoxesCarryTitleIconsAndLineBreaks)
 {
-    App();
+    GuiApp();
     QtServices svc;
     BoxSeen seen;
     AnswerNextBox(seen, QMessageBox::No);
@@ -62,7 +62,7 @@ TEST(QtServices, MessageBoxesCarryTitleIconsAndLineBreaks)
 
 TEST(QtServices, InputBoxAndStatusHook)
 {
-    App();
+    GuiApp();
     QtServices svc;
     QTimer::singleShot(0, [] {
         auto *dlg = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
@@ -86,7 +86,7 @@ TEST(QtServices, InputBoxAndStatusHook)
 
 TEST(QtServices, EnterGivesTheChosenDefaultButton)
 {
-    App();
+    GuiApp();
     QtServices svc;
     struct Case {
         MsgButtons buttons;

@@ -1,7 +1,7 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
-#include "support/GuiTestEnv.h"
 #include "support/QStringPrint.h"
+#include "support/gui/GuiTestEnv.h"
 #include "ui/RowManipulation.h"
 
 #include <functional>

@@ -1,5 +1,5 @@
-#include "MainWindowFixture.h"
 #include "platform/core/Locale.h"
+#include "support/gui/MainWindowFixture.h"
 #include "ui/StatusBar.h"
 
 TEST(ErrorStatusText, NamesTheFlagsInOrder)

@@ -1,7 +1,7 @@
 #include "data/DataSet.h"
 #include "engine/IMFPcalc.h"
-#include "support/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"
 #include "ui/frmModel.h"

@@ -1,6 +1,6 @@
 #include "engine/Autofit.h"
 #include "engine/LayerCalc.h"
-#include "support/LayerModelFixture.h"
+#include "support/gui/LayerModelFixture.h"
 #include "ui/ModelWindows.h"
 #include "ui/UndoStack.h"
 #include "ui/frmCalculation.h"

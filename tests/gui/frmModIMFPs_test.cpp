@@ -1,6 +1,6 @@
 #include "data/DataSet.h"
 #include "platform/core/NumFormat.h"
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "ui/ModelWindows.h"
 #include "ui/frmModIMFPs.h"
 

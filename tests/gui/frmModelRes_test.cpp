@@ -1,5 +1,5 @@
 #include "data/Slots.h"
-#include "support/LayerModelFixture.h"
+#include "support/gui/LayerModelFixture.h"
 #include "ui/CellEdit.h"
 #include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"

@@ -1,6 +1,6 @@
 #include "data/DataSet.h"
 #include "engine/StructMod.h"
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "ui/ModelWindows.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmModel.h"

@@ -1,8 +1,8 @@
 // The notes editor in both modes: the close question, the length limit, the transmission header, the wrap
 // switch, the Edit menu, the font dialog and the notes of an opened example.
-#include "MainWindowFixture.h"
 #include "data/FileIO.h"
 #include "platform/FontDialog.h"
+#include "support/gui/MainWindowFixture.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/MenuItems.h"

@@ -1,4 +1,4 @@
-#include "MainWindowFixture.h"
+#include "support/gui/MainWindowFixture.h"
 #include "ui/frmSplash.h"
 #include <QDialog>
 #include <QElapsedTimer>
@@ -6,7 +6,7 @@
 
 TEST(frmSplash, WaitsWithoutBlocking)
 {
-    App();
+    GuiApp();
     frmSplash splash;
     EXPECT_EQ(splash.VersionText(), QStringLiteral("7.83"));
     QElapsedTimer clock;

@@ -2,12 +2,12 @@
 #include "data/KVLproc.h"
 #include "output/Report.h"
 #include "output/ReportTables.h"
-#include "support/GuiTestEnv.h"
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
-#include "support/ReportRecorder.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
+#include "support/gui/ReportRecorder.h"
 #include <gtest/gtest.h>
 #include <map>
 

@@ -2,12 +2,12 @@
 #include "data/KVLproc.h"
 #include "output/Report.h"
 #include "platform/PrnObj.h"
-#include "support/GuiTestEnv.h"
-#include "support/PdfRender.h"
 #include "support/QStringPrint.h"
-#include "support/ReportRecorder.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
+#include "support/gui/PdfRender.h"
+#include "support/gui/ReportRecorder.h"
 #include <QDate>
 #include <QLocale>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // The chart control: its data model, and pixel probes of what the renderer paints.
 #include "platform/ChartControl.h"
 #include "platform/ChartRender.h"
-#include "support/GuiTestEnv.h"
+#include "support/gui/GuiTestEnv.h"
 
 #include <QApplication>
 #include <QClipboard>

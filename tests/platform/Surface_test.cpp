@@ -2,10 +2,10 @@
 #include "data/SystemProc.h"
 #include "platform/PrnObj.h"
 #include "platform/Surface.h"
-#include "support/GuiTestEnv.h"
-#include "support/PdfRender.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
+#include "support/gui/PdfRender.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>

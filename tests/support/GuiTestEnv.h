@@ -1,4 +1,3 @@
 #pragma once
-// A QApplication for the widget tests, made once per test program before the first test runs.
-class QApplication;
-QApplication &GuiApp();
+// Moved to the GUI test support library.
+#include "support/gui/GuiTestEnv.h"

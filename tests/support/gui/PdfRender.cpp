@@ -1,4 +1,4 @@
-#include "support/PdfRender.h"
+#include "support/gui/PdfRender.h"
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "support/GuiTestEnv.h"
+#include "support/gui/GuiTestEnv.h"
 #include <QApplication>
 #include <gtest/gtest.h>
 

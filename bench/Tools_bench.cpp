@@ -1,0 +1,111 @@
+// The tool windows as a user meets them. Target: one simulation Calculate (five-layer plane, 20 lines, the
+// Intensity and Layer Thickness windows open) under 30 ms, the row written and the windows refreshed.
+#include "data/DataSet.h"
+#include "data/KVLproc.h"
+#include "dialogs/frmSimul.h"
+#include "engine/StructMod.h"
+#include "platform/Grid.h"
+#include "support/GuiTestEnv.h"
+#include "support/ScriptedServices.h"
+#include "support/TestUtil.h"
+#include "ui/GridFramework.h"
+#include "ui/ModelWindows.h"
+#include "ui/WindowRegistry.h"
+#include "ui/mdiMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+// 20 lines with cross sections 1 and no other correction over a five-layer plane model, 10 measured
+// experiments.
+void FiveLayerPlane()
+{
+    DataSet &d = DS();
+    d.NumElem = 20;
+    d.NumExper = d.NumExpRows = 10;
+    d.Settings(Set::Model) = ModPlane;
+    d.Settings(Set::CrossSection) = d.CSExplicit;
+    for (int k : {Set::IMFP, Set::Contam, Set::Angular, Set::Transmission, Set::Multiline})
+        d.Settings(k) = 0;
+    d.Settings(Set::LengthUnit) = UnitNm;
+    d.IslandMode = 0;
+    d.NumLayers = 5;
+    for (int k = 1; k <= 20; ++k) {
+        d.ElemSym(k) = QStringLiteral("E%1").arg(k % 10);
+        d.LineName(k) = QStringLiteral("1s ");
+        d.BE(k) = 100.0f + 40.0f * static_cast<float>(k);
+        d.CrossSec(k) = 1;
+        d.Asym(k) = 1;
+    }
+    for (int j = 0; j <= 5; ++j) {
+        d.LayerName(j) = QStringLiteral("M") + QString::number(j);
+        d.LayerType(j) = 1;
+        d.LayerMolW(j) = 40.0f + 10 * j;
+        d.LayerDens(j) = 2.0f + 0.3f * j;
+        for (int k = 1; k <= 20; ++k) {
+            d.LayerComp(j, k) = (k + j) % 4 == 0 ? 1.0f : -1.0f;
+            d.LayerIMFP(j, k) = 1.5f + 0.05f * k + 0.1f * j;
+        }
+    }
+    for (int x = 1; x <= d.NumExper; ++x) {
+        for (int k = 1; k <= 20; ++k)
+            d.Intensity(x, k) = 1000.0f + 37.0f * static_cast<float>((x * 13 + k * 7) % 50);
+        for (int j = 1; j <= 5; ++j)
+            d.ThickRes(x, j) = 0.1f * static_cast<float>(j + x % 5);
+    }
+    d.SelExp = 1;
+    d.NeedCalc = true;
+}
+
+void BM_SimulationCalculate5Layers20Lines(benchmark::State &state)
+{
+    GuiApp();
+    TempSettings settings;
+    ScriptedServices svc;
+    auto main = std::make_unique<mdiMain>();
+    main->resize(1600, 1000);
+    main->show();
+    InitData();
+    FiveLayerPlane();
+    Windows::Open(IdIntensity);
+    ShowModelWindow(IdModelRes, true);
+    QApplication::processEvents();
+    if (!Windows::IsOpen(IdIntensity) || !Windows::IsOpen(IdModelRes)) state.SkipWithError("a window did not open");
+    {
+        frmSimul f(main.get());
+        f.Form_Load();
+        f.show();
+        QApplication::processEvents();
+        if (!f.cmdCalc[0]->isEnabled()) state.SkipWithError("the model check refused the model");
+        f.cboExper->setCurrentIndex(2);
+        f.cboExper_Click();
+        for (auto _ : state) {
+            for (int j = 1; j <= 5; ++j)
+                f.grdEntry->setTextMatrix(j, 2, QStringLiteral("0.%1").arg(j + 1));
+            f.cmdCalc_Click(0);
+            QApplication::processEvents(); // the refreshed windows repaint once
+        }
+        float largest = 0;
+        for (int k = 1; k <= DS().NumElem; ++k)
+            largest = std::max(largest, DS().Intensity(3, k));
+        if (DS().ThickRes(3, 5) != 0.6f || !(largest >= 100000.0f)) state.SkipWithError("no row was written");
+        state.counters["lines"] = DS().NumElem;
+        state.counters["layers"] = DS().NumLayers;
+        f.reject();
+    }
+    DS().NoValidate = true;
+    UnloadChildren();
+    DS().NoValidate = false;
+}
+BENCHMARK(BM_SimulationCalculate5Layers20Lines)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace

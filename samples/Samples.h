@@ -1,0 +1,87 @@
+#pragma once
+// The example data sets of the program's Samples folder. Each is a scenario of the table in Samples.cpp: lines
+// and materials looked up in the library, intensities computed by the program's own calculation from the
+// scenario's composition or layer thicknesses (with seeded noise), layer results found by the Autofit, a layout
+// code and notes that say what the file shows and what it was made from. No measured data is involved.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+enum class SampleKind {
+    Homogeneous, // composition by experiment, in the scenario's result type
+    OxideLayer,  // oxide thickness by experiment
+    Layers       // layer thicknesses (and coverage) by experiment, fitted by the Autofit
+};
+
+struct SampleLine {
+    const char *sym, *line, *state;
+};
+
+// A material of a structure model: the bulk first, then the layers from the outermost. comp holds the
+// stoichiometry by line (hydrogen in comp0); molW and valElec left at 0 are computed from it.
+struct SampleMaterial {
+    const char *name;
+    std::vector<float> comp;
+    float comp0 = 0;
+    int16_t cls = 2; // 1 Element, 2 Inorganic, 3 Polymer
+    float dens = 0, bandgap = 0;
+    int16_t type = 1; // 1 Layer, 2 Island
+    float molW = 0;
+    int16_t valElec = 0;
+};
+
+struct SampleExperiment {
+    const char *name;
+    const char *label; // the value of the scenario's label set (time, tilt or temperature); nullptr for none
+    // Homogeneous: the composition by line in the scenario's result type (every line of a multiline element
+    // repeats the element's value; oxygen of an oxide type is ignored and made stoichiometric). Models: the
+    // thicknesses of layers 1.. (the oxide thickness for the Oxide-Layer model), length unit nm.
+    std::vector<float> values;
+    float cover = -1; // island coverage 0..1
+};
+
+struct SampleScenario {
+    const char *file;  // in the Samples folder
+    const char *title; // at most 80 characters
+    const char *shows; // one sentence on what the example shows
+    SampleKind kind;
+    int16_t geometry;     // ModelCode
+    int16_t resType;      // result type opened
+    int16_t labelSet;     // 3 time, 4 tilt, 5 temperature; 0 names only
+    int16_t labelUnit;    // UnitIdx of that label set
+    int16_t chartAxis;    // 0 no chart window
+    bool intensityWindow; // the layout opens the Intensity window
+    bool depthColumn;     // composition with a depth column (needs time labels and a sputter rate)
+    float sputterRate;    // length unit per time unit
+    int16_t multiline;    // MultilineCode
+    bool exchange;        // written as a reduced data exchange file
+    std::vector<SampleLine> lines;
+    std::vector<SampleMaterial> materials{};
+    float radius = 0, innerRadius = 0;
+    std::vector<float> polyFactors{}; // 9 facet fractions of the polyhedron
+    bool angleDependent = false;
+    bool islands = false;
+    std::vector<SampleExperiment> experiments;
+    float noise = 0.5f; // percent
+    uint32_t seed = 1;
+};
+
+const std::vector<SampleScenario> &SampleScenarios();
+
+// Builds the scenario into the data set: a new data set, the parameters, the lines from the library, the model,
+// the labels, the intensities with the given noise (percent; the scenario's seed), the Autofit's layer
+// results, the layout code, the title and the notes. False with the reason; any message the calculation shows
+// is a failure the caller sees through its services.
+bool BuildSample(const SampleScenario &s, float noise, QString &why);
+
+// The first result the program shows for the data set in memory (built or loaded), by experiment in the shape
+// of SampleExperiment::values: the composition in the scenario's result type by line (oxygen of an oxide type
+// -1), the oxide thickness, or the stored layer thicknesses; with coverage the last entry. False with the
+// reason when the calculation fails.
+bool SampleResults(const SampleScenario &s, std::vector<std::vector<double>> &results, QString &why);
+// The scenario's own values in the same shape (the coverage appended for island models).
+std::vector<std::vector<double>> SampleTargets(const SampleScenario &s);
+
+// Writes the built data set as the scenario's file into the folder (a data file, or the exchange file), reads
+// it back into a new data set and compares what was written with what was read. False with the reason.
+bool WriteSample(const SampleScenario &s, const QString &folder, QString &why);

@@ -1,0 +1,126 @@
+#include "samples/Samples.h"
+
+#include "data/DataSet.h"
+#include "data/FileIO.h"
+#include "data/KVLproc.h"
+#include "data/SystemProc.h"
+#include "engine/Simulation.h"
+#include "support/ScriptedServices.h"
+#include "support/TestUtil.h"
+
+#include <QDir>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SamplesTest : public ::testing::Test {
+  protected:
+    TempSettings settings;
+    ScriptedServices svc;
+    void TearDown() override { SimNoise() = 0; }
+};
+
+QString SamplePath(const SampleScenario &s)
+{
+    return QDir(ProgramFolder()).filePath(QStringLiteral("Samples/") + QString::fromLatin1(s.file));
+}
+
+// Every value of every experiment against the scenario; empty targets (oxygen of an oxide type) stay empty.
+void ExpectResults(const SampleScenario &s, double rel, double abs)
+{
+    std::vector<std::vector<double>> got;
+    QString why;
+    ASSERT_TRUE(SampleResults(s, got, why)) << s.file << ": " << why.toStdString();
+    const auto want = SampleTargets(s);
+    ASSERT_EQ(got.size(), want.size()) << s.file;
+    for (size_t x = 0; x < want.size(); ++x) {
+        ASSERT_EQ(got[x].size(), want[x].size()) << s.file << " experiment " << x + 1;
+        for (size_t i = 0; i < want[x].size(); ++i) {
+            if (want[x][i] < 0) {
+                EXPECT_EQ(got[x][i], -1) << s.file << " experiment " << x + 1 << " value " << i + 1;
+                continue;
+            }
+            const double diff = std::fabs(got[x][i] - want[x][i]);
+            EXPECT_TRUE(diff <= abs || diff <= rel * want[x][i]) << s.file << " experiment " << x + 1 << " value "
+                                                                 << i + 1 << ": " << got[x][i] << " for " << want[x][i];
+        }
+    }
+}
+
+} // namespace
+
+// Without noise the intensities are exactly what the scenario's values give, so the program's own
+// quantification, oxide thickness or Autofit must find those values again.
+TEST_F(SamplesTest, EachScenarioWithoutNoiseComesBack)
+{
+    for (const SampleScenario &s : SampleScenarios()) {
+        QString why;
+        ASSERT_TRUE(BuildSample(s, 0, why)) << s.file << ": " << why.toStdString();
+        ExpectResults(s, 1e-3, 1e-4);
+        EXPECT_TRUE(svc.messages.empty()) << s.file << ": " << svc.lastText().toStdString();
+        svc.clear();
+    }
+}
+
+// The files the build wrote open without a message, carry their title, names and notes, and give back the
+// scenario's values within the noise they were made with.
+TEST_F(SamplesTest, ShippedExamplesLoadCleanlyAndMatchTheirScenario)
+{
+    for (const SampleScenario &s : SampleScenarios()) {
+        InitData(DefaultsFrom::Built);
+        QString path = SamplePath(s);
+        bool ok = false;
+        LoadDataFile(path, ok);
+        ASSERT_TRUE(ok) << s.file;
+        EXPECT_TRUE(svc.messages.empty()) << s.file << ": " << svc.lastText().toStdString();
+        const DataSet &d = DS();
+        EXPECT_EQ(d.Titles(1), QString::fromLatin1(s.title)) << s.file;
+        EXPECT_TRUE(d.Titles(1).startsWith(QStringLiteral("Simulated data"))) << s.file;
+        ASSERT_EQ(d.NumExper, static_cast<int16_t>(s.experiments.size())) << s.file;
+        for (int x = 1; x <= d.NumExper; ++x)
+            EXPECT_EQ(QString(d.ExpLabel(x, 2)).trimmed(), QString::fromLatin1(s.experiments[size_t(x - 1)].name));
+        if (!s.exchange) {
+            EXPECT_TRUE(d.Notes.startsWith(QStringLiteral("Simulated data"))) << s.file;
+            EXPECT_NE(d.LibOpt(LibOption::ExampleLayout) & 256, 0) << s.file << ": the notes window opens";
+        }
+        // Noise of a few tenths of a percent moves a thin layer or a small share by a few percent; the height
+        // and the coverage of islands trade off against each other and move further.
+        ExpectResults(s, s.islands ? 0.15 : 0.06, s.kind == SampleKind::Homogeneous ? 0.3 : 0.08);
+        EXPECT_TRUE(svc.messages.empty()) << s.file << ": " << svc.lastText().toStdString();
+        svc.clear();
+    }
+}
+
+// The examples do not depend on the moment they were made: the same scenario gives the same intensities.
+TEST_F(SamplesTest, NoiseIsSeededPerScenario)
+{
+    const SampleScenario &s = SampleScenarios().front();
+    QString why;
+    ASSERT_TRUE(BuildSample(s, s.noise, why)) << why.toStdString();
+    const auto first = DS().Intensity;
+    SeedProgramRandom(12345);
+    ASSERT_TRUE(BuildSample(s, s.noise, why)) << why.toStdString();
+    for (int x = 1; x <= DS().NumExper; ++x)
+        for (int k = 1; k <= DS().NumElem; ++k)
+            EXPECT_EQ(DS().Intensity(x, k), first(x, k));
+}
+
+// A line the library lacks stops the build of that example with its name; so does a missing library file.
+TEST_F(SamplesTest, MissingLineOrLibraryStopsTheGenerator)
+{
+    SampleScenario s = SampleScenarios().front();
+    s.lines[2] = {"Na", "7x", ""};
+    QString why;
+    EXPECT_FALSE(BuildSample(s, 0, why));
+    EXPECT_TRUE(why.contains(QStringLiteral("Na 7x"))) << why.toStdString();
+
+    QTemporaryDir dir;
+    QProcess gen;
+    gen.start(QStringLiteral(KVL_GENSAMPLES), {dir.filePath(QStringLiteral("none.lib")), dir.path()});
+    ASSERT_TRUE(gen.waitForFinished(30000));
+    EXPECT_NE(gen.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(gen.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("library is missing"))) << err.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A shown main window over an empty data set for the grid window tests. Corrections that would change the
+// intensities are off and cross sections are taken as typed, so results can be worked out by hand.
+#include "data/DataSet.h"
+#include "data/KVLproc.h"
+#include "support/ScriptedServices.h"
+#include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
+#include "ui/GridFramework.h"
+#include "ui/mdiMain.h"
+#include <QStandardPaths>
+#include <QTest>
+#include <memory>
+
+struct GridWindowsFixture : ::testing::Test {
+    TempSettings settings;
+    ScriptedServices svc;
+    std::unique_ptr<mdiMain> main;
+
+    static void SetUpTestSuite()
+    {
+        GuiApp();
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    GridWindowsFixture()
+    {
+        main = std::make_unique<mdiMain>();
+        main->resize(1400, 900);
+        main->show();
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        InitData();
+        DataSet &d = DS();
+        d.Settings(Set::CrossSection) = d.CSExplicit;
+        for (int k : {4, 6, 7, 8, 9})
+            d.Settings(k) = 0;
+    }
+    // Closes the windows without reading their grids back, as a new data set does.
+    ~GridWindowsFixture() override
+    {
+        DS().NoValidate = true;
+        UnloadChildren();
+        DS().NoValidate = false;
+    }
+};

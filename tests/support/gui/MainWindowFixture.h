@@ -1,0 +1,96 @@
+#pragma once
+// What the main-window tests share: scripted file dialogs and a fixture with an empty settings store, scripted
+// services and a temporary folder.
+#include "data/DataSet.h"
+#include "data/KVLproc.h"
+#include "platform/FileDialogs.h"
+#include "support/QStringPrint.h"
+#include "support/ScriptedServices.h"
+#include "support/TestUtil.h"
+#include "support/gui/GuiTestEnv.h"
+#include "ui/mdiMain.h"
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <vector>
+
+// Answers the file dialogs from a script; a dialog without a scripted answer is cancelled.
+class ScriptedFileDialogs final : public FileDialogs {
+  public:
+    ScriptedFileDialogs() { InstallFileDialogs(this); }
+    ~ScriptedFileDialogs() override { InstallFileDialogs(nullptr); }
+    std::optional<FileDialogChoice> open(const FileDialogRequest &request) override { return answer(request); }
+    std::optional<FileDialogChoice> save(const FileDialogRequest &request) override { return answer(request); }
+    void choose(const QString &path, int filterIndex = 1) { choices.push_back(FileDialogChoice{path, filterIndex}); }
+    void cancel() { choices.push_back(std::nullopt); }
+
+    std::deque<std::optional<FileDialogChoice>> choices;
+    std::vector<FileDialogRequest> shown;
+
+  private:
+    std::optional<FileDialogChoice> answer(const FileDialogRequest &request)
+    {
+        shown.push_back(request);
+        if (choices.empty()) return std::nullopt;
+        std::optional<FileDialogChoice> c;
+        c.swap(choices.front());
+        choices.pop_front();
+        return c;
+    }
+};
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        GuiApp();
+        // The workspace file goes to a test folder, never the user's own.
+        QStandardPaths::setTestModeEnabled(true);
+        InitData();
+    }
+    // A main window after its load sequence, shown.
+    std::unique_ptr<mdiMain> MakeMain(const QStringList &args = {})
+    {
+        auto m = std::make_unique<mdiMain>(args);
+        m->Load();
+        m->show();
+        return m;
+    }
+    QString Path(const QString &name) const { return dir.filePath(name); }
+    static QByteArray Contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void WriteFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // A small homogeneous data set: two lines, one experiment.
+    static void MakeData(const QString &title)
+    {
+        DataSet &d = DS();
+        d.Titles(1) = title;
+        d.NumElem = 2;
+        d.ElemSym(1) = "Al";
+        d.LineName(1) = "2p ";
+        d.ElemSym(2) = "O ";
+        d.LineName(2) = "1s ";
+        d.NumExper = 1;
+        d.NumExpRows = 1;
+        d.Intensity(1, 1) = 1200.5f;
+        d.Intensity(1, 2) = 3400.25f;
+        d.Modified = true;
+    }
+
+    TempSettings settings;
+    ScriptedServices svc;
+    ScriptedFileDialogs dialogs;
+    QTemporaryDir dir;
+};
