@@ -4,7 +4,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/PictureBox.h"
 #include "platform/Surface.h"
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "ui/GridForm.h"
 #include "ui/MainState.h"
