@@ -195,7 +195,6 @@ void frmParam::SetEnabledStates()
 bool frmParam::ButtonAvailable(const QPushButton *b) const
 {
     const ParamDialogHooks &h = ParamHooks();
-    if (b == cmdPHedit) return static_cast<bool>(h.polyhedronEdit);
     if (b == cmdTran[1]) return static_cast<bool>(h.transChart);
     if (b == cmdTran[2]) return static_cast<bool>(h.editTransText);
     for (int i = 1; i <= 5; ++i)

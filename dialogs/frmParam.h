@@ -19,7 +19,6 @@ class QTabWidget;
 // The windows and commands of the dialog that are built elsewhere; a button whose hook is empty stays disabled.
 struct ParamDialogHooks {
     std::function<void(int kind)> showApplCorr; // applied-corrections viewer, kind 1..5 (the Show... buttons)
-    std::function<void()> polyhedronEdit;       // polyhedron editor
     std::function<void()> transChart;           // transmission plot of the dialog's current entries
     // The notes editor in its transmission mode, editing text; true when the user saved a changed text.
     std::function<bool(QString &text)> editTransText;
@@ -42,6 +41,12 @@ class frmParam : public QDialog {
     // The controls as they are read back by the store path.
     ParamInput ReadInput() const;
     const ParamFormVars &formVars() const { return fv; }
+    // The facet shares of the polyhedron model as being edited: those the polyhedron editor's OK gave since
+    // the dialog loaded, else the stored ones (class k at k - 1).
+    std::array<float, 9> PolyFactorInEdit() const;
+    // The polyhedron editor's OK: the shares wait here until OK, Apply or Print stores the dialog; Cancel
+    // drops them.
+    void SetPolyFactorInEdit(const std::array<float, 9> &fractions);
 
     QTabWidget *sstParam = nullptr;
     std::array<QPushButton *, 4> cmdParam{};

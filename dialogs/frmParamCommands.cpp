@@ -16,6 +16,7 @@
 #include "platform/core/Win1252.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
+#include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
@@ -99,6 +100,22 @@ ParamInput frmParam::ReadInput() const
     return in;
 }
 
+std::array<float, 9> frmParam::PolyFactorInEdit() const
+{
+    if (fv.PolyEdited) return fv.PolyFactor;
+    std::array<float, 9> f{};
+    for (int k = 1; k <= 9; ++k)
+        f[static_cast<size_t>(k - 1)] = DS().PolyFactor(k);
+    return f;
+}
+
+void frmParam::SetPolyFactorInEdit(const std::array<float, 9> &fractions)
+{
+    fv.PolyEdited = true;
+    fv.PolyFactor = fractions;
+    Modified();
+}
+
 void frmParam::cmdParam_Click(int index)
 {
     if (index == 1) {
@@ -134,7 +151,7 @@ void frmParam::SuccessPath(int index)
         if (open(IdIMFPs)) show(IdIMFPs, false), show(IdModIMFPs, true);
     }
     RefreshWindows(true, false);
-    if (mdiMain *m = mdiMain::Main()) m->SetTitle();
+    if (mdiMain *m = mdiMain::Main()) m->statusPanels()->SetTitle();
     ShowParamSummary();
 
     if (index == 2) {

@@ -1,3 +1,4 @@
+#include "dialogs/frmPHedit.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmParamControls.h"
 
@@ -464,7 +465,5 @@ void frmParam::Connect()
         connect(cmdTran[i], &QPushButton::clicked, this, [this, i] { cmdTran_Click(i); });
     for (int i = 1; i <= 5; ++i)
         connect(cmdShow[i], &QPushButton::clicked, this, [this, i] { cmdShow_Click(i); });
-    connect(cmdPHedit, &QPushButton::clicked, this, [] {
-        if (ParamHooks().polyhedronEdit) ParamHooks().polyhedronEdit();
-    });
+    connect(cmdPHedit, &QPushButton::clicked, this, [this] { ShowPolyEdit(this); });
 }

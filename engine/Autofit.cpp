@@ -1,6 +1,6 @@
 #include "engine/Autofit.h"
 #include "data/SystemProc.h"
-#include "engine/FpFault.h"
+#include "engine/FpCheck.h"
 #include "engine/ModelInt.h"
 #include "platform/core/Services.h"
 #include <array>

@@ -1,15 +1,14 @@
 #include "engine/FpCheck.h"
-#include "data/SystemProc.h"
 #include <cmath>
 
-CalcError CalcFault::error() const
+CalcError MakeCalcError(int32_t number, int16_t where)
 {
-    return CalcError{number_, ErrorDescription(number_)};
+    return CalcError{number, ErrorDescription(number), where};
 }
 
 void RaiseCalcFault(int32_t number)
 {
-    FpScope::ClearFlags();
+    ClearFpFaults();
     throw CalcFault(number);
 }
 

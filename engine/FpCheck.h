@@ -1,24 +1,97 @@
 #pragma once
-// Floating-point faults of the calculations. Overflow, division by zero and invalid arguments are run-time
-// errors (6, 11, 5), never infinities or NaN in a table: a calculation step clears the exception flags,
-// computes, and raises a CalcFault when a flag came up. The fault ends the step and reaches the caller,
-// which reports it (CalcErrorMsg) or, in the model code, records its position.
+// Floating-point faults of the calculations, and how the engine hands a fault on.
+//
+// Overflow, division by zero and invalid arguments are run-time errors (ErrOverflow, ErrDivZero,
+// ErrInvalidCall), never infinities or NaN in a table. A calculation step clears the hardware's sticky flags
+// (FpScope, ClearFpFaults), computes, and turns a flag that came up into a CalcError. Every engine routine
+// that can meet a fault returns that CalcError (number, position in the model code, description); the caller
+// decides what to keep and reports it once, with CalcErrorMsg or, for the structure models, ShowCalcError.
+#include "data/SystemProc.h"
 #include "data/Tables.h"
-#include "engine/CheckMsg.h"
+#include <QString>
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #if defined(__x86_64__)
 #include <xmmintrin.h>
 #endif
 
+// Where in the structure-model code a fault was met (0 outside it); the model's report names the number.
+enum CalcErrWhere : int16_t {
+    ErrPosNone = 0,
+    ErrPosLmdif = 1,
+    ErrPosResiduals = 2,
+    ErrPosFdjac = 3,
+    ErrPosQrfac = 4,
+    ErrPosLmpar = 5,
+    ErrPosQrsolv = 6,
+    ErrPosEnorm = 7,
+    ErrPosModel = 8,
+    ErrPosPlane = 9,
+    ErrPosAngular = 10,
+    ErrPosTube = 11
+};
+
+// A trapped run-time error of a calculation: its number (ErrOverflow, ErrDivZero, ErrInvalidCall ...), its
+// description and where it was met. False when no fault.
+struct CalcError {
+    int32_t number = 0;
+    QString description;
+    int16_t where = ErrPosNone;
+    explicit operator bool() const { return number != 0; }
+};
+// The error of number n at position where, with the number's run-time description.
+CalcError MakeCalcError(int32_t number, int16_t where = ErrPosNone);
+
+// The error number of a pending fault, 0 when none. One ranking for the whole program, ordered by cause:
+// an overflow's infinity can later divide something by its reciprocal's zero or become an invalid operation,
+// and a division by zero's infinity an invalid one, never the other way round; the first cause is the one
+// worth reporting.
+inline int32_t FpFaultNumber()
+{
+#if defined(__x86_64__)
+    // All float and double arithmetic runs in SSE here; its status register holds the flags, and reading
+    // it directly costs a fraction of the x87-and-SSE environment calls of <cfenv>.
+    const unsigned f = _mm_getcsr();
+    if (f & 0x08) return ErrOverflow;    // OE
+    if (f & 0x04) return ErrDivZero;     // ZE
+    if (f & 0x01) return ErrInvalidCall; // IE
+    return 0;
+#else
+    const int f = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    if (f & FE_OVERFLOW) return ErrOverflow;
+    if (f & FE_DIVBYZERO) return ErrDivZero;
+    if (f & FE_INVALID) return ErrInvalidCall;
+    return 0;
+#endif
+}
+
+inline void ClearFpFaults()
+{
+#if defined(__x86_64__)
+    _mm_setcsr(_mm_getcsr() & ~0x3Fu);
+#else
+    std::feclearexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+#endif
+}
+
+// The error number for a value that turned out non-finite without a flag (a NaN that came in with the data):
+// NaN counts as invalid, an infinity as overflow.
+inline int32_t NonFiniteNumber(double v)
+{
+    if (std::isnan(v)) return ErrInvalidCall;
+    if (std::isinf(v)) return ErrOverflow;
+    return 0;
+}
+
+// Thrown inside the homogeneous correction chain to end a step; never leaves the engine.
 class CalcFault : public std::exception {
   public:
     explicit CalcFault(int32_t number) : number_(number) {}
     int32_t number() const { return number_; }
     const char *what() const noexcept override { return "calculation fault"; }
-    // The fault as the report routine takes it (number and its run-time description).
-    CalcError error() const;
+    CalcError error() const { return MakeCalcError(number_); }
 
   private:
     int32_t number_;
@@ -43,39 +116,12 @@ class FpScope {
     FpScope()
     {
         CleanVectorState();
-        ClearFlags();
-    }
-    // 0 when no fault is pending, else the error number (11 division by zero, 6 overflow, 5 invalid).
-    static int32_t pending()
-    {
-#if defined(__x86_64__)
-        // All float and double arithmetic runs in SSE here; its status register holds the flags, and reading
-        // it directly costs a fraction of the x87-and-SSE environment calls of <cfenv>.
-        const unsigned f = _mm_getcsr();
-        if (f & 0x04) return 11; // ZE
-        if (f & 0x08) return 6;  // OE
-        if (f & 0x01) return 5;  // IE
-        return 0;
-#else
-        const int f = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
-        if (f & FE_DIVBYZERO) return 11;
-        if (f & FE_OVERFLOW) return 6;
-        if (f & FE_INVALID) return 5;
-        return 0;
-#endif
-    }
-    static void ClearFlags()
-    {
-#if defined(__x86_64__)
-        _mm_setcsr(_mm_getcsr() & ~0x3Fu);
-#else
-        std::feclearexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
-#endif
+        ClearFpFaults();
     }
     void check() const
     {
         if (RowFaultMode()) return;
-        if (const int32_t n = pending()) RaiseCalcFault(n);
+        if (const int32_t n = FpFaultNumber()) RaiseCalcFault(n);
     }
     // While set, check() leaves the flags to the caller, which finds the faulty experiment rows by their
     // values (a fault leaves an infinity or a NaN in its row) and empties only those rows.

@@ -143,7 +143,7 @@ struct RowFaults {
     // flags the step raised, or from the value when a damaged input carried it in.
     void scan(const Mat<float, 40, 20> &m, int cols)
     {
-        const int32_t flagged = FpScope::pending();
+        const int32_t flagged = FpFaultNumber();
         const int rows = DS().NumExper;
         const Vec<int32_t, 40> &recorded = FpScope::RowFaults();
         for (int x = 1; x <= rows; ++x) {
@@ -160,7 +160,7 @@ struct RowFaults {
                 break;
             }
         }
-        FpScope::ClearFlags();
+        ClearFpFaults();
     }
 };
 

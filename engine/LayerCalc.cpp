@@ -3,7 +3,7 @@
 
 #include "data/SystemProc.h"
 #include "engine/Autofit.h"
-#include "engine/FpFault.h"
+#include "engine/FpCheck.h"
 #include "engine/ModelCheck.h"
 #include "engine/ModelInt.h"
 #include "engine/ModelSystem.h"
@@ -41,7 +41,7 @@ void ReportRatioFault(int16_t num)
     const DataSet &d = DS();
     const ModelState &m = MS();
     if (num != ErrOverflow) {
-        CalcErrorMsg(CalcError{num, ErrorDescription(num)});
+        CalcErrorMsg(MakeCalcError(num));
         return;
     }
     QString text = QStringLiteral("Overflow during calculating intensity ratio.");

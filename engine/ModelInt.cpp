@@ -1,7 +1,7 @@
 #include "engine/ModelInt.h"
 #include "data/Slots.h"
 #include "data/SystemProc.h"
-#include "engine/FpFault.h"
+#include "engine/FpCheck.h"
 #include "platform/core/Services.h"
 #include <array>
 #include <cmath>

@@ -289,7 +289,7 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
         pending.Settings(Set::LengthUnit) = in.measure;
         if (in.convertUnits) {
             if (!ConvertLengthUnit(pending)) {
-                CalcErrorMsg(CalcError{ErrOverflow, ErrorDescription(ErrOverflow)});
+                CalcErrorMsg(MakeCalcError(ErrOverflow));
                 return StoreResult::Fault;
             }
             unitsConverted = true;
@@ -311,11 +311,19 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
     pending.IslandMode = pending.Settings(Set::Model) != ModHomogen && pending.Settings(Set::Model) != ModOxide
                              ? pending.Settings(Set::Islands)
                              : int16_t(0);
+    if (fv.PolyEdited) {
+        for (int k = 1; k <= 9; ++k) {
+            const float f = fv.PolyFactor[static_cast<size_t>(k - 1)];
+            if (pending.PolyFactor(k) != f) pending.Modified = true;
+            pending.PolyFactor(k) = f;
+        }
+    }
     pending.NeedCalc = true;
     pending.TransWarned = false;
     pending.Modified = pending.Modified || fv.SavedModified;
     DS() = std::move(pending);
     if (DS().Settings(Set::Model) != ModHomogen) LoadModelCoef();
+    fv.PolyEdited = false;
     return StoreResult::Stored;
 }
 

@@ -18,6 +18,9 @@ struct ParamFormVars {
     int16_t TransFileParam = 0;  // polynomial order named in the transmission file
     bool EnergyAccepted = false; // an energy outside 130..5500 eV has been confirmed
     float UserEnergy = 0;        // the energy box's value for the source Other (eV), kept until stored
+    // Facet shares given by the polyhedron editor's OK, stored with the other entries (class k at k - 1).
+    bool PolyEdited = false;
+    std::array<float, 9> PolyFactor{};
 };
 
 // The dialog's controls as they are read back: box texts, list indices (-1 no selection) and check box
@@ -53,7 +56,8 @@ enum class StoreResult { Stored, Refused, EnergyDeclined, Fault };
 // Reads the controls into a copy of the data set, checks it (messages under "Parameter error(s):", the energy
 // question) and, only when every check passed, commits the copy with the success steps that touch data
 // (model weights, NeedCalc, IslandMode, Modified). A refusal, a No to the energy question or a fault leaves the
-// data set as it was. unitsConverted tells the caller to rewrite its length boxes.
+// data set as it was. Facet shares pending from the polyhedron editor are stored with the rest (a change sets
+// Modified; the model weights follow them). unitsConverted tells the caller to rewrite its length boxes.
 StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConverted);
 
 // Rescales the stored lengths of d to the unit in d.Settings(Set::LengthUnit) (x 0.1 to nm, x 10 to A); the empty

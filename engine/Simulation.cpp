@@ -75,6 +75,13 @@ SimulRow SimulCompute(int x)
     ModelState &m = MS();
     SimulRow row;
     const int n = std::clamp<int>(d.NumElem, 0, MaxElem);
+    // The next free experiment counts as one while its corrections and intensities are computed (the
+    // per-experiment corrections cover 1..NumExper only); it becomes one for good only when its row is written.
+    struct CountAsExperiment {
+        int16_t &num, saved;
+        CountAsExperiment(int16_t &n, int x) : num(n), saved(n) { num = std::max<int16_t>(n, static_cast<int16_t>(x)); }
+        ~CountAsExperiment() { num = saved; }
+    } counted(d.NumExper, std::clamp(x, 0, int(MaxExp)));
     d.NeedCalc = true;
     if (const CalcError err = PrepareModel(static_cast<int16_t>(x))) {
         CalcErrorMsg(err);

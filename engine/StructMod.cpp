@@ -5,7 +5,6 @@
 #include "engine/Asymmetry.h"
 #include "engine/Excitation.h"
 #include "engine/FpCheck.h"
-#include "engine/FpFault.h"
 #include "engine/HomogenMod.h"
 #include "engine/TransCalc.h"
 #include <algorithm>
@@ -217,7 +216,7 @@ CalcError StoreCalcHistory()
         m.HistRatio(2, k) = m.HistRatio(1, k);
         double ratio = base == 0 ? 0.0 : m.ModelInt(b + k) / base; // an all-zero model stores empty ratios
         if (!std::isfinite(ratio)) {
-            if (!err) err = CalcError{ErrOverflow, ErrorDescription(ErrOverflow)};
+            if (!err) err = MakeCalcError(ErrOverflow);
             ratio = 0;
         }
         m.HistRatio(1, k) = ratio;
@@ -256,7 +255,7 @@ CalcError OxideLayerThick()
     const float lambdaOx = d.LayerIMFP(1, ox);
     if (int16_t num = FpFaultNumber(); num != 0 || !std::isfinite(R)) {
         if (num == 0) num = NonFiniteNumber(R);
-        return CalcError{num, ErrorDescription(num)};
+        return MakeCalcError(num);
     }
     for (int x = 1; x <= d.NumExper; ++x) {
         double cosE = 1.0;
@@ -278,7 +277,7 @@ CalcError OxideLayerThick()
         if (num == 0) num = NonFiniteNumber(t);
         if (num == 0 && std::fabs(t) > 3.4e38) num = ErrOverflow;
         if (num != 0) {
-            if (!err) err = CalcError{num, ErrorDescription(num)};
+            if (!err) err = MakeCalcError(num);
             continue;
         }
         d.Result(x, 1) = static_cast<float>(t);

@@ -11,22 +11,6 @@ constexpr int MaxWalls = 6;                   // tube walls crossed along one em
 constexpr int MaxModelInt = MaxExp * MaxElem; // (e - 1) x NumElem + k
 constexpr int MaxFitPar = MaxLayers + 1;      // five thicknesses and the coverage
 
-// Position codes of a trapped run-time error (CalcErrPos).
-enum CalcErrWhere : int16_t {
-    ErrPosNone = 0,
-    ErrPosLmdif = 1,
-    ErrPosResiduals = 2,
-    ErrPosFdjac = 3,
-    ErrPosQrfac = 4,
-    ErrPosLmpar = 5,
-    ErrPosQrsolv = 6,
-    ErrPosEnorm = 7,
-    ErrPosModel = 8,
-    ErrPosPlane = 9,
-    ErrPosAngular = 10,
-    ErrPosTube = 11
-};
-
 // Autofit run state (CalcState).
 enum CalcRunState : int16_t { CalcIdle = 0, CalcRunning = 1, CalcStopRequested = 2 };
 

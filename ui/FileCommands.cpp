@@ -10,6 +10,7 @@
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
+#include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include "ui/mdiMain.h"
@@ -178,8 +179,8 @@ void mdiMain::FileNew()
     DataSet &d = DS();
     if (d.PrintJobOpen && hooks.endPrint) hooks.endPrint();
     InitData();
-    SetTitle();
-    ShowFileName();
+    status->SetTitle();
+    status->ShowFileName();
     if (mnuToolsItem[ToolsItem::DataWizard]->isChecked() && hooks.wizardCode) {
         hooks.wizardCode(0, false);
     } else {
@@ -214,8 +215,8 @@ void mdiMain::FileOpen(bool example)
     LoadDataFile(d.DataFileName, d.LoadOK);
     if (!d.LoadOK) {
         // The reader has reported; the panels follow the data set it left.
-        SetTitle();
-        ShowFileName();
+        status->SetTitle();
+        status->ShowFileName();
         return;
     }
     if (example) {
@@ -290,7 +291,7 @@ void mdiMain::FileSave()
     SaveDataFile(path, result);
     if (result == SaveFailed) Svc().beep(); // the writer has said why, and that the file is unchanged
     MainSaveOK = result == SaveWritten;
-    SetTitle();
+    status->SetTitle();
 }
 
 void mdiMain::FileSaveAs()
@@ -343,8 +344,8 @@ void mdiMain::FileSaveAs()
     }
     if (result == SaveFailed) Svc().beep();
     if (result == SaveNotesRefused) return;
-    SetTitle();
-    ShowFileName();
+    status->SetTitle();
+    status->ShowFileName();
     // Only the data written counts as saved: the save question's Yes must not let a template stand in for it.
     MainSaveOK = result == SaveWritten && !asTemplate;
     if (MainSaveOK) d.ExampleOpen = false;

@@ -13,7 +13,6 @@
 #include "ui/mdiMain.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QScopedValueRollback>
 
 void InstallGridWindows(mdiMain *main)
@@ -43,16 +42,4 @@ void InstallGridWindows(mdiMain *main)
     // Windows closed for a new data set give nothing back to it and ask nothing.
     DataHooks().unloadChildren = &DiscardChildren;
     main->UpdateMenus();
-}
-
-// Status panel 3 while a cell edit is open: no picture, the text "Edit".
-void mdiMain::ShowEditPanel(bool editing)
-{
-    if (!editing) {
-        UpdateErrorStatus();
-        return;
-    }
-    panel[3]->setPixmap(QPixmap());
-    panel[3]->setToolTip(QStringLiteral("Cell edit mode"));
-    panel[3]->setText(QStringLiteral("Edit"));
 }

@@ -5,6 +5,7 @@
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/RowManipulation.h"
+#include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmAbout.h"
 #include "ui/mdiMain.h"
@@ -171,7 +172,7 @@ void mdiMain::ConnectMenus()
         connect(m, &QMenu::aboutToShow, this, [this, m] {
             if (m->objectName() == QLatin1String("Edit") || m->objectName() == QLatin1String("View")) StoreActiveGrid();
             UpdateMenus();
-            UpdateErrorStatus();
+            status->UpdateErrorStatus();
             if (m == mnuWindow) FillWindowList();
         });
     }
@@ -510,10 +511,5 @@ void ShowGridPopup()
 {
     if (const mdiMain *main = mdiMain::Main())
         if (QMenu *m = main->menu(QStringLiteral("PopUp"))) m->exec(QCursor::pos());
-}
-
-void ShowEditPanel(bool editing)
-{
-    if (mdiMain *main = mdiMain::Main()) main->ShowEditPanel(editing);
 }
 } // namespace MainWindow

@@ -1,16 +1,18 @@
 #include "ui/StatusBar.h"
 #include "data/DataSet.h"
+#include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
 #include "platform/core/Locale.h"
 #include "platform/core/NumFormat.h"
+#include "platform/core/Services.h"
 #include "ui/Artwork.h"
 #include "ui/mdiMain.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
+#include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolTip>
@@ -58,11 +60,10 @@ namespace {
 constexpr int TitleMax = 80; // characters of Titles(1)
 }
 
-void mdiMain::BuildStatusBar()
+StatusPanels::StatusPanels(QMainWindow *mainWindow) : main(mainWindow), bar(mainWindow->statusBar())
 {
-    // Four panels in one box so that the title panel can switch between fitting its text and springing.
-    panelBox = new QWidget;
-    auto *layout = new QHBoxLayout(panelBox);
+    setObjectName(QStringLiteral("sbrStatus"));
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     const char *tips[] = {"", "Title", "Current file", "No pending page or error", "NumLock key"};
@@ -81,56 +82,63 @@ void mdiMain::BuildStatusBar()
         panel[i]->setFixedWidth(panel[i]->fontMetrics().horizontalAdvance(QStringLiteral("NUMM")) + 12);
     }
     layout->setStretch(1, 1);
-    statusBar()->addWidget(panelBox, 1);
-    statusBar()->setSizeGripEnabled(true);
+    bar->addWidget(this, 1);
+    bar->setSizeGripEnabled(true);
     tmrTipOff = new QTimer(this);
     tmrTipOff->setSingleShot(true);
     tmrTipOff->setInterval(8000);
     connect(tmrTipOff, &QTimer::timeout, this, [this] { HideStatusTip(); });
+    // Application-wide: the NumLock state comes with every key event, wherever the focus is.
+    qApp->installEventFilter(this);
     SetTitle();
 }
 
-QString mdiMain::PanelText(int i) const
+StatusPanels::~StatusPanels()
+{
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+QString StatusPanels::PanelText(int i) const
 {
     return panel.at(i)->text();
 }
-QString mdiMain::PanelToolTip(int i) const
+QString StatusPanels::PanelToolTip(int i) const
 {
     return panel.at(i)->toolTip();
 }
-QString mdiMain::StatusToolTip() const
+QString StatusPanels::StatusToolTip() const
 {
-    return statusBar()->toolTip();
+    return bar->toolTip();
 }
-bool mdiMain::TipTimerActive() const
+bool StatusPanels::TipTimerActive() const
 {
     return tmrTipOff->isActive();
 }
 
-Qt::Alignment mdiMain::FileAlignment() const
+Qt::Alignment StatusPanels::FileAlignment() const
 {
     static const Qt::Alignment align[3] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     return align[fileAlign];
 }
 
-void mdiMain::SetTitle()
+void StatusPanels::SetTitle()
 {
     const QString title = DS().Titles(1);
     panel[1]->setText(title + QStringLiteral("  "));
-    const double w = width() * TwipsPerPixelX(); // twips
+    const double tx = Grid::twipsPerPixelX();
+    const double w = main->width() * tx; // twips
     titleSprings = title.size() > w / 200;
     titleMinTwips = w <= 8000 ? 1000 : 2000;
-    auto *layout = static_cast<QHBoxLayout *>(panelBox->layout());
-    layout->setStretch(0, titleSprings ? 1 : 0);
-    panel[1]->setMinimumWidth(static_cast<int>(titleMinTwips / TwipsPerPixelX() + 0.5));
+    static_cast<QHBoxLayout *>(layout())->setStretch(0, titleSprings ? 1 : 0);
+    panel[1]->setMinimumWidth(static_cast<int>(titleMinTwips / tx + 0.5));
 }
 
-void mdiMain::ShowFileName()
+void StatusPanels::ShowFileName()
 {
     panel[2]->setText(DS().DataFileName);
 }
 
-void mdiMain::UpdateErrorStatus()
+void StatusPanels::UpdateErrorStatus()
 {
     DataSet &d = DS();
     const bool errors = d.ElemErrors || d.IMFPErrors || d.TransErrors;
@@ -147,13 +155,26 @@ void mdiMain::UpdateErrorStatus()
     panel[3]->setPixmap(errorIcon ? StatusIcon(errorIcon).pixmap(16, 16) : QPixmap());
 }
 
-void mdiMain::EditTitle(const QString &prompt)
+// While a cell edit is open: no picture, the text "Edit".
+void StatusPanels::ShowEditPanel(bool editing)
+{
+    if (!editing) {
+        UpdateErrorStatus();
+        return;
+    }
+    panel[3]->setPixmap(QPixmap());
+    panel[3]->setToolTip(QStringLiteral("Cell edit mode"));
+    panel[3]->setText(QStringLiteral("Edit"));
+}
+
+void StatusPanels::EditTitle(const QString &prompt)
 {
     QString extra;
     QString answer = DS().Titles(1);
     do {
         // Near the title panel: 20 pixels right of the window's left, 115 pixels above its bottom.
-        if (auto *qt = dynamic_cast<QtServices *>(&Svc())) qt->nextInputPos = pos() + QPoint(20, height() - 115);
+        if (auto *qt = dynamic_cast<QtServices *>(&Svc()))
+            qt->nextInputPos = main->pos() + QPoint(20, main->height() - 115);
         answer = Svc().askText(prompt + extra, ProgramTitle, answer).value_or(QString());
         extra = QStringLiteral("\r\n\r\n") +
                 TooLongMsg(QStringLiteral("Title"), answer.size() - TitleMax, QStringLiteral(" "));
@@ -166,25 +187,30 @@ void mdiMain::EditTitle(const QString &prompt)
 
 // The status bar's own tooltip (the separators) is shown at once and wins over the panels' tooltips while it
 // lives: under a panel's own tooltip the user would never see it.
-void mdiMain::ShowStatusTip(QWidget *over, const QPoint &globalPos)
+void StatusPanels::ShowStatusTip(QWidget *over, const QPoint &globalPos)
 {
-    QToolTip::showText(globalPos, statusBar()->toolTip(), over, QRect(), tmrTipOff->remainingTime());
+    QToolTip::showText(globalPos, bar->toolTip(), over, QRect(), tmrTipOff->remainingTime());
 }
 
-void mdiMain::HideStatusTip()
+void StatusPanels::HideStatusTip()
 {
-    if (QToolTip::isVisible() && QToolTip::text() == statusBar()->toolTip()) QToolTip::hideText();
-    statusBar()->setToolTip(QString());
+    if (QToolTip::isVisible() && QToolTip::text() == bar->toolTip()) QToolTip::hideText();
+    bar->setToolTip(QString());
 }
 
-void mdiMain::PanelClick(int)
+void StatusPanels::Stop()
+{
+    tmrTipOff->stop();
+}
+
+void StatusPanels::PanelClick(int)
 {
     HideStatusTip();
     tmrTipOff->stop();
     UpdateErrorStatus();
 }
 
-void mdiMain::PanelDblClick(int i)
+void StatusPanels::PanelDblClick(int i)
 {
     switch (i) {
     case 1:
@@ -197,12 +223,12 @@ void mdiMain::PanelDblClick(int i)
         break;
     }
     case 3:
-        if (DS().PrintJobOpen && hooks.endPrint) hooks.endPrint();
+        if (DS().PrintJobOpen && DataHooks().endPrint) DataHooks().endPrint();
         break;
     case 4:
         InitLocaleSeps();
-        statusBar()->setToolTip(QStringLiteral(" Decimal symbol: ") + SepName(DecSep) +
-                                QStringLiteral(",  List separator: ") + SepName(ListSep) + QStringLiteral(" "));
+        bar->setToolTip(QStringLiteral(" Decimal symbol: ") + SepName(DecSep) + QStringLiteral(",  List separator: ") +
+                        SepName(ListSep) + QStringLiteral(" "));
         QCoreApplication::processEvents();
         tmrTipOff->start(8000);
         ShowStatusTip(panel[4], panel[4]->mapToGlobal(panel[4]->rect().bottomLeft()));
@@ -212,7 +238,7 @@ void mdiMain::PanelDblClick(int i)
     }
 }
 
-bool mdiMain::eventFilter(QObject *watched, QEvent *event)
+bool StatusPanels::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
     if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
@@ -223,16 +249,12 @@ bool mdiMain::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (t == QEvent::ToolTip && !statusBar()->toolTip().isEmpty() &&
-        (watched == statusBar() || std::find(panel.begin() + 1, panel.end(), watched) != panel.end())) {
+    if (t == QEvent::ToolTip && !bar->toolTip().isEmpty() &&
+        (watched == bar || std::find(panel.begin() + 1, panel.end(), watched) != panel.end())) {
         ShowStatusTip(static_cast<QWidget *>(watched), static_cast<QHelpEvent *>(event)->globalPos());
         return true;
     }
     if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
-        if (watched == area->viewport()) {
-            if (t == QEvent::MouseButtonPress) UpdateErrorStatus();
-            return false;
-        }
         for (int i = 1; i <= 4; ++i) {
             if (watched != panel[i]) continue;
             if (t == QEvent::MouseButtonPress)
@@ -242,5 +264,10 @@ bool mdiMain::eventFilter(QObject *watched, QEvent *event)
             return false;
         }
     }
-    return QMainWindow::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::ShowEditPanel(bool editing)
+{
+    if (mdiMain *main = mdiMain::Main()) main->statusPanels()->ShowEditPanel(editing);
 }

@@ -3,6 +3,7 @@
 
 #include "dialogs/frmApplCorr.h"
 #include "dialogs/frmModTest.h"
+#include "dialogs/frmPHedit.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
 #include "dialogs/frmSimul.h"
@@ -199,6 +200,7 @@ void RegisterWindows()
     ParamHooks().showApplCorr = &ShowApplCorr;
     Windows::Register(IdTrans, {.open = [] { return ShowTransPlot(), false; }});
     ParamHooks().transChart = &ShowTransPlot;
+    Windows::Register(IdPHedit, {.open = [] { return ShowPolyEdit(), false; }});
     Windows::Register(IdModTest, {.open = &ShowModelTest});
     Windows::Register(IdSimul, {.open = &ShowSimulation});
     Windows::Register(IdSplit, {.open = &ShowSplitIntensity});

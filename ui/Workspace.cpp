@@ -12,6 +12,7 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
+#include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
@@ -464,8 +465,8 @@ void LoadWorkspace()
     QString fileTitle;
     SplitPath(d.DataFileName, d.DataFolder, fileTitle);
     if (mdiMain *main = mdiMain::Main()) {
-        main->SetTitle();
-        main->ShowFileName();
+        main->statusPanels()->SetTitle();
+        main->statusPanels()->ShowFileName();
     }
 
     int slot[10] = {};

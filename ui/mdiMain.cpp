@@ -20,6 +20,7 @@
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/ModelWindows.h"
+#include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
@@ -113,19 +114,19 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     area->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(area);
     BuildMenus();
-    BuildStatusBar();
-    // One application-wide filter: the NumLock state from key events, clicks on the panels and the client area.
-    qApp->installEventFilter(this);
+    status = new StatusPanels(this);
+    // A click on the empty client area refreshes the error panel.
+    area->viewport()->installEventFilter(this);
 
     DataHooks().endPrint = [] {
         if (theMain && theMain->hooks.endPrint) theMain->hooks.endPrint();
     };
     FileHooks().editTitle = [](const QString &prompt) {
-        if (theMain) theMain->EditTitle(prompt);
+        if (theMain) theMain->status->EditTitle(prompt);
     };
     if (auto *qt = dynamic_cast<QtServices *>(&Svc()))
         qt->statusHook = [] {
-            if (theMain) theMain->UpdateErrorStatus();
+            if (theMain) theMain->status->UpdateErrorStatus();
         };
     RegisterWindows();
     InstallGridWindows(this);
@@ -138,7 +139,6 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
 
 mdiMain::~mdiMain()
 {
-    if (qApp) qApp->removeEventFilter(this);
     if (!closed) WriteIni();
     DataHooks().unloadChildren = nullptr;
     DataHooks().endPrint = nullptr;
@@ -290,7 +290,7 @@ bool mdiMain::Closing()
     // The unload: the "Ini" settings, the help windows, the tip timer.
     WriteIni();
     Help::CloseAll();
-    tmrTipOff->stop();
+    status->Stop();
     closed = true;
     return true;
 }
@@ -313,7 +313,13 @@ void mdiMain::AddFloatingWindow(QWidget *w)
 void mdiMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (!isMinimized()) SetTitle();
+    if (!isMinimized()) status->SetTitle();
+}
+
+bool mdiMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == area->viewport() && event->type() == QEvent::MouseButtonPress) status->UpdateErrorStatus();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void mdiMain::changeEvent(QEvent *event)
@@ -403,8 +409,8 @@ void mdiMain::ShowLoadedData()
         d.IsTemplate = false;
     }
     ShowParamSummary();
-    SetTitle();
-    ShowFileName();
+    status->SetTitle();
+    status->ShowFileName();
     QCoreApplication::processEvents();
     if (Windows::IsOpen(IdWizard) && hooks.wizardCode) hooks.wizardCode(wizStep, true);
     UpdateMenus();

@@ -13,11 +13,10 @@
 #include "ui/MenuItems.h"
 
 class QAction;
-class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
-class QTimer;
+class StatusPanels;
 
 // What the main window needs of the printing and of windows that are not built yet. Each hook is empty until
 // its owner exists; the items that need it stay disabled meanwhile. Windows themselves are opened, found and
@@ -90,22 +89,8 @@ class mdiMain : public QMainWindow {
     // Opens a data file as a drop does (used by the drop event).
     void OpenDroppedFile(const QString &path);
 
-    // ---- Status bar and title
-    void SetTitle();
-    void UpdateErrorStatus();
-    void EditTitle(const QString &prompt);
-    void ShowFileName();              // status panel 2 shows DataFileName
-    void ShowEditPanel(bool editing); // status panel 3 during a cell edit (defined with the grid windows)
-    void PanelClick(int panel);
-    void PanelDblClick(int panel);
-    QString PanelText(int panel) const;
-    QString PanelToolTip(int panel) const;
-    QString StatusToolTip() const;
-    int ErrorIcon() const { return errorIcon; } // 0 none, 108, 109, 110
-    bool TitleSprings() const { return titleSprings; }
-    int TitleMinTwips() const { return titleMinTwips; }
-    Qt::Alignment FileAlignment() const;
-    bool TipTimerActive() const;
+    // ---- Status bar
+    StatusPanels *statusPanels() const { return status; }
 
     // ---- Windows
     int ActiveWindowId() const; // id of the active child window, -1 when none
@@ -137,9 +122,6 @@ class mdiMain : public QMainWindow {
   private:
     void BuildMenus();
     void ConnectMenus();
-    void BuildStatusBar();
-    void ShowStatusTip(QWidget *over, const QPoint &globalPos);
-    void HideStatusTip();
     void ReadIni();
     void WriteIni();
     void ShowLoadedData();
@@ -184,13 +166,7 @@ class mdiMain : public QMainWindow {
     std::vector<QPointer<QWidget>> floating;
     std::vector<QPointer<QWidget>> hiddenWithMain; // floating windows hidden while the main window is minimized
 
-    std::array<QLabel *, 5> panel{}; // 1..4
-    QWidget *panelBox = nullptr;
-    QTimer *tmrTipOff = nullptr;
-    int errorIcon = 0;
-    bool titleSprings = false;
-    int titleMinTwips = 1000;
-    int fileAlign = 0; // 0 left, 1 middle, 2 right
+    StatusPanels *status = nullptr;
     bool closed = false;
     bool measured = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/core/NumFormat.h"
 #include "platform/core/Locale.h"
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -145,67 +146,72 @@ QString FormatSection(double value, const QString &section)
     }
     return out;
 }
-// Where the exponent part of a scientific section begins ("e+", "e-", "E+", "E-" before a digit
-// placeholder), -1 when the section has none.
+
+// Where a scientific section's exponent begins: an unescaped "e" or "E" followed by "+" or "-"; -1 when none.
 qsizetype ExponentAt(const QString &section)
 {
-    for (qsizetype i = 0; i + 2 < section.size(); ++i) {
-        if (section[i] == QLatin1Char('\\')) {
+    for (qsizetype i = 0; i + 1 < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('\\')) {
             ++i;
             continue;
         }
-        const QChar c = section[i], sign = section[i + 1], digit = section[i + 2];
-        if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && (sign == QLatin1Char('+') || sign == QLatin1Char('-')) &&
-            (digit == QLatin1Char('0') || digit == QLatin1Char('#')))
+        if ((c == QLatin1Char('e') || c == QLatin1Char('E')) &&
+            (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-')))
             return i;
     }
     return -1;
 }
 
-// |value| in scientific notation: one integer digit in the mantissa, formatted by the part before the "e";
-// the exponent with a sign ("+" always, "-" only when negative) and at least as many digits as it has zeros.
+// "0.00e+00": the mantissa keeps as many integer digits as the pattern has placeholders before the point; "e+"
+// always shows the exponent's sign, "e-" only a minus; the exponent has at least as many digits as zeros follow.
 QString FormatScientific(double value, const QString &section, qsizetype at)
 {
-    const QString mantissaPart = section.left(at);
-    const QString expPart = section.mid(at + 2);
-    bool grouped = false;
-    int fracSlots = 0;
-    bool afterPoint = false;
-    for (const Token &t : Tokenize(mantissaPart, grouped)) {
-        if (t.kind == Token::Point) afterPoint = true;
-        if (afterPoint && (t.kind == Token::Zero || t.kind == Token::Hash)) ++fracSlots;
-    }
-    double m = std::fabs(value);
-    int exponent = 0;
-    if (m > 0) {
-        exponent = static_cast<int>(std::floor(std::log10(m)));
-        m /= std::pow(10.0, exponent);
-        const double scale = std::pow(10.0, fracSlots);
-        m = std::floor(m * scale + 0.5) / scale;
-        // Rounding and the logarithm's last bit can leave the mantissa a decade off.
-        if (m >= 10) {
-            m /= 10;
-            ++exponent;
-        } else if (m < 1) {
-            m *= 10;
-            --exponent;
+    const QString mantissaPattern = section.left(at);
+    const QString tail = section.mid(at + 2);
+    int intSlots = 0, fracSlots = 0;
+    bool pointSeen = false;
+    for (qsizetype i = 0; i < mantissaPattern.size(); ++i) {
+        const QChar c = mantissaPattern[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('.')) {
+            pointSeen = true;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            ++(pointSeen ? fracSlots : intSlots);
         }
     }
-    int expZeros = 0;
-    for (QChar c : expPart)
-        if (c == QLatin1Char('0')) ++expZeros;
-    QString digits = QString::number(std::abs(exponent));
-    while (digits.size() < expZeros)
-        digits.prepend(QLatin1Char('0'));
-    QString sign;
+    intSlots = std::max(intSlots, 1);
+    const double a = std::fabs(value);
+    int exponent = 0;
+    double mantissa = 0;
+    if (a > 0) {
+        exponent = static_cast<int>(std::floor(std::log10(a))) - (intSlots - 1);
+        mantissa = a / std::pow(10.0, exponent);
+        // Rounding at the last placeholder may carry into one more integer digit (9.999 -> 10.00).
+        const double scale = std::pow(10.0, fracSlots);
+        if (std::floor(mantissa * scale + 0.5) / scale >= std::pow(10.0, intSlots)) {
+            ++exponent;
+            mantissa /= 10;
+        }
+    }
+    int expDigits = 0;
+    qsizetype rest = 0;
+    while (rest < tail.size() && (tail[rest] == QLatin1Char('0') || tail[rest] == QLatin1Char('#'))) {
+        if (tail[rest] == QLatin1Char('0')) ++expDigits;
+        ++rest;
+    }
+    QString out = FormatSection(mantissa, mantissaPattern);
+    out += section[at];
     if (exponent < 0)
-        sign = QStringLiteral("-");
+        out += QLatin1Char('-');
     else if (section[at + 1] == QLatin1Char('+'))
-        sign = QStringLiteral("+");
-    return FormatSection(m, mantissaPart) + section[at] + sign + digits;
+        out += QLatin1Char('+');
+    out += QString::number(std::abs(exponent)).rightJustified(expDigits, QLatin1Char('0'));
+    out += FormatSection(0, tail.mid(rest));
+    return out;
 }
 
-// A section with or without an exponent part.
 QString FormatAny(double value, const QString &section)
 {
     const qsizetype at = ExponentAt(section);

@@ -13,6 +13,7 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MenuItems.h"
+#include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmAbout.h"
 #include "ui/frmElements.h"
@@ -328,8 +329,8 @@ TEST_F(FirstUse, SeparatorTipIsSeenOverThePanelTooltip)
 {
     const QString tip = QStringLiteral(" Decimal symbol: point,  List separator: comma ");
     LocaleScope locale(QStringLiteral("."));
-    main->PanelDblClick(4);
-    ASSERT_EQ(main->StatusToolTip(), tip);
+    main->statusPanels()->PanelDblClick(4);
+    ASSERT_EQ(main->statusPanels()->StatusToolTip(), tip);
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), tip);
     auto *panel4 = main->findChild<QLabel *>(QStringLiteral("sbrPanel4"));
@@ -338,8 +339,8 @@ TEST_F(FirstUse, SeparatorTipIsSeenOverThePanelTooltip)
     QHelpEvent rest(QEvent::ToolTip, QPoint(2, 2), panel4->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(panel4, &rest);
     EXPECT_EQ(QToolTip::text(), tip);
-    main->PanelClick(2);
-    EXPECT_TRUE(main->StatusToolTip().isEmpty());
+    main->statusPanels()->PanelClick(2);
+    EXPECT_TRUE(main->statusPanels()->StatusToolTip().isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000)); // it fades out
 }
 

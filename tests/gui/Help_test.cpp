@@ -58,6 +58,7 @@ TEST_F(HelpTest, EveryWindowsContextIdFindsItsOwnPage)
     const std::map<int, QString> table = ContextTable();
     const std::pair<int, const char *> expected[] = {
         {200, "notes.html"},
+        {600, "polyhedron-editor.html"},
         {700, "about.html"},
         {1000, "parameters.html"},
         {2010, "file-commands.html"},

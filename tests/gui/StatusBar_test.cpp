@@ -53,18 +53,18 @@ TEST_F(MainWindowTest, TitlePanelSizesByWindowWidth)
     // Widths just below and above 8000 twips.
     const int narrow = static_cast<int>(8000 / tx), wide = narrow + 1;
     m->resize(narrow, m->height());
-    EXPECT_EQ(m->TitleMinTwips(), narrow * tx <= 8000 ? 1000 : 2000);
+    EXPECT_EQ(m->statusPanels()->TitleMinTwips(), narrow * tx <= 8000 ? 1000 : 2000);
     m->resize(wide, m->height());
-    EXPECT_EQ(m->TitleMinTwips(), 2000);
+    EXPECT_EQ(m->statusPanels()->TitleMinTwips(), 2000);
     // A title of W / 200 characters fits; one more springs.
     const int fit = static_cast<int>(wide * tx / 200);
     DS().Titles(1) = QString(fit, QLatin1Char('t'));
-    m->SetTitle();
-    EXPECT_FALSE(m->TitleSprings());
-    EXPECT_EQ(m->PanelText(1), DS().Titles(1) + QStringLiteral("  "));
+    m->statusPanels()->SetTitle();
+    EXPECT_FALSE(m->statusPanels()->TitleSprings());
+    EXPECT_EQ(m->statusPanels()->PanelText(1), DS().Titles(1) + QStringLiteral("  "));
     DS().Titles(1) = QString(fit + 1, QLatin1Char('t'));
-    m->SetTitle();
-    EXPECT_TRUE(m->TitleSprings());
+    m->statusPanels()->SetTitle();
+    EXPECT_TRUE(m->statusPanels()->TitleSprings());
 }
 
 TEST_F(MainWindowTest, TitleEditAsksAgainWhileTooLong)
@@ -73,20 +73,20 @@ TEST_F(MainWindowTest, TitleEditAsksAgainWhileTooLong)
     DS().Titles(1) = QStringLiteral("Old");
     const QString tooLong(81, QLatin1Char('x'));
     svc.textAnswers = {tooLong, QStringLiteral("  New title  ")};
-    m->PanelDblClick(1);
+    m->statusPanels()->PanelDblClick(1);
     ASSERT_EQ(svc.prompts.size(), 2u);
     EXPECT_EQ(svc.prompts[0], QStringLiteral("Change or edit title of calculation."));
     EXPECT_EQ(svc.prompts[1], QStringLiteral("Change or edit title of calculation.\r\n\r\nTitle is too long. Remove at "
                                              "least 1 character."));
     EXPECT_EQ(DS().Titles(1), QStringLiteral("New title"));
     EXPECT_TRUE(DS().Modified);
-    EXPECT_EQ(m->PanelText(1), QStringLiteral("New title  "));
+    EXPECT_EQ(m->statusPanels()->PanelText(1), QStringLiteral("New title  "));
 
     // Cancelled or blank: the title stays and nothing is marked changed.
     DS().Modified = false;
     svc.textAnswers = {std::nullopt, QStringLiteral("   ")};
-    m->EditTitle(QStringLiteral("Prompt"));
-    m->EditTitle(QStringLiteral("Prompt"));
+    m->statusPanels()->EditTitle(QStringLiteral("Prompt"));
+    m->statusPanels()->EditTitle(QStringLiteral("Prompt"));
     EXPECT_EQ(DS().Titles(1), QStringLiteral("New title"));
     EXPECT_FALSE(DS().Modified);
 }
@@ -94,62 +94,64 @@ TEST_F(MainWindowTest, TitleEditAsksAgainWhileTooLong)
 TEST_F(MainWindowTest, ErrorPanelShowsFlagsAndPrintJob)
 {
     auto m = MakeMain();
-    EXPECT_EQ(m->ErrorIcon(), 0);
-    EXPECT_EQ(m->PanelToolTip(3), QStringLiteral("No pending page or error")); // until the first refresh
+    EXPECT_EQ(m->statusPanels()->ErrorIcon(), 0);
+    EXPECT_EQ(m->statusPanels()->PanelToolTip(3),
+              QStringLiteral("No pending page or error")); // until the first refresh
     DataSet &d = DS();
     d.ElemErrors = d.IMFPErrors = d.TransErrors = true;
     d.PrintJobOpen = true;
     d.NeedCalc = false;
-    m->UpdateErrorStatus();
-    EXPECT_EQ(m->ErrorIcon(), 110);
-    EXPECT_EQ(m->PanelToolTip(3), QStringLiteral("Element, IMFP and transmission error(s)"));
+    m->statusPanels()->UpdateErrorStatus();
+    EXPECT_EQ(m->statusPanels()->ErrorIcon(), 110);
+    EXPECT_EQ(m->statusPanels()->PanelToolTip(3), QStringLiteral("Element, IMFP and transmission error(s)"));
     EXPECT_TRUE(d.NeedCalc);
     d.PrintJobOpen = false;
-    m->UpdateErrorStatus();
-    EXPECT_EQ(m->ErrorIcon(), 109);
+    m->statusPanels()->UpdateErrorStatus();
+    EXPECT_EQ(m->statusPanels()->ErrorIcon(), 109);
     d.ElemErrors = d.IMFPErrors = d.TransErrors = false;
     d.PrintJobOpen = true;
-    m->UpdateErrorStatus();
-    EXPECT_EQ(m->ErrorIcon(), 108);
-    EXPECT_EQ(m->PanelToolTip(3), QStringLiteral("Pending page"));
+    m->statusPanels()->UpdateErrorStatus();
+    EXPECT_EQ(m->statusPanels()->ErrorIcon(), 108);
+    EXPECT_EQ(m->statusPanels()->PanelToolTip(3), QStringLiteral("Pending page"));
     d.PrintJobOpen = false;
     // InitData refreshes the panel through the services.
     InitData();
-    m->UpdateErrorStatus();
-    EXPECT_EQ(m->ErrorIcon(), 0);
-    EXPECT_EQ(m->PanelToolTip(3), QStringLiteral("No error or pending page"));
+    m->statusPanels()->UpdateErrorStatus();
+    EXPECT_EQ(m->statusPanels()->ErrorIcon(), 0);
+    EXPECT_EQ(m->statusPanels()->PanelToolTip(3), QStringLiteral("No error or pending page"));
 }
 
 TEST_F(MainWindowTest, PanelDoubleClicks)
 {
     auto m = MakeMain();
-    EXPECT_EQ(m->PanelToolTip(1), QStringLiteral("Title"));
-    EXPECT_EQ(m->PanelToolTip(2), QStringLiteral("Current file"));
-    EXPECT_EQ(m->PanelToolTip(4), QStringLiteral("NumLock key"));
+    EXPECT_EQ(m->statusPanels()->PanelToolTip(1), QStringLiteral("Title"));
+    EXPECT_EQ(m->statusPanels()->PanelToolTip(2), QStringLiteral("Current file"));
+    EXPECT_EQ(m->statusPanels()->PanelToolTip(4), QStringLiteral("NumLock key"));
     // Three double clicks bring the file name back to the left.
-    EXPECT_EQ(m->FileAlignment(), Qt::AlignLeft);
-    m->PanelDblClick(2);
-    EXPECT_EQ(m->FileAlignment(), Qt::AlignHCenter);
-    m->PanelDblClick(2);
-    EXPECT_EQ(m->FileAlignment(), Qt::AlignRight);
-    m->PanelDblClick(2);
-    EXPECT_EQ(m->FileAlignment(), Qt::AlignLeft);
+    EXPECT_EQ(m->statusPanels()->FileAlignment(), Qt::AlignLeft);
+    m->statusPanels()->PanelDblClick(2);
+    EXPECT_EQ(m->statusPanels()->FileAlignment(), Qt::AlignHCenter);
+    m->statusPanels()->PanelDblClick(2);
+    EXPECT_EQ(m->statusPanels()->FileAlignment(), Qt::AlignRight);
+    m->statusPanels()->PanelDblClick(2);
+    EXPECT_EQ(m->statusPanels()->FileAlignment(), Qt::AlignLeft);
 
-    m->PanelDblClick(4);
-    EXPECT_EQ(m->StatusToolTip(), QStringLiteral(" Decimal symbol: ") + SepName(DecSep) +
-                                      QStringLiteral(",  List separator: ") + SepName(ListSep) + QStringLiteral(" "));
-    EXPECT_TRUE(m->TipTimerActive());
-    m->PanelClick(2);
-    EXPECT_TRUE(m->StatusToolTip().isEmpty());
-    EXPECT_FALSE(m->TipTimerActive());
+    m->statusPanels()->PanelDblClick(4);
+    EXPECT_EQ(m->statusPanels()->StatusToolTip(), QStringLiteral(" Decimal symbol: ") + SepName(DecSep) +
+                                                      QStringLiteral(",  List separator: ") + SepName(ListSep) +
+                                                      QStringLiteral(" "));
+    EXPECT_TRUE(m->statusPanels()->TipTimerActive());
+    m->statusPanels()->PanelClick(2);
+    EXPECT_TRUE(m->statusPanels()->StatusToolTip().isEmpty());
+    EXPECT_FALSE(m->statusPanels()->TipTimerActive());
 
     // Without a print job a double click on the error panel does nothing.
     int ended = 0;
     m->hooks.endPrint = [&ended] { ++ended; };
-    m->PanelDblClick(3);
+    m->statusPanels()->PanelDblClick(3);
     EXPECT_EQ(ended, 0);
     DS().PrintJobOpen = true;
-    m->PanelDblClick(3);
+    m->statusPanels()->PanelDblClick(3);
     EXPECT_EQ(ended, 1);
     DS().PrintJobOpen = false;
 }

@@ -6,6 +6,7 @@
 #include "support/gui/MainWindowFixture.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
+#include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
@@ -450,7 +451,7 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
     EXPECT_EQ(DS().DataFileName, data);
     EXPECT_TRUE(QFileInfo::exists(data));
     EXPECT_FALSE(DS().Modified);
-    EXPECT_EQ(m->PanelText(2), data);
+    EXPECT_EQ(m->statusPanels()->PanelText(2), data);
 
     // A template is a copy: the data set keeps its own file.
     dialogs.choose(Path(QStringLiteral("tmpl.kvd")), 2);
@@ -462,7 +463,7 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
     m->fileItem(FileItem::New)->trigger(); // New
     EXPECT_EQ(DS().NumElem, 0);
     EXPECT_TRUE(DS().DataFileName.isEmpty());
-    EXPECT_EQ(m->PanelText(1), QStringLiteral("  "));
+    EXPECT_EQ(m->statusPanels()->PanelText(1), QStringLiteral("  "));
 
     dialogs.choose(data);
     m->fileItem(FileItem::Open)->trigger(); // Open
@@ -471,12 +472,12 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
     EXPECT_EQ(DS().DataFileName, data);
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_EQ(DS().Intensity(1, 2), 3400.25f);
-    EXPECT_EQ(m->PanelText(1), QStringLiteral("Round trip  "));
+    EXPECT_EQ(m->statusPanels()->PanelText(1), QStringLiteral("Round trip  "));
     EXPECT_EQ(m->MainFileTitle, QStringLiteral("round.kvd"));
 
     // Edit the title and save over the file: the backup is gone afterwards.
     svc.textAnswers = {QStringLiteral("Second title")};
-    m->PanelDblClick(1);
+    m->statusPanels()->PanelDblClick(1);
     EXPECT_TRUE(DS().Modified);
     m->fileItem(FileItem::Save)->trigger();
     EXPECT_FALSE(DS().Modified);
@@ -675,7 +676,7 @@ TEST_F(MainWindowTest, DropOpensLocalFilesOnly)
     drop({QUrl::fromLocalFile(data)});
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_EQ(DS().DataFileName, data);
-    EXPECT_EQ(m->PanelText(1), QStringLiteral("Dropped  "));
+    EXPECT_EQ(m->statusPanels()->PanelText(1), QStringLiteral("Dropped  "));
     EXPECT_EQ(QDir::currentPath(), cwd);
 
     // A drop with unsaved changes asks first; Cancel keeps the data set.
@@ -701,7 +702,7 @@ TEST_F(MainWindowTest, CommandLineFileIsOpenedAbsolute)
     QDir::setCurrent(cwd);
     EXPECT_EQ(DS().DataFileName, Path(QStringLiteral("cmd.kvd")));
     EXPECT_EQ(DS().Titles(1), QStringLiteral("Command line"));
-    EXPECT_EQ(m->PanelText(2), Path(QStringLiteral("cmd.kvd")));
+    EXPECT_EQ(m->statusPanels()->PanelText(2), Path(QStringLiteral("cmd.kvd")));
 
     // Blanks only: an empty data set. (Opening cmd.kvd showed its composition and the element check.)
     svc.messages.clear();
