@@ -257,8 +257,8 @@ frmSplit::frmSplit(QWidget *parent) : ToolDialog(IdSplit, HelpSplit, parent)
     connect(updStep[0], &QToolButton::clicked, this, [this] { updStep_DownClick(); });
     connect(updStep[1], &QToolButton::clicked, this, [this] { updStep_UpClick(); });
     connect(txtStep, &QLineEdit::textChanged, this, [this] { txtStep_Change(); });
-    for (QWidget *w : {static_cast<QWidget *>(txtStep), static_cast<QWidget *>(lblSplit[1]),
-                       static_cast<QWidget *>(lblSplit[2])})
+    for (QWidget *w :
+         {static_cast<QWidget *>(txtStep), static_cast<QWidget *>(lblSplit[1]), static_cast<QWidget *>(lblSplit[2])})
         w->installEventFilter(this);
     picture->resized = [this] { Redraw(); };
 

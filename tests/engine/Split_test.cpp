@@ -64,8 +64,8 @@ TEST_F(SplitData, RememberedChoiceOutsideTheDataFallsBack)
         int16_t exp, a, b;
         int16_t wantExp, wantA, wantB;
     } cases[] = {
-        {0, 0, 0, 1, 1, 2},  {2, 4, 3, 2, 4, 3}, // a valid choice stays, order included
-        {3, 4, 3, 1, 4, 3},  {-1, 2, 1, 1, 2, 1}, {2, 6, 1, 2, 1, 2}, {2, 3, 0, 2, 1, 2},
+        {0, 0, 0, 1, 1, 2}, {2, 4, 3, 2, 4, 3}, // a valid choice stays, order included
+        {3, 4, 3, 1, 4, 3}, {-1, 2, 1, 1, 2, 1}, {2, 6, 1, 2, 1, 2}, {2, 3, 0, 2, 1, 2},
     };
     for (const auto &c : cases) {
         d.SplitExp = c.exp;
@@ -120,7 +120,7 @@ TEST_F(SplitData, AmountsAndWhoCanGive)
     EXPECT_EQ(d.Intensity(1, 2), 300);
     EXPECT_TRUE(d.Modified);
     EXPECT_TRUE(d.NeedCalc);
-    EXPECT_EQ(d.Intensity(2, 1), 100); // the other experiment is untouched
+    EXPECT_EQ(d.Intensity(2, 1), 100);                                // the other experiment is untouched
     EXPECT_EQ(SplitCheck(1, 1, 2, false, 100), SplitRefusal::Amount); // 50 < 100
     EXPECT_EQ(SplitCheck(1, 1, 2, false, -100), SplitRefusal::None);
     EXPECT_EQ(SplitCheck(1, 1, 2, false, -300), SplitRefusal::None); // all of it
@@ -165,7 +165,7 @@ TEST_F(SplitData, QSumOverTheColumnsNotOmitted)
 
 TEST(Split, QSumTrendAndRounding)
 {
-    EXPECT_EQ(SplitQTrend(NoPrevQSum, 5), -1); // the first Q sum draws nothing
+    EXPECT_EQ(SplitQTrend(NoPrevQSum, 5), -1);            // the first Q sum draws nothing
     EXPECT_EQ(SplitQTrend(SplitRoundQ(5.00001f), 5), -1); // unchanged at 4 decimals
     EXPECT_EQ(SplitQTrend(5, 4.5f), 1);
     EXPECT_EQ(SplitQTrend(5, 5.5f), 0);
@@ -178,11 +178,11 @@ TEST(Split, StepUpAndDown)
         float step, def;
         float up, down;
     } cases[] = {
-        {1, 10, 100, 1},     // up to 100 times the step
-        {100, 10, 100, 1},   // 10000 would exceed 100 times the default: stays
-        {0.5f, 10, 50, 1},   //
-        {0, 10, 1, 1},       // at least 1
-        {0, 0, 0, 1},        // no default: up stays
+        {1, 10, 100, 1},       // up to 100 times the step
+        {100, 10, 100, 1},     // 10000 would exceed 100 times the default: stays
+        {0.5f, 10, 50, 1},     //
+        {0, 10, 1, 1},         // at least 1
+        {0, 0, 0, 1},          // no default: up stays
         {5000, 100, 5000, 50}, //
     };
     for (const auto &c : cases) {
