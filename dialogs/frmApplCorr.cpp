@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
@@ -89,6 +90,12 @@ void frmApplCorr::Form_Load()
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (cols < t.cols) hPx += bar;
     if (rows < t.rows) wPx += bar;
+    // Never narrower than its caption with the title bar's buttons on both sides: with few lines the columns
+    // alone would leave the caption cut ("Applie...ngular").
+    QFont bold = font();
+    bold.setBold(true);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    wPx = std::max(wPx, QFontMetrics(bold).horizontalAdvance(t.caption) + 6 * titleBar);
     resize(wPx, hPx);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QScreen>
 #include <vector>
 
@@ -205,6 +206,20 @@ TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
         EXPECT_TRUE(screen.contains(again.frameGeometry().topLeft())) << p.top;
         again.reject();
     }
+}
+
+// One line gives two narrow columns; the window still leaves room for its whole caption.
+TEST_F(ApplCorrTest, FewColumnsKeepTheCaptionWhole)
+{
+    ThreeLines();
+    DS().NumElem = 1;
+    ApplCorrKind() = CorrAngular;
+    frmApplCorr f(main.get());
+    f.Form_Load();
+    QFont bold = f.font();
+    bold.setBold(true);
+    EXPECT_GT(f.width(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Applied Angular")) + 60);
+    f.reject();
 }
 
 TEST_F(ApplCorrTest, UnknownKindBeepsAndShowsAnEmptyGrid)
