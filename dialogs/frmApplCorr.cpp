@@ -40,6 +40,8 @@ frmApplCorr::frmApplCorr(QWidget *parent) : ToolDialog(IdApplCorr, HelpApplCorr,
     mnuCopy = new QMenu(QStringLiteral("Copy"), this);
     connect(mnuCopy->addAction(QStringLiteral("Copy")), &QAction::triggered, this, [this] { mnuCopyItem_Click(); });
     CloseOnEscape(grdEntry);
+    // The right button opens the Copy pop-up; the dialog's own What's This menu must not replace it.
+    grdEntry->setContextMenuPolicy(Qt::PreventContextMenu);
     connect(grdEntry, &Grid::mouseDown, this, [this](int button, int, int, int) { grdEntry_MouseDown(button); });
 }
 
