@@ -11,6 +11,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/PrnObj.h"
 #include "platform/core/SettingsStore.h"
+#include "support/QuantData.h"
 #include "support/QStringPrint.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/GridForm.h"
@@ -68,17 +69,12 @@ struct MenuTable : GridWindowsFixture {
     static void SmallSet()
     {
         DataSet &d = DS();
-        const char *sym[] = {"Si", "O ", "Al"};
-        const float cs[] = {0.817f, 2.93f, 0.537f};
         d.Titles(1) = "Menu table";
-        d.NumElem = 3;
-        for (int e = 1; e <= 3; ++e) {
-            d.ElemSym(e) = sym[e - 1];
-            d.LineName(e) = e == 2 ? "1s " : "2p ";
-            d.CrossSec(e) = cs[e - 1];
-            for (int x = 1; x <= 2; ++x)
-                d.Intensity(x, e) = 100.0f * static_cast<float>(e + x);
-        }
+        SetElements({{.sym = "Si", .line = "2p ", .crossSec = 0.817f},
+                     {.sym = "O ", .line = "1s ", .crossSec = 2.93f},
+                     {.sym = "Al", .line = "2p ", .crossSec = 0.537f}});
+        SetIntensities(1, {200, 300, 400});
+        SetIntensities(2, {300, 400, 500});
         d.NumExper = d.NumExpRows = 2;
         d.ExpLabel(1, 3) = "10";
         d.ExpLabel(2, 3) = "12";
