@@ -38,6 +38,7 @@ frmApplCorr::frmApplCorr(QWidget *parent) : ToolDialog(IdApplCorr, HelpApplCorr,
         "The correction values of the last calculation. Select cells and click the right mouse button to copy them."));
     mnuCopy = new QMenu(QStringLiteral("Copy"), this);
     connect(mnuCopy->addAction(QStringLiteral("Copy")), &QAction::triggered, this, [this] { mnuCopyItem_Click(); });
+    CloseOnEscape(grdEntry);
     connect(grdEntry, &Grid::mouseDown, this, [this](int button, int, int, int) { grdEntry_MouseDown(button); });
 }
 

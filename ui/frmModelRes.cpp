@@ -93,17 +93,15 @@ void frmModelRes::Form_Load()
     if (d.NumLayers == 0) return;
     MainWindow::CheckViewItem(ViewItem::Results, true);
     // The line corrections that do not depend on the model.
-    try {
-        bool ok = false;
-        CheckExcitation(ok);
-        CalcSigma();
-        QString errText;
-        CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
-                         DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
-        CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular));
-    } catch (const CalcFault &fault) {
-        CalcErrorMsg(fault.error());
-    }
+    bool ok = false;
+    CheckExcitation(ok);
+    QString errText;
+    CalcError err = CalcSigma();
+    if (!err)
+        err = CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent),
+                               d.Titles(2), DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
+    if (!err) err = CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular));
+    if (err) CalcErrorMsg(err); // the first fault ends the chain
     d.ColsStale = true;
     userSized_ = false;
     Frame().SkipResize = true;

@@ -102,6 +102,13 @@ TEST_F(ApplCorrTest, TablesPerKind)
     EXPECT_EQ(t.cell(1, 2), QStringLiteral("1153.6"));
     EXPECT_EQ(t.cell(1, 3), QStringLiteral("20.00")); // 20 and 40: decade 1, two decimals
     EXPECT_EQ(t.cell(3, 3).trimmed(), QString());     // missing shows blank
+    d.Transm(1) = 7.213e-4f; // an analyser's 1/E transmission: decades -4 and -3 show in scientific form
+    d.Transm(2) = 1.05e-3f;
+    t = BuildApplCorrTable(CorrTrans);
+    EXPECT_EQ(t.cell(1, 3), QStringLiteral("7.21e-04"));
+    EXPECT_EQ(t.cell(2, 3), QStringLiteral("1.05e-03"));
+    d.Transm(1) = 20;
+    d.Transm(2) = 40;
 
     t = BuildApplCorrTable(CorrAngular);
     EXPECT_EQ(t.rows, 41);
@@ -167,8 +174,9 @@ TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
         f.grdEntry->setColSel(3);
         f.mnuCopyItem_Click();
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1153.6\t20.00\r\n1053.6\t40.00"));
-        f.move(QPoint(120, 80));
-        f.reject();
+        f.setGeometry(QRect(QPoint(120, 80), f.size())); // the inside, below the title bar
+        f.grdEntry->keyDownInput(Grid::KeyEscape, 0);    // Esc on the grid closes the viewer
+        EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(ApplCorrKind(), CorrNone);
     }
     EXPECT_TRUE(DS().RefreshFlag);

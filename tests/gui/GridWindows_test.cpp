@@ -677,11 +677,7 @@ TEST_F(WindowsFixture, WorkspaceKeepsValuesInRangeAndSaysWhyItStops)
                                         "Win 5,0,1,-900000,900000,300000,300000,634\r\n"
                                         "Par 5,99,50,1E+30,0,1,0\r\nExp 5") +
                          flags + QStringLiteral("\r\nElm 5") + elems + QStringLiteral("\r\nBogus 1,2\r\n");
-    QFile f(WorkspacePath());
-    QDir().mkpath(QFileInfo(f).absolutePath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text.toLatin1());
-    f.close();
+    ASSERT_TRUE(WriteFile(WorkspacePath(), text.toLatin1()));
 
     InitData();
     svc.clear();
@@ -705,11 +701,7 @@ TEST_F(WindowsFixture, WorkspaceKeepsValuesInRangeAndSaysWhyItStops)
 
 TEST_F(WindowsFixture, WorkspaceStopsAtAFailedCheckNumber)
 {
-    QFile f(WorkspacePath());
-    QDir().mkpath(QFileInfo(f).absolutePath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("XPS Kavrel Workspace\r\n\r\n");
-    f.close();
+    ASSERT_TRUE(WriteFile(WorkspacePath(), "XPS Kavrel Workspace\r\n\r\n"));
     const int beeps = svc.beeps;
     LoadWorkspace(); // an untitled data set: nothing to restore
     EXPECT_EQ(svc.beeps, beeps + 1);
@@ -717,8 +709,7 @@ TEST_F(WindowsFixture, WorkspaceStopsAtAFailedCheckNumber)
     // An untitled data set at exit leaves one line.
     DS().DataFileName.clear();
     SaveWorkspace();
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("XPS Kavrel Workspace\r\n"));
+    EXPECT_EQ(ReadFile(WorkspacePath()), QByteArray("XPS Kavrel Workspace\r\n"));
 }
 
 TEST(Framework, SnapToPixelsRoundsToWholePixels)

@@ -28,8 +28,7 @@ const QString HelpSource = QStringLiteral(KVL_FIXTURES "/../../resources/help");
 
 QString Read(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return QString::fromUtf8(ReadFile(path));
 }
 
 std::map<int, QString> ContextTable()

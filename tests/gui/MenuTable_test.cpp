@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -65,12 +64,6 @@ struct MenuTable : GridWindowsFixture {
     QString helpFolder;
 
     QString Path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
-    static void Write(const QString &path, const char *text)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
 
     // Si 2p, O 1s and Al 2p in two sputter steps of 10 and 12 minutes.
     static void SmallSet()
@@ -361,10 +354,9 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              // A help folder whose only topic is the Elements window's (context id 3010).
              t.helpFolder = Help::Folder();
              const QString folder = t.Path("help");
-             QDir().mkpath(folder);
-             t.Write(folder + QStringLiteral("/KVL-Context.txt"), "3010 elements.html\n");
-             t.Write(folder + QStringLiteral("/elements.html"), "<html><body>Elements</body></html>");
-             t.Write(folder + QStringLiteral("/index.html"), "<html><body>Contents</body></html>");
+             ASSERT_TRUE(WriteFile(folder + QStringLiteral("/KVL-Context.txt"), "3010 elements.html\n"));
+             ASSERT_TRUE(WriteFile(folder + QStringLiteral("/elements.html"), "<html><body>Elements</body></html>"));
+             ASSERT_TRUE(WriteFile(folder + QStringLiteral("/index.html"), "<html><body>Contents</body></html>"));
              Help::SetFolder(folder);
              t.Active(IdElements);
          },

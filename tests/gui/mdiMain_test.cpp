@@ -50,11 +50,10 @@ void FakeWindows(mdiMain &m, std::vector<int> *opened = nullptr)
 // A workspace file of these lines.
 void WriteWorkspace(const QStringList &lines)
 {
-    QDir().mkpath(QFileInfo(WorkspacePath()).absolutePath());
-    QFile f(WorkspacePath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray text;
     for (const QString &l : lines)
-        f.write((l + QStringLiteral("\r\n")).toLatin1());
+        text += (l + QStringLiteral("\r\n")).toLatin1();
+    ASSERT_TRUE(WriteFile(WorkspacePath(), text));
 }
 } // namespace
 
@@ -529,7 +528,7 @@ TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
     const QString data = Path(QStringLiteral("full.kvd"));
     dialogs.choose(data);
     m->fileItem(FileItem::SaveAs)->trigger();
-    const QByteArray saved = Contents(data);
+    const QByteArray saved = ReadFile(data);
     ASSERT_FALSE(saved.isEmpty());
     // Save, then Save As over the same file: the disk takes 100 bytes, then refuses.
     for (int item : {FileItem::Save, FileItem::SaveAs}) {
@@ -548,7 +547,7 @@ TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
         EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("was not saved: the disk is full.")));
         EXPECT_TRUE(svc.messages[0].text.endsWith(QStringLiteral("The previous file is unchanged.    ")));
         EXPECT_EQ(svc.beeps, 1);
-        EXPECT_EQ(Contents(data), saved);
+        EXPECT_EQ(ReadFile(data), saved);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("full.kvd")});
         EXPECT_TRUE(DS().Modified);
         EXPECT_FALSE(m->MainSaveOK);
@@ -561,8 +560,8 @@ TEST_F(MainWindowTest, SaveAsAsksAboutTheFileReallyWritten)
     auto m = MakeMain();
     MakeData(QStringLiteral("Typed names"));
     const QString precious = Path(QStringLiteral("precious.kvd")), mine = Path(QStringLiteral("mine.kvt"));
-    WriteFile(precious, "precious");
-    WriteFile(mine, "mine");
+    ASSERT_TRUE(WriteFile(precious, "precious"));
+    ASSERT_TRUE(WriteFile(mine, "mine"));
     // The typed name is not the file written, and that file exists: asked again; No writes nothing.
     struct Case {
         const char *typed;
@@ -582,20 +581,20 @@ TEST_F(MainWindowTest, SaveAsAsksAboutTheFileReallyWritten)
         EXPECT_TRUE(m->MainSaveCancelled);
         EXPECT_TRUE(DS().DataFileName.isEmpty());
     }
-    EXPECT_EQ(Contents(precious), QByteArray("precious"));
-    EXPECT_EQ(Contents(mine), QByteArray("mine"));
+    EXPECT_EQ(ReadFile(precious), QByteArray("precious"));
+    EXPECT_EQ(ReadFile(mine), QByteArray("mine"));
     // Yes replaces it.
     svc.answers = {MsgAnswer::Yes};
     dialogs.choose(Path(QStringLiteral("mine.kvd")), 2);
     m->fileItem(FileItem::SaveAs)->trigger();
-    EXPECT_TRUE(Contents(mine).startsWith("KVLT"));
+    EXPECT_TRUE(ReadFile(mine).startsWith("KVLT"));
     // The name the dialog itself confirmed is not asked about twice.
     svc.clear();
     dialogs.choose(precious);
     svc.answers = {MsgAnswer::Yes};
     m->fileItem(FileItem::SaveAs)->trigger();
     EXPECT_TRUE(svc.messages.empty());
-    EXPECT_TRUE(Contents(precious).startsWith("KVLD"));
+    EXPECT_TRUE(ReadFile(precious).startsWith("KVLD"));
     // The save dialog's default suffix follows the chosen filter.
     EXPECT_EQ(FilterSuffix(QStringLiteral("XPS Kavrel Template Files (*.kvt)")), QStringLiteral("kvt"));
     EXPECT_EQ(FilterSuffix(QStringLiteral("All Files (*)")), QString());
@@ -622,11 +621,11 @@ TEST_F(MainWindowTest, SaveKeepsTheLinkTheModeAndTheReadOnlyMark)
     struct stat st {};
     ::stat(QFile::encodeName(target).constData(), &st);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
-    EXPECT_TRUE(Contents(target).contains("Through the link"));
+    EXPECT_TRUE(ReadFile(target).contains("Through the link"));
 
     // A read-only file is not replaced, not even by the superuser: the message, then Save As (cancelled).
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
-    const QByteArray before = Contents(target);
+    const QByteArray before = ReadFile(target);
     DS().Modified = true;
     svc.clear();
     dialogs.shown.clear();
@@ -635,7 +634,7 @@ TEST_F(MainWindowTest, SaveKeepsTheLinkTheModeAndTheReadOnlyMark)
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("The data file is set to read-only.    "));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Save Data As"));
-    EXPECT_EQ(Contents(target), before);
+    EXPECT_EQ(ReadFile(target), before);
     ::stat(QFile::encodeName(target).constData(), &st);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
 }

@@ -18,6 +18,12 @@
 #include <memory>
 #include <vector>
 
+// The former name of GuiApp(), kept for tests written against it.
+inline QApplication &App()
+{
+    return GuiApp();
+}
+
 // Answers the file dialogs from a script; a dialog without a scripted answer is cancelled.
 class ScriptedFileDialogs final : public FileDialogs {
   public:
@@ -61,17 +67,8 @@ class MainWindowTest : public ::testing::Test {
         return m;
     }
     QString Path(const QString &name) const { return dir.filePath(name); }
-    static QByteArray Contents(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void WriteFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    // The former name of ReadFile(), kept for tests written against it.
+    static QByteArray Contents(const QString &path) { return ReadFile(path); }
     // A small homogeneous data set: two lines, one experiment.
     static void MakeData(const QString &title)
     {
