@@ -10,6 +10,7 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
+#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
@@ -429,15 +430,15 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
     };
     for (const Case &c : cases) {
         ASSERT_NE(open(c.view, c.id), nullptr) << c.id;
-        d.PopupNoEdit = c.noEdit;
+        UI().PopupNoEdit = c.noEdit;
         main->mnuPopUp_Click();
         EXPECT_EQ(main->popupItem(PopupItem::CutCells)->isEnabled(), c.edit) << c.id;
         EXPECT_EQ(main->popupItem(PopupItem::PasteCells)->isEnabled(), c.edit) << c.id;
         EXPECT_TRUE(main->popupItem(PopupItem::CopyCells)->isEnabled());
         EXPECT_FALSE(main->popupItem(PopupItem::Undo)->isEnabled()); // nothing to undo yet
         EXPECT_EQ(main->popupItem(PopupItem::Undo)->text(), QStringLiteral("Undo"));
-        EXPECT_FALSE(d.PopupNoEdit);
-        EXPECT_FALSE(d.MenuBusy);
+        EXPECT_FALSE(UI().PopupNoEdit);
+        EXPECT_FALSE(UI().MenuBusy);
     }
 
     // A right click on the grid shows the pop-up with this enabling: a selection starting in the label
@@ -454,7 +455,7 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
         imfp->grdEntry->mouseDownInput(Grid::RightButton, 0, 1, 2);
         EXPECT_EQ(cut, firstCol == 2);
         EXPECT_TRUE(copy);
-        EXPECT_FALSE(d.PopupNoEdit);
+        EXPECT_FALSE(UI().PopupNoEdit);
     }
 
     // Copy Cells of the read-only Composition grid; its table commands do nothing.

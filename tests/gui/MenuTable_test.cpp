@@ -16,6 +16,7 @@
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
@@ -409,20 +410,20 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"PopUpResult/Omit", [](mdiMain &m) { return m.resultItem(ResultItem::Omit); },
          [](MenuTable &t) {
              t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
-             DS().PopupContext = 1;
+             UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_TRUE(DS().OmitElem(1)); }},
         {"PopUpResult/Visible", [](mdiMain &m) { return m.resultItem(ResultItem::Visible); },
          [](MenuTable &t) {
              t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
-             DS().PopupContext = 1;
+             UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().ChartShow(1)); }},
         {"PopUpResult/Reset All", [](mdiMain &m) { return m.resultItem(ResultItem::ResetAll); },
          [](MenuTable &t) {
              DS().OmitElem(2) = true;
              t.Active(IdResults);
-             DS().PopupContext = 1;
+             UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().OmitElem(2)); }},
         {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); },
@@ -463,13 +464,13 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              });
          },
          [](MenuTable &t) {
-             EXPECT_TRUE(DS().PrintJobOpen);
+             EXPECT_TRUE(UI().PrintJobOpen);
              EXPECT_EQ(Windows::Find(IdPrinting), nullptr);
              QTimer::singleShot(0, [] {
                  if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(1);
              });
              t.main->fileItem(FileItem::Print)->trigger();
-             EXPECT_FALSE(DS().PrintJobOpen);
+             EXPECT_FALSE(UI().PrintJobOpen);
              EXPECT_TRUE(QFileInfo::exists(t.Path("report.pdf")));
          }},
         {"File/Print Current (Elements)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
@@ -479,7 +480,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              t.dialogs.paths = {t.Path("elements.pdf")};
          },
          [](MenuTable &t) {
-             EXPECT_TRUE(DS().PrintJobOpen);
+             EXPECT_TRUE(UI().PrintJobOpen);
              t.main->hooks.endPrint();
              EXPECT_TRUE(QFileInfo::exists(t.Path("elements.pdf")));
          }},

@@ -11,6 +11,7 @@
 #include "support/gui/PdfRender.h"
 #include "ui/MainState.h"
 #include "ui/MenuItems.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmResults.h"
@@ -125,7 +126,7 @@ TEST_F(ChartWindowTest, CopyChartCarriesTheTitleOnlyOnTheClipboard)
     EXPECT_EQ(w->graChart->data.colourSwitch[1], 0);
     mnuChart_Click();
     EXPECT_FALSE(ChartPopupItem(2)->isChecked());
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
 }
 
 TEST_F(ChartWindowTest, LayerCalculationComparisonThroughTheWindow)
