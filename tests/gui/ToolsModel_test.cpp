@@ -1,7 +1,7 @@
 #include "data/DataSet.h"
 #include "engine/IMFPcalc.h"
-#include "support/QuantData.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"
