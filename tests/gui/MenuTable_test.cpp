@@ -13,9 +13,11 @@
 #include "platform/PrnObj.h"
 #include "platform/core/SettingsStore.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
@@ -70,17 +72,12 @@ struct MenuTable : GridWindowsFixture {
     static void SmallSet()
     {
         DataSet &d = DS();
-        const char *sym[] = {"Si", "O ", "Al"};
-        const float cs[] = {0.817f, 2.93f, 0.537f};
         d.Titles(1) = "Menu table";
-        d.NumElem = 3;
-        for (int e = 1; e <= 3; ++e) {
-            d.ElemSym(e) = sym[e - 1];
-            d.LineName(e) = e == 2 ? "1s " : "2p ";
-            d.CrossSec(e) = cs[e - 1];
-            for (int x = 1; x <= 2; ++x)
-                d.Intensity(x, e) = 100.0f * static_cast<float>(e + x);
-        }
+        SetElements({{.sym = "Si", .line = "2p ", .crossSec = 0.817f},
+                     {.sym = "O ", .line = "1s ", .crossSec = 2.93f},
+                     {.sym = "Al", .line = "2p ", .crossSec = 0.537f}});
+        SetIntensities(1, {200, 300, 400});
+        SetIntensities(2, {300, 400, 500});
         d.NumExper = d.NumExpRows = 2;
         d.ExpLabel(1, 3) = "10";
         d.ExpLabel(2, 3) = "12";
@@ -432,20 +429,20 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"PopUpResult/Omit", [](mdiMain &m) { return m.resultItem(ResultItem::Omit); },
          [](MenuTable &t) {
              t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
-             DS().PopupContext = 1;
+             UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_TRUE(DS().OmitElem(1)); }},
         {"PopUpResult/Visible", [](mdiMain &m) { return m.resultItem(ResultItem::Visible); },
          [](MenuTable &t) {
              t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
-             DS().PopupContext = 1;
+             UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().ChartShow(1)); }},
         {"PopUpResult/Reset All", [](mdiMain &m) { return m.resultItem(ResultItem::ResetAll); },
          [](MenuTable &t) {
              DS().OmitElem(2) = true;
              t.Active(IdResults);
-             DS().PopupContext = 1;
+             UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().OmitElem(2)); }},
         {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); },
@@ -486,13 +483,13 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              });
          },
          [](MenuTable &t) {
-             EXPECT_TRUE(DS().PrintJobOpen);
+             EXPECT_TRUE(UI().PrintJobOpen);
              EXPECT_EQ(Windows::Find(IdPrinting), nullptr);
              QTimer::singleShot(0, [] {
                  if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(1);
              });
              t.main->fileItem(FileItem::Print)->trigger();
-             EXPECT_FALSE(DS().PrintJobOpen);
+             EXPECT_FALSE(UI().PrintJobOpen);
              EXPECT_TRUE(QFileInfo::exists(t.Path("report.pdf")));
          }},
         {"File/Print Current (Elements)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
@@ -502,7 +499,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              t.dialogs.paths = {t.Path("elements.pdf")};
          },
          [](MenuTable &t) {
-             EXPECT_TRUE(DS().PrintJobOpen);
+             EXPECT_TRUE(UI().PrintJobOpen);
              t.main->hooks.endPrint();
              EXPECT_TRUE(QFileInfo::exists(t.Path("elements.pdf")));
          }},
