@@ -5,7 +5,6 @@
 #include "data/KVLproc.h"
 #include "engine/HomogenMod.h"
 #include "support/TestUtil.h"
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -51,11 +50,8 @@ struct Fixture {
         }
         d.NumExper = d.NumExpRows = 40;
         const QString file = dir.filePath(QStringLiteral("bench.ktr"));
-        QFile f(file);
-        f.open(QIODevice::WriteOnly);
-        f.write("XPS Kavrel Transmission\r\nPOL 2\r\n0, 1, 0, 0\r\n600, 1.2, -0.0005, 0.0000002\r\n"
-                "1200, 1.1, -0.0004, 0.0000001\r\n");
-        f.close();
+        WriteFile(file, "XPS Kavrel Transmission\r\nPOL 2\r\n0, 1, 0, 0\r\n600, 1.2, -0.0005, 0.0000002\r\n"
+                        "1200, 1.1, -0.0004, 0.0000001\r\n");
         d.Titles(2) = file;
         for (int k = 1; k <= 15; ++k)
             d.Settings(k) = 0;

@@ -29,10 +29,13 @@ ToolDialog::~ToolDialog()
 
 void ToolDialog::PlaceAt(int32_t top, int32_t left)
 {
+    QWidget *main = mdiMain::Main();
+    if (top == -1 && !main) return;
+    // A remembered place is the window's inside: before the window manager has framed a new window its frame is
+    // unknown, and placing the frame would shift the window by the title bar at every opening.
+    const bool centred = top == -1;
     QPoint at;
-    if (top == -1) {
-        QWidget *main = mdiMain::Main();
-        if (!main) return;
+    if (centred) {
         const QRect m = main->frameGeometry();
         at = QPoint(m.left() + (m.width() - frameGeometry().width()) / 2,
                     m.top() + (m.height() - frameGeometry().height()) / 2);
@@ -45,17 +48,33 @@ void ToolDialog::PlaceAt(int32_t top, int32_t left)
     if (screen) {
         const QRect avail = screen->availableGeometry();
         const QSize s = frameGeometry().size();
-        at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - s.width())));
-        at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - s.height())));
+        // The frame's part above and left of the inside, where known, stays on the screen too.
+        const QPoint lead = centred ? QPoint() : geometry().topLeft() - frameGeometry().topLeft();
+        at.setX(std::clamp(at.x(), avail.left() + lead.x(),
+                           std::max(avail.left() + lead.x(), avail.right() + 1 - s.width() + lead.x())));
+        at.setY(std::clamp(at.y(), avail.top() + lead.y(),
+                           std::max(avail.top() + lead.y(), avail.bottom() + 1 - s.height() + lead.y())));
     }
-    move(at);
+    if (centred)
+        move(at);
+    else
+        setGeometry(QRect(at, size()));
 }
 
 void ToolDialog::StorePosition(int32_t &top, int32_t &left) const
 {
-    const QPoint p = frameGeometry().topLeft();
+    const QPoint p = geometry().topLeft();
     top = static_cast<int32_t>(std::lround(p.y() * Grid::twipsPerPixelY()));
     left = static_cast<int32_t>(std::lround(p.x() * Grid::twipsPerPixelX()));
+}
+
+void ToolDialog::CloseOnEscape(Grid *grid)
+{
+    connect(grid, &Grid::keyDown, this, [this](int &key, int) {
+        if (key != Grid::KeyEscape) return;
+        key = 0;
+        reject();
+    });
 }
 
 bool ToolDialog::event(QEvent *e)

@@ -4,19 +4,24 @@
 #include <QDialog>
 #include <cstdint>
 
+class Grid;
+
 class ToolDialog : public QDialog {
     Q_OBJECT
   public:
     // helpId: the window's help context id (F2).
     ToolDialog(int windowId, int helpId, QWidget *parent);
     ~ToolDialog() override;
-    // Moves the window to a remembered position (twips; top -1 = never placed: centred on the main window),
-    // kept wholly on the screen it falls on.
+    // Moves the window to a remembered position (twips, of the window's inside; top -1 = never placed: centred
+    // on the main window), kept wholly on the screen it falls on.
     void PlaceAt(int32_t top, int32_t left);
-    // The position to remember (twips, whole numbers).
+    // The position to remember: the window's inside, below its title bar (twips, whole numbers).
     void StorePosition(int32_t &top, int32_t &left) const;
 
   protected:
+    // Esc on the window's grid closes the window as it does on the window's other controls (the grid takes
+    // every key it is given).
+    void CloseOnEscape(Grid *grid);
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 

@@ -106,6 +106,7 @@ frmSimul::frmSimul(QWidget *parent) : ToolDialog(IdSimul, HelpSimul, parent)
             grdEntry->setText(grdEntry->Text() + add);
         }
     });
+    CloseOnEscape(grdEntry);
     connect(grdEntry, &Grid::keyDown, this, [this](int &key, int) {
         if (key == Grid::KeyReturn || key == Grid::KeyTab) {
             GridKey(key);

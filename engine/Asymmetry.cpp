@@ -11,10 +11,10 @@ namespace {
 constexpr double Pi = 3.14159265358979;
 }
 
-void CalcAsymmetry(int16_t method)
+CalcError CalcAsymmetry(int16_t method)
 {
     DataSet &d = DS();
-    if (method < 0 || method > 2) return;
+    if (method < 0 || method > 2) return {};
     FpScope fp;
     // K = -P2(cos a) / 2: 0 at the magic angle, where beta drops out
     const double a = d.SetSingles(Single::SourceAngle) * Pi / 180.0;
@@ -23,17 +23,17 @@ void CalcAsymmetry(int16_t method)
         for (int x = 1; x <= MaxExp; ++x)
             for (int e = 1; e <= d.NumElem; ++e)
                 d.AsymCorr(x, e) = 1.0f;
-        return;
+        return {};
     }
     for (int e = 1; e <= d.NumElem; ++e)
         d.AsymCorr(1, e) = d.Asym(e) > -2.0f ? static_cast<float>((1.0f + k * d.Asym(e)) / (4.0 * Pi)) : -1.0f;
     for (int x = 2; x <= d.NumExper; ++x)
         for (int e = 1; e <= d.NumElem; ++e)
             d.AsymCorr(x, e) = d.AsymCorr(1, e);
-    fp.check();
-    if (method != 2) return;
+    if (CalcError err = fp.check()) return err;
+    if (method != 2) return {};
 
-    CalcMeanAtW();
+    if (CalcError err = CalcMeanAtW()) return err;
     FpScope fpEbel;
     for (int x = 1; x <= d.NumExper; ++x) {
         // Ebel's damping of beta by elastic scattering, stronger in heavier matrices
@@ -41,10 +41,10 @@ void CalcAsymmetry(int16_t method)
         for (int e = 1; e <= d.NumElem; ++e)
             if (d.Asym(e) > -2.0f) d.AsymCorr(x, e) = static_cast<float>((1.0f + k * d.Asym(e) * f) / (4.0 * Pi));
     }
-    fpEbel.check();
+    return fpEbel.check();
 }
 
-void CalcMeanAtW()
+CalcError CalcMeanAtW()
 {
     DataSet &d = DS();
     const int16_t carbon = d.Settings(Set::Contam) != ContamNone ? FindCarbon(2) : 0;
@@ -59,17 +59,17 @@ void CalcMeanAtW()
         }
         d.MeanAtW(x) = s > 0 ? w / s : 0.0f;
     }
-    fp.check();
+    return fp.check();
 }
 
-void PrelimComposition()
+CalcError PrelimComposition()
 {
     DataSet &d = DS();
     const int16_t method = GetIMFPMethod(1);
     switch (method) {
     case ImfpNone:
     case ImfpExponential:
-        CalcIMFP(method);
+        if (CalcError err = CalcIMFP(method)) return err;
         break;
     case ImfpExplicit:
     case ImfpSeahDench:
@@ -81,15 +81,15 @@ void PrelimComposition()
         classes(1) = d.ExpClass(1) > 0 ? d.ExpClass(1) : int16_t(2);
         for (int x = 2; x <= MaxExp; ++x)
             classes(x) = d.ExpClass(x) > 0 ? d.ExpClass(x) : classes(1);
-        JablonskiIMFP(classes, 1, d.IMFPUsed);
+        if (CalcError err = JablonskiIMFP(classes, 1, d.IMFPUsed)) return err;
         break;
     }
     default:
-        CalcIMFP(ImfpNone);
+        if (CalcError err = CalcIMFP(ImfpNone)) return err;
         break;
     }
-    CalcAsymmetry(d.Settings(Set::Angular) == AngNone ? int16_t(0) : int16_t(1));
-    CorrectIntensities(2);
-    MultilineAverage(d.NumElemCalc, d.CorrInten);
-    NormalizeResults(-1, 1.0f);
+    if (CalcError err = CalcAsymmetry(d.Settings(Set::Angular) == AngNone ? int16_t(0) : int16_t(1))) return err;
+    if (CalcError err = CorrectIntensities(2)) return err;
+    if (CalcError err = MultilineAverage(d.NumElemCalc, d.CorrInten)) return err;
+    return NormalizeResults(-1, 1.0f);
 }

@@ -30,7 +30,7 @@ int16_t FindCarbon(int16_t mode)
     return 0;
 }
 
-void CalcContamination(QString &errText)
+CalcError CalcContamination(QString &errText)
 {
     DataSet &d = DS();
     for (int x = 1; x <= d.NumExper; ++x) {
@@ -42,7 +42,7 @@ void CalcContamination(QString &errText)
     d.CarbonIdx = FindCarbon(1);
     if (method > 0 && d.CarbonIdx == 0) {
         errText += NoCarbonLine;
-        return;
+        return {};
     }
     const int16_t carbonColumn = method == 2 ? FindCarbon(2) : int16_t(0);
     FpScope fp;
@@ -55,7 +55,7 @@ void CalcContamination(QString &errText)
         const int16_t c = carbonColumn;
         if (c == 0) {
             errText += NoCarbonLine;
-            return;
+            return {};
         }
         for (int x = 1; x <= d.NumExper; ++x)
             d.ContThick(x) = std::max(0.0f, 0.0215f * d.Result(x, c));
@@ -68,7 +68,7 @@ void CalcContamination(QString &errText)
         break;
     }
     default:
-        return;
+        return {};
     }
     const int c = d.CarbonIdx;
     for (int x = 1; x <= d.NumExper; ++x) {
@@ -84,5 +84,5 @@ void CalcContamination(QString &errText)
             }
         }
     }
-    fp.check();
+    return fp.check();
 }

@@ -79,7 +79,7 @@ bool WagnerScaledLine(int e)
 }
 } // namespace
 
-void CalcSigma()
+CalcError CalcSigma()
 {
     DataSet &d = DS();
     FpScope fp;
@@ -99,9 +99,10 @@ void CalcSigma()
         else if (set == 3)
             d.SigmaEff(e) = WagnerScaledLine(e) ? sourceFactor * d.CrossSec(e) : d.CrossSec(e);
     }
-    fp.check();
+    if (CalcError err = fp.check()) return err;
     for (int e = 1; e <= d.NumElem; ++e) {
         if (d.SigmaEff(e) == 0.0f) d.SigmaEff(e) = -1.0f;
         if (!LineExcitable(e)) d.SigmaEff(e) = -1.0f;
     }
+    return {};
 }

@@ -2,6 +2,7 @@
 // Photon energy of the X-ray source, the excitation check of every line and the effective cross sections.
 #include "data/KVLproc.h"
 #include "data/Slots.h"
+#include "engine/FpCheck.h"
 #include <cstdint>
 
 // ExcitationEnergy (the photon energy of a source code) is data/KVLproc.h's.
@@ -19,6 +20,5 @@ float KineticEnergy(int e);
 // correction leaves it neutral, so no formula divides by its energy.
 bool LineExcitable(int e);
 
-// SigmaEff(1..NumElem) for the cross-section set Settings(Set::CrossSection). Raises a CalcFault on a floating-point
-// fault.
-void CalcSigma();
+// SigmaEff(1..NumElem) for the cross-section set Settings(Set::CrossSection). Returns the fault that ended it.
+CalcError CalcSigma();

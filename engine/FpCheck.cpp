@@ -6,20 +6,23 @@ CalcError MakeCalcError(int32_t number, int16_t where)
     return CalcError{number, ErrorDescription(number), where};
 }
 
-void RaiseCalcFault(int32_t number)
+CalcError TakeFault(int32_t number, int16_t where)
 {
     ClearFpFaults();
-    throw CalcFault(number);
+    DomainFault() = 0;
+    return MakeCalcError(number, where);
 }
 
 double CheckedLog(double v)
 {
-    if (!(v > 0)) RaiseCalcFault(ErrInvalidCall);
-    return std::log(v);
+    if (v > 0) return std::log(v);
+    if (!DomainFault()) DomainFault() = ErrInvalidCall;
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 double CheckedSqrt(double v)
 {
-    if (!(v >= 0)) RaiseCalcFault(ErrInvalidCall);
-    return std::sqrt(v);
+    if (v >= 0) return std::sqrt(v);
+    if (!DomainFault()) DomainFault() = ErrInvalidCall;
+    return std::numeric_limits<double>::quiet_NaN();
 }

@@ -4,15 +4,16 @@
 // Overflow, division by zero and invalid arguments are run-time errors (ErrOverflow, ErrDivZero,
 // ErrInvalidCall), never infinities or NaN in a table. A calculation step clears the hardware's sticky flags
 // (FpScope, ClearFpFaults), computes, and turns a flag that came up into a CalcError. Every engine routine
-// that can meet a fault returns that CalcError (number, position in the model code, description); the caller
-// decides what to keep and reports it once, with CalcErrorMsg or, for the structure models, ShowCalcError.
+// that can meet a fault returns that CalcError (number, description, position in the model code) and throws
+// nothing; the caller decides what to keep and reports it once, with CalcErrorMsg or, for the structure
+// models, ShowCalcError.
 #include "data/SystemProc.h"
 #include "data/Tables.h"
 #include <QString>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
-#include <exception>
+#include <limits>
 #if defined(__x86_64__)
 #include <xmmintrin.h>
 #endif
@@ -85,19 +86,16 @@ inline int32_t NonFiniteNumber(double v)
     return 0;
 }
 
-// Thrown inside the homogeneous correction chain to end a step; never leaves the engine.
-class CalcFault : public std::exception {
-  public:
-    explicit CalcFault(int32_t number) : number_(number) {}
-    int32_t number() const { return number_; }
-    const char *what() const noexcept override { return "calculation fault"; }
-    CalcError error() const { return MakeCalcError(number_); }
+// The fault a domain check met (CheckedLog, CheckedSqrt), 0 when none. It outranks the flags: the check
+// names the error the flag would name wrongly (the logarithm of 0 raises a division by zero).
+inline int32_t &DomainFault()
+{
+    static int32_t number = 0;
+    return number;
+}
 
-  private:
-    int32_t number_;
-};
-
-[[noreturn]] void RaiseCalcFault(int32_t number);
+// Clears the flags and the domain fault and returns the error of number n: a step ends with it.
+CalcError TakeFault(int32_t number, int16_t where = ErrPosNone);
 
 // Some library code (Qt's vectorised text routines among it) returns with the upper halves of the AVX
 // registers in use; every later call into the maths library then pays a state transition, 40 times the cost
@@ -110,18 +108,22 @@ inline void CleanVectorState()
 #endif
 }
 
-// Clears the flags (and the vector state) on construction; check() raises the fault of any flag raised since.
+// Clears the flags (and the vector state) on construction; check() returns the fault of a domain check or a
+// flag raised since (and clears them), no error when none.
 class FpScope {
   public:
     FpScope()
     {
         CleanVectorState();
         ClearFpFaults();
+        DomainFault() = 0;
     }
-    void check() const
+    [[nodiscard]] CalcError check() const
     {
-        if (RowFaultMode()) return;
-        if (const int32_t n = FpFaultNumber()) RaiseCalcFault(n);
+        if (const int32_t n = DomainFault()) return TakeFault(n);
+        if (RowFaultMode()) return {};
+        if (const int32_t n = FpFaultNumber()) return TakeFault(n);
+        return {};
     }
     // While set, check() leaves the flags to the caller, which finds the faulty experiment rows by their
     // values (a fault leaves an infinity or a NaN in its row) and empties only those rows.
@@ -156,6 +158,8 @@ class RowFaultScope {
     RowFaultScope &operator=(const RowFaultScope &) = delete;
 };
 
-// Domain checks where the flag alone would name the wrong error (the logarithm of 0 is an invalid argument).
+// Domain checks where the flag alone would name the wrong error (the logarithm of 0 is an invalid argument):
+// outside the domain they set DomainFault and give a quiet NaN. The caller stops writing results at once
+// (`if (DomainFault()) return fp.check();`), as the step ends there.
 double CheckedLog(double v);
 double CheckedSqrt(double v);

@@ -50,7 +50,7 @@ bool ColumnHasValues(int k)
     return false;
 }
 
-void RecomputeCorrections(QString &errText, bool &excitationOK)
+CalcError RecomputeCorrections(QString &errText, bool &excitationOK)
 {
     DataSet &d = DS();
     d.NeedCalc = false;
@@ -60,23 +60,25 @@ void RecomputeCorrections(QString &errText, bool &excitationOK)
     CheckExcitation(excitationOK);
     if (!excitationOK) {
         d.NeedCalc = true;
-        return;
+        return {};
     }
-    CalcSigma();
-    CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
-                     DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
+    if (CalcError err = CalcSigma()) return err;
+    if (CalcError err =
+            CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                             DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText))
+        return err;
     const int16_t imfp = GetIMFPMethod(0);
     // Seah-Dench and Gries read the element content, Reilman-Ebel the mean atomic weight and Tarvo the carbon
     // content of a first composition.
     if (imfp == ImfpSeahDench || imfp == ImfpGries || d.Settings(Set::Angular) == AngReilmanEbel ||
         d.Settings(Set::Contam) == ContamTarvo)
-        PrelimComposition();
-    CalcAsymmetry(d.Settings(Set::Angular));
-    CalcIMFP(imfp);
-    CalcContamination(errText);
+        if (CalcError err = PrelimComposition()) return err;
+    if (CalcError err = CalcAsymmetry(d.Settings(Set::Angular))) return err;
+    if (CalcError err = CalcIMFP(imfp)) return err;
+    return CalcContamination(errText);
 }
 
-void FormResultColumns()
+CalcError FormResultColumns()
 {
     DataSet &d = DS();
     d.NumElemCalc = d.NumElem;
@@ -85,17 +87,16 @@ void FormResultColumns()
         SetIdentityColumns();
         break;
     case MlAverage:
-        MultilineAverage(d.NumElemCalc, d.CorrInten);
-        break;
+        return MultilineAverage(d.NumElemCalc, d.CorrInten);
     case MlEbel:
-        MultilineEbel(d.NumElemCalc);
-        break;
+        return MultilineEbel(d.NumElemCalc);
     case MlMain:
         MultilineMain(d.NumElemCalc, d.CorrInten);
         break;
     default:
         break;
     }
+    return {};
 }
 
 void UpdateOmitFlags()
@@ -116,23 +117,24 @@ void UpdateOmitFlags()
     if (d.CarbonIdx > 0 && !d.OmitManual) d.OmitElem(d.CarbonIdx) = d.Settings(Set::Contam) != ContamNone;
 }
 
-void Convert(int16_t resFormat, QString &errText)
+CalcError Convert(int16_t resFormat, QString &errText)
 {
     DataSet &d = DS();
     const bool oxide = resFormat & 2, mass = resFormat & 4;
-    if (oxide) ToOxideBasis(d.OxideOK, errText);
-    if (mass) ToMassBasis(oxide ? int16_t(2) : int16_t(1), errText);
+    if (oxide)
+        if (CalcError err = ToOxideBasis(d.OxideOK, errText)) return err;
+    if (mass) return ToMassBasis(oxide ? int16_t(2) : int16_t(1), errText);
+    return {};
 }
 
-void Normalize(int16_t resFormat)
+CalcError Normalize(int16_t resFormat)
 {
     DataSet &d = DS();
     if (resFormat & 1) {
         if (d.NumElemCalc >= 1) d.BaseElem = std::clamp<int16_t>(d.BaseElem, 1, d.NumElemCalc);
-        NormalizeResults(d.BaseElem, d.ResScale);
-    } else {
-        NormalizeResults(0, 1.0f);
+        return NormalizeResults(d.BaseElem, d.ResScale);
     }
+    return NormalizeResults(0, 1.0f);
 }
 
 // Experiment rows that met a fault after the corrections, and the first fault's number.
@@ -164,7 +166,7 @@ struct RowFaults {
     }
 };
 
-void MergeIfWanted()
+CalcError MergeIfWanted()
 {
     DataSet &d = DS();
     HomogenState &h = Homogen();
@@ -174,10 +176,10 @@ void MergeIfWanted()
                 h.SavedOmit(k) = d.OmitElem(k);
             h.SavedOmit(0) = true;
         }
-        MergeChemStates(d.NumElemCalc);
-    } else {
-        h.SavedOmit(0) = false;
+        return MergeChemStates(d.NumElemCalc);
     }
+    h.SavedOmit(0) = false;
+    return {};
 }
 
 void UpdateChartFlags()
@@ -187,6 +189,28 @@ void UpdateChartFlags()
         for (int k = 1; k <= d.NumElemCalc; ++k)
             d.ChartShow(k) = true;
     d.PrevNumCompd = d.NumElemCalc;
+}
+
+// The steps after the corrections, each experiment on its own (row mode): a fault shows in the rows it
+// reached, which the scans collect; a returned fault concerns every row.
+CalcError RowSteps(int16_t resFormat, QString &errText, RowFaults &faults)
+{
+    DataSet &d = DS();
+    if (CalcError err = CorrectIntensities(3)) return err;
+    faults.scan(d.CorrInten, d.NumElem);
+    if (CalcError err = FormResultColumns()) return err;
+    faults.scan(d.CorrInten, d.NumElemCalc);
+    UpdateOmitFlags();
+    if (resFormat >= 0 && resFormat <= 7) {
+        if (CalcError err = Convert(resFormat, errText)) return err;
+        faults.scan(d.CorrInten, d.NumElemCalc);
+        if (CalcError err = Normalize(resFormat)) return err;
+        faults.scan(d.Result, d.NumElemCalc);
+    }
+    if (CalcError err = MergeIfWanted()) return err;
+    faults.scan(d.Result, d.NumElemCalc);
+    UpdateChartFlags();
+    return {};
 }
 } // namespace
 
@@ -201,23 +225,20 @@ CalcError CalcResults(int16_t resFormat)
     DataSet &d = DS();
     QString errText;
     CleanVectorState();
-    try {
-        if (d.NeedCalc) {
-            bool ok = true;
-            RecomputeCorrections(errText, ok);
-            if (!ok) return CalcError{};
+    if (d.NeedCalc) {
+        bool ok = true;
+        if (const CalcError err = RecomputeCorrections(errText, ok)) {
+            // A fault of the corrections concerns every experiment: every row shows empty, and the corrections
+            // are redone next time.
+            for (int x = 1; x <= MaxExp; ++x)
+                for (int k = 1; k <= MaxElem; ++k)
+                    d.Result(x, k) = -1.0f;
+            d.NumElemCalc = std::clamp<int16_t>(d.NumElemCalc, 0, d.NumElem);
+            d.NeedCalc = true;
+            CalcErrorMsg(err);
+            return err;
         }
-    } catch (const CalcFault &fault) {
-        // A fault of the corrections concerns every experiment: every row shows empty, and the corrections
-        // are redone next time.
-        for (int x = 1; x <= MaxExp; ++x)
-            for (int k = 1; k <= MaxElem; ++k)
-                d.Result(x, k) = -1.0f;
-        d.NumElemCalc = std::clamp<int16_t>(d.NumElemCalc, 0, d.NumElem);
-        d.NeedCalc = true;
-        const CalcError err = fault.error();
-        CalcErrorMsg(err);
-        return err;
+        if (!ok) return CalcError{};
     }
 
     // From here on every experiment is computed on its own: a fault empties the rows it reached.
@@ -225,24 +246,9 @@ CalcError CalcResults(int16_t resFormat)
     bool allRows = false;
     {
         RowFaultScope rowMode;
-        try {
-            CorrectIntensities(3);
-            faults.scan(d.CorrInten, d.NumElem);
-            FormResultColumns();
-            faults.scan(d.CorrInten, d.NumElemCalc);
-            UpdateOmitFlags();
-            if (resFormat >= 0 && resFormat <= 7) {
-                Convert(resFormat, errText);
-                faults.scan(d.CorrInten, d.NumElemCalc);
-                Normalize(resFormat);
-                faults.scan(d.Result, d.NumElemCalc);
-            }
-            MergeIfWanted();
-            faults.scan(d.Result, d.NumElemCalc);
-            UpdateChartFlags();
-        } catch (const CalcFault &fault) {
+        if (const CalcError err = RowSteps(resFormat, errText, faults)) {
             allRows = true;
-            if (faults.first == 0) faults.first = fault.number();
+            if (faults.first == 0) faults.first = err.number;
         }
     }
     if (faults.first != 0) {
@@ -252,14 +258,14 @@ CalcError CalcResults(int16_t resFormat)
                 d.Result(x, k) = d.CorrInten(x, k) = -1.0f;
             d.OBalance(x) = -1.0f;
         }
-        CalcErrorMsg(CalcFault(faults.first).error());
+        CalcErrorMsg(MakeCalcError(faults.first));
     }
     if (!errText.isEmpty())
         Svc().message(QStringLiteral("Results error(s):") + CrLf + CrLf + errText, MsgIcon::Exclamation);
-    return faults.first ? CalcFault(faults.first).error() : CalcError{};
+    return faults.first ? MakeCalcError(faults.first) : CalcError{};
 }
 
-void CorrectIntensities(int16_t level)
+CalcError CorrectIntensities(int16_t level)
 {
     DataSet &d = DS();
     FpScope fp;
@@ -282,10 +288,10 @@ void CorrectIntensities(int16_t level)
                     for (int e = 1; e <= d.NumElem; ++e)
                         if (d.CorrInten(x, e) != -1.0f) d.CorrInten(x, e) /= d.ContCorr(x, e);
     }
-    fp.check();
+    return fp.check();
 }
 
-void NormalizeResults(int16_t base, float scale)
+CalcError NormalizeResults(int16_t base, float scale)
 {
     DataSet &d = DS();
     const int n = d.NumElemCalc;
@@ -317,9 +323,9 @@ void NormalizeResults(int16_t base, float scale)
         if (!FpScope::RowFaultMode())
             for (int k = 1; k <= n; ++k)
                 if (!std::isfinite(d.Result(x, k)))
-                    RaiseCalcFault(std::isnan(d.Result(x, k)) ? ErrInvalidCall : ErrOverflow);
+                    return TakeFault(std::isnan(d.Result(x, k)) ? ErrInvalidCall : ErrOverflow);
     }
-    fp.check();
+    return fp.check();
 }
 
 float CationsPerOxide(int16_t valence, int16_t oxNum)
@@ -328,7 +334,7 @@ float CationsPerOxide(int16_t valence, int16_t oxNum)
     return 2.0f * oxNum / valence;
 }
 
-void ToOxideBasis(bool &ok, QString &errText)
+CalcError ToOxideBasis(bool &ok, QString &errText)
 {
     DataSet &d = DS();
     const int n = d.NumElemCalc;
@@ -368,7 +374,7 @@ void ToOxideBasis(bool &ok, QString &errText)
         errText +=
             QStringLiteral("- Oxygen not found in ") + QStringLiteral("experiment") + t + QStringLiteral(".    ");
     }
-    if (!ok) return;
+    if (!ok) return {};
 
     // The oxygen is consumed by the oxide formulas: its column shows empty.
     for (int k = 1; k <= n; ++k) {
@@ -398,7 +404,7 @@ void ToOxideBasis(bool &ok, QString &errText)
         d.OBalance(x) = (required > 0 && oxygen(x) != 0) ? oxygen(x) / required : -1.0f;
         if (!std::isfinite(d.OBalance(x))) FpScope::markRow(x, ErrOverflow);
     }
-    fp.check();
+    if (CalcError err = fp.check()) return err;
 
     // The base of a ratio cannot be the consumed oxygen: move on by one round at most.
     if (n >= 2) {
@@ -408,9 +414,10 @@ void ToOxideBasis(bool &ok, QString &errText)
             d.BaseElem = static_cast<int16_t>(d.BaseElem % n + 1);
         if (IsOxygenColumn(d.BaseElem)) d.BaseElem = start;
     }
+    return {};
 }
 
-void ToMassBasis(int16_t mode, QString &errText)
+CalcError ToMassBasis(int16_t mode, QString &errText)
 {
     DataSet &d = DS();
     const int n = d.NumElemCalc;
@@ -436,7 +443,7 @@ void ToMassBasis(int16_t mode, QString &errText)
             v *= w;
         }
     }
-    fp.check();
+    return fp.check();
 }
 
 QString FormatExpList(const Vec<int16_t, 40> &list, int n, bool andFlag)
@@ -455,7 +462,7 @@ QString FormatExpList(const Vec<int16_t, 40> &list, int n, bool andFlag)
     return text;
 }
 
-void MergeChemStates(int16_t &count)
+CalcError MergeChemStates(int16_t &count)
 {
     DataSet &d = DS();
     const int m0 = count;
@@ -491,7 +498,7 @@ void MergeChemStates(int16_t &count)
         for (int k = 1; k <= m0; ++k)
             if (target(k) == m) omit(m) = omit(m) && d.OmitElem(k);
     }
-    fp.check();
+    if (CalcError err = fp.check()) return err;
     // A merged column carries the attributes of its first state (the oxide formula, the chart switch).
     for (int m = 1; m <= listed; ++m) {
         int first = m;
@@ -509,6 +516,7 @@ void MergeChemStates(int16_t &count)
         CalcRow()(m) = CalcRow()(first);
     }
     count = static_cast<int16_t>(listed);
+    return {};
 }
 
 bool IsPercentType()

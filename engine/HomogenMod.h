@@ -34,26 +34,26 @@ HomogenState &Homogen();
 CalcError CalcResults(int16_t resFormat);
 
 // CorrInten(1..NumExper, 1..NumElem) from the intensities divided by the factors up to level 1 (cross
-// section, transmission, asymmetry), 2 (and IMFP) or 3 (and contamination). Raises a CalcFault on a fault.
-void CorrectIntensities(int16_t level);
+// section, transmission, asymmetry), 2 (and IMFP) or 3 (and contamination). Returns the fault that ended it.
+CalcError CorrectIntensities(int16_t level);
 
 // Result(1..NumExper, 1..NumElemCalc) from CorrInten: base -1 percent over all columns, 0 percent over the
-// columns not omitted, 1 or more the ratio to column base times scale. Raises a CalcFault on a fault.
-void NormalizeResults(int16_t base, float scale);
+// columns not omitted, 1 or more the ratio to column base times scale. Returns the fault that ended it.
+CalcError NormalizeResults(int16_t base, float scale);
 
 // Oxide formula units and the oxygen balance; ok false when no experiment had oxygen. Lines are appended to
 // errText.
-void ToOxideBasis(bool &ok, QString &errText);
+CalcError ToOxideBasis(bool &ok, QString &errText);
 // Cations per oxide formula unit: 2 x oxNum / valence (Al2O3 gives 2); 1 when either is 0.
 float CationsPerOxide(int16_t valence, int16_t oxNum);
 // Multiplies CorrInten by the atomic weights (mode 1) or the oxide formula weights (any other mode). A column
 // without a known atomic weight gets no mass (empty) and a line in errText.
-void ToMassBasis(int16_t mode, QString &errText);
+CalcError ToMassBasis(int16_t mode, QString &errText);
 // The first n experiment numbers (ascending, list[1..n], 1-based) as " 1 – 3, 5": runs joined by an en dash,
 // the last separator replaced by " and" when andFlag is set.
 QString FormatExpList(const Vec<int16_t, 40> &list, int n, bool andFlag);
 // Merges the result columns of one element symbol; count is NumElemCalc on entry, the merged count on return.
-void MergeChemStates(int16_t &count);
+CalcError MergeChemStates(int16_t &count);
 
 bool IsPercentType();
 bool IsRatioType();

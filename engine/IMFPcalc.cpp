@@ -16,11 +16,11 @@ constexpr float MaxDensity = 22.59f; // osmium, the densest element (g/cm3)
 const QString MissingDataText = QStringLiteral("Some parameters of the IMFP calculation are missing or invalid.    ");
 
 // Seah-Dench and Cumpson-Seah: the atom size a (nm) from the atomic weight and the density; the cube root
-// is taken with the exponent in single precision.
+// is taken with the exponent in single precision. Outside the domain it sets DomainFault.
 double AtomSizeNm(float m, float density)
 {
     const double v = m / (density * 602.2);
-    if (!(v >= 0)) RaiseCalcFault(ErrInvalidCall);
+    if (!(v >= 0)) return CheckedSqrt(v);
     return std::pow(v, static_cast<double>(1.0f / 3.0f));
 }
 
@@ -151,17 +151,19 @@ float JablonskiExponent(int16_t cls)
     }
 }
 
-void SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW, float density, int n,
-                   const Vec<float, 20> &be, ImfpList &list)
+CalcError SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW, float density, int n,
+                        const Vec<float, 20> &be, ImfpList &list)
 {
     double a = 0, b = 0;
     FpScope fp;
     if (SingleElemIndex(comp) != 0) {
         const double size = AtomSizeNm(meanAtW, density);
+        if (DomainFault()) return fp.check();
         a = 538.0 * size;
         b = 0.41 * std::pow(size, 1.5);
     } else if (cls == 1 || cls == 2) {
         const double size = AtomSizeNm(meanAtW, density);
+        if (DomainFault()) return fp.check();
         a = 2170.0 * size;
         b = 0.72 * std::pow(size, 1.5);
     } else if (cls == 3) {
@@ -169,17 +171,18 @@ void SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW, floa
         b = 0.11 / density;
     } else {
         Svc().beep();
-        return;
+        return {};
     }
     for (int e = 1; e <= n; ++e) {
         const float k = DS().ExcEnergy - be(e);
         if (!(k > 0)) continue;
         list(e) = static_cast<float>(a / (static_cast<double>(k) * k) + b * std::sqrt(static_cast<double>(k)));
     }
-    fp.check();
+    return fp.check();
 }
 
-void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be, ImfpList &list)
+CalcError GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be,
+                    ImfpList &list)
 {
     float k1 = 0, k2 = 0;
     double v = 0, zStar = 0;
@@ -196,6 +199,7 @@ void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, c
             k1 = 0.0014f, k2 = 1.10f;
         v = comp.atWeight(s) / static_cast<double>(density);
         zStar = SqrtZ(z);
+        if (DomainFault()) return fp.check();
     } else {
         if (cls == 1 || cls == 2)
             k1 = 0.0019f, k2 = 1.30f;
@@ -203,7 +207,7 @@ void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, c
             k1 = 0.0018f, k2 = 1.00f;
         else {
             Svc().beep();
-            return;
+            return {};
         }
         double sum = 0, w = 0, zs = 0;
         for (int k = comp.first; k <= comp.last; ++k) {
@@ -212,15 +216,16 @@ void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, c
             sum += c;
             w += c * comp.atWeight(k);
             zs += c * SqrtZ(comp.z(k));
+            if (DomainFault()) return fp.check();
         }
         if (!(sum > 0)) {
             if (DS().Settings(Set::Model) != ModHomogen) NoCompositionMsg();
-            return;
+            return {};
         }
         v = w / (sum * density);
         zStar = zs / sum;
     }
-    if (zStar == 0) RaiseCalcFault(ErrDivZero);
+    if (zStar == 0) return TakeFault(ErrDivZero);
     // The same lines come back for every experiment: their logarithms are kept.
     static Vec<float, 20> lastK;
     static Vec<double, 20> lastLog;
@@ -232,13 +237,13 @@ void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, c
             lastLog(e) = std::log10(static_cast<double>(k));
         }
         const double denom = lastLog(e) - k2;
-        if (denom == 0) RaiseCalcFault(ErrDivZero);
+        if (denom == 0) return TakeFault(ErrDivZero);
         list(e) = static_cast<float>(10.0 * k1 * (v / zStar) * k / denom);
     }
-    fp.check();
+    return fp.check();
 }
 
-void JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<float, 40, 20> &out)
+CalcError JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<float, 40, 20> &out)
 {
     const DataSet &d = DS();
     FpScope fp;
@@ -259,7 +264,7 @@ void JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<f
         for (int x = 2; x <= d.NumExper; ++x)
             for (int e = 1; e <= d.NumElem; ++e)
                 out(x, e) = out(1, e);
-    fp.check();
+    return fp.check();
 }
 
 namespace {
@@ -282,7 +287,7 @@ struct CalcDensScope {
 };
 } // namespace
 
-void CalcIMFP(int16_t method)
+CalcError CalcIMFP(int16_t method)
 {
     DataSet &d = DS();
     RefreshElementData();
@@ -319,33 +324,37 @@ void CalcIMFP(int16_t method)
                 const float k = KineticEnergy(e);
                 if (k > 0) d.IMFPUsed(1, e) = static_cast<float>(std::pow(static_cast<double>(k), p));
             }
-            fp.check();
+            if (CalcError err = fp.check()) return err;
             for (int x = 2; x <= d.NumExper; ++x)
                 for (int e = 1; e <= d.NumElem; ++e)
                     d.IMFPUsed(x, e) = d.IMFPUsed(1, e);
             break;
         }
         case ImfpSeahDench:
-            if (d.Settings(Set::MeanAtWCalc) == 1)
-                CalcMeanAtW();
-            else
+            if (d.Settings(Set::MeanAtWCalc) == 1) {
+                if (CalcError err = CalcMeanAtW()) return err;
+            } else {
                 for (int x = 1; x <= d.NumExper; ++x)
                     d.MeanAtW(x) = d.ExpAtW(x);
+            }
             for (int x = 1; x <= rows; ++x) {
                 ImfpList list;
-                SeahDenchIMFP(d.ExpClass(x), ResultComposition(d.CorrInten, x), d.MeanAtW(x), CalcDens(x), d.NumElem,
-                              d.BE, list);
+                if (CalcError err = SeahDenchIMFP(d.ExpClass(x), ResultComposition(d.CorrInten, x), d.MeanAtW(x),
+                                                  CalcDens(x), d.NumElem, d.BE, list))
+                    return err;
                 for (int e = 1; e <= d.NumElem; ++e)
                     d.IMFPUsed(x, e) = list(e);
             }
             break;
         case ImfpJablonski:
-            JablonskiIMFP(d.ExpClass, d.Settings(Set::IMFPPerExp), d.IMFPUsed);
+            if (CalcError err = JablonskiIMFP(d.ExpClass, d.Settings(Set::IMFPPerExp), d.IMFPUsed)) return err;
             break;
         case ImfpGries:
             for (int x = 1; x <= rows; ++x) {
                 ImfpList list;
-                GriesIMFP(d.ExpClass(x), ResultComposition(d.Result, x), CalcDens(x), d.NumElem, d.BE, list);
+                if (CalcError err =
+                        GriesIMFP(d.ExpClass(x), ResultComposition(d.Result, x), CalcDens(x), d.NumElem, d.BE, list))
+                    return err;
                 for (int e = 1; e <= d.NumElem; ++e)
                     d.IMFPUsed(x, e) = list(e);
             }
@@ -363,6 +372,7 @@ void CalcIMFP(int16_t method)
         for (int e = 1; e <= d.NumElem; ++e)
             if (!(d.IMFPUsed(x, e) > 0)) d.IMFPUsed(x, e) = 1.0f;
     RefreshErrorStatus();
+    return {};
 }
 
 void NoCompositionMsg()
@@ -378,53 +388,61 @@ static float LayerAtoms(const ImfpComposition &comp)
     return atoms;
 }
 
-void LayerSeahDenchIMFP(int j)
+CalcError LayerSeahDenchIMFP(int j)
 {
     DataSet &d = DS();
     const ImfpComposition comp = LayerComposition(j);
     const float atoms = LayerAtoms(comp);
-    if (!(atoms > 0)) return;
+    if (!(atoms > 0)) return {};
     ImfpList list;
-    SeahDenchIMFP(d.LayerClass(j), comp, d.LayerMolW(j) / atoms, d.LayerDens(j), d.NumElem, d.BE, list);
+    if (CalcError err =
+            SeahDenchIMFP(d.LayerClass(j), comp, d.LayerMolW(j) / atoms, d.LayerDens(j), d.NumElem, d.BE, list))
+        return err;
     const float f = LengthFactorFromNm();
     for (int e = 1; e <= d.NumElem; ++e)
         d.LayerIMFP(j, e) = list(e) * f;
+    return {};
 }
 
-void LayerGriesIMFP(int j)
+CalcError LayerGriesIMFP(int j)
 {
     DataSet &d = DS();
     ImfpList list;
-    GriesIMFP(d.LayerClass(j), LayerComposition(j), d.LayerDens(j), d.NumElem, d.BE, list);
+    if (CalcError err = GriesIMFP(d.LayerClass(j), LayerComposition(j), d.LayerDens(j), d.NumElem, d.BE, list))
+        return err;
     const float f = d.Settings(Set::LengthUnit) == UnitAngstrom ? 1.0f : 0.1f; // Gries gives Angstrom
     for (int e = 1; e <= d.NumElem; ++e)
         d.LayerIMFP(j, e) = list(e) * f;
+    return {};
 }
 
-void LayerCumpsonSeahIMFP(int j)
+CalcError LayerCumpsonSeahIMFP(int j)
 {
     DataSet &d = DS();
     const ImfpComposition comp = LayerComposition(j);
     const float atoms = LayerAtoms(comp);
-    if (!(atoms > 0)) return;
+    if (!(atoms > 0)) return {};
     FpScope fp;
     double zm = 0;
     for (int k = comp.first; k <= comp.last; ++k)
         if (comp.amount(k) > 0) zm += comp.amount(k) * comp.z(k);
     zm /= atoms;
     const double a = AtomSizeNm(d.LayerMolW(j) / atoms, d.LayerDens(j));
+    if (DomainFault()) return fp.check();
     const double zTerm = std::pow(zm, 0.45);
     const float f = LengthFactorFromNm();
     for (int e = 1; e <= d.NumElem; ++e) {
         const double k = KineticEnergy(e);
         if (!(k > 0)) continue;
-        const double nm = 0.316 * std::pow(a, 1.5) * (k / (zTerm * (CheckedLog(k / 27.0) + 3.0)) + 4.0);
+        const double logK = CheckedLog(k / 27.0);
+        if (DomainFault()) return fp.check();
+        const double nm = 0.316 * std::pow(a, 1.5) * (k / (zTerm * (logK + 3.0)) + 4.0);
         d.LayerIMFP(j, e) = static_cast<float>(nm) * f;
     }
-    fp.check();
+    return fp.check();
 }
 
-void LayerTPP2MIMFP(int j)
+CalcError LayerTPP2MIMFP(int j)
 {
     DataSet &d = DS();
     FpScope fp;
@@ -433,17 +451,20 @@ void LayerTPP2MIMFP(int j)
     const double ep2 = 829.44 * u; // plasmon energy squared, eV^2
     const double beta = -0.1 + 0.944 / CheckedSqrt(ep2 + eg * eg) + 0.069 * std::pow(rho, 0.1);
     const double gamma = 0.191 / CheckedSqrt(rho);
+    if (DomainFault()) return fp.check();
     const double c = 1.97 - 0.91 * u;
     const double dd = 53.4 - 20.8 * u;
     const float f = d.Settings(Set::LengthUnit) == UnitAngstrom ? 1.0f : 0.1f; // TPP-2M gives Angstrom
     for (int e = 1; e <= d.NumElem; ++e) {
         const double k = KineticEnergy(e);
         if (!(k > 0)) continue;
-        const double denom = ep2 * (beta * CheckedLog(gamma * k) - c / k + dd / (k * k));
-        if (denom == 0) RaiseCalcFault(ErrDivZero);
+        const double logK = CheckedLog(gamma * k);
+        if (DomainFault()) return fp.check();
+        const double denom = ep2 * (beta * logK - c / k + dd / (k * k));
+        if (denom == 0) return TakeFault(ErrDivZero);
         d.LayerIMFP(j, e) = static_cast<float>(k / denom) * f;
     }
-    fp.check();
+    return fp.check();
 }
 
 namespace {

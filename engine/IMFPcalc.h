@@ -4,6 +4,7 @@
 // and for the layers of a structure model; and the checks of the data each method needs.
 #include "data/Slots.h"
 #include "data/Tables.h"
+#include "engine/FpCheck.h"
 #include <cstdint>
 
 // A composition whose columns first..last carry amounts and the element attributes of each column: element
@@ -22,20 +23,22 @@ ImfpComposition ResultComposition(const Mat<float, 40, 20> &table, int x);
 
 using ImfpList = Vec<float, 20>;
 
+// Every routine that computes returns the fault that ended it (the values written before it stay).
 int16_t GetIMFPMethod(int16_t which);
-void CalcIMFP(int16_t method);
+CalcError CalcIMFP(int16_t method);
 // Seah-Dench IMFPs (nm) of lines 1..n for one material; an invalid class beeps and leaves the list.
-void SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW, float density, int n,
-                   const Vec<float, 20> &be, ImfpList &list);
+CalcError SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW, float density, int n,
+                        const Vec<float, 20> &be, ImfpList &list);
 // Gries IMFPs (Angstrom) of lines 1..n.
-void GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be,
-               ImfpList &list);
-void JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<float, 40, 20> &out);
+CalcError GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be,
+                    ImfpList &list);
+CalcError JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<float, 40, 20> &out);
 float JablonskiExponent(int16_t cls);
-void LayerSeahDenchIMFP(int j);
-void LayerGriesIMFP(int j);
-void LayerTPP2MIMFP(int j);
-void LayerCumpsonSeahIMFP(int j);
+// IMFPs of model layer j (0 the bulk) into LayerIMFP, in the length unit.
+CalcError LayerSeahDenchIMFP(int j);
+CalcError LayerGriesIMFP(int j);
+CalcError LayerTPP2MIMFP(int j);
+CalcError LayerCumpsonSeahIMFP(int j);
 // mode 0 shows the message only when IMFPErrors was clear, 1 always, other never. btn -1 on entry for an
 // OK-only box; 1 on return when the user chose Cancel.
 void CheckIMFP(int16_t method, bool &ok, int16_t mode, int16_t &btn);

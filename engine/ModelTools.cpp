@@ -33,7 +33,7 @@ void CalcLayerMolWeights()
         if (!std::isfinite(molW)) overflow = true;
         d.LayerMolW(j) = known && std::isfinite(molW) ? molW : -1.0f;
     }
-    if (overflow) CalcErrorMsg(CalcFault(ErrOverflow).error());
+    if (overflow) CalcErrorMsg(MakeCalcError(ErrOverflow));
 }
 
 void CalcLayerValElec()
@@ -73,7 +73,7 @@ void CalcModelIMFPs(int first, int last)
     int16_t btn = -1;
     CheckLayerIMFP(method, first, last, ok, btn);
     if (!ok) return;
-    void (*layerMethod)(int) = nullptr;
+    CalcError (*layerMethod)(int) = nullptr;
     switch (method) {
     case ImfpExplicit: // typed into the Model table: nothing to compute
         Svc().beep();
@@ -96,10 +96,10 @@ void CalcModelIMFPs(int first, int last)
     }
     // A fault (say, a line whose atomic number is unknown) ends the command with its message; the layers
     // computed before keep their values.
-    try {
-        for (int j = first; j <= last; ++j)
-            layerMethod(j);
-    } catch (const CalcFault &fault) {
-        CalcErrorMsg(fault.error());
+    for (int j = first; j <= last; ++j) {
+        if (const CalcError err = layerMethod(j)) {
+            CalcErrorMsg(err);
+            return;
+        }
     }
 }

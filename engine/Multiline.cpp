@@ -24,7 +24,7 @@ struct EbelMemo {
 };
 EbelMemo Memo;
 
-void EbelSearch(int count, ExpElemMatrix &w);
+CalcError EbelSearch(int count, ExpElemMatrix &w);
 
 bool MemoMatches()
 {
@@ -67,7 +67,7 @@ void SetIdentityColumns()
         CopyColumnAttributes(e, e);
 }
 
-void MultilineAverage(int16_t &count, ExpElemMatrix &values)
+CalcError MultilineAverage(int16_t &count, ExpElemMatrix &values)
 {
     DataSet &d = DS();
     Mat<int16_t, 40, 20> n{};
@@ -110,7 +110,7 @@ void MultilineAverage(int16_t &count, ExpElemMatrix &values)
         }
         d.NumMultiLine = std::max(d.NumMultiLine, multi);
     }
-    fp.check();
+    return fp.check();
 }
 
 namespace {
@@ -187,11 +187,11 @@ void EbelMinimize(int lines, float &result, float x0, float h, float ft, float s
     if (objective.unrealistic) EbelUnrealistic = true;
 }
 
-void MultilineEbel(int16_t &count)
+CalcError MultilineEbel(int16_t &count)
 {
     DataSet &d = DS();
     ExpElemMatrix w;
-    MultilineAverage(count, w);
+    if (CalcError err = MultilineAverage(count, w)) return err;
     if (MemoMatches()) {
         for (int x = 1; x <= d.NumExper; ++x)
             for (int k = 1; k <= count; ++k)
@@ -201,7 +201,7 @@ void MultilineEbel(int16_t &count)
         Memo.valid = false;
         Memo.corrIn = d.CorrInten;
         Memo.intensity = d.Intensity;
-        EbelSearch(count, w);
+        if (CalcError err = EbelSearch(count, w)) return err;
         for (int x = 1; x <= d.NumExper; ++x)
             for (int k = 1; k <= count; ++k)
                 d.CorrInten(x, k) = w(x, k);
@@ -216,11 +216,12 @@ void MultilineEbel(int16_t &count)
     if (EbelUnrealistic)
         Svc().message(QStringLiteral("The intensity values of some related multiline elements are unrealistic.    "),
                       MsgIcon::Exclamation);
+    return {};
 }
 
 namespace {
 // The search of every experiment and every column formed from more than one line, on the averages w.
-void EbelSearch(int count, ExpElemMatrix &w)
+CalcError EbelSearch(int count, ExpElemMatrix &w)
 {
     DataSet &d = DS();
     EbelUnrealistic = false;
@@ -242,7 +243,9 @@ void EbelSearch(int count, ExpElemMatrix &w)
                 } else {
                     // weighted by the measured intensity: the counting statistics of the line
                     EbelLnN(i) = std::log(v);
-                    EbelWgt(i) = static_cast<float>(CheckedSqrt(d.Intensity(x, rows(i))));
+                    const double wgt = CheckedSqrt(d.Intensity(x, rows(i)));
+                    if (DomainFault()) return fp.check();
+                    EbelWgt(i) = static_cast<float>(wgt);
                 }
             }
             const float ft = std::max(avg / 1e6f, 0.0001f);
@@ -250,7 +253,7 @@ void EbelSearch(int count, ExpElemMatrix &w)
             EbelMinimize(lines, w(x, k), avg, avg / 10.0f, ft, st);
         }
     }
-    fp.check();
+    return fp.check();
 }
 } // namespace
 

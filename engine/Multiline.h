@@ -2,6 +2,7 @@
 // The lines of one element in one chemical state combined into one result column: Average, Ebel's weighted
 // logarithmic mean, or the line with the largest effective cross section (Main).
 #include "data/Tables.h"
+#include "engine/FpCheck.h"
 #include <cstdint>
 
 using ExpElemMatrix = Mat<float, 40, 20>;
@@ -12,8 +13,9 @@ Vec<int16_t, 20> &CalcRow();
 // Identity mapping (column k from row k) for the approach None.
 void SetIdentityColumns();
 
-void MultilineAverage(int16_t &count, ExpElemMatrix &values);
-void MultilineEbel(int16_t &count);
+// Both return the fault that ended them.
+CalcError MultilineAverage(int16_t &count, ExpElemMatrix &values);
+CalcError MultilineEbel(int16_t &count);
 void MultilineMain(int16_t &count, ExpElemMatrix &values);
 void EbelMinimize(int lines, float &result, float x0, float h, float ft, float st);
 float EbelObjective(int lines, float v);

@@ -110,7 +110,6 @@ void StoreControls(const ParamInput &in, const ParamFormVars &fv, DataSet &p, Ch
     p.AutoCover = in.autoCover == 1;
     p.AngleDep = in.arxps == 1;
     p.IniParams = in.psum == 1;
-    p.PsumOn = p.IniParams;
     p.LabelName(7) = in.label7;
     p.LabelName(8) = in.label8;
     for (int k = 0; k < 3; ++k) {
@@ -330,26 +329,19 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
 void ApplyCorrections()
 {
     DataSet &d = DS();
-    // Each step reports its own fault and the next one still runs.
-    auto step = [](auto &&f) {
-        try {
-            f();
-        } catch (const CalcFault &fault) {
-            CalcErrorMsg(fault.error());
-        }
-    };
-    step([] {
-        bool ok = true;
-        CheckExcitation(ok);
-    });
-    step([] { CalcSigma(); });
-    step([&d] {
-        QString text;
-        bool warned = d.TransWarned;
-        CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
-                         DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, warned, text);
-        d.TransWarned = warned;
-    });
+    // Each step's fault is reported and the next one still runs.
+    bool ok = true;
+    CheckExcitation(ok);
+    if (const CalcError err = CalcSigma()) CalcErrorMsg(err);
+    QString text;
+    bool warned = d.TransWarned;
+    if (const CalcError err =
+            CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                             DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, warned, text))
+        CalcErrorMsg(err);
+    d.TransWarned = warned;
     // Reilman-Ebel needs the composition: here it is computed as Reilman.
-    step([&d] { CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular)); });
+    if (const CalcError err =
+            CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular)))
+        CalcErrorMsg(err);
 }

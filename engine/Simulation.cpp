@@ -75,6 +75,13 @@ SimulRow SimulCompute(int x)
     ModelState &m = MS();
     SimulRow row;
     const int n = std::clamp<int>(d.NumElem, 0, MaxElem);
+    // The next free experiment counts as one while its corrections and intensities are computed (the
+    // per-experiment corrections cover 1..NumExper only); it becomes one for good only when its row is written.
+    struct CountAsExperiment {
+        int16_t &num, saved;
+        CountAsExperiment(int16_t &n, int x) : num(n), saved(n) { num = std::max<int16_t>(n, static_cast<int16_t>(x)); }
+        ~CountAsExperiment() { num = saved; }
+    } counted(d.NumExper, std::clamp(x, 0, int(MaxExp)));
     d.NeedCalc = true;
     if (const CalcError err = PrepareModel(static_cast<int16_t>(x))) {
         CalcErrorMsg(err);
@@ -153,9 +160,7 @@ bool SimulHomogen(const AmountTable &amounts, QString &message)
             message = QStringLiteral("The corrections could not be computed.");
             return false;
         }
-        try {
-            CorrectIntensities(3);
-        } catch (const CalcFault &) {
+        if (CorrectIntensities(3)) {
             message = QStringLiteral("The corrections failed.");
             return false;
         }
@@ -180,16 +185,20 @@ bool SimulHomogen(const AmountTable &amounts, QString &message)
         message = QStringLiteral("The corrections did not settle.");
         return false;
     }
+    // One power of ten for the whole series, so that the rows compare as the spectra of one session would.
+    std::array<float, 21> largest{};
+    for (int x = 1; x <= nx; ++x)
+        for (int e = 1; e <= n; ++e)
+            largest[1] = std::max(largest[1], d.Intensity(x, e));
+    float factor = 1;
+    if (!SimulScale(largest, 1, factor)) {
+        message = QStringLiteral("No intensity to scale.");
+        return false;
+    }
     for (int x = 1; x <= nx; ++x) {
         std::array<float, 21> row{};
         for (int e = 1; e <= n; ++e)
-            row[e] = d.Intensity(x, e);
-        float factor = 1;
-        if (!SimulScale(row, n, factor)) {
-            message =
-                QStringLiteral("Experiment ") + QString::number(x) + QStringLiteral(" has no intensity to scale.");
-            return false;
-        }
+            row[e] = static_cast<float>(static_cast<double>(d.Intensity(x, e)) * factor);
         AddNoise(row, n);
         for (int e = 1; e <= n; ++e)
             d.Intensity(x, e) = row[e];

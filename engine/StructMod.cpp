@@ -170,30 +170,34 @@ CalcError PrepareModel(int16_t Exper)
     DataSet &d = DS();
     ClearCalcHistory();
     d.FitReady = false;
-    try {
-        if (d.NeedCalc) {
-            d.NeedCalc = false;
-            // The checks report in their own way; the preparation goes on regardless.
-            bool ok = false;
-            int16_t btn = -1;
-            CheckElements(ok, 0, btn);
-            CheckExcitation(ok);
-            CalcSigma();
-            QString errText;
-            CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
-                             DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
-            // The damping of Reilman-Ebel needs a composition that a layer model does not have.
-            CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular));
-        }
-        // Level 1 only: the layer model itself accounts for the attenuation. The percentages are derived every
-        // time because the homogeneous results share Result and CorrInten.
-        CorrectIntensities(1);
-        d.NumElemCalc = d.NumElem;
-        NormalizeResults(-1, 1.0f);
-    } catch (const CalcFault &fault) {
+    // A fault of the correction chain ends the preparation; the corrections are redone next time.
+    auto failed = [&d](const CalcError &err) {
         d.NeedCalc = true;
-        return fault.error();
+        return err;
+    };
+    if (d.NeedCalc) {
+        d.NeedCalc = false;
+        // The checks report in their own way; the preparation goes on regardless.
+        bool ok = false;
+        int16_t btn = -1;
+        CheckElements(ok, 0, btn);
+        CheckExcitation(ok);
+        if (CalcError err = CalcSigma()) return failed(err);
+        QString errText;
+        if (CalcError err = CalcTransmission(d.NumElem, d.Settings(Set::Transmission),
+                                             d.SetSingles(Single::TransExponent), d.Titles(2), DSSpan(d.BE),
+                                             d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText))
+            return failed(err);
+        // The damping of Reilman-Ebel needs a composition that a layer model does not have.
+        if (CalcError err =
+                CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular)))
+            return failed(err);
     }
+    // Level 1 only: the layer model itself accounts for the attenuation. The percentages are derived every
+    // time because the homogeneous results share Result and CorrInten.
+    if (CalcError err = CorrectIntensities(1)) return failed(err);
+    d.NumElemCalc = d.NumElem;
+    if (CalcError err = NormalizeResults(-1, 1.0f)) return failed(err);
     FixBaseElem(Exper);
     ReadEmissionCosines(Exper);
     PrepareStack();

@@ -17,10 +17,10 @@ QString LineLabel(int e)
     return QString(5, QLatin1Char(' ')); // the transmission plot may pass more lines than the element table
 }
 
-// Evaluates the file function for every line; a fault ends the evaluation with its error number.
-void EvaluateFileFunction(int n, int16_t ftype, const TransCoefTable &c, int order, int nrows,
-                          const TransEnergyTable &energy, std::span<const float> bindEn, float photonE,
-                          std::span<float> trans, TransStatusList &status)
+// Evaluates the file function for every line; a fault ends the evaluation and is returned.
+CalcError EvaluateFileFunction(int n, int16_t ftype, const TransCoefTable &c, int order, int nrows,
+                               const TransEnergyTable &energy, std::span<const float> bindEn, float photonE,
+                               std::span<float> trans, TransStatusList &status)
 {
     FpScope fp;
     for (int i = 1; i <= n; ++i) {
@@ -35,7 +35,7 @@ void EvaluateFileFunction(int n, int16_t ftype, const TransCoefTable &c, int ord
             r = std::max(r, 1);
             if (c(2, r) > MaxExponent) {
                 status(1) = TransExpTooLarge;
-                return;
+                return {};
             }
             t = c(0, r) + c(1, r) * std::pow(static_cast<double>(k), static_cast<double>(c(2, r)));
             break;
@@ -55,7 +55,7 @@ void EvaluateFileFunction(int n, int16_t ftype, const TransCoefTable &c, int ord
             const double x = (static_cast<double>(k) - 1000.0) / 1000.0;
             const double num = c(0, 1) + x * (c(1, 1) + x * (c(2, 1) + x * (c(3, 1) + x * c(4, 1))));
             const double den = 1.0 + x * (c(1, 2) + x * (c(2, 2) + x * (c(3, 2) + x * c(4, 2))));
-            if (den == 0.0) RaiseCalcFault(ErrDivZero);
+            if (den == 0.0) return TakeFault(ErrDivZero);
             t = num / den;
             break;
         }
@@ -69,7 +69,7 @@ void EvaluateFileFunction(int n, int16_t ftype, const TransCoefTable &c, int ord
             }
             r = std::max(r, 1);
             if (r == nrows) --r;
-            if (energy(r + 1) == energy(r)) RaiseCalcFault(ErrDivZero);
+            if (energy(r + 1) == energy(r)) return TakeFault(ErrDivZero);
             t = c(0, r) + (static_cast<double>(c(0, r + 1)) - c(0, r)) /
                               (static_cast<double>(energy(r + 1)) - energy(r)) * (static_cast<double>(k) - energy(r));
             break;
@@ -78,18 +78,19 @@ void EvaluateFileFunction(int n, int16_t ftype, const TransCoefTable &c, int ord
             t = c(0, 1) + x * (c(1, 1) + x * (c(2, 1) + x * (c(3, 1) + x * c(4, 1))));
             if (c(6, 1) > MaxExponent) {
                 status(1) = TransExpTooLarge;
-                return;
+                return {};
             }
             t += c(5, 1) * std::pow(static_cast<double>(k), static_cast<double>(c(6, 1)));
             break;
         }
         default:
             status(1) = TransBadType;
-            return;
+            return {};
         }
         trans[i] = static_cast<float>(t);
-        fp.check();
+        if (CalcError err = fp.check()) return err;
     }
+    return {};
 }
 } // namespace
 
@@ -119,8 +120,8 @@ void FindTransRow(float k, const TransEnergyTable &energy, int nrows, int &row, 
     }
 }
 
-void PowerLawTransmission(int n, int16_t method, float expo, std::span<const float> bindEn, float photonE,
-                          std::span<float> trans, int16_t &status1)
+CalcError PowerLawTransmission(int n, int16_t method, float expo, std::span<const float> bindEn, float photonE,
+                               std::span<float> trans, int16_t &status1)
 {
     status1 = 0;
     double p = 0;
@@ -134,7 +135,7 @@ void PowerLawTransmission(int n, int16_t method, float expo, std::span<const flo
     case 3:
         if (expo > MaxExponent) {
             status1 = TransExpTooLarge;
-            return;
+            return {};
         }
         p = expo;
         break;
@@ -142,13 +143,13 @@ void PowerLawTransmission(int n, int16_t method, float expo, std::span<const flo
         p = 0;
         break;
     }
-    if (!(photonE > 0.0f) || n < 1) return;
+    if (!(photonE > 0.0f) || n < 1) return {};
     FpScope fp;
     for (int i = 1; i <= n; ++i) {
         const float k = photonE - bindEn[i];
         trans[i] = k > 0.0f ? static_cast<float>(std::pow(static_cast<double>(k), p)) : 1.0f;
     }
-    fp.check();
+    return fp.check();
 }
 
 void FileTransmission(int n, QString &transFile, std::span<const float> bindEn, float photonE, std::span<float> trans,
@@ -163,26 +164,25 @@ void FileTransmission(int n, QString &transFile, std::span<const float> bindEn, 
     if (OpenTransFile(transFile, status(1), file))
         ReadTransFile(file, DS().TransFileType, coef, order, nrows, energy, status(1));
     if (status(1) != TransOK) return;
-    try {
-        EvaluateFileFunction(n, DS().TransFileType, coef, order, nrows, energy, bindEn, photonE, trans, status);
-    } catch (const CalcFault &f) {
+    if (const CalcError err =
+            EvaluateFileFunction(n, DS().TransFileType, coef, order, nrows, energy, bindEn, photonE, trans, status)) {
         // A function that cannot be evaluated is a transmission file error, not a fault of the calculation.
-        FileErrorMsg(f.number(), CtxTransFile);
+        FileErrorMsg(err.number, CtxTransFile);
         for (int i = 1; i <= n; ++i)
             trans[i] = 1.0f;
         status(1) = TransNotOpened;
     }
 }
 
-void CalcTransmission(int n, int16_t method, float expo, QString &transFile, std::span<const float> bindEn,
-                      float photonE, std::span<float> trans, bool quiet, bool &warned, QString &errText)
+CalcError CalcTransmission(int n, int16_t method, float expo, QString &transFile, std::span<const float> bindEn,
+                           float photonE, std::span<float> trans, bool quiet, bool &warned, QString &errText)
 {
     DataSet &d = DS();
     n = std::clamp(n, 0, std::min<int>(MaxTransLines, static_cast<int>(std::min(bindEn.size(), trans.size())) - 1));
     TransStatusList status;
-    if (method <= 3)
-        PowerLawTransmission(n, method, expo, bindEn, photonE, trans, status(1));
-    else
+    if (method <= 3) {
+        if (CalcError err = PowerLawTransmission(n, method, expo, bindEn, photonE, trans, status(1))) return err;
+    } else
         FileTransmission(n, transFile, bindEn, photonE, trans, status);
 
     if (status(1) < 4) {
@@ -266,4 +266,5 @@ void CalcTransmission(int n, int16_t method, float expo, QString &transFile, std
     }
     if (level >= 1) warned = true;
     RefreshErrorStatus();
+    return {};
 }

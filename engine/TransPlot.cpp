@@ -33,11 +33,8 @@ TransPlotPoints TransPlotValues(float photonE, int method, float exponent, QStri
     }
     bool warned = false;
     QString scratch;
-    try {
-        CalcTransmission(p.grid.n, static_cast<int16_t>(method), exponent, transFile, be, photonE, p.trans, true,
-                         warned, scratch);
-    } catch (const CalcFault &fault) {
-        CalcErrorMsg(fault.error());
-    }
+    if (const CalcError err = CalcTransmission(p.grid.n, static_cast<int16_t>(method), exponent, transFile, be, photonE,
+                                               p.trans, true, warned, scratch))
+        CalcErrorMsg(err);
     return p;
 }

@@ -7,6 +7,7 @@
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
 #include "dialogs/frmSimul.h"
+#include "dialogs/frmSplit.h"
 #include "dialogs/frmTrans.h"
 #include "dialogs/frmWizard.h"
 #include "output/frmChart.h"
@@ -203,6 +204,7 @@ void RegisterWindows()
     Windows::Register(IdPHedit, {.open = [] { return ShowPolyEdit(), false; }});
     Windows::Register(IdModTest, {.open = &ShowModelTest});
     Windows::Register(IdSimul, {.open = &ShowSimulation});
+    Windows::Register(IdSplit, {.open = &ShowSplitIntensity});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
     Windows::Register(IdWizard, {.open = &OpenWizard});

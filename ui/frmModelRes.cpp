@@ -1,4 +1,5 @@
 #include "ui/frmModelRes.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 
 #include "data/DataSet.h"
@@ -92,17 +93,15 @@ void frmModelRes::Form_Load()
     if (d.NumLayers == 0) return;
     MainWindow::CheckViewItem(ViewItem::Results, true);
     // The line corrections that do not depend on the model.
-    try {
-        bool ok = false;
-        CheckExcitation(ok);
-        CalcSigma();
-        QString errText;
-        CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
-                         DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
-        CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular));
-    } catch (const CalcFault &fault) {
-        CalcErrorMsg(fault.error());
-    }
+    bool ok = false;
+    CheckExcitation(ok);
+    QString errText;
+    CalcError err = CalcSigma();
+    if (!err)
+        err = CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent),
+                               d.Titles(2), DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
+    if (!err) err = CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular));
+    if (err) CalcErrorMsg(err); // the first fault ends the chain
     d.ColsStale = true;
     userSized_ = false;
     Frame().SkipResize = true;
@@ -303,7 +302,7 @@ void frmModelRes::grid_MouseDown(int button, int, int, int)
         MainWindow::ShowGridPopup();
         g->setHighLight(Grid::HighlightNever);
     } else if (c > C && r <= 1) {
-        d.PopupContext = 1;
+        UI().PopupContext = 1;
         if (main) {
             main->modResItem(ResultItem::Visible)->setCheckable(true);
             main->modResItem(ResultItem::Visible)->setChecked(c - C <= MaxElem && d.ChartShow(c - C));
@@ -311,7 +310,7 @@ void frmModelRes::grid_MouseDown(int button, int, int, int)
         g->setCol(c);
         if (popup) popup->exec(QCursor::pos());
     } else if (c == 0 && r > 1 && r <= TableRows - 1) {
-        d.PopupContext = 2;
+        UI().PopupContext = 2;
         if (main) {
             main->modResItem(ResultItem::Visible)->setCheckable(true);
             main->modResItem(ResultItem::Visible)->setChecked(!d.ExpOmit(r - 1));

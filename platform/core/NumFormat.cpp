@@ -1,6 +1,7 @@
 #include "platform/core/NumFormat.h"
 #include "platform/core/Locale.h"
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -145,6 +146,77 @@ QString FormatSection(double value, const QString &section)
     }
     return out;
 }
+
+// Where a scientific section's exponent begins: an unescaped "e" or "E" followed by "+" or "-"; -1 when none.
+qsizetype ExponentAt(const QString &section)
+{
+    for (qsizetype i = 0; i + 1 < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        if ((c == QLatin1Char('e') || c == QLatin1Char('E')) &&
+            (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-')))
+            return i;
+    }
+    return -1;
+}
+
+// "0.00e+00": the mantissa keeps as many integer digits as the pattern has placeholders before the point; "e+"
+// always shows the exponent's sign, "e-" only a minus; the exponent has at least as many digits as zeros follow.
+QString FormatScientific(double value, const QString &section, qsizetype at)
+{
+    const QString mantissaPattern = section.left(at);
+    const QString tail = section.mid(at + 2);
+    int intSlots = 0, fracSlots = 0;
+    bool pointSeen = false;
+    for (qsizetype i = 0; i < mantissaPattern.size(); ++i) {
+        const QChar c = mantissaPattern[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('.')) {
+            pointSeen = true;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            ++(pointSeen ? fracSlots : intSlots);
+        }
+    }
+    intSlots = std::max(intSlots, 1);
+    const double a = std::fabs(value);
+    int exponent = 0;
+    double mantissa = 0;
+    if (a > 0) {
+        exponent = static_cast<int>(std::floor(std::log10(a))) - (intSlots - 1);
+        mantissa = a / std::pow(10.0, exponent);
+        // Rounding at the last placeholder may carry into one more integer digit (9.999 -> 10.00).
+        const double scale = std::pow(10.0, fracSlots);
+        if (std::floor(mantissa * scale + 0.5) / scale >= std::pow(10.0, intSlots)) {
+            ++exponent;
+            mantissa /= 10;
+        }
+    }
+    int expDigits = 0;
+    qsizetype rest = 0;
+    while (rest < tail.size() && (tail[rest] == QLatin1Char('0') || tail[rest] == QLatin1Char('#'))) {
+        if (tail[rest] == QLatin1Char('0')) ++expDigits;
+        ++rest;
+    }
+    QString out = FormatSection(mantissa, mantissaPattern);
+    out += section[at];
+    if (exponent < 0)
+        out += QLatin1Char('-');
+    else if (section[at + 1] == QLatin1Char('+'))
+        out += QLatin1Char('+');
+    out += QString::number(std::abs(exponent)).rightJustified(expDigits, QLatin1Char('0'));
+    out += FormatSection(0, tail.mid(rest));
+    return out;
+}
+
+QString FormatAny(double value, const QString &section)
+{
+    const qsizetype at = ExponentAt(section);
+    return at < 0 ? FormatSection(value, section) : FormatScientific(value, section, at);
+}
 } // namespace
 
 QString FormatNum(double value, const QString &pattern)
@@ -153,13 +225,13 @@ QString FormatNum(double value, const QString &pattern)
     const QStringList sections = SplitSections(pattern);
     if (value < 0 && sections.size() >= 2) {
         if (sections[1].isEmpty()) return QStringLiteral(" ");
-        return FormatSection(value, sections[1]);
+        return FormatAny(value, sections[1]);
     }
     if (value == 0 && sections.size() >= 3) {
         if (sections[2].isEmpty()) return QStringLiteral(" ");
-        return FormatSection(value, sections[2]);
+        return FormatAny(value, sections[2]);
     }
-    const QString s = FormatSection(value, sections[0]);
+    const QString s = FormatAny(value, sections[0]);
     // A value that rounds to zero shows without a sign.
     if (value < 0 && s.contains(QRegularExpression(QStringLiteral("[1-9]")))) return QLatin1Char('-') + s;
     return s;

@@ -7,7 +7,6 @@
 #include "support/LibraryFile.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -120,10 +119,7 @@ class LegacyTest : public ::testing::Test {
     bool load(const QByteArray &bytes)
     {
         const QString p = dir.filePath(QStringLiteral("old.kvd"));
-        QFile f(p);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(bytes);
-        f.close();
+        EXPECT_TRUE(WriteFile(p, bytes));
         InitData();
         svc.clear();
         QString name = p;

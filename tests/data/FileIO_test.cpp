@@ -27,17 +27,6 @@ class FileIOTest : public ::testing::Test {
     void TearDown() override { FileHooks() = FileIOHooks{}; }
 
     QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
-    QByteArray readBytes(const QString &p) const
-    {
-        QFile f(p);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void writeBytes(const QString &p, const QByteArray &bytes) const
-    {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
     int16_t save(const QString &p)
     {
         int16_t result = -1;
@@ -57,9 +46,9 @@ class FileIOTest : public ::testing::Test {
     {
         const QString p = path(name);
         EXPECT_EQ(save(p), SaveWritten);
-        QByteArray bytes = readBytes(p);
+        QByteArray bytes = ReadFile(p);
         change(bytes);
-        writeBytes(p, bytes);
+        EXPECT_TRUE(WriteFile(p, bytes));
         return p;
     }
 
@@ -76,7 +65,7 @@ TEST_F(FileIOTest, DataFileRoundTripKeepsEveryTableBitForBit)
     QString p = path("full.kvd");
     ASSERT_EQ(save(p), SaveWritten);
     EXPECT_FALSE(DS().Modified);
-    const QByteArray first = readBytes(p);
+    const QByteArray first = ReadFile(p);
     EXPECT_TRUE(first.startsWith(QByteArray("KVLD\x0F\x03\x36\x01", 8))); // 783 and 310, little-endian
     EXPECT_TRUE(first.endsWith(QByteArray("kvdE\0\0", 6)));
 
@@ -91,7 +80,7 @@ TEST_F(FileIOTest, DataFileRoundTripKeepsEveryTableBitForBit)
 
     // Writing what was read gives the same bytes: nothing is lost or changed on the way.
     ASSERT_EQ(save(p), SaveWritten);
-    EXPECT_EQ(readBytes(p), first);
+    EXPECT_EQ(ReadFile(p), first);
 }
 
 TEST_F(FileIOTest, TemplateKeepsNoMeasurementsAndCountsItsMaterialRows)
@@ -108,7 +97,7 @@ TEST_F(FileIOTest, TemplateKeepsNoMeasurementsAndCountsItsMaterialRows)
     const QByteArray kept = StoredTables(true);
     QString p = path("full.kvt");
     ASSERT_EQ(save(p), SaveWritten);
-    const QByteArray bytes = readBytes(p);
+    const QByteArray bytes = ReadFile(p);
     EXPECT_TRUE(bytes.startsWith("KVLT"));
     for (const BlockInfo &b : ListBlocks(bytes)) {
         EXPECT_TRUE(b.id != 550 && b.id != 560 && b.id != 800 && b.id != 810) << b.id;
@@ -136,7 +125,7 @@ TEST_F(FileIOTest, EmptyDataSetWritesOnlyTheParameterBlocks)
     QString p = path("empty.kvd");
     ASSERT_EQ(save(p), SaveWritten);
     std::vector<int> ids;
-    for (const BlockInfo &b : ListBlocks(readBytes(p)))
+    for (const BlockInfo &b : ListBlocks(ReadFile(p)))
         ids.push_back(b.id);
     EXPECT_EQ(ids, (std::vector<int>{100, 110, 120, 130, 140, 150, 160, 200}));
     ASSERT_TRUE(load(p));
@@ -274,7 +263,7 @@ TEST_F(FileIOTest, TooManyRowsAreClampedAndTheRestSkipped)
         f.f32(float(x));
     f.block(900, -3, 5, 1, 5).raw("after").end();
     QString p = path("rows.kvd");
-    writeBytes(p, f.b);
+    ASSERT_TRUE(WriteFile(p, f.b));
     EXPECT_TRUE(load(p));
     EXPECT_EQ(DS().Intensity(40, 1), 40.0f);
     EXPECT_EQ(DS().Notes, QStringLiteral("after"));
@@ -294,7 +283,7 @@ TEST_F(FileIOTest, TooManyColumnsKeepTheRowsInPlace)
             f.f32(float(100 * x + e));
     f.end();
     QString p = path("cols.kvd");
-    writeBytes(p, f.b);
+    ASSERT_TRUE(WriteFile(p, f.b));
     EXPECT_TRUE(load(p));
     EXPECT_EQ(DS().ExpIMFP(1, 20), 120.0f);
     EXPECT_EQ(DS().ExpIMFP(2, 1), 201.0f);
@@ -309,7 +298,7 @@ TEST_F(FileIOTest, CountsAreKeptWithinTheirTables)
     f.header("KVLD", 310).block(200, -4, 4, 0, 8).i16(25).i16(3).i16(-4).i16(12);
     f.block(600, -4, 4, 2, 16).i16(-2).i16(99).i16(-1).i16(0).f32(5).f32(2).end();
     QString p = path("counts.kvd");
-    writeBytes(p, f.b);
+    ASSERT_TRUE(WriteFile(p, f.b));
     EXPECT_TRUE(load(p));
     EXPECT_EQ(DS().NumElem, MaxElem);
     EXPECT_EQ(DS().NumExper, 3);
@@ -356,15 +345,15 @@ TEST_F(FileIOTest, FormatVersionDecidesTheCrossSectionSetAndWhatIsRefused)
         return f.end().b;
     };
     QString p = path("v.kvd");
-    writeBytes(p, settingsFile(300, 0, 0));
+    ASSERT_TRUE(WriteFile(p, settingsFile(300, 0, 0)));
     EXPECT_TRUE(load(p));
     EXPECT_EQ(DS().Settings(Set::CrossSection), DS().CSExplicit);
-    writeBytes(p, settingsFile(310, 0, 0));
+    ASSERT_TRUE(WriteFile(p, settingsFile(310, 0, 0)));
     EXPECT_TRUE(load(p));
     EXPECT_EQ(DS().Settings(Set::CrossSection), 0);
     EXPECT_TRUE(svc.messages.empty());
 
-    writeBytes(p, settingsFile(310, 1, 9));
+    ASSERT_TRUE(WriteFile(p, settingsFile(310, 1, 9)));
     EXPECT_TRUE(load(p));
     EXPECT_EQ(DS().Settings(Set::Model), 6);
     ASSERT_EQ(svc.messages.size(), 1u);
@@ -372,7 +361,7 @@ TEST_F(FileIOTest, FormatVersionDecidesTheCrossSectionSetAndWhatIsRefused)
 
     for (int version : {232, 320}) {
         svc.clear();
-        writeBytes(p, settingsFile(version, 1, 0));
+        ASSERT_TRUE(WriteFile(p, settingsFile(version, 1, 0)));
         EXPECT_FALSE(load(p));
         EXPECT_TRUE(p.isEmpty());
         ASSERT_EQ(svc.messages.size(), 1u);
@@ -388,7 +377,7 @@ TEST_F(FileIOTest, UnreadableFilesFailWithTheirMessage)
         QString file;
         QString text;
     };
-    writeBytes(path("header.kvd"), QByteArray("KVLD\x0F\x03", 6));
+    ASSERT_TRUE(WriteFile(path("header.kvd"), QByteArray("KVLD\x0F\x03", 6)));
     QDir(dir.path()).mkdir(QStringLiteral("folder.kvd"));
     const std::vector<Case> cases = {
         {path("missing.kvd"), QStringLiteral("Data file not found.    ")},
@@ -476,7 +465,7 @@ TEST_F(FileIOTest, DamagedDataFileIsNotAnExchangeFile)
     for (const QByteArray &bytes : {QByteArray(), QByteArray(4096, '\0'), QByteArray("garbage")}) {
         svc.clear();
         QString p = path("broken.kvd");
-        writeBytes(p, bytes);
+        ASSERT_TRUE(WriteFile(p, bytes));
         EXPECT_FALSE(load(p));
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
@@ -487,7 +476,7 @@ TEST_F(FileIOTest, DamagedDataFileIsNotAnExchangeFile)
     // An exchange file that the user named .kvd is still an exchange file.
     svc.clear();
     QString p = path("exchange.kvd");
-    writeBytes(p, "XPSRDE\t1.00\r\nTITL\tx\r\nELEM\r\nC;1s\r\nINTENSITY\r\n1\r\nEND\r\n");
+    ASSERT_TRUE(WriteFile(p, "XPSRDE\t1.00\r\nTITL\tx\r\nELEM\r\nC;1s\r\nINTENSITY\r\n1\r\nEND\r\n"));
     EXPECT_TRUE(load(p));
     EXPECT_TRUE(DS().LoadedFromExchange);
 }

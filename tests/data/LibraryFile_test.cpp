@@ -6,7 +6,6 @@
 #include "data/SystemProc.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
-#include <QFile>
 #include <QtEndian>
 #include <cmath>
 
@@ -33,9 +32,8 @@ class ShippedLibrary : public ::testing::Test {
     // The directory symbols in file order, from the header's section 8 position.
     QStringList Directory()
     {
-        QFile f(LibraryPath());
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(LibraryPath());
-        const QByteArray b = f.readAll();
+        const QByteArray b = ReadFile(LibraryPath());
+        EXPECT_FALSE(b.isEmpty()) << qPrintable(LibraryPath());
         QStringList syms;
         const int dir = Lib().LibIndex(8) - 1;
         for (int i = 0; i < LibDirEntries && dir + 6 * (i + 1) <= b.size(); ++i)

@@ -137,12 +137,7 @@ class LibraryTest : public ::testing::Test {
     void TearDown() override { SetLibraryPath(QString()); }
 
     void Write(const LibContent &c) { WriteBytes(LibraryBytes(c)); }
-    void WriteBytes(const QByteArray &b)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(b);
-    }
+    void WriteBytes(const QByteArray &b) { ASSERT_TRUE(WriteFile(path, b)); }
     void AddRow(const char *sym, const char *line)
     {
         DataSet &d = DS();

@@ -21,9 +21,7 @@ class ReaderTest : public ::testing::Test {
     QString write(const QByteArray &text)
     {
         const QString p = dir.filePath(QStringLiteral("test.kvx"));
-        QFile f(p);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(text);
+        EXPECT_TRUE(WriteFile(p, text));
         return p;
     }
     // File/Open of an exchange file.

@@ -5,7 +5,6 @@
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include <QDir>
-#include <QFile>
 #include <sys/stat.h>
 
 namespace {
@@ -26,10 +25,9 @@ class TransFileTest : public ::testing::Test {
     QString Write(const QString &name, const QStringList &lines, bool finalNewline = true)
     {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(lines.join(QStringLiteral("\r\n")).toLatin1());
-        if (finalNewline) f.write("\r\n");
+        QByteArray text = lines.join(QStringLiteral("\r\n")).toLatin1();
+        if (finalNewline) text += "\r\n";
+        EXPECT_TRUE(WriteFile(path, text));
         return path;
     }
 };
@@ -179,10 +177,7 @@ TEST_F(TransFileTest, TypeAndOrderWithoutMessages)
 TEST_F(TransFileTest, ByteOrderMarkBeforeTheHeader)
 {
     const QString path = dir.filePath(QStringLiteral("bom.ktr"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("\xEF\xBB\xBFXPS Kavrel Transmission\r\nTAB\r\n1, 2\r\n");
-    f.close();
+    ASSERT_TRUE(WriteFile(path, "\xEF\xBB\xBFXPS Kavrel Transmission\r\nTAB\r\n1, 2\r\n"));
     const Read r = ReadPath(path);
     EXPECT_EQ(r.type, 4);
     EXPECT_EQ(r.status, 0);
@@ -229,11 +224,7 @@ TEST_F(TransFileTest, RetryInDataAndProgramFolders)
     const QByteArray oldProg = qgetenv("KVL_PROGRAM_DIR");
     qputenv("KVL_PROGRAM_DIR", progDir.path().toLocal8Bit());
     const QString stored = QStringLiteral("/nowhere/at/all/t.ktr");
-    {
-        QFile f(progDir.filePath(QStringLiteral("t.ktr")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("TAB\r\n1, 2\r\n");
-    }
+    ASSERT_TRUE(WriteFile(progDir.filePath(QStringLiteral("t.ktr")), "TAB\r\n1, 2\r\n"));
     DS().DataFolder = dataDir.path() + QLatin1Char('/');
 
     struct Step {
@@ -264,11 +255,7 @@ TEST_F(TransFileTest, RetryInDataAndProgramFolders)
     }
 
     // The data folder comes first.
-    {
-        QFile f(dataDir.filePath(QStringLiteral("t.ktr")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("EXP\r\n1, 2, 3, 4\r\n");
-    }
+    ASSERT_TRUE(WriteFile(dataDir.filePath(QStringLiteral("t.ktr")), "EXP\r\n1, 2, 3, 4\r\n"));
     svc.clear();
     svc.answers.push_back(MsgAnswer::No);
     QString path = stored;

@@ -10,7 +10,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <vector>
 
 namespace {
@@ -102,6 +107,13 @@ TEST_F(ApplCorrTest, TablesPerKind)
     EXPECT_EQ(t.cell(1, 2), QStringLiteral("1153.6"));
     EXPECT_EQ(t.cell(1, 3), QStringLiteral("20.00")); // 20 and 40: decade 1, two decimals
     EXPECT_EQ(t.cell(3, 3).trimmed(), QString());     // missing shows blank
+    d.Transm(1) = 7.213e-4f; // an analyser's 1/E transmission: decades -4 and -3 show in scientific form
+    d.Transm(2) = 1.05e-3f;
+    t = BuildApplCorrTable(CorrTrans);
+    EXPECT_EQ(t.cell(1, 3), QStringLiteral("7.21e-04"));
+    EXPECT_EQ(t.cell(2, 3), QStringLiteral("1.05e-03"));
+    d.Transm(1) = 20;
+    d.Transm(2) = 40;
 
     t = BuildApplCorrTable(CorrAngular);
     EXPECT_EQ(t.rows, 41);
@@ -167,8 +179,9 @@ TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
         f.grdEntry->setColSel(3);
         f.mnuCopyItem_Click();
         EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1153.6\t20.00\r\n1053.6\t40.00"));
-        f.move(QPoint(120, 80));
-        f.reject();
+        f.setGeometry(QRect(QPoint(120, 80), f.size())); // the inside, below the title bar
+        f.grdEntry->keyDownInput(Grid::KeyEscape, 0);    // Esc on the grid closes the viewer
+        EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(ApplCorrKind(), CorrNone);
     }
     EXPECT_TRUE(DS().RefreshFlag);
@@ -197,6 +210,45 @@ TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
         EXPECT_TRUE(screen.contains(again.frameGeometry().topLeft())) << p.top;
         again.reject();
     }
+}
+
+// The right button on a cell opens Copy, and the context-menu event that follows it leaves Copy open.
+TEST_F(ApplCorrTest, RightButtonOpensCopy)
+{
+    ThreeLines();
+    ApplCorrKind() = CorrCross;
+    frmApplCorr f(main.get());
+    f.Form_Load();
+    f.show();
+    QWidget *view = f.grdEntry->viewport();
+    const QPoint at = view->rect().center();
+    QTest::mousePress(view, Qt::RightButton, {}, at);
+    // Whatever pop-up is open once events run is noted and closed (a menu of the dialog's own would run modally).
+    QWidget *seen = nullptr;
+    QTimer::singleShot(0, [&seen] {
+        seen = QApplication::activePopupWidget();
+        for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+            QApplication::activePopupWidget()->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &menu);
+    QApplication::processEvents();
+    EXPECT_EQ(seen, f.mnuCopy);
+    f.reject();
+}
+
+// One line gives two narrow columns; the window still leaves room for its whole caption.
+TEST_F(ApplCorrTest, FewColumnsKeepTheCaptionWhole)
+{
+    ThreeLines();
+    DS().NumElem = 1;
+    ApplCorrKind() = CorrAngular;
+    frmApplCorr f(main.get());
+    f.Form_Load();
+    QFont bold = f.font();
+    bold.setBold(true);
+    EXPECT_GT(f.width(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Applied Angular")) + 60);
+    f.reject();
 }
 
 TEST_F(ApplCorrTest, UnknownKindBeepsAndShowsAnEmptyGrid)

@@ -95,8 +95,12 @@ TEST_F(PolyEditTest, LoadsTheSharesAsPercentagesAndGraphsThem)
     EXPECT_LT(ed->fraFig->geometry().right(), ed->fraHold->x());
     for (QPushButton *b : ed->cmdPolyEdit)
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    // Cancel after typing: nothing changed, not even Modified.
+    QTest::keyClicks(ed->txtArea, QStringLiteral("5"));
     ed->cmdPolyEdit_Click(Cancel);
     EXPECT_FALSE(Windows::IsOpen(IdPHedit));
+    EXPECT_FALSE(DS().Modified);
+    EXPECT_FALSE(dlg->formVars().PolyEdited);
 }
 
 // Normalize shows the selected class to one decimal; OK hands the shares, normalised and rounded, to the

@@ -8,6 +8,7 @@
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/gui/GridWindowsFixture.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -62,8 +63,7 @@ struct ParamTest : GridWindowsFixture {
         int16_t result = -1;
         SaveDataFile(path, result);
         EXPECT_EQ(result, SaveWritten);
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return ReadFile(path);
     }
     static void SmallData()
     {
@@ -275,13 +275,13 @@ TEST_F(ParamTest, LabelColumnsProtectTheChartAxis)
 TEST_F(ParamTest, DataSetKindSourceAndTransmissionDisplays)
 {
     DataSet &d = DS();
-    d.LineListRow = 3;
+    UI().LineListRow = 3;
     Open();
     d.Modified = false;
     dlg->cboDataSet->setCurrentIndex(3);
     EXPECT_EQ(dlg->txtLib->text(), QStringLiteral("Experimental sensitivity factors"));
     EXPECT_TRUE(dlg->lblCross[1]->isEnabled());
-    EXPECT_EQ(d.LineListRow, 0);
+    EXPECT_EQ(UI().LineListRow, 0);
     EXPECT_FALSE(d.Modified); // choosing a set is no change of the data set
 
     dlg->cboExcit->setCurrentIndex(1);
@@ -579,11 +579,7 @@ TEST_F(ParamTest, EditWritesTheFileOnlyAfterASavedChange)
     };
     const QString path = dir.filePath(QStringLiteral("t.ktr"));
     for (const Case &c : cases) {
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(original);
-        }
+        ASSERT_TRUE(WriteFile(path, original));
         QString seen;
         ParamHooks().editTransText = [&seen, &c](QString &text) {
             seen = text;
@@ -596,9 +592,7 @@ TEST_F(ParamTest, EditWritesTheFileOnlyAfterASavedChange)
         ASSERT_TRUE(dlg->cmdTran[2]->isEnabled()) << c.name;
         dlg->cmdTran_Click(2);
         EXPECT_EQ(seen, QStringLiteral("XPS Kavrel Transmission\r\nPOL 2\r\n1, 0.5, 0\r\n")) << c.name; // no BOM
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), c.expected) << c.name;
+        EXPECT_EQ(ReadFile(path), c.expected) << c.name;
         EXPECT_EQ(dlg->txtTran[2]->text(), QString::fromLatin1(c.script.save ? "Polynomial 4" : "Polynomial 2"))
             << c.name;
         dlg->cmdParam_Click(1);
@@ -716,11 +710,7 @@ TEST_F(ParamTest, EditAsksBeforeCharactersTheFileCannotHoldBecomeQuestionMarks)
 {
     const QString path = dir.filePath(QStringLiteral("w.ktr"));
     for (MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Ok}) {
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("EXP\r\n");
-        }
+        ASSERT_TRUE(WriteFile(path, "EXP\r\n"));
         ParamHooks().editTransText = [](QString &text) {
             text = QStringLiteral("EXP \u03A9\r\n");
             return true;
@@ -733,9 +723,7 @@ TEST_F(ParamTest, EditAsksBeforeCharactersTheFileCannotHoldBecomeQuestionMarks)
         dlg->cmdTran_Click(2);
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_EQ(svc.messages[0].buttons, MsgButtons::OkCancel);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray(answer == MsgAnswer::Ok ? "EXP ?\r\n" : "EXP\r\n"));
+        EXPECT_EQ(ReadFile(path), QByteArray(answer == MsgAnswer::Ok ? "EXP ?\r\n" : "EXP\r\n"));
         dlg->cmdParam_Click(1);
     }
     ParamHooks().editTransText = nullptr;

@@ -60,6 +60,10 @@ TEST_F(SimulTest, GridListAndLinkMarks)
     EXPECT_EQ(f->cboExper->itemText(3), QStringLiteral("  4"));
     EXPECT_EQ(f->txtState->text(), QStringLiteral("Filled"));
     EXPECT_FALSE(d.AngleDep);
+    f->show();
+    f->grdEntry->keyDownInput(Grid::KeyEscape, 0); // Esc on the grid closes the window as elsewhere in it
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(Windows::IsOpen(IdSimul));
 }
 
 // A simulated row holds the model's intensities for the typed thicknesses: fitted back, it gives them.
@@ -93,6 +97,31 @@ TEST_F(SimulTest, CalculateWritesAFinishedRowIntoTheFreeExperiment)
         EXPECT_NEAR(d.Intensity(4, e) / d.Intensity(4, 1), d.Intensity(1, e) / d.Intensity(1, 1), 1e-4) << e;
     for (const QString &m : Said())
         ADD_FAILURE() << m.toStdString();
+}
+
+// The free experiment gets its own corrections before its row is computed: an angular correction, which the
+// calculation keeps per experiment, counts for it as for the measured ones.
+TEST_F(SimulTest, FreeExperimentHasItsAngularCorrection)
+{
+    DataSet &d = DS();
+    d.Settings(Set::Angular) = AngReilman;
+    d.SetSingles(Single::SourceAngle) = 30;
+    d.Asym(2) = d.Asym(3) = 2;
+    Open();
+    f->cboExper->setCurrentIndex(3);
+    f->cboExper_Click();
+    Type({"0.5", "1"});
+    f->cmdCalc_Click(0);
+    for (const QString &m : Said())
+        ADD_FAILURE() << m.toStdString();
+    ASSERT_EQ(d.NumExper, 4);
+    // Experiment 1 was measured without the angular factor at the same thicknesses.
+    for (int e = 1; e <= 3; ++e)
+        ASSERT_GT(d.AsymCorr(4, e), 0.0f) << e;
+    for (int e = 2; e <= 3; ++e)
+        EXPECT_NEAR(d.Intensity(4, e) / d.Intensity(4, 1),
+                    d.Intensity(1, e) / d.Intensity(1, 1) * d.AsymCorr(4, e) / d.AsymCorr(4, 1), 1e-4)
+            << e;
 }
 
 TEST_F(SimulTest, RefusalsWriteNothing)

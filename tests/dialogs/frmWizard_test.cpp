@@ -12,6 +12,7 @@
 #include "support/QStringPrint.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
@@ -210,21 +211,21 @@ TEST_F(WizardFixture, AlertIconAndLabels)
 // was set again meanwhile.
 TEST_F(WizardFixture, SummaryGivesWayToTheWizard)
 {
-    DataSet &d = DS();
-    d.PsumOn = true;
+    UiState &u = UI();
+    u.PsumOn = true;
     ShowParamSummary();
     ASSERT_TRUE(Windows::IsOpen(IdPsum));
     frmWizard *w = Wizard();
     ASSERT_NE(w, nullptr);
     QApplication::processEvents();
     EXPECT_FALSE(Windows::IsOpen(IdPsum));
-    EXPECT_FALSE(d.PsumOn);
+    EXPECT_FALSE(u.PsumOn);
     w->close();
     QApplication::processEvents();
     EXPECT_FALSE(Windows::IsOpen(IdPsum));
 
     w = Wizard();
-    d.PsumOn = true; // as File/New or the Parameters dialog set it again
+    u.PsumOn = true; // as File/New or the Parameters dialog set it again
     ShowParamSummary();
     EXPECT_FALSE(Windows::IsOpen(IdPsum));
     w->close();

@@ -85,7 +85,7 @@ TEST_F(IMFPTest, LayerMethodsAndLengthUnits)
     d.LayerValElec(1) = 11;
     d.LayerBandgap(1) = 0;
     struct Case {
-        void (*calc)(int);
+        CalcError (*calc)(int);
         double nm;
     } cases[] = {
         {LayerSeahDenchIMFP, 1.68799},
@@ -95,10 +95,10 @@ TEST_F(IMFPTest, LayerMethodsAndLengthUnits)
     };
     for (const Case &c : cases) {
         d.Settings(Set::LengthUnit) = UnitNm;
-        c.calc(1);
+        EXPECT_FALSE(c.calc(1));
         EXPECT_NEAR_REL(d.LayerIMFP(1, 1), c.nm, 2e-5);
         d.Settings(Set::LengthUnit) = UnitAngstrom;
-        c.calc(1);
+        EXPECT_FALSE(c.calc(1));
         EXPECT_NEAR_REL(d.LayerIMFP(1, 1), 10 * c.nm, 2e-5);
     }
     // No composition: the message, nothing computed.
@@ -108,6 +108,42 @@ TEST_F(IMFPTest, LayerMethodsAndLengthUnits)
     EXPECT_EQ(d.LayerIMFP(2, 1), 7);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("Enter composition before calculating IMFP.    "));
+}
+
+// A layer whose data leave a formula's domain: the fault comes back to the caller, unreported, and the layer's
+// IMFPs stay as they were.
+TEST_F(IMFPTest, LayerFaultsAreReturned)
+{
+    DataSet &d = DS();
+    struct Case {
+        const char *name;
+        CalcError (*calc)(int);
+        float molW, dens;
+        int16_t z;
+    } cases[] = {
+        {"Seah-Dench, negative weight", LayerSeahDenchIMFP, -196.97f, 19.3f, 79},
+        {"Cumpson-Seah, negative weight", LayerCumpsonSeahIMFP, -196.97f, 19.3f, 79},
+        {"TPP-2M, negative density", LayerTPP2MIMFP, 196.97f, -19.3f, 79},
+        {"Gries, no atomic number", LayerGriesIMFP, 196.97f, 19.3f, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        svc.clear();
+        d.LayerComp(1, 1) = 1;
+        d.LayerClass(1) = 1;
+        d.LayerValElec(1) = 11;
+        d.LayerMolW(1) = c.molW;
+        d.LayerDens(1) = c.dens;
+        d.ElemZ(1) = c.z;
+        d.LayerIMFP(1, 1) = 7;
+        const CalcError err = c.calc(1);
+        EXPECT_EQ(err.number, ErrInvalidCall);
+        EXPECT_EQ(err.description, QStringLiteral("Invalid procedure call or argument"));
+        EXPECT_EQ(d.LayerIMFP(1, 1), 7);
+        EXPECT_TRUE(svc.messages.empty());
+        EXPECT_EQ(DomainFault(), 0) << "the fault was left pending";
+    }
+    d.ElemZ(1) = 79;
 }
 
 TEST_F(IMFPTest, ChecksOfTheHomogeneousMethods)

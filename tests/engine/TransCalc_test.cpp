@@ -4,7 +4,6 @@
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
-#include <QFile>
 #include <cmath>
 
 namespace {
@@ -41,9 +40,7 @@ class TransCalcTest : public ::testing::Test {
     QString File(const QStringList &lines)
     {
         const QString path = dir.filePath(QStringLiteral("t.ktr"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((lines.join(CrLf) + CrLf).toLatin1());
+        EXPECT_TRUE(WriteFile(path, (lines.join(CrLf) + CrLf).toLatin1()));
         return path;
     }
     void Run(int n, int16_t method, QString file = QString(), bool quiet = false, float expo = 0)

@@ -6,6 +6,7 @@
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MenuItems.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmAbout.h"
 #include "ui/frmNotes.h"
@@ -27,8 +28,7 @@ const QString HelpSource = QStringLiteral(KVL_FIXTURES "/../../resources/help");
 
 QString Read(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return QString::fromUtf8(ReadFile(path));
 }
 
 std::map<int, QString> ContextTable()
@@ -142,7 +142,7 @@ TEST_F(HelpTest, ContextHelpOfTheActiveWindow)
     }
     // The summary is not shown while the wizard is on.
     Windows::Close(IdWizard);
-    DS().PsumOn = true;
+    UI().PsumOn = true;
     ShowParamSummary();
     ASSERT_TRUE(Windows::IsOpen(IdPsum));
     m->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(Windows::Find(IdPsum)->parentWidget()));

@@ -6,6 +6,7 @@
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmWizard.h"
+#include "dialogs/frmSplit.h"
 #include "output/frmChart.h"
 #include "output/frmPrinting.h"
 #include "platform/FileDialogs.h"
@@ -13,9 +14,11 @@
 #include "platform/PrnObj.h"
 #include "platform/core/SettingsStore.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
@@ -23,12 +26,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWhatsThis>
@@ -65,28 +68,17 @@ struct MenuTable : GridWindowsFixture {
     QString helpFolder;
 
     QString Path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
-    static void Write(const QString &path, const char *text)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
 
     // Si 2p, O 1s and Al 2p in two sputter steps of 10 and 12 minutes.
     static void SmallSet()
     {
         DataSet &d = DS();
-        const char *sym[] = {"Si", "O ", "Al"};
-        const float cs[] = {0.817f, 2.93f, 0.537f};
         d.Titles(1) = "Menu table";
-        d.NumElem = 3;
-        for (int e = 1; e <= 3; ++e) {
-            d.ElemSym(e) = sym[e - 1];
-            d.LineName(e) = e == 2 ? "1s " : "2p ";
-            d.CrossSec(e) = cs[e - 1];
-            for (int x = 1; x <= 2; ++x)
-                d.Intensity(x, e) = 100.0f * static_cast<float>(e + x);
-        }
+        SetElements({{.sym = "Si", .line = "2p ", .crossSec = 0.817f},
+                     {.sym = "O ", .line = "1s ", .crossSec = 2.93f},
+                     {.sym = "Al", .line = "2p ", .crossSec = 0.537f}});
+        SetIntensities(1, {200, 300, 400});
+        SetIntensities(2, {300, 400, 500});
         d.NumExper = d.NumExpRows = 2;
         d.ExpLabel(1, 3) = "10";
         d.ExpLabel(2, 3) = "12";
@@ -311,6 +303,23 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(WizardWindow(), nullptr);
              EXPECT_FALSE(item->isChecked());
          }},
+        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
+         [](MenuTable &t) {
+             t.svc.clear();
+             // Si 2p and O 1s are no pair: the move is refused and the intensities stay.
+             QTimer::singleShot(0, [] {
+                 auto *f = qobject_cast<frmSplit *>(QApplication::activeModalWidget());
+                 ASSERT_NE(f, nullptr);
+                 EXPECT_EQ(f->windowTitle(), QStringLiteral("Split Intensity"));
+                 f->cmdPush[0]->click();
+                 f->close();
+             });
+         },
+         [](MenuTable &t) {
+             EXPECT_EQ(t.svc.beeps, 1);
+             EXPECT_EQ(DS().Intensity(1, 1), 200);
+             EXPECT_FALSE(Windows::IsOpen(IdSplit));
+         }},
         {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
          [](MenuTable &t) {
              DS().Settings(1) = ModPlane;
@@ -372,10 +381,9 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              // A help folder whose only topic is the Elements window's (context id 3010).
              t.helpFolder = Help::Folder();
              const QString folder = t.Path("help");
-             QDir().mkpath(folder);
-             t.Write(folder + QStringLiteral("/KVL-Context.txt"), "3010 elements.html\n");
-             t.Write(folder + QStringLiteral("/elements.html"), "<html><body>Elements</body></html>");
-             t.Write(folder + QStringLiteral("/index.html"), "<html><body>Contents</body></html>");
+             ASSERT_TRUE(WriteFile(folder + QStringLiteral("/KVL-Context.txt"), "3010 elements.html\n"));
+             ASSERT_TRUE(WriteFile(folder + QStringLiteral("/elements.html"), "<html><body>Elements</body></html>"));
+             ASSERT_TRUE(WriteFile(folder + QStringLiteral("/index.html"), "<html><body>Contents</body></html>"));
              Help::SetFolder(folder);
              t.Active(IdElements);
          },
@@ -433,20 +441,20 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"PopUpResult/Omit", [](mdiMain &m) { return m.resultItem(ResultItem::Omit); },
          [](MenuTable &t) {
              t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
-             DS().PopupContext = 1;
+             UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_TRUE(DS().OmitElem(1)); }},
         {"PopUpResult/Visible", [](mdiMain &m) { return m.resultItem(ResultItem::Visible); },
          [](MenuTable &t) {
              t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
-             DS().PopupContext = 1;
+             UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().ChartShow(1)); }},
         {"PopUpResult/Reset All", [](mdiMain &m) { return m.resultItem(ResultItem::ResetAll); },
          [](MenuTable &t) {
              DS().OmitElem(2) = true;
              t.Active(IdResults);
-             DS().PopupContext = 1;
+             UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().OmitElem(2)); }},
         {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); },
@@ -487,13 +495,13 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              });
          },
          [](MenuTable &t) {
-             EXPECT_TRUE(DS().PrintJobOpen);
+             EXPECT_TRUE(UI().PrintJobOpen);
              EXPECT_EQ(Windows::Find(IdPrinting), nullptr);
              QTimer::singleShot(0, [] {
                  if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(1);
              });
              t.main->fileItem(FileItem::Print)->trigger();
-             EXPECT_FALSE(DS().PrintJobOpen);
+             EXPECT_FALSE(UI().PrintJobOpen);
              EXPECT_TRUE(QFileInfo::exists(t.Path("report.pdf")));
          }},
         {"File/Print Current (Elements)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
@@ -503,7 +511,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              t.dialogs.paths = {t.Path("elements.pdf")};
          },
          [](MenuTable &t) {
-             EXPECT_TRUE(DS().PrintJobOpen);
+             EXPECT_TRUE(UI().PrintJobOpen);
              t.main->hooks.endPrint();
              EXPECT_TRUE(QFileInfo::exists(t.Path("elements.pdf")));
          }},
@@ -515,8 +523,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
-        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
-         "the intensity split"},
         {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
          "the Model window"},
         {"Tools/Model/Calculate Molecular Weight",

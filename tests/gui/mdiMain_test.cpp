@@ -7,6 +7,7 @@
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/StatusBar.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
@@ -49,11 +50,10 @@ void FakeWindows(mdiMain &m, std::vector<int> *opened = nullptr)
 // A workspace file of these lines.
 void WriteWorkspace(const QStringList &lines)
 {
-    QDir().mkpath(QFileInfo(WorkspacePath()).absolutePath());
-    QFile f(WorkspacePath());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray text;
     for (const QString &l : lines)
-        f.write((l + QStringLiteral("\r\n")).toLatin1());
+        text += (l + QStringLiteral("\r\n")).toLatin1();
+    ASSERT_TRUE(WriteFile(WorkspacePath(), text));
 }
 } // namespace
 
@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, ViewCommandsRefuseWithoutData)
         EXPECT_FALSE(m->viewItem(c.index)->isChecked());
     }
     EXPECT_TRUE(m->mdiArea()->subWindowList().isEmpty());
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
 }
 
 TEST_F(MainWindowTest, ResetFocusTakesTheFirstOpenWindowInOrder)
@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, SaveQuestionAnswers)
     EXPECT_EQ(m->AskSaveChanges(), SaveYes);
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("answers.kvd"))));
     EXPECT_FALSE(DS().Modified);
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
 }
 
 TEST_F(MainWindowTest, FailedSaveAfterYesKeepsTheDataOnNew)
@@ -319,7 +319,7 @@ TEST_F(MainWindowTest, FailedSaveAfterYesKeepsTheDataOnNew)
     m->fileItem(FileItem::New)->trigger(); // File/New
     EXPECT_EQ(DS().Titles(1), QStringLiteral("Keep me"));
     EXPECT_EQ(DS().NumElem, 2);
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
     // Open Example asks as well, and a cancelled question opens no dialog.
     dialogs.shown.clear();
     svc.answers = {MsgAnswer::Cancel};
@@ -383,7 +383,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
             EXPECT_EQ(DS().NumElem, 0);
             break;
         }
-        EXPECT_EQ(DS().EditKind, 0);
+        EXPECT_EQ(UI().EditKind, 0);
         InitData();
         bool ok = false;
         QString name = path;
@@ -409,9 +409,9 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
     m->fileItem(FileItem::Save)->trigger();
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(el->txtEdit->isVisible());
-    EXPECT_EQ(DS().EditKind, 2);
+    EXPECT_EQ(UI().EditKind, 2);
     EXPECT_GT(svc.beeps, beeps);
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
     DS().Modified = false;
     DS().NoValidate = true;
 }
@@ -494,7 +494,7 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
     dialogs.choose(data);
     m->fileItem(FileItem::Open)->trigger();
     EXPECT_EQ(DS().Titles(1), QStringLiteral("Second title"));
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
     EXPECT_FALSE(m->MainDialogOpen);
 }
 
@@ -518,7 +518,7 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing)
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_TRUE(m->MainSaveCancelled);
     EXPECT_FALSE(m->MainDialogOpen);
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
 }
 
 TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
@@ -528,7 +528,7 @@ TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
     const QString data = Path(QStringLiteral("full.kvd"));
     dialogs.choose(data);
     m->fileItem(FileItem::SaveAs)->trigger();
-    const QByteArray saved = Contents(data);
+    const QByteArray saved = ReadFile(data);
     ASSERT_FALSE(saved.isEmpty());
     // Save, then Save As over the same file: the disk takes 100 bytes, then refuses.
     for (int item : {FileItem::Save, FileItem::SaveAs}) {
@@ -547,7 +547,7 @@ TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
         EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("was not saved: the disk is full.")));
         EXPECT_TRUE(svc.messages[0].text.endsWith(QStringLiteral("The previous file is unchanged.    ")));
         EXPECT_EQ(svc.beeps, 1);
-        EXPECT_EQ(Contents(data), saved);
+        EXPECT_EQ(ReadFile(data), saved);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("full.kvd")});
         EXPECT_TRUE(DS().Modified);
         EXPECT_FALSE(m->MainSaveOK);
@@ -560,8 +560,8 @@ TEST_F(MainWindowTest, SaveAsAsksAboutTheFileReallyWritten)
     auto m = MakeMain();
     MakeData(QStringLiteral("Typed names"));
     const QString precious = Path(QStringLiteral("precious.kvd")), mine = Path(QStringLiteral("mine.kvt"));
-    WriteFile(precious, "precious");
-    WriteFile(mine, "mine");
+    ASSERT_TRUE(WriteFile(precious, "precious"));
+    ASSERT_TRUE(WriteFile(mine, "mine"));
     // The typed name is not the file written, and that file exists: asked again; No writes nothing.
     struct Case {
         const char *typed;
@@ -581,20 +581,20 @@ TEST_F(MainWindowTest, SaveAsAsksAboutTheFileReallyWritten)
         EXPECT_TRUE(m->MainSaveCancelled);
         EXPECT_TRUE(DS().DataFileName.isEmpty());
     }
-    EXPECT_EQ(Contents(precious), QByteArray("precious"));
-    EXPECT_EQ(Contents(mine), QByteArray("mine"));
+    EXPECT_EQ(ReadFile(precious), QByteArray("precious"));
+    EXPECT_EQ(ReadFile(mine), QByteArray("mine"));
     // Yes replaces it.
     svc.answers = {MsgAnswer::Yes};
     dialogs.choose(Path(QStringLiteral("mine.kvd")), 2);
     m->fileItem(FileItem::SaveAs)->trigger();
-    EXPECT_TRUE(Contents(mine).startsWith("KVLT"));
+    EXPECT_TRUE(ReadFile(mine).startsWith("KVLT"));
     // The name the dialog itself confirmed is not asked about twice.
     svc.clear();
     dialogs.choose(precious);
     svc.answers = {MsgAnswer::Yes};
     m->fileItem(FileItem::SaveAs)->trigger();
     EXPECT_TRUE(svc.messages.empty());
-    EXPECT_TRUE(Contents(precious).startsWith("KVLD"));
+    EXPECT_TRUE(ReadFile(precious).startsWith("KVLD"));
     // The save dialog's default suffix follows the chosen filter.
     EXPECT_EQ(FilterSuffix(QStringLiteral("XPS Kavrel Template Files (*.kvt)")), QStringLiteral("kvt"));
     EXPECT_EQ(FilterSuffix(QStringLiteral("All Files (*)")), QString());
@@ -621,11 +621,11 @@ TEST_F(MainWindowTest, SaveKeepsTheLinkTheModeAndTheReadOnlyMark)
     struct stat st {};
     ::stat(QFile::encodeName(target).constData(), &st);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
-    EXPECT_TRUE(Contents(target).contains("Through the link"));
+    EXPECT_TRUE(ReadFile(target).contains("Through the link"));
 
     // A read-only file is not replaced, not even by the superuser: the message, then Save As (cancelled).
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
-    const QByteArray before = Contents(target);
+    const QByteArray before = ReadFile(target);
     DS().Modified = true;
     svc.clear();
     dialogs.shown.clear();
@@ -634,7 +634,7 @@ TEST_F(MainWindowTest, SaveKeepsTheLinkTheModeAndTheReadOnlyMark)
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("The data file is set to read-only.    "));
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Save Data As"));
-    EXPECT_EQ(Contents(target), before);
+    EXPECT_EQ(ReadFile(target), before);
     ::stat(QFile::encodeName(target).constData(), &st);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0444));
 }
@@ -767,7 +767,7 @@ TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
     auto m = std::make_unique<mdiMain>();
     m->hooks.endPrint = [&ended] {
         ++ended;
-        DS().PrintJobOpen = false;
+        UI().PrintJobOpen = false;
     };
     m->Load();
     m->show();
@@ -778,7 +778,7 @@ TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
     bool quietClose = false;
     QObject::connect(m->mdiArea()->subWindowList().first()->widget(), &QObject::destroyed,
                      [&quietClose] { quietClose = DS().NoValidate; });
-    DS().PrintJobOpen = true;
+    UI().PrintJobOpen = true;
     ASSERT_TRUE(m->close());
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(QFileInfo::exists(WorkspacePath())); // written for the next start

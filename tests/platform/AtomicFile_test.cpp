@@ -1,5 +1,6 @@
 #include "platform/core/AtomicFile.h"
 #include "support/FaultyFileSystem.h"
+#include "support/TestUtil.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,14 +13,7 @@
 namespace {
 QByteArray Read(const QString &p)
 {
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-void Write(const QString &p, const QByteArray &b)
-{
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(b);
+    return QFileInfo::exists(p) ? ReadFile(p) : QByteArray("<missing>");
 }
 // Everything in the folder: a failed or killed write must leave nothing but the files that were there.
 QStringList Entries(const QString &dir)
@@ -35,7 +29,7 @@ mode_t Mode(const QString &p)
 
 class AtomicFileTest : public ::testing::Test {
   protected:
-    void SetUp() override { Write(path, oldBytes); }
+    void SetUp() override { ASSERT_TRUE(WriteFile(path, oldBytes)); }
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("data.kvd"));
     QByteArray oldBytes = QByteArray(5000, 'o');
@@ -91,13 +85,13 @@ TEST_F(AtomicFileTest, KillAtAnyMomentLeavesOldOrNewFile)
         FaultyFileSystem fs;
         ASSERT_TRUE(WriteFileAtomic(path, newBytes).ok);
         total = fs.steps;
-        Write(path, oldBytes);
+        ASSERT_TRUE(WriteFile(path, oldBytes));
     }
     ASSERT_GE(total, 6);
     bool sawOld = false, sawNew = false;
     for (int k = 1; k <= total + 1; ++k) {
         SCOPED_TRACE(k);
-        Write(path, oldBytes);
+        ASSERT_TRUE(WriteFile(path, oldBytes));
         {
             FaultyFileSystem fs;
             fs.killAt = k;
@@ -126,7 +120,7 @@ TEST_F(AtomicFileTest, KeepsLinksModeAndMakesNewFilesByUmask)
     // A symbolic link stays a link; the file it points at gets the new content.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
     const QString target = dir.filePath(QStringLiteral("real/target.kvd"));
-    Write(target, oldBytes);
+    ASSERT_TRUE(WriteFile(target, oldBytes));
     const QString link = dir.filePath(QStringLiteral("link.kvd"));
     ASSERT_TRUE(QFile::link(target, link));
     ASSERT_TRUE(::chmod(QFile::encodeName(target).constData(), 0600) == 0);
@@ -188,7 +182,7 @@ TEST_F(AtomicFileTest, FullTmpfsKeepsThePreviousFile)
         GTEST_SKIP() << "cannot mount a small file system here";
     const QString p = mnt.filePath(QStringLiteral("data.kvd"));
     const QByteArray small(20000, 's');
-    Write(p, small);
+    ASSERT_TRUE(WriteFile(p, small));
     const AtomicWriteResult r = WriteFileAtomic(p, QByteArray(60000, 'b'));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.sysError, ENOSPC);

@@ -31,6 +31,14 @@ const Case kCases[] = {
     {1234567, "###,##0", "1,234,567", "1.234.567"}, // grouped with the locale's thousands separator
     {1234.5, "#,##0.00", "1,234.50", "1.234,50"},
     {0, "#,##0", "0", "0"},
+    // scientific: the mantissa has the pattern's integer digits, the exponent its sign rule and least digits
+    {7.213e-4, "0.00e+00;\\ ", "7.21e-04", "7,21e-04"},
+    {1e7, "0.00e+00", "1.00e+07", "1,00e+07"},
+    {9.999e5, "0.00e+00", "1.00e+06", "1,00e+06"}, // rounding carries into the exponent
+    {0, "0.00e+00", "0.00e+00", "0,00e+00"},
+    {-0.00123, "0.00e+00", "-1.23e-03", "-1,23e-03"},
+    {12345, "0.0E-00", "1.2E04", "1,2E04"}, // "E-" shows only a minus
+    {123456, "00.0e+0", "12.3e+4", "12,3e+4"},
 };
 } // namespace
 

@@ -377,19 +377,13 @@ TEST_F(PrinterTest, UnwritablePathIsAPrinterErrorAndWritesNothing)
 TEST_F(PrinterTest, AnExistingPdfIsReplacedWhole)
 {
     const QString target = dir.filePath(QStringLiteral("old.pdf"));
-    {
-        QFile f(target);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("old contents");
-    }
+    ASSERT_TRUE(WriteFile(target, "old contents"));
     const QFileDevice::Permissions perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                                            QFileDevice::WriteUser | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(target, perms));
     dialog.choose(target);
     PrnObj().Print(QStringLiteral("new"), true);
     EXPECT_EQ(PrnObj().EndDoc(), 0);
-    QFile f(target);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    EXPECT_TRUE(ReadFile(target).startsWith("%PDF"));
     EXPECT_EQ(QFile::permissions(target), perms); // as the file it replaced
 }

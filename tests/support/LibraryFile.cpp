@@ -1,8 +1,8 @@
 #include "support/LibraryFile.h"
 #include "data/Library.h"
 #include "support/FileBytes.h"
+#include "support/TestUtil.h"
 #include <QDir>
-#include <QFile>
 #include <vector>
 
 namespace {
@@ -89,8 +89,6 @@ QByteArray LibraryFile()
 void UseTestLibrary(const QString &folder)
 {
     const QString lib = QDir(folder).filePath(QStringLiteral("KVL.lib"));
-    QFile f(lib);
-    if (f.open(QIODevice::WriteOnly)) f.write(LibraryFile());
-    f.close();
+    WriteFile(lib, LibraryFile());
     SetLibraryPath(lib);
 }

@@ -1,6 +1,9 @@
 #include "support/TestUtil.h"
 #include "platform/core/Locale.h"
 #include "platform/core/SettingsStore.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 TempSettings::TempSettings()
 {
@@ -27,4 +30,21 @@ LocaleScope::~LocaleScope()
 QString FixturePath(const QString &name)
 {
     return QStringLiteral(KVL_FIXTURES "/") + name;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush()) {
+        ADD_FAILURE() << "cannot write " << qPrintable(path) << ": " << qPrintable(f.errorString());
+        return false;
+    }
+    return true;
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

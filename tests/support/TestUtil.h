@@ -1,5 +1,7 @@
 #pragma once
-// Shared test helpers: relative-tolerance comparison, a temporary settings file, locale switching.
+// Shared test helpers: relative-tolerance comparison, a temporary settings file, locale switching, files
+// written and read by hand.
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 #include <cmath>
@@ -40,3 +42,9 @@ class LocaleScope {
 inline const char *const kDecSeps[] = {".", ","};
 
 QString FixturePath(const QString &name);
+
+// Writes bytes to path, replacing the file and making its folder. A failed write fails the test and returns
+// false, so a test that cannot go on without the file writes ASSERT_TRUE(WriteFile(...)).
+bool WriteFile(const QString &path, const QByteArray &bytes);
+// The whole file at path; empty when it cannot be read.
+QByteArray ReadFile(const QString &path);

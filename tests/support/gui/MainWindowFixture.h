@@ -5,6 +5,7 @@
 #include "data/KVLproc.h"
 #include "platform/FileDialogs.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
@@ -17,6 +18,12 @@
 #include <deque>
 #include <memory>
 #include <vector>
+
+// The former name of GuiApp(), kept for tests written against it.
+inline QApplication &App()
+{
+    return GuiApp();
+}
 
 // Answers the file dialogs from a script; a dialog without a scripted answer is cancelled.
 class ScriptedFileDialogs final : public FileDialogs {
@@ -61,31 +68,16 @@ class MainWindowTest : public ::testing::Test {
         return m;
     }
     QString Path(const QString &name) const { return dir.filePath(name); }
-    static QByteArray Contents(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void WriteFile(const QString &path, const QByteArray &bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    // The former name of ReadFile(), kept for tests written against it.
+    static QByteArray Contents(const QString &path) { return ReadFile(path); }
     // A small homogeneous data set: two lines, one experiment.
     static void MakeData(const QString &title)
     {
         DataSet &d = DS();
         d.Titles(1) = title;
-        d.NumElem = 2;
-        d.ElemSym(1) = "Al";
-        d.LineName(1) = "2p ";
-        d.ElemSym(2) = "O ";
-        d.LineName(2) = "1s ";
-        d.NumExper = 1;
-        d.NumExpRows = 1;
-        d.Intensity(1, 1) = 1200.5f;
-        d.Intensity(1, 2) = 3400.25f;
+        SetElements({{"Al", "2p "}, {"O ", "1s "}});
+        SetIntensities(1, {1200.5f, 3400.25f});
+        d.NumExper = d.NumExpRows = 1;
         d.Modified = true;
     }
 
