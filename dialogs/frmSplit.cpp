@@ -179,6 +179,7 @@ frmSplit::frmSplit(QWidget *parent) : ToolDialog(IdSplit, HelpSplit, parent)
     auto *step = new QHBoxLayout;
     step->setSpacing(2);
     step->addWidget(txtStep);
+    updStep->setFixedHeight(txtStep->sizeHint().height());
     step->addWidget(updStep);
     step->addStretch();
     g->addLayout(step, 0, 3);
@@ -308,7 +309,6 @@ void frmSplit::Form_Load()
 
     adjustSize();
     setFixedSize(size());
-    ComputeArrowPositions();
     SaveSplitOriginal();
     ShowSplit();
     PlaceAt(Shell().SplitWinTop, Shell().SplitWinLeft);
@@ -350,6 +350,8 @@ void frmSplit::ShowSplit()
 // Everything drawn on the picture: the transfer arrow of the moved total and the trend arrow of the Q sum.
 void frmSplit::Redraw()
 {
+    // The controls may have moved since the window was laid out (fonts and style of the screen shown on).
+    ComputeArrowPositions();
     Surface &s = picture->surface();
     s.SetScaleMode(ScaleTwips);
     s.SetBackColor(picture->palette().color(QPalette::Window));
