@@ -6,6 +6,7 @@
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
 #include "output/frmChart.h"
+#include "output/Report.h"
 #include "output/frmPrinting.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
@@ -485,7 +486,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          },
          [](MenuTable &t) {
              EXPECT_TRUE(UI().PrintJobOpen);
-             t.main->hooks.endPrint();
+             EndPrint();
              EXPECT_TRUE(QFileInfo::exists(t.Path("elements.pdf")));
          }},
         // Last: the program ends.
