@@ -2,6 +2,7 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
+#include "support/QuantData.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
@@ -49,26 +50,11 @@ struct WindowsFixture : GridWindowsFixture {
     // Si 2p, O 1s, Al 2p with corrected intensities 1000, 3000 and 500 in experiment 1.
     static void SmallOxideSet()
     {
-        DataSet &d = DS();
-        const char *sym[] = {"Si", "O ", "Al"};
-        const char *line[] = {"2p ", "1s ", "2p "};
-        const float be[] = {99.3f, 531.0f, 74.0f}, cs[] = {0.817f, 2.93f, 0.537f}, atw[] = {28.086f, 15.999f, 26.982f};
-        const int16_t val[] = {4, 0, 3}, ox[] = {2, 0, 3};
-        const float inten[] = {817.0f, 8790.0f, 268.5f};
-        d.NumElem = 3;
-        for (int e = 1; e <= 3; ++e) {
-            d.ElemSym(e) = sym[e - 1];
-            d.LineName(e) = line[e - 1];
-            d.BE(e) = be[e - 1];
-            d.CrossSec(e) = cs[e - 1];
-            d.Asym(e) = 1.0f;
-            d.AtWeight(e) = atw[e - 1];
-            d.Valence(e) = val[e - 1];
-            d.OxNum(e) = ox[e - 1];
-            d.Intensity(1, e) = inten[e - 1];
-        }
-        d.NumExper = d.NumExpRows = 1;
-        d.NeedCalc = true;
+        SetElements({{"Si", "2p ", "", 99.3f, 0.817f, 1.0f, 28.086f, 4, 2},
+                     {"O ", "1s ", "", 531.0f, 2.93f, 1.0f, 15.999f, 0, 0},
+                     {"Al", "2p ", "", 74.0f, 0.537f, 1.0f, 26.982f, 3, 3}});
+        SetIntensities(1, {817.0f, 8790.0f, 268.5f});
+        DS().NumExper = DS().NumExpRows = 1;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
+#include "dialogs/frmSplit.h"
 #include "output/frmChart.h"
 #include "output/Report.h"
 #include "output/frmPrinting.h"
@@ -13,6 +14,7 @@
 #include "platform/PrnObj.h"
 #include "platform/core/SettingsStore.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
@@ -29,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWhatsThis>
@@ -70,17 +73,12 @@ struct MenuTable : GridWindowsFixture {
     static void SmallSet()
     {
         DataSet &d = DS();
-        const char *sym[] = {"Si", "O ", "Al"};
-        const float cs[] = {0.817f, 2.93f, 0.537f};
         d.Titles(1) = "Menu table";
-        d.NumElem = 3;
-        for (int e = 1; e <= 3; ++e) {
-            d.ElemSym(e) = sym[e - 1];
-            d.LineName(e) = e == 2 ? "1s " : "2p ";
-            d.CrossSec(e) = cs[e - 1];
-            for (int x = 1; x <= 2; ++x)
-                d.Intensity(x, e) = 100.0f * static_cast<float>(e + x);
-        }
+        SetElements({{.sym = "Si", .line = "2p ", .crossSec = 0.817f},
+                     {.sym = "O ", .line = "1s ", .crossSec = 2.93f},
+                     {.sym = "Al", .line = "2p ", .crossSec = 0.537f}});
+        SetIntensities(1, {200, 300, 400});
+        SetIntensities(2, {300, 400, 500});
         d.NumExper = d.NumExpRows = 2;
         d.ExpLabel(1, 3) = "10";
         d.ExpLabel(2, 3) = "12";
@@ -294,6 +292,23 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(t.svc.lastText(), QStringLiteral("Model structure not defined.    "));
              EXPECT_FALSE(Windows::IsOpen(IdSimul));
          }},
+        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
+         [](MenuTable &t) {
+             t.svc.clear();
+             // Si 2p and O 1s are no pair: the move is refused and the intensities stay.
+             QTimer::singleShot(0, [] {
+                 auto *f = qobject_cast<frmSplit *>(QApplication::activeModalWidget());
+                 ASSERT_NE(f, nullptr);
+                 EXPECT_EQ(f->windowTitle(), QStringLiteral("Split Intensity"));
+                 f->cmdPush[0]->click();
+                 f->close();
+             });
+         },
+         [](MenuTable &t) {
+             EXPECT_EQ(t.svc.beeps, 1);
+             EXPECT_EQ(DS().Intensity(1, 1), 200);
+             EXPECT_FALSE(Windows::IsOpen(IdSplit));
+         }},
         {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
          [](MenuTable &t) {
              DS().Settings(1) = ModPlane;
@@ -497,8 +512,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
-        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
-         "the intensity split"},
         {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, "the data wizard"},
         {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
          "the Model window"},
