@@ -1,6 +1,6 @@
 #include "platform/core/Locale.h"
-#include "support/gui/ReportRecorder.h"
 #include "support/gui/MainWindowFixture.h"
+#include "support/gui/ReportRecorder.h"
 #include "ui/StatusBar.h"
 #include "ui/UiState.h"
 
