@@ -163,7 +163,7 @@ struct DataSet {
     bool IniParams = false; // the "Ini" preference "Parameters"
     int16_t SplitExp = 0;
     Vec<int16_t, 2> SplitPair;
-    int16_t SplitStep = 0;
+    float SplitStep = 0; // steps below 1 (0.1) are common for small intensities
 };
 
 // The one instance, alive for the whole run.

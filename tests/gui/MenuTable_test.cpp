@@ -5,6 +5,8 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
+#include "dialogs/frmSplit.h"
+#include "output/Report.h"
 #include "output/frmChart.h"
 #include "output/frmPrinting.h"
 #include "platform/FileDialogs.h"
@@ -30,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWhatsThis>
@@ -291,6 +294,23 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(t.svc.lastText(), QStringLiteral("Model structure not defined.    "));
              EXPECT_FALSE(Windows::IsOpen(IdSimul));
          }},
+        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
+         [](MenuTable &t) {
+             t.svc.clear();
+             // Si 2p and O 1s are no pair: the move is refused and the intensities stay.
+             QTimer::singleShot(0, [] {
+                 auto *f = qobject_cast<frmSplit *>(QApplication::activeModalWidget());
+                 ASSERT_NE(f, nullptr);
+                 EXPECT_EQ(f->windowTitle(), QStringLiteral("Split Intensity"));
+                 f->cmdPush[0]->click();
+                 f->close();
+             });
+         },
+         [](MenuTable &t) {
+             EXPECT_EQ(t.svc.beeps, 1);
+             EXPECT_EQ(DS().Intensity(1, 1), 200);
+             EXPECT_FALSE(Windows::IsOpen(IdSplit));
+         }},
         {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
          [](MenuTable &t) {
              DS().Settings(1) = ModPlane;
@@ -456,7 +476,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          },
          [](MenuTable &t) {
              EXPECT_TRUE(UI().PrintJobOpen);
-             t.main->hooks.endPrint();
+             EndPrint();
              EXPECT_TRUE(QFileInfo::exists(t.Path("elements.pdf")));
          }},
         // Last: the program ends.
@@ -467,8 +487,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
-        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
-         "the intensity split"},
         {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, "the data wizard"},
         {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
          "the Model window"},
