@@ -409,11 +409,9 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("Si")); }},
         // ---- Result pop-up of the Composition window, opened on the first element's header
         {"PopUpResult/Omit", [](mdiMain &m) { return m.resultItem(ResultItem::Omit); },
-         [](MenuTable &t) { t.FirstElementHeader(); },
-         [](MenuTable &) { EXPECT_TRUE(DS().OmitElem(1)); }},
+         [](MenuTable &t) { t.FirstElementHeader(); }, [](MenuTable &) { EXPECT_TRUE(DS().OmitElem(1)); }},
         {"PopUpResult/Visible", [](mdiMain &m) { return m.resultItem(ResultItem::Visible); },
-         [](MenuTable &t) { t.FirstElementHeader(); },
-         [](MenuTable &) { EXPECT_FALSE(DS().ChartShow(1)); }},
+         [](MenuTable &t) { t.FirstElementHeader(); }, [](MenuTable &) { EXPECT_FALSE(DS().ChartShow(1)); }},
         {"PopUpResult/Reset All", [](mdiMain &m) { return m.resultItem(ResultItem::ResetAll); },
          [](MenuTable &t) {
              DS().OmitElem(2) = true;
