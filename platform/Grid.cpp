@@ -387,7 +387,8 @@ bool Grid::joinsNeighbour(int row, int col) const
 {
     if (!mergeCells_ || !mergeRow_[static_cast<size_t>(row)]) return false;
     const QString &t = cell(row, col).text;
-    return !t.isEmpty() && ((col > 0 && cell(row, col - 1).text == t) || (col + 1 < cols_ && cell(row, col + 1).text == t));
+    return !t.isEmpty() &&
+           ((col > 0 && cell(row, col - 1).text == t) || (col + 1 < cols_ && cell(row, col + 1).text == t));
 }
 
 // The widest text among the fixed cells of a column, in the font it is drawn in. A header merged with its

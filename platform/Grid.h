@@ -213,9 +213,9 @@ class Grid : public QTableView {
     void resizeCells(int rows, int cols);
     void writeCell(int r, int c, const QString &text);
     int headerTwips(int col) const;
-    void fitToHeaders(int col); // the asked width, or wider where a header needs it
+    void fitToHeaders(int col);                  // the asked width, or wider where a header needs it
     bool joinsNeighbour(int row, int col) const; // a merged cell spanning this column and the next or previous
-    int frozenWidthPx() const; // the fixed columns, which stay in place while the others scroll
+    int frozenWidthPx() const;                   // the fixed columns, which stay in place while the others scroll
     void moveTo(int r, int c, bool extend);
     void navigate(int keyCode, int shift);
     void cellAt(QPoint pos, int &r, int &c) const;

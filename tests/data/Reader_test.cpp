@@ -103,7 +103,8 @@ TEST_F(ReaderTest, AngleComesFromTheStoredDefaults)
 {
     for (const char *stored : {"", " 54.7"}) {
         SCOPED_TRACE(stored);
-        if (*stored) SettingsStore::Set(QStringLiteral("Defaults"), QStringLiteral("Number5"), QString::fromLatin1(stored));
+        if (*stored)
+            SettingsStore::Set(QStringLiteral("Defaults"), QStringLiteral("Number5"), QString::fromLatin1(stored));
         QString name = FixturePath(QStringLiteral("exchange-clean.kvx"));
         ASSERT_TRUE(open(name));
         EXPECT_TRUE(svc.messages.empty());
