@@ -1,6 +1,7 @@
 #include "data/DataSet.h"
 #include "dialogs/frmWizard.h"
 #include "engine/DepthScale.h"
+#include "output/frmPrinting.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/Services.h"
 #include "ui/GridFramework.h"
@@ -188,8 +189,7 @@ void mdiMain::UpdateMenus()
     const bool structure = d.Settings(Set::Model) != ModHomogen;
 
     mnuFileItem[FileItem::Print]->setEnabled(exists(IdPrinting));
-    mnuFileItem[FileItem::PrintCurrent]->setEnabled(hooks.printCurrent && hooks.canPrintCurrent &&
-                                                    hooks.canPrintCurrent(ActiveWindowId()));
+    mnuFileItem[FileItem::PrintCurrent]->setEnabled(CanPrintWindow(ActiveWindowId()));
 
     // Edit acts on the grid windows: nothing to act on until one can be opened. Undo Delete Rows is offered
     // exactly when element or experiment rows are kept.
