@@ -183,16 +183,20 @@ bool SimulHomogen(const AmountTable &amounts, QString &message)
         message = QStringLiteral("The corrections did not settle.");
         return false;
     }
+    // One power of ten for the whole series, so that the rows compare as the spectra of one session would.
+    std::array<float, 21> largest{};
+    for (int x = 1; x <= nx; ++x)
+        for (int e = 1; e <= n; ++e)
+            largest[1] = std::max(largest[1], d.Intensity(x, e));
+    float factor = 1;
+    if (!SimulScale(largest, 1, factor)) {
+        message = QStringLiteral("No intensity to scale.");
+        return false;
+    }
     for (int x = 1; x <= nx; ++x) {
         std::array<float, 21> row{};
         for (int e = 1; e <= n; ++e)
-            row[e] = d.Intensity(x, e);
-        float factor = 1;
-        if (!SimulScale(row, n, factor)) {
-            message =
-                QStringLiteral("Experiment ") + QString::number(x) + QStringLiteral(" has no intensity to scale.");
-            return false;
-        }
+            row[e] = static_cast<float>(static_cast<double>(d.Intensity(x, e)) * factor);
         AddNoise(row, n);
         for (int e = 1; e <= n; ++e)
             d.Intensity(x, e) = row[e];

@@ -39,9 +39,10 @@ using AmountTable = Mat<float, MaxExp, MaxElem>;
 
 // Homogeneous samples: writes Intensity(1..NumExper, 1..NumElem) so that the quantification gives back the
 // amounts. The correction chain runs forwards and its line factors are applied to the amounts until they stop
-// changing (the corrections that read a preliminary composition settle within a few rounds); each row is then
-// scaled and given noise as SimulCompute does. False with the reason when a line has no factor or the
-// corrections fail (their own messages have been shown); the intensities are then unspecified.
+// changing (the corrections that read a preliminary composition settle within a few rounds); the series is
+// then scaled by one power of ten (its largest value to 100000 or more) and given noise as SimulCompute does.
+// False with the reason when a line has no factor or the corrections fail (their own messages have been
+// shown); the intensities are then unspecified.
 bool SimulHomogen(const AmountTable &amounts, QString &message);
 
 // Oxide-Layer model: the metal and oxide line intensities of experiment x for an oxide of the given thickness

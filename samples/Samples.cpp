@@ -551,6 +551,18 @@ bool SimulateLayers(const SampleScenario &s, QString &why)
     return true;
 }
 
+// The oxide of the element of line k as the library gives it: Na2O, SiO2, Al2O3.
+QString OxideFormula(const QString &sym, int k)
+{
+    const DataSet &d = DS();
+    const float cations = CationsPerOxide(d.Valence(k), d.OxNum(k));
+    QString f = sym;
+    if (cations > 1) f += QString::number(cations);
+    f += QLatin1Char('O');
+    if (d.OxNum(k) > 1) f += QString::number(d.OxNum(k));
+    return f;
+}
+
 QString ValuesText(const SampleScenario &s)
 {
     QString t;
@@ -565,6 +577,7 @@ QString ValuesText(const SampleScenario &s)
             for (size_t e = 0; e < s.lines.size(); ++e) {
                 if (OxideType(s) && IsOxygenLine(s, e)) continue;
                 QString name = QString::fromLatin1(s.lines[e].sym);
+                if (OxideType(s)) name = OxideFormula(name, static_cast<int>(e) + 1);
                 if (*s.lines[e].state) name += QLatin1Char(' ') + QString::fromLatin1(s.lines[e].state);
                 if (seen[name]) continue;
                 seen[name] = true;
