@@ -11,6 +11,7 @@
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/PdfRender.h"
+#include "ui/UiState.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -42,7 +43,7 @@ static void BM_FullReportToPdf(benchmark::State &state)
         PrintModel();
         PrintModelIMFP();
         EndPrint();
-        if (PrnObj().LastPdfPath() != pdf || d.PrintJobOpen) {
+        if (PrnObj().LastPdfPath() != pdf || UI().PrintJobOpen) {
             state.SkipWithError("the report was not written");
             break;
         }

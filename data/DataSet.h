@@ -155,34 +155,26 @@ struct DataSet {
     int16_t PrnFontSize = 10; // points
     float PrnMargin = 1.5f;   // cm
     int16_t PrnOrient = 1;    // 1 portrait, 2 landscape
-    bool PrintJobOpen = false;
 
     // ---- Window and editor state that InitData resets
     bool SimulOpen = false;
     bool RefreshFlag = true;
     bool ModelIMFPSaved = false;
-    int16_t EditRow = 0;
-    int16_t EditCol = 0;
-    int16_t EditKind = 0;
-    bool MenuBusy = false;
-    bool PopupNoEdit = false;
-    int16_t PopupContext = 0; // where a result pop-up opened: 1 column header, 2 row header, 3 a cell
-    int16_t LineListRow = 0;
-    bool PsumOn = false;
     bool IniParams = false; // the "Ini" preference "Parameters"
     int16_t SplitExp = 0;
     Vec<int16_t, 2> SplitPair;
-    int16_t SplitStep = 0;
+    float SplitStep = 0; // steps below 1 (0.1) are common for small intensities
 };
 
 // The one instance, alive for the whole run.
 DataSet &DS();
 
-// Steps of InitData that belong to the windows (closing them, ending a print job, erasing the undo stack).
-// The program installs them; headless code and tests leave them empty.
+// Steps of InitData that belong to the windows (closing them, ending an open print job, erasing the undo stack,
+// starting their own state afresh). The program installs them; headless code and tests leave them empty.
 struct InitDataHooks {
     void (*unloadChildren)() = nullptr;
     void (*endPrint)() = nullptr;
     void (*clearUndo)() = nullptr;
+    void (*resetWindowState)() = nullptr;
 };
 InitDataHooks &DataHooks();

@@ -271,10 +271,10 @@ void InitData(DefaultsFrom from)
     d.Titles(1).clear();
     d.ExcEnergy = ExcitationEnergy(d.Settings(Set::Source));
 
-    if (d.PrintJobOpen && DataHooks().endPrint) DataHooks().endPrint();
+    if (DataHooks().endPrint) DataHooks().endPrint();
 
     d.NeedCalc = true;
-    d.DepthColOn = d.Modified = d.PrintJobOpen = d.FitReady = d.FitCover = false;
+    d.DepthColOn = d.Modified = d.FitReady = d.FitCover = false;
     d.DataFileName.clear();
     d.ExLayout = 0;
     d.SimulOpen = false;
@@ -282,13 +282,10 @@ void InitData(DefaultsFrom from)
     d.LoadedFromExchange = d.IsTemplate = false;
     if (DataHooks().clearUndo) DataHooks().clearUndo();
     d.NoValidate = d.ModelIMFPSaved = d.TransWarned = false;
-    d.EditRow = d.EditCol = 0;
-    d.MenuBusy = d.PopupNoEdit = false;
-    d.LineListRow = 0;
+    if (DataHooks().resetWindowState) DataHooks().resetWindowState();
     d.ElemErrors = d.TransErrors = d.IMFPErrors = false;
     d.NumMultiLine = 0;
     d.MultiLineMode = false;
-    d.PsumOn = d.IniParams;
     d.NumExpRows = 0;
     d.ResScale = 1.0f;
     d.ResType = 0;
@@ -296,7 +293,6 @@ void InitData(DefaultsFrom from)
     d.SplitPair.fill(0);
     d.SplitStep = 0;
     d.ExampleOpen = false;
-    d.EditKind = 0;
 
     Svc().refreshStatus();
 }

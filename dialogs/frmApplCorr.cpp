@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QStyle>
 #include <QTimer>
@@ -39,6 +40,8 @@ frmApplCorr::frmApplCorr(QWidget *parent) : ToolDialog(IdApplCorr, HelpApplCorr,
     mnuCopy = new QMenu(QStringLiteral("Copy"), this);
     connect(mnuCopy->addAction(QStringLiteral("Copy")), &QAction::triggered, this, [this] { mnuCopyItem_Click(); });
     CloseOnEscape(grdEntry);
+    // The right button opens the Copy pop-up; the dialog's own What's This menu must not replace it.
+    grdEntry->setContextMenuPolicy(Qt::PreventContextMenu);
     connect(grdEntry, &Grid::mouseDown, this, [this](int button, int, int, int) { grdEntry_MouseDown(button); });
 }
 
@@ -89,6 +92,12 @@ void frmApplCorr::Form_Load()
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (cols < t.cols) hPx += bar;
     if (rows < t.rows) wPx += bar;
+    // Never narrower than its caption with the title bar's buttons on both sides: with few lines the columns
+    // alone would leave the caption cut ("Applie...ngular").
+    QFont bold = font();
+    bold.setBold(true);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    wPx = std::max(wPx, QFontMetrics(bold).horizontalAdvance(t.caption) + 6 * titleBar);
     resize(wPx, hPx);
 }
 

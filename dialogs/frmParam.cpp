@@ -15,6 +15,7 @@
 #include "platform/core/Win1252.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
@@ -343,7 +344,7 @@ void frmParam::cboDataSet_Click()
         lblCross[2]->setEnabled(library);
     }
     // The Elements window builds its list of library lines for the new set afresh.
-    DS().LineListRow = 0;
+    UI().LineListRow = 0;
 }
 
 void frmParam::cboExcit_Click()

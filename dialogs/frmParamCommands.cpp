@@ -17,6 +17,7 @@
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/StatusBar.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
@@ -125,6 +126,7 @@ void frmParam::cmdParam_Click(int index)
     }
     bool converted = false;
     if (StoreParams(ReadInput(), fv, converted) != StoreResult::Stored) return;
+    UI().PsumOn = DS().IniParams; // the summary follows the stored preference
     if (converted) {
         SetValue(chkRecalc, 0);
         ShowLengthValues();

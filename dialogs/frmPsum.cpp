@@ -6,6 +6,7 @@
 #include "platform/Grid.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
@@ -65,7 +66,7 @@ frmPsum::~frmPsum()
 // Unloading by any route (its own close box, a new data set, the option switched off) ends the wish to see it.
 void frmPsum::closeEvent(QCloseEvent *event)
 {
-    DS().PsumOn = false;
+    UI().PsumOn = false;
     Windows::Closed(this);
     QWidget::closeEvent(event);
 }

@@ -110,7 +110,6 @@ void StoreControls(const ParamInput &in, const ParamFormVars &fv, DataSet &p, Ch
     p.AutoCover = in.autoCover == 1;
     p.AngleDep = in.arxps == 1;
     p.IniParams = in.psum == 1;
-    p.PsumOn = p.IniParams;
     p.LabelName(7) = in.label7;
     p.LabelName(8) = in.label8;
     for (int k = 0; k < 3; ++k) {

@@ -5,6 +5,7 @@
 #include "platform/PrnObj.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
+#include "ui/UiState.h"
 #include <QDate>
 #include <QLocale>
 #include <cmath>
@@ -197,20 +198,20 @@ bool PrintHead()
             w = std::max(w, p.TextWidth(d.ExpLabel(x, m).trimmed()));
         r.LabelPrnWidth[m - 1] = static_cast<int32_t>(std::lround(w + s));
     }
-    d.PrintJobOpen = true;
+    UI().PrintJobOpen = true;
     Svc().refreshStatus();
     return true;
 }
 
 bool EnsurePrintJob()
 {
-    if (DS().PrintJobOpen) return true;
+    if (UI().PrintJobOpen) return true;
     return PrintHead();
 }
 
 void EndPrint()
 {
-    DS().PrintJobOpen = false;
+    UI().PrintJobOpen = false;
     const int err = ReportOut().EndDoc();
     if (err) ShowPrinterError(err);
     Svc().refreshStatus();

@@ -8,6 +8,7 @@
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/MenuItems.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmCalculation.h"
 #include "ui/mdiMain.h"
@@ -253,7 +254,7 @@ void mnuChartItem_Click(int index)
 {
     frmChart *w = ChartWindow();
     if (!w) return;
-    QScopedValueRollback busy(DS().MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     if (index == 0) {
         w->CopyChart();
     } else if (index == 2) {
@@ -279,7 +280,7 @@ void InstallChartWindow(mdiMain *main)
             if (earlier) earlier(id);
             return;
         }
-        if (DS().PrintJobOpen && main->hooks.endPrint) main->hooks.endPrint();
+        if (UI().PrintJobOpen && main->hooks.endPrint) main->hooks.endPrint();
         if (frmChart *w = ChartWindow()) w->PrintChart();
     };
     auto earlierCan = main->hooks.canPrintCurrent;

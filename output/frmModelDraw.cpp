@@ -9,6 +9,7 @@
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/MenuItems.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 #include <QAction>
@@ -289,7 +290,7 @@ void mnuDrawItem_Click(int index)
 {
     frmModelDraw *w = ModelDrawWindow();
     if (!w) return;
-    QScopedValueRollback busy(DS().MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     try {
         switch (index) {
         case 0:
@@ -321,7 +322,7 @@ void PrintModelDraw()
     frmModelDraw *w = ModelDrawWindow();
     if (!w) return;
     // The drawing prints as a document of its own: a pending report goes out first.
-    if (DS().PrintJobOpen && DataHooks().endPrint) DataHooks().endPrint();
+    if (UI().PrintJobOpen && DataHooks().endPrint) DataHooks().endPrint();
     PrinterSurface &p = PrnObj();
     p.SetOrientation(DS().PrnOrient);
     w->MakeDraw(DrawPrinter, p);

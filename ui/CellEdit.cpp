@@ -7,6 +7,7 @@
 #include "platform/core/Services.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/mdiMain.h"
 
@@ -247,16 +248,16 @@ void GridCellFromMouse(GridForm *w)
 void BeginCellEdit(GridForm *w, int kind)
 {
     DataSet &d = DS();
-    if (d.EditRow != 0 || d.EditCol != 0) return;
+    if (UI().EditRow != 0 || UI().EditCol != 0) return;
     Grid *g = w->grdEntry;
     if (g->MouseRow() < 0 || g->MouseCol() < 0) return;
-    d.EditKind = static_cast<int16_t>(kind);
-    d.EditRow = static_cast<int16_t>(g->MouseRow());
-    d.EditCol = static_cast<int16_t>(g->MouseCol());
+    UI().EditKind = static_cast<int16_t>(kind);
+    UI().EditRow = static_cast<int16_t>(g->MouseRow());
+    UI().EditCol = static_cast<int16_t>(g->MouseCol());
     EditWindow = w;
     const QRect cell = g->cellRect(g->Row(), g->Col());
     w->txtEdit->setGeometry(cell.translated(g->pos()));
-    w->txtEdit->setText(g->TextMatrix(d.EditRow, d.EditCol));
+    w->txtEdit->setText(g->TextMatrix(UI().EditRow, UI().EditCol));
     // A text wider than the cell shows from its start: its end alone could read as another number.
     w->txtEdit->setCursorPosition(0);
     w->txtEdit->show();
@@ -273,24 +274,24 @@ bool FinishCellEdit(GridForm *w, bool byCommand)
     DataSet &d = DS();
     Grid *g = w->grdEntry;
     QString text = w->txtEdit->text();
-    const bool changed = text.trimmed() != g->TextMatrix(d.EditRow, d.EditCol).trimmed();
+    const bool changed = text.trimmed() != g->TextMatrix(UI().EditRow, UI().EditCol).trimmed();
     if (changed) {
         bool valid = true;
-        if (d.EditKind == 2) {
+        if (UI().EditKind == 2) {
             bool bad = false;
             text = EvalCellText(text, bad);
             const float v = ValSng(text, bad);
             valid = !bad;
             if (valid) text = GeneralNum(v, 7);
         }
-        if (!byCommand && (d.MenuBusy || ActiveChild() != w)) {
+        if (!byCommand && (UI().MenuBusy || ActiveChild() != w)) {
             Svc().beep(); // the edit ended while a command ran or another window was active: dropped
         } else if (!valid) {
             w->txtEdit->setFocus();
             Svc().beep();
             return false;
         } else {
-            g->setCurrentCell(d.EditRow, d.EditCol);
+            g->setCurrentCell(UI().EditRow, UI().EditCol);
             PushUndo(UndoEditCell, w);
             g->setText(text);
             d.Modified = true;
@@ -309,7 +310,7 @@ void EndCellEdit(GridForm *w)
 
 bool CommitOpenEdit()
 {
-    if (DS().EditKind == 0) return true;
+    if (UI().EditKind == 0) return true;
     if (!EditWindow) {
         ClearEditStatus();
         return true;
@@ -321,7 +322,7 @@ void ClearEditStatus()
 {
     DataSet &d = DS();
     EditWindow = nullptr;
-    d.EditRow = d.EditCol = d.EditKind = 0;
+    UI().EditRow = UI().EditCol = UI().EditKind = 0;
     MainWindow::ShowEditPanel(false);
     Svc().refreshStatus();
 }

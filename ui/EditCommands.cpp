@@ -10,6 +10,7 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
+#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmElements.h"
@@ -518,7 +519,7 @@ QString CopyTableText(int windowId, bool wordRows, bool dataOnly)
 
 void mdiMain::mnuEditItem_Click(int index)
 {
-    QScopedValueRollback busy(DS().MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w) return;
     switch (index) {
@@ -544,7 +545,7 @@ void mdiMain::mnuEditItem_Click(int index)
 
 void mdiMain::mnuCopyto_Click(int index)
 {
-    QScopedValueRollback busy(DS().MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     const int id = ActiveChildId();
     if (id < 0) return;
     // Its shortcut reaches this command without the Edit menu opening, which stores the grid otherwise.
@@ -557,20 +558,20 @@ void mdiMain::mnuCopyto_Click(int index)
 void mdiMain::mnuPopUp_Click()
 {
     DataSet &d = DS();
-    QScopedValueRollback busy(d.MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     const int id = ActiveChildId();
     mnuPopupItem[PopupItem::Undo]->setText(UndoCaption(id));
     mnuPopupItem[PopupItem::Undo]->setEnabled(UndoCount() >= 1);
-    const bool edit = id != IdResults && id != IdModelRes && !d.PopupNoEdit;
+    const bool edit = id != IdResults && id != IdModelRes && !UI().PopupNoEdit;
     mnuPopupItem[PopupItem::CutCells]->setEnabled(edit);
     mnuPopupItem[PopupItem::PasteCells]->setEnabled(edit);
     mnuPopupItem[PopupItem::CopyCells]->setEnabled(true);
-    d.PopupNoEdit = false;
+    UI().PopupNoEdit = false;
 }
 
 void mdiMain::mnuPopupItem_Click(int index)
 {
-    QScopedValueRollback busy(DS().MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w) return;
     switch (index) {

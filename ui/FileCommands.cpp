@@ -11,6 +11,7 @@
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/StatusBar.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include "ui/mdiMain.h"
@@ -103,7 +104,7 @@ void mdiMain::mnuFileItem_Click(int index)
         AskSaveChanges() == SaveCancel)
         return;
     DataSet &d = DS();
-    QScopedValueRollback busy(d.MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     switch (index) {
     case FileItem::New:
         FileNew();
@@ -177,7 +178,7 @@ QString mdiMain::StartFolder() const
 void mdiMain::FileNew()
 {
     DataSet &d = DS();
-    if (d.PrintJobOpen && hooks.endPrint) hooks.endPrint();
+    if (UI().PrintJobOpen && hooks.endPrint) hooks.endPrint();
     InitData();
     status->SetTitle();
     status->ShowFileName();
@@ -250,7 +251,7 @@ void mdiMain::ApplyExampleLayout()
         mnuToolsItem[ToolsItem::DataWizard]->setChecked(false);
         Windows::Close(IdWizard);
     }
-    if (d.PsumOn) Windows::Close(IdPsum);
+    if (UI().PsumOn) Windows::Close(IdPsum);
     if (w & 8) d.DepthColOn = true;
     ShowLoadedData();
     if (d.LoadedFromExchange) {

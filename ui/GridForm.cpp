@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
@@ -58,7 +59,7 @@ void GridForm::grid_GotFocus()
 
 void GridForm::txtEdit_KeyPress(int &keyAscii)
 {
-    FilterKey(keyAscii, DS().EditKind == 2);
+    FilterKey(keyAscii, UI().EditKind == 2);
 }
 
 void GridForm::txtEdit_LostFocus()
@@ -87,7 +88,7 @@ bool GridForm::eventFilter(QObject *watched, QEvent *e)
             const auto reason = static_cast<QFocusEvent *>(e)->reason();
             // Opening a menu or switching to another program is no end of the edit.
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && txtEdit->isVisible() &&
-                DS().EditKind != 0)
+                UI().EditKind != 0)
                 txtEdit_LostFocus();
         }
     }
@@ -154,7 +155,7 @@ void GridForm::RowDragOrPopup(int button)
         DragRow = g->MouseRow();
         g->beginDrag();
     } else if (g->MouseRow() >= 1 && g->MouseCol() >= 1) {
-        DS().PopupNoEdit = false;
+        UI().PopupNoEdit = false;
         MainWindow::ShowGridPopup();
     }
 }

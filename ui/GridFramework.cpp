@@ -3,6 +3,7 @@
 
 #include "data/DataSet.h"
 #include "ui/GridForm.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
@@ -366,7 +367,7 @@ void DockRight(QWidget *w)
 void ShowParamSummary()
 {
     const DataSet &d = DS();
-    const bool wanted = d.PsumOn && !d.ExampleOpen && !MainWindow::WizardChecked();
+    const bool wanted = UI().PsumOn && !d.ExampleOpen && !MainWindow::WizardChecked();
     const bool open = Windows::IsOpen(IdPsum);
     if (wanted && open)
         Windows::Refresh(IdPsum, false);

@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "ui/GridFramework.h"
+#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
@@ -20,7 +21,7 @@ void InstallGridWindows(mdiMain *main)
     SetChildArea(main->mdiArea());
 
     QObject::connect(main->toolsItem(ToolsItem::LibraryLookup), &QAction::triggered, main, [] {
-        QScopedValueRollback busy(DS().MenuBusy, true);
+        QScopedValueRollback busy(UI().MenuBusy, true);
         LibraryLookup();
     });
     for (int i : {ResultItem::Omit, ResultItem::Visible, ResultItem::ResetAll})

@@ -6,6 +6,7 @@
 #include "ui/MainIds.h"
 #include "ui/RowManipulation.h"
 #include "ui/StatusBar.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmAbout.h"
 #include "ui/mdiMain.h"
@@ -137,7 +138,7 @@ void mdiMain::ConnectMenus()
     // Checkable items receive the state the click gave them.
     connect(mnuFileItem[FileItem::SaveWorkspace], &QAction::triggered, this, [this](bool on) {
         MainSaveCancelled = false;
-        QScopedValueRollback busy(DS().MenuBusy, true);
+        QScopedValueRollback busy(UI().MenuBusy, true);
         FileSaveWorkspace(on);
         UpdateMenus();
     });
@@ -155,7 +156,7 @@ void mdiMain::ConnectMenus()
     for (int i : {ToolsItem::Simulation, ToolsItem::DepthScale, ToolsItem::SplitIntensity})
         connect(mnuToolsItem[i], &QAction::triggered, this, [this, i] { mnuToolsItem_Click(i); });
     connect(mnuToolsItem[ToolsItem::DataWizard], &QAction::triggered, this, [this](bool on) {
-        QScopedValueRollback busy(DS().MenuBusy, true);
+        QScopedValueRollback busy(UI().MenuBusy, true);
         Windows::Show(IdWizard, on);
     });
     for (int i : {ToolsModelItem::TestModel, ToolsModelItem::MarkUnusedIMFPs, ToolsModelItem::MolecularWeight,
@@ -243,7 +244,7 @@ void mdiMain::mnuViewItem_Click(int index)
 void mdiMain::ViewCommand(int index, bool on)
 {
     DataSet &d = DS();
-    QScopedValueRollback busy(d.MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     auto refuse = [this, index](const char *text) {
         Svc().message(QString::fromLatin1(text), MsgIcon::Critical);
         mnuViewItem[index]->setChecked(false);
@@ -297,7 +298,7 @@ void mdiMain::ViewCommand(int index, bool on)
 void mdiMain::mnuToolsItem_Click(int index)
 {
     DataSet &d = DS();
-    QScopedValueRollback busy(d.MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     if (index == ToolsItem::Simulation) {
         if (d.NumLayers == 0) {
             Svc().message(QStringLiteral("Model structure not defined.    "), MsgIcon::Critical);
@@ -418,7 +419,7 @@ void mdiMain::CascadeWindows()
 
 void mdiMain::mnuWindowItem_Click(int index)
 {
-    QScopedValueRollback busy(DS().MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     switch (index) {
     case WindowItem::Cascade:
         CascadeWindows();
@@ -463,7 +464,7 @@ void mdiMain::FillWindowList()
 
 void mdiMain::mnuHelpItem_Click(int index)
 {
-    QScopedValueRollback busy(DS().MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     switch (index) {
     case HelpItem::Topics:
         Help::ShowTopics();

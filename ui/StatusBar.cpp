@@ -7,6 +7,7 @@
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
 #include "ui/Artwork.h"
+#include "ui/UiState.h"
 #include "ui/mdiMain.h"
 #include <QApplication>
 #include <QHBoxLayout>
@@ -142,13 +143,13 @@ void StatusPanels::UpdateErrorStatus()
 {
     DataSet &d = DS();
     const bool errors = d.ElemErrors || d.IMFPErrors || d.TransErrors;
-    const QString s = ErrorStatusText(d.ElemErrors, d.IMFPErrors, d.TransErrors, d.PrintJobOpen);
+    const QString s = ErrorStatusText(d.ElemErrors, d.IMFPErrors, d.TransErrors, UI().PrintJobOpen);
     panel[3]->setToolTip(s);
     if (errors) {
-        errorIcon = d.PrintJobOpen ? 110 : 109;
+        errorIcon = UI().PrintJobOpen ? 110 : 109;
         d.NeedCalc = true;
     } else {
-        errorIcon = d.PrintJobOpen ? 108 : 0;
+        errorIcon = UI().PrintJobOpen ? 108 : 0;
         if (!errorIcon) panel[3]->setToolTip(QStringLiteral("No error or pending page"));
     }
     panel[3]->setText(QString());
@@ -223,7 +224,7 @@ void StatusPanels::PanelDblClick(int i)
         break;
     }
     case 3:
-        if (DS().PrintJobOpen && DataHooks().endPrint) DataHooks().endPrint();
+        if (UI().PrintJobOpen && DataHooks().endPrint) DataHooks().endPrint();
         break;
     case 4:
         InitLocaleSeps();

@@ -4,6 +4,7 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MenuItems.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmModIMFPs.h"
 #include "ui/frmModel.h"
@@ -15,7 +16,7 @@
 void mdiMain::mnuToolsModel_Click(int index)
 {
     DataSet &d = DS();
-    QScopedValueRollback busy(d.MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     const int id = ActiveChildId();
     switch (index) {
     case ToolsModelItem::TestModel:

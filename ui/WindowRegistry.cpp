@@ -7,6 +7,7 @@
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
 #include "dialogs/frmSimul.h"
+#include "dialogs/frmSplit.h"
 #include "dialogs/frmTrans.h"
 #include "output/frmChart.h"
 #include "output/frmPrinting.h"
@@ -202,6 +203,7 @@ void RegisterWindows()
     Windows::Register(IdPHedit, {.open = [] { return ShowPolyEdit(), false; }});
     Windows::Register(IdModTest, {.open = &ShowModelTest});
     Windows::Register(IdSimul, {.open = &ShowSimulation});
+    Windows::Register(IdSplit, {.open = &ShowSplitIntensity});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
 }

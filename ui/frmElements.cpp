@@ -11,6 +11,7 @@
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
+#include "ui/UiState.h"
 #include "ui/mdiMain.h"
 
 #include <QMdiSubWindow>
@@ -86,7 +87,7 @@ bool frmElements::Form_QueryUnload(int mode)
 void frmElements::Form_Unload()
 {
     MainWindow::CheckViewItem(ViewItem::Elements, false);
-    if (DS().EditKind != 0) ClearEditStatus();
+    if (UI().EditKind != 0) ClearEditStatus();
 }
 
 void frmElements::Form_Resize()
@@ -134,7 +135,7 @@ void frmElements::grid_LeaveCell()
 {
     ShowKE(false);
     CommitCellCalc(this, EntryRange);
-    if (grdEntry->Col() == ColSym) DS().LineListRow = 0;
+    if (grdEntry->Col() == ColSym) UI().LineListRow = 0;
 }
 
 void frmElements::grid_DblClick()
@@ -150,9 +151,9 @@ void frmElements::grid_DblClick()
         BeginCellEdit(this, 1);
         break;
     case ColLine:
-        if (d.LineListRow != g->Row() || lineList_.isEmpty()) {
+        if (UI().LineListRow != g->Row() || lineList_.isEmpty()) {
             lineList_ = LibLineList(g->TextMatrix(g->Row(), ColSym));
-            d.LineListRow = static_cast<int16_t>(g->Row());
+            UI().LineListRow = static_cast<int16_t>(g->Row());
         }
         if (!lineList_.isEmpty()) {
             g->setText(NextListItem(g->Text(), lineList_));

@@ -8,6 +8,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
+#include "ui/UiState.h"
 #include "ui/mdiMain.h"
 
 namespace {
@@ -62,7 +63,7 @@ bool frmIMFPs::Form_QueryUnload(int mode)
 void frmIMFPs::Form_Unload()
 {
     MainWindow::CheckViewItem(ViewItem::IMFPs, false);
-    if (DS().EditKind != 0) ClearEditStatus();
+    if (UI().EditKind != 0) ClearEditStatus();
 }
 
 void frmIMFPs::Form_Resize()
@@ -211,7 +212,7 @@ void frmIMFPs::grid_MouseDown(int button, int, int, int)
     const Grid *g = grdEntry;
     if (g->MouseRow() < 1 || g->MouseCol() < 1) return;
     const int limit = DS().NumLabelCols + (material_ ? 1 : 0);
-    DS().PopupNoEdit = g->Col() <= limit || g->ColSel() <= limit;
+    UI().PopupNoEdit = g->Col() <= limit || g->ColSel() <= limit;
     MainWindow::ShowGridPopup();
 }
 

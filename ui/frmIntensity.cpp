@@ -5,6 +5,7 @@
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
+#include "ui/UiState.h"
 #include "ui/mdiMain.h"
 
 namespace {
@@ -48,7 +49,7 @@ void frmIntensity::Form_Unload()
     // Read back also while NoValidate is set, but never into the data set of a new file.
     if (!Frame().Discarding) ReadIntensityTable();
     userSized_ = false;
-    if (DS().EditKind != 0) ClearEditStatus();
+    if (UI().EditKind != 0) ClearEditStatus();
 }
 
 void frmIntensity::Form_Resize()

@@ -12,6 +12,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
+#include "ui/UiState.h"
 #include "ui/frmModel.h"
 #include "ui/mdiMain.h"
 
@@ -113,7 +114,7 @@ bool frmModIMFPs::Form_QueryUnload(int)
 void frmModIMFPs::Form_Unload()
 {
     MainWindow::CheckViewItem(ViewItem::IMFPs, false);
-    if (DS().EditKind != 0) ClearEditStatus();
+    if (UI().EditKind != 0) ClearEditStatus();
 }
 
 void frmModIMFPs::Form_Resize()
@@ -187,7 +188,7 @@ void frmModIMFPs::grid_MouseDown(int button, int, int, int)
 {
     const Grid *g = grdEntry;
     if (button != Grid::RightButton || ActiveChild() != this || g->MouseCol() < 1 || g->MouseRow() < 2) return;
-    DS().PopupNoEdit = g->Row() == RowClass && g->RowSel() == RowClass;
+    UI().PopupNoEdit = g->Row() == RowClass && g->RowSel() == RowClass;
     MainWindow::ShowGridPopup();
 }
 

@@ -1,4 +1,5 @@
 #include "ui/frmModel.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 
 #include "data/DataSet.h"
@@ -129,7 +130,7 @@ bool frmModel::Form_QueryUnload(int)
 void frmModel::Form_Unload()
 {
     MainWindow::CheckViewItem(ViewItem::Model, false);
-    if (DS().EditKind != 0) ClearEditStatus();
+    if (UI().EditKind != 0) ClearEditStatus();
 }
 
 void frmModel::Form_Resize()
@@ -432,13 +433,13 @@ void frmModel::grid_MouseDown(int button, int, int, int)
     if (button != Grid::RightButton || g->MouseCol() <= 1 || g->MouseRow() <= 0 || ActiveChild() != this) return;
     const int i = I();
     auto listRow = [i](int r) { return r == 2 || r == i + 2; };
-    DS().PopupNoEdit = (listRow(g->RowSel()) && listRow(g->Row())) || g->ColSel() == OmitCol || g->Col() == OmitCol;
+    UI().PopupNoEdit = (listRow(g->RowSel()) && listRow(g->Row())) || g->ColSel() == OmitCol || g->Col() == OmitCol;
     MainWindow::ShowGridPopup();
 }
 
 void frmModel::txtEdit_KeyPress(int &keyAscii)
 {
-    if (DS().EditKind == 1 && txtEdit->text().size() >= MaxNameChars && !txtEdit->hasSelectedText()) {
+    if (UI().EditKind == 1 && txtEdit->text().size() >= MaxNameChars && !txtEdit->hasSelectedText()) {
         Svc().beep();
         keyAscii = 0;
         return;

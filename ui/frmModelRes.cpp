@@ -1,4 +1,5 @@
 #include "ui/frmModelRes.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 
 #include "data/DataSet.h"
@@ -301,7 +302,7 @@ void frmModelRes::grid_MouseDown(int button, int, int, int)
         MainWindow::ShowGridPopup();
         g->setHighLight(Grid::HighlightNever);
     } else if (c > C && r <= 1) {
-        d.PopupContext = 1;
+        UI().PopupContext = 1;
         if (main) {
             main->modResItem(ResultItem::Visible)->setCheckable(true);
             main->modResItem(ResultItem::Visible)->setChecked(c - C <= MaxElem && d.ChartShow(c - C));
@@ -309,7 +310,7 @@ void frmModelRes::grid_MouseDown(int button, int, int, int)
         g->setCol(c);
         if (popup) popup->exec(QCursor::pos());
     } else if (c == 0 && r > 1 && r <= TableRows - 1) {
-        d.PopupContext = 2;
+        UI().PopupContext = 2;
         if (main) {
             main->modResItem(ResultItem::Visible)->setCheckable(true);
             main->modResItem(ResultItem::Visible)->setChecked(!d.ExpOmit(r - 1));

@@ -8,6 +8,7 @@
 #include "platform/ListFill.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmModelRes.h"
 #include "ui/mdiMain.h"
@@ -339,19 +340,19 @@ void frmResults::grid_MouseDown(int button, int, int, int)
     Grid *g = grdEntry;
     mdiMain *main = mdiMain::Main();
     if (button != Grid::RightButton || ActiveChild() != this) {
-        d.PopupContext = 0;
+        UI().PopupContext = 0;
         if (g->Col() > g->FixedCols() && g->Row() > g->FixedRows()) g->setHighLight(Grid::HighlightWithFocus);
         return;
     }
     const int c = g->MouseCol(), r = g->MouseRow(), L = d.NumLabelCols;
     QMenu *popup = main ? main->menu(QStringLiteral("PopUpResult")) : nullptr;
     if (c >= 1 && r >= 1) {
-        d.PopupContext = 3;
+        UI().PopupContext = 3;
         MainWindow::ShowGridPopup();
         g->setHighLight(Grid::HighlightNever);
     } else if (r == 0 && c > L && c <= L + d.NumElemCalc) {
         const int k = c - L;
-        d.PopupContext = 1;
+        UI().PopupContext = 1;
         if (main) {
             main->resultItem(ResultItem::Omit)->setEnabled(!IsRatioType() && !d.MergeStates);
             main->resultItem(ResultItem::Omit)->setCheckable(true);
@@ -362,7 +363,7 @@ void frmResults::grid_MouseDown(int button, int, int, int)
         g->setCol(c);
         if (popup) popup->exec(QCursor::pos());
     } else if (c == 0 && r >= 1 && r <= MaxExp) {
-        d.PopupContext = 2;
+        UI().PopupContext = 2;
         if (main) {
             main->resultItem(ResultItem::Omit)->setEnabled(false);
             main->resultItem(ResultItem::Visible)->setEnabled(true);
@@ -383,7 +384,7 @@ void ResPopupCmd(GridForm *w, int command)
             thick->LoadTable(rebuild);
     };
     DataSet &d = DS();
-    QScopedValueRollback busy(d.MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     const int k = std::max(w->grdEntry->Col() - d.NumLabelCols, 1);
     switch (command) {
     case ResultItem::Omit:
@@ -393,14 +394,14 @@ void ResPopupCmd(GridForm *w, int command)
         reload(false);
         break;
     case ResultItem::Visible:
-        if (d.PopupContext == 1) {
+        if (UI().PopupContext == 1) {
             if (k <= MaxElem) d.ChartShow(k) = !d.ChartShow(k);
         } else {
             ToggleExpOmit(w->grdEntry->Row(), w);
         }
         break;
     case ResultItem::ResetAll:
-        if (d.PopupContext == 1) {
+        if (UI().PopupContext == 1) {
             for (int e = 1; e <= d.NumElem; ++e) {
                 d.OmitElem(e) = false;
                 d.ChartShow(e) = true;

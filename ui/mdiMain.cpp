@@ -21,6 +21,7 @@
 #include "ui/MainState.h"
 #include "ui/ModelWindows.h"
 #include "ui/StatusBar.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
@@ -119,7 +120,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     area->viewport()->installEventFilter(this);
 
     DataHooks().endPrint = [] {
-        if (theMain && theMain->hooks.endPrint) theMain->hooks.endPrint();
+        if (UI().PrintJobOpen && theMain && theMain->hooks.endPrint) theMain->hooks.endPrint();
     };
     FileHooks().editTitle = [](const QString &prompt) {
         if (theMain) theMain->status->EditTitle(prompt);
@@ -279,7 +280,7 @@ void mdiMain::closeEvent(QCloseEvent *event)
 bool mdiMain::Closing()
 {
     if (!CommitOpenEdit() || AskSaveChanges() == SaveCancel) return false;
-    if (DS().PrintJobOpen && hooks.endPrint) hooks.endPrint();
+    if (UI().PrintJobOpen && hooks.endPrint) hooks.endPrint();
     if (mnuFileItem[FileItem::SaveWorkspace]->isChecked()) SaveWorkspace();
     // The windows go without reading back, checking or asking.
     DS().NoValidate = true;
@@ -384,7 +385,7 @@ int16_t mdiMain::LoadedWizStep() const
 void mdiMain::ShowLoadedData()
 {
     DataSet &d = DS();
-    QScopedValueRollback busy(d.MenuBusy, true);
+    QScopedValueRollback busy(UI().MenuBusy, true);
     const int16_t wizStep = LoadedWizStep();
     if (d.NumElem >= 1) {
         d.NeedCalc = true;

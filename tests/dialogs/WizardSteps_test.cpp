@@ -2,6 +2,7 @@
 #include "dialogs/WizardSteps.h"
 #include "engine/IMFPcalc.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/gui/LayerModelFixture.h"
 #include "ui/MainIds.h"
 #include "ui/WindowRegistry.h"
@@ -65,19 +66,8 @@ struct CompositionWizard : GridWindowsFixture {
         DataSet &d = DS();
         // Lookup off: the elements are typed whole, and the library step says how to switch it on.
         d.LibOpt(1) = 0;
-        const char *sym[] = {"Si", "O "}, *line[] = {"2p ", "1s "};
-        const float be[] = {99.3f, 531.0f}, atw[] = {28.09f, 16.0f};
-        for (int e = 1; e <= 2; ++e) {
-            d.ElemSym(e) = sym[e - 1];
-            d.LineName(e) = line[e - 1];
-            d.BE(e) = be[e - 1];
-            d.CrossSec(e) = 1;
-            d.Asym(e) = 1;
-            d.AtWeight(e) = atw[e - 1];
-        }
-        d.NumElem = 2;
-        d.Intensity(1, 1) = 100;
-        d.Intensity(1, 2) = 200;
+        SetElements({{"Si", "2p ", "", 99.3f, 1, 1, 28.09f}, {"O ", "1s ", "", 531.0f, 1, 1, 16.0f}});
+        SetIntensities(1, {100, 200});
         d.NumExper = d.NumExpRows = 1;
         WizStep = 0;
     }

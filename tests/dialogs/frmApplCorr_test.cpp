@@ -10,7 +10,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
 #include <QScreen>
+#include <QTest>
+#include <QTimer>
 #include <vector>
 
 namespace {
@@ -205,6 +210,45 @@ TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
         EXPECT_TRUE(screen.contains(again.frameGeometry().topLeft())) << p.top;
         again.reject();
     }
+}
+
+// The right button on a cell opens Copy, and the context-menu event that follows it leaves Copy open.
+TEST_F(ApplCorrTest, RightButtonOpensCopy)
+{
+    ThreeLines();
+    ApplCorrKind() = CorrCross;
+    frmApplCorr f(main.get());
+    f.Form_Load();
+    f.show();
+    QWidget *view = f.grdEntry->viewport();
+    const QPoint at = view->rect().center();
+    QTest::mousePress(view, Qt::RightButton, {}, at);
+    // Whatever pop-up is open once events run is noted and closed (a menu of the dialog's own would run modally).
+    QWidget *seen = nullptr;
+    QTimer::singleShot(0, [&seen] {
+        seen = QApplication::activePopupWidget();
+        for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+            QApplication::activePopupWidget()->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &menu);
+    QApplication::processEvents();
+    EXPECT_EQ(seen, f.mnuCopy);
+    f.reject();
+}
+
+// One line gives two narrow columns; the window still leaves room for its whole caption.
+TEST_F(ApplCorrTest, FewColumnsKeepTheCaptionWhole)
+{
+    ThreeLines();
+    DS().NumElem = 1;
+    ApplCorrKind() = CorrAngular;
+    frmApplCorr f(main.get());
+    f.Form_Load();
+    QFont bold = f.font();
+    bold.setBold(true);
+    EXPECT_GT(f.width(), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Applied Angular")) + 60);
+    f.reject();
 }
 
 TEST_F(ApplCorrTest, UnknownKindBeepsAndShowsAnEmptyGrid)

@@ -8,6 +8,7 @@
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/gui/GridWindowsFixture.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -274,13 +275,13 @@ TEST_F(ParamTest, LabelColumnsProtectTheChartAxis)
 TEST_F(ParamTest, DataSetKindSourceAndTransmissionDisplays)
 {
     DataSet &d = DS();
-    d.LineListRow = 3;
+    UI().LineListRow = 3;
     Open();
     d.Modified = false;
     dlg->cboDataSet->setCurrentIndex(3);
     EXPECT_EQ(dlg->txtLib->text(), QStringLiteral("Experimental sensitivity factors"));
     EXPECT_TRUE(dlg->lblCross[1]->isEnabled());
-    EXPECT_EQ(d.LineListRow, 0);
+    EXPECT_EQ(UI().LineListRow, 0);
     EXPECT_FALSE(d.Modified); // choosing a set is no change of the data set
 
     dlg->cboExcit->setCurrentIndex(1);

@@ -2,6 +2,7 @@
 #include "data/KVLproc.h"
 #include "platform/core/Locale.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
@@ -9,6 +10,7 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
+#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
@@ -72,19 +74,9 @@ struct EditFixture : GridWindowsFixture {
         DataSet &d = DS();
         for (int m = 2; m <= 8; ++m)
             d.LabelVis(m) = m == 2 ? 1 : 0; // the name label only
-        const char *sym[] = {"Al", "O "}, *line[] = {"2p ", "1s "};
-        const float be[] = {74.0f, 531.0f}, cs[] = {0.537f, 2.93f}, atw[] = {26.98f, 16.0f};
-        d.NumElem = 2;
-        for (int e = 1; e <= 2; ++e) {
-            d.ElemSym(e) = sym[e - 1];
-            d.LineName(e) = line[e - 1];
-            d.BE(e) = be[e - 1];
-            d.CrossSec(e) = cs[e - 1];
-            d.Asym(e) = 1.5f;
-            d.AtWeight(e) = atw[e - 1];
-            d.Valence(e) = static_cast<int16_t>(e == 1 ? 3 : -2);
-            d.OxNum(e) = -1; // empty: the last cell of each row is blank
-        }
+        // Oxidation number -1 is empty: the last cell of each row is blank.
+        SetElements({{"Al", "2p ", "", 74.0f, 0.537f, 1.5f, 26.98f, 3, -1},
+                     {"O ", "1s ", "", 531.0f, 2.93f, 1.5f, 16.0f, -2, -1}});
         d.LabelName(2) = "Name";
         d.ExpLabel(1, 2) = "first";
         d.ExpLabel(2, 2) = "second";
@@ -438,15 +430,15 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
     };
     for (const Case &c : cases) {
         ASSERT_NE(open(c.view, c.id), nullptr) << c.id;
-        d.PopupNoEdit = c.noEdit;
+        UI().PopupNoEdit = c.noEdit;
         main->mnuPopUp_Click();
         EXPECT_EQ(main->popupItem(PopupItem::CutCells)->isEnabled(), c.edit) << c.id;
         EXPECT_EQ(main->popupItem(PopupItem::PasteCells)->isEnabled(), c.edit) << c.id;
         EXPECT_TRUE(main->popupItem(PopupItem::CopyCells)->isEnabled());
         EXPECT_FALSE(main->popupItem(PopupItem::Undo)->isEnabled()); // nothing to undo yet
         EXPECT_EQ(main->popupItem(PopupItem::Undo)->text(), QStringLiteral("Undo"));
-        EXPECT_FALSE(d.PopupNoEdit);
-        EXPECT_FALSE(d.MenuBusy);
+        EXPECT_FALSE(UI().PopupNoEdit);
+        EXPECT_FALSE(UI().MenuBusy);
     }
 
     // A right click on the grid shows the pop-up with this enabling: a selection starting in the label
@@ -463,7 +455,7 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
         imfp->grdEntry->mouseDownInput(Grid::RightButton, 0, 1, 2);
         EXPECT_EQ(cut, firstCol == 2);
         EXPECT_TRUE(copy);
-        EXPECT_FALSE(d.PopupNoEdit);
+        EXPECT_FALSE(UI().PopupNoEdit);
     }
 
     // Copy Cells of the read-only Composition grid; its table commands do nothing.

@@ -7,6 +7,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/ScriptedServices.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/Artwork.h"
@@ -181,18 +182,12 @@ namespace {
 std::vector<GridForm *> FourWindows()
 {
     DataSet &d = DS();
-    const char *sym[] = {"Si", "O ", "Al"};
-    d.NumElem = 3;
-    for (int e = 1; e <= 3; ++e) {
-        d.ElemSym(e) = sym[e - 1];
-        d.LineName(e) = e == 2 ? "1s " : "2p ";
-        d.CrossSec(e) = 1.0f;
-        d.Valence(e) = e == 2 ? 0 : 3;
-        d.OxNum(e) = e == 2 ? 0 : 2;
-        d.AtWeight(e) = 20.0f;
+    SetElements({{.sym = "Si", .line = "2p ", .crossSec = 1, .atWeight = 20, .valence = 3, .oxNum = 2},
+                 {.sym = "O ", .line = "1s ", .crossSec = 1, .atWeight = 20},
+                 {.sym = "Al", .line = "2p ", .crossSec = 1, .atWeight = 20, .valence = 3, .oxNum = 2}});
+    for (int e = 1; e <= 3; ++e)
         for (int x = 1; x <= 2; ++x)
             d.Intensity(x, e) = 100.0f * static_cast<float>(e + x);
-    }
     d.NumExper = d.NumExpRows = 2;
     d.NeedCalc = true;
     std::vector<GridForm *> w;
@@ -503,15 +498,15 @@ TEST_F(FirstUse, CompositionOfSixLinesShowsTenRowsWithoutScrolling)
 {
     main->resize(600, 500);
     DataSet &d = DS();
-    const char *sym[] = {"Si", "O ", "Al", "Na", "C ", "Fe"};
-    d.NumElem = 6;
-    for (int e = 1; e <= 6; ++e) {
-        d.ElemSym(e) = sym[e - 1];
-        d.LineName(e) = e == 6 ? "2p3" : (e == 2 || e == 4 || e == 5 ? "1s " : "2p ");
-        d.CrossSec(e) = 1.0f;
+    SetElements({{.sym = "Si", .line = "2p ", .crossSec = 1},
+                 {.sym = "O ", .line = "1s ", .crossSec = 1},
+                 {.sym = "Al", .line = "2p ", .crossSec = 1},
+                 {.sym = "Na", .line = "1s ", .crossSec = 1},
+                 {.sym = "C ", .line = "1s ", .crossSec = 1},
+                 {.sym = "Fe", .line = "2p3", .crossSec = 1}});
+    for (int e = 1; e <= 6; ++e)
         for (int x = 1; x <= 12; ++x)
             d.Intensity(x, e) = 100.0f * static_cast<float>(e) + static_cast<float>(x);
-    }
     d.NumExper = d.NumExpRows = 12;
     for (int m = 1; m <= MaxLabels; ++m)
         d.LabelVis(m) = 0;

@@ -2,6 +2,7 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
+#include "support/QuantData.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
@@ -9,6 +10,7 @@
 #include "ui/GridFill.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include "ui/frmElements.h"
@@ -48,26 +50,11 @@ struct WindowsFixture : GridWindowsFixture {
     // Si 2p, O 1s, Al 2p with corrected intensities 1000, 3000 and 500 in experiment 1.
     static void SmallOxideSet()
     {
-        DataSet &d = DS();
-        const char *sym[] = {"Si", "O ", "Al"};
-        const char *line[] = {"2p ", "1s ", "2p "};
-        const float be[] = {99.3f, 531.0f, 74.0f}, cs[] = {0.817f, 2.93f, 0.537f}, atw[] = {28.086f, 15.999f, 26.982f};
-        const int16_t val[] = {4, 0, 3}, ox[] = {2, 0, 3};
-        const float inten[] = {817.0f, 8790.0f, 268.5f};
-        d.NumElem = 3;
-        for (int e = 1; e <= 3; ++e) {
-            d.ElemSym(e) = sym[e - 1];
-            d.LineName(e) = line[e - 1];
-            d.BE(e) = be[e - 1];
-            d.CrossSec(e) = cs[e - 1];
-            d.Asym(e) = 1.0f;
-            d.AtWeight(e) = atw[e - 1];
-            d.Valence(e) = val[e - 1];
-            d.OxNum(e) = ox[e - 1];
-            d.Intensity(1, e) = inten[e - 1];
-        }
-        d.NumExper = d.NumExpRows = 1;
-        d.NeedCalc = true;
+        SetElements({{"Si", "2p ", "", 99.3f, 0.817f, 1.0f, 28.086f, 4, 2},
+                     {"O ", "1s ", "", 531.0f, 2.93f, 1.0f, 15.999f, 0, 0},
+                     {"Al", "2p ", "", 74.0f, 0.537f, 1.0f, 26.982f, 3, 3}});
+        SetIntensities(1, {817.0f, 8790.0f, 268.5f});
+        DS().NumExper = DS().NumExpRows = 1;
     }
 };
 
@@ -207,16 +194,16 @@ TEST_F(WindowsFixture, FloatingEditorWritesANumberOrStaysOpenOnABadOne)
     g->mouseDownInput(Grid::LeftButton, 0, 2, 5);
     g->dblClickInput(2, 5);
     ASSERT_TRUE(el->txtEdit->isVisible());
-    EXPECT_EQ(d.EditKind, 2);
+    EXPECT_EQ(UI().EditKind, 2);
     EXPECT_EQ(el->txtEdit->text(), QStringLiteral("2.930"));
     // A second double click elsewhere does nothing while the editor is open.
     g->dblClickInput(3, 6);
-    EXPECT_EQ(d.EditRow, 2);
+    EXPECT_EQ(UI().EditRow, 2);
     el->txtEdit->setText(QStringLiteral("1 / 3"));
     g->setFocus(); // the editor loses the focus
     EXPECT_FALSE(el->txtEdit->isVisible());
     EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0.3333333"));
-    EXPECT_EQ(d.EditKind, 0);
+    EXPECT_EQ(UI().EditKind, 0);
     EXPECT_TRUE(d.Modified);
 
     // Enter in the editor ends the edit as a focus change does.
@@ -231,7 +218,7 @@ TEST_F(WindowsFixture, FloatingEditorWritesANumberOrStaysOpenOnABadOne)
     g->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(el->txtEdit->isVisible()); // kept open for a correction
-    EXPECT_EQ(d.EditRow, 2);
+    EXPECT_EQ(UI().EditRow, 2);
     el->txtEdit->setText(QString());
     g->setFocus();
     EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0")); // an emptied numeric cell becomes 0
@@ -735,7 +722,7 @@ TEST_F(WindowsFixture, ParameterSummaryFollowsTheOptionTheExampleAndTheWizard)
                                        return true;
                                    },
                                .refresh = [&refreshed](QWidget *, bool) { ++refreshed; }});
-    d.PsumOn = true;
+    UI().PsumOn = true;
     ShowParamSummary();
     ASSERT_NE(Windows::Find(IdPsum), nullptr);
     ShowParamSummary();

@@ -6,6 +6,7 @@
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MenuItems.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmAbout.h"
 #include "ui/frmNotes.h"
@@ -138,7 +139,7 @@ TEST_F(HelpTest, ContextHelpOfTheActiveWindow)
         m->helpItem(HelpItem::ContextHelp)->trigger();
         EXPECT_EQ(Help::CurrentPage(), QString::fromLatin1(page)) << id;
     }
-    DS().PsumOn = true;
+    UI().PsumOn = true;
     ShowParamSummary();
     ASSERT_TRUE(Windows::IsOpen(IdPsum));
     m->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(Windows::Find(IdPsum)->parentWidget()));

@@ -5,6 +5,7 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
+#include "dialogs/frmSplit.h"
 #include "output/frmChart.h"
 #include "output/frmPrinting.h"
 #include "platform/FileDialogs.h"
@@ -12,9 +13,11 @@
 #include "platform/PrnObj.h"
 #include "platform/core/SettingsStore.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
@@ -27,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWhatsThis>
@@ -68,17 +72,12 @@ struct MenuTable : GridWindowsFixture {
     static void SmallSet()
     {
         DataSet &d = DS();
-        const char *sym[] = {"Si", "O ", "Al"};
-        const float cs[] = {0.817f, 2.93f, 0.537f};
         d.Titles(1) = "Menu table";
-        d.NumElem = 3;
-        for (int e = 1; e <= 3; ++e) {
-            d.ElemSym(e) = sym[e - 1];
-            d.LineName(e) = e == 2 ? "1s " : "2p ";
-            d.CrossSec(e) = cs[e - 1];
-            for (int x = 1; x <= 2; ++x)
-                d.Intensity(x, e) = 100.0f * static_cast<float>(e + x);
-        }
+        SetElements({{.sym = "Si", .line = "2p ", .crossSec = 0.817f},
+                     {.sym = "O ", .line = "1s ", .crossSec = 2.93f},
+                     {.sym = "Al", .line = "2p ", .crossSec = 0.537f}});
+        SetIntensities(1, {200, 300, 400});
+        SetIntensities(2, {300, 400, 500});
         d.NumExper = d.NumExpRows = 2;
         d.ExpLabel(1, 3) = "10";
         d.ExpLabel(2, 3) = "12";
@@ -292,6 +291,23 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(t.svc.lastText(), QStringLiteral("Model structure not defined.    "));
              EXPECT_FALSE(Windows::IsOpen(IdSimul));
          }},
+        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
+         [](MenuTable &t) {
+             t.svc.clear();
+             // Si 2p and O 1s are no pair: the move is refused and the intensities stay.
+             QTimer::singleShot(0, [] {
+                 auto *f = qobject_cast<frmSplit *>(QApplication::activeModalWidget());
+                 ASSERT_NE(f, nullptr);
+                 EXPECT_EQ(f->windowTitle(), QStringLiteral("Split Intensity"));
+                 f->cmdPush[0]->click();
+                 f->close();
+             });
+         },
+         [](MenuTable &t) {
+             EXPECT_EQ(t.svc.beeps, 1);
+             EXPECT_EQ(DS().Intensity(1, 1), 200);
+             EXPECT_FALSE(Windows::IsOpen(IdSplit));
+         }},
         {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
          [](MenuTable &t) {
              DS().Settings(1) = ModPlane;
@@ -413,20 +429,20 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"PopUpResult/Omit", [](mdiMain &m) { return m.resultItem(ResultItem::Omit); },
          [](MenuTable &t) {
              t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
-             DS().PopupContext = 1;
+             UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_TRUE(DS().OmitElem(1)); }},
         {"PopUpResult/Visible", [](mdiMain &m) { return m.resultItem(ResultItem::Visible); },
          [](MenuTable &t) {
              t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
-             DS().PopupContext = 1;
+             UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().ChartShow(1)); }},
         {"PopUpResult/Reset All", [](mdiMain &m) { return m.resultItem(ResultItem::ResetAll); },
          [](MenuTable &t) {
              DS().OmitElem(2) = true;
              t.Active(IdResults);
-             DS().PopupContext = 1;
+             UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().OmitElem(2)); }},
         {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); },
@@ -467,13 +483,13 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              });
          },
          [](MenuTable &t) {
-             EXPECT_TRUE(DS().PrintJobOpen);
+             EXPECT_TRUE(UI().PrintJobOpen);
              EXPECT_EQ(Windows::Find(IdPrinting), nullptr);
              QTimer::singleShot(0, [] {
                  if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(1);
              });
              t.main->fileItem(FileItem::Print)->trigger();
-             EXPECT_FALSE(DS().PrintJobOpen);
+             EXPECT_FALSE(UI().PrintJobOpen);
              EXPECT_TRUE(QFileInfo::exists(t.Path("report.pdf")));
          }},
         {"File/Print Current (Elements)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
@@ -483,7 +499,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              t.dialogs.paths = {t.Path("elements.pdf")};
          },
          [](MenuTable &t) {
-             EXPECT_TRUE(DS().PrintJobOpen);
+             EXPECT_TRUE(UI().PrintJobOpen);
              t.main->hooks.endPrint();
              EXPECT_TRUE(QFileInfo::exists(t.Path("elements.pdf")));
          }},
@@ -495,8 +511,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
-        {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
-         "the intensity split"},
         {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, "the data wizard"},
         {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
          "the Model window"},

@@ -1,6 +1,7 @@
 #include "platform/core/Locale.h"
 #include "support/gui/MainWindowFixture.h"
 #include "ui/StatusBar.h"
+#include "ui/UiState.h"
 
 TEST(ErrorStatusText, NamesTheFlagsInOrder)
 {
@@ -99,21 +100,21 @@ TEST_F(MainWindowTest, ErrorPanelShowsFlagsAndPrintJob)
               QStringLiteral("No pending page or error")); // until the first refresh
     DataSet &d = DS();
     d.ElemErrors = d.IMFPErrors = d.TransErrors = true;
-    d.PrintJobOpen = true;
+    UI().PrintJobOpen = true;
     d.NeedCalc = false;
     m->statusPanels()->UpdateErrorStatus();
     EXPECT_EQ(m->statusPanels()->ErrorIcon(), 110);
     EXPECT_EQ(m->statusPanels()->PanelToolTip(3), QStringLiteral("Element, IMFP and transmission error(s)"));
     EXPECT_TRUE(d.NeedCalc);
-    d.PrintJobOpen = false;
+    UI().PrintJobOpen = false;
     m->statusPanels()->UpdateErrorStatus();
     EXPECT_EQ(m->statusPanels()->ErrorIcon(), 109);
     d.ElemErrors = d.IMFPErrors = d.TransErrors = false;
-    d.PrintJobOpen = true;
+    UI().PrintJobOpen = true;
     m->statusPanels()->UpdateErrorStatus();
     EXPECT_EQ(m->statusPanels()->ErrorIcon(), 108);
     EXPECT_EQ(m->statusPanels()->PanelToolTip(3), QStringLiteral("Pending page"));
-    d.PrintJobOpen = false;
+    UI().PrintJobOpen = false;
     // InitData refreshes the panel through the services.
     InitData();
     m->statusPanels()->UpdateErrorStatus();
@@ -150,8 +151,8 @@ TEST_F(MainWindowTest, PanelDoubleClicks)
     m->hooks.endPrint = [&ended] { ++ended; };
     m->statusPanels()->PanelDblClick(3);
     EXPECT_EQ(ended, 0);
-    DS().PrintJobOpen = true;
+    UI().PrintJobOpen = true;
     m->statusPanels()->PanelDblClick(3);
     EXPECT_EQ(ended, 1);
-    DS().PrintJobOpen = false;
+    UI().PrintJobOpen = false;
 }

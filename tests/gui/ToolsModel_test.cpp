@@ -1,6 +1,7 @@
 #include "data/DataSet.h"
 #include "engine/IMFPcalc.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"
@@ -22,17 +23,8 @@ struct ToolsModelFixture : GridWindowsFixture {
         d.ElemSym(0) = "H "; // the reference element as the program sets it at start-up
         d.AtWeight(0) = 1.008f;
         d.ValElec(0) = 1;
-        d.NumElem = 2;
-        d.ElemSym(1) = "Si";
-        d.LineName(1) = "2p ";
-        d.BE(1) = 99.3f;
-        d.AtWeight(1) = 28.09f;
-        d.ElemSym(2) = "O ";
-        d.LineName(2) = "1s ";
-        d.BE(2) = 531.0f;
-        d.AtWeight(2) = 16.0f;
-        for (int e = 1; e <= 2; ++e)
-            d.CrossSec(e) = 1;
+        SetElements({{.sym = "Si", .line = "2p ", .be = 99.3f, .crossSec = 1, .atWeight = 28.09f},
+                     {.sym = "O ", .line = "1s ", .be = 531.0f, .crossSec = 1, .atWeight = 16.0f}});
         d.Settings(Set::Model) = ModPlane;
         d.Settings(Set::IMFP) = ImfpGries << 8;
         d.Settings(Set::LengthUnit) = UnitNm;

@@ -3,6 +3,7 @@
 #include "platform/core/Locale.h"
 #include "support/FullDataSet.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
@@ -55,12 +56,10 @@ struct UndoFixture : GridWindowsFixture {
         DataSet &d = DS();
         for (int m = 1; m <= MaxLabels; ++m)
             d.LabelVis(m) = m <= 3 ? 1 : 0;
-        d.NumElem = 4;
-        for (int e = 1; e <= 4; ++e) {
-            d.ElemSym(e) = QStringList{"Al", "O ", "Si", "C "}[e - 1];
-            d.LineName(e) = "1s ";
-            d.CrossSec(e) = static_cast<float>(e);
-        }
+        SetElements({{.sym = "Al", .line = "1s ", .crossSec = 1},
+                     {.sym = "O ", .line = "1s ", .crossSec = 2},
+                     {.sym = "Si", .line = "1s ", .crossSec = 3},
+                     {.sym = "C ", .line = "1s ", .crossSec = 4}});
         d.NumExper = d.NumExpRows = 3;
         for (int x = 1; x <= 3; ++x) {
             d.ExpLabel(x, 2) = QStringLiteral("step %1").arg(x);

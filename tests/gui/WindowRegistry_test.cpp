@@ -44,8 +44,9 @@ class WindowRegistryTest : public ::testing::Test {
 TEST_F(WindowRegistryTest, OpensFindsAndClosesById)
 {
     EXPECT_TRUE(Windows::Exists(IdChart));
-    EXPECT_FALSE(Windows::Exists(IdSplit)); // nothing registered: the menu item stays disabled
-    EXPECT_FALSE(Windows::Open(IdSplit));
+    constexpr int NoWindow = IdSplit + 1; // past the last window of the program: never registered
+    EXPECT_FALSE(Windows::Exists(NoWindow));
+    EXPECT_FALSE(Windows::Open(NoWindow));
     EXPECT_FALSE(Windows::IsOpen(IdChart));
     EXPECT_EQ(Windows::Find(IdChart), nullptr);
 

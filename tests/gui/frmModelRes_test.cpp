@@ -3,6 +3,7 @@
 #include "ui/CellEdit.h"
 #include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"
+#include "ui/UiState.h"
 #include "ui/frmModel.h"
 #include "ui/frmModelRes.h"
 #include "ui/frmResults.h"
@@ -177,7 +178,7 @@ TEST_F(ModelResFixture, PopupCommandsOnRowAndColumnHeaders)
     frmModelRes *w = open();
     ASSERT_NE(w, nullptr);
     Grid *g = w->grdEntry;
-    d.PopupContext = 2; // the row header of experiment 2
+    UI().PopupContext = 2; // the row header of experiment 2
     g->setRow(3);
     ResPopupCmd(w, ResultItem::Visible);
     EXPECT_TRUE(d.ExpOmit(2));
@@ -187,7 +188,7 @@ TEST_F(ModelResFixture, PopupCommandsOnRowAndColumnHeaders)
     EXPECT_FALSE(d.ExpOmit(2));
     EXPECT_FALSE(d.ExpOmit(40)) << "beyond the experiments in use too";
     EXPECT_EQ(g->TextMatrix(3, 0), QStringLiteral("2"));
-    d.PopupContext = 1; // the header of layer 2
+    UI().PopupContext = 1; // the header of layer 2
     g->setCol(2);
     const bool shown = d.ChartShow(2);
     ResPopupCmd(w, ResultItem::Visible);

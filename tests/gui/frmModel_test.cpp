@@ -1,5 +1,6 @@
 #include "data/DataSet.h"
 #include "engine/StructMod.h"
+#include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/ModelWindows.h"
 #include "ui/WindowRegistry.h"
@@ -18,17 +19,8 @@ struct ModelWindowFixture : GridWindowsFixture {
     ModelWindowFixture()
     {
         DataSet &d = DS();
-        const char *sym[] = {"Si", "O ", "C "};
-        const char *state[] = {"oxide", "", "C-C"};
-        d.NumElem = 3;
         d.ElemSym(0) = "H "; // the reference element the program sets at start-up
-        for (int e = 1; e <= 3; ++e) {
-            d.ElemSym(e) = sym[e - 1];
-            d.LineName(e) = e == 1 ? "2p " : "1s ";
-            d.ChemState(e) = state[e - 1];
-            d.BE(e) = e == 1 ? 99.3f : e == 2 ? 531.0f : 284.8f;
-            d.CrossSec(e) = 1;
-        }
+        SetElements({{"Si", "2p ", "oxide", 99.3f, 1}, {"O ", "1s ", "", 531.0f, 1}, {"C ", "1s ", "C-C", 284.8f, 1}});
         d.Settings(Set::Model) = ModPlane;
         d.NumLayers = 2;
         Layer(0, "Si", 28.09f, 2.33f, {1, 0, 0}, {3.1f, 0, 0});

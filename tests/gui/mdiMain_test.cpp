@@ -7,6 +7,7 @@
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/StatusBar.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
@@ -250,7 +251,7 @@ TEST_F(MainWindowTest, ViewCommandsRefuseWithoutData)
         EXPECT_FALSE(m->viewItem(c.index)->isChecked());
     }
     EXPECT_TRUE(m->mdiArea()->subWindowList().isEmpty());
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
 }
 
 TEST_F(MainWindowTest, ResetFocusTakesTheFirstOpenWindowInOrder)
@@ -306,7 +307,7 @@ TEST_F(MainWindowTest, SaveQuestionAnswers)
     EXPECT_EQ(m->AskSaveChanges(), SaveYes);
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("answers.kvd"))));
     EXPECT_FALSE(DS().Modified);
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
 }
 
 TEST_F(MainWindowTest, FailedSaveAfterYesKeepsTheDataOnNew)
@@ -318,7 +319,7 @@ TEST_F(MainWindowTest, FailedSaveAfterYesKeepsTheDataOnNew)
     m->fileItem(FileItem::New)->trigger(); // File/New
     EXPECT_EQ(DS().Titles(1), QStringLiteral("Keep me"));
     EXPECT_EQ(DS().NumElem, 2);
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
     // Open Example asks as well, and a cancelled question opens no dialog.
     dialogs.shown.clear();
     svc.answers = {MsgAnswer::Cancel};
@@ -382,7 +383,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
             EXPECT_EQ(DS().NumElem, 0);
             break;
         }
-        EXPECT_EQ(DS().EditKind, 0);
+        EXPECT_EQ(UI().EditKind, 0);
         InitData();
         bool ok = false;
         QString name = path;
@@ -408,9 +409,9 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
     m->fileItem(FileItem::Save)->trigger();
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(el->txtEdit->isVisible());
-    EXPECT_EQ(DS().EditKind, 2);
+    EXPECT_EQ(UI().EditKind, 2);
     EXPECT_GT(svc.beeps, beeps);
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
     DS().Modified = false;
     DS().NoValidate = true;
 }
@@ -493,7 +494,7 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
     dialogs.choose(data);
     m->fileItem(FileItem::Open)->trigger();
     EXPECT_EQ(DS().Titles(1), QStringLiteral("Second title"));
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
     EXPECT_FALSE(m->MainDialogOpen);
 }
 
@@ -517,7 +518,7 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing)
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_TRUE(m->MainSaveCancelled);
     EXPECT_FALSE(m->MainDialogOpen);
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
 }
 
 TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
@@ -766,7 +767,7 @@ TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
     auto m = std::make_unique<mdiMain>();
     m->hooks.endPrint = [&ended] {
         ++ended;
-        DS().PrintJobOpen = false;
+        UI().PrintJobOpen = false;
     };
     m->Load();
     m->show();
@@ -777,7 +778,7 @@ TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
     bool quietClose = false;
     QObject::connect(m->mdiArea()->subWindowList().first()->widget(), &QObject::destroyed,
                      [&quietClose] { quietClose = DS().NoValidate; });
-    DS().PrintJobOpen = true;
+    UI().PrintJobOpen = true;
     ASSERT_TRUE(m->close());
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(QFileInfo::exists(WorkspacePath())); // written for the next start

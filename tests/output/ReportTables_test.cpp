@@ -8,6 +8,7 @@
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/ReportRecorder.h"
+#include "ui/UiState.h"
 #include <gtest/gtest.h>
 #include <map>
 
@@ -24,7 +25,7 @@ class ReportTablesTest : public ::testing::Test {
     }
     void TearDown() override
     {
-        if (DS().PrintJobOpen) EndPrint();
+        if (UI().PrintJobOpen) EndPrint();
     }
     void Head()
     {

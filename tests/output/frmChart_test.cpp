@@ -6,10 +6,12 @@
 #include "engine/StructMod.h"
 #include "platform/ChartControl.h"
 #include "platform/PrnObj.h"
+#include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "support/gui/PdfRender.h"
 #include "ui/MainState.h"
 #include "ui/MenuItems.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmResults.h"
@@ -31,17 +33,7 @@ struct ChartWindowTest : GridWindowsFixture {
     static void DepthProfile()
     {
         DataSet &d = DS();
-        const char *sym[] = {"Si", "O "};
-        const float cs[] = {0.817f, 2.93f}, atw[] = {28.086f, 15.999f};
-        d.NumElem = 2;
-        for (int e = 1; e <= 2; ++e) {
-            d.ElemSym(e) = sym[e - 1];
-            d.LineName(e) = e == 1 ? "2p " : "1s ";
-            d.BE(e) = e == 1 ? 99.3f : 531.0f;
-            d.CrossSec(e) = cs[e - 1];
-            d.Asym(e) = 1.0f;
-            d.AtWeight(e) = atw[e - 1];
-        }
+        SetElements({{"Si", "2p ", "", 99.3f, 0.817f, 1.0f, 28.086f}, {"O ", "1s ", "", 531.0f, 2.93f, 1.0f, 15.999f}});
         for (int x = 1; x <= 3; ++x) {
             d.Intensity(x, 1) = 800.0f + 100 * x;
             d.Intensity(x, 2) = 3000.0f - 500 * x;
@@ -134,7 +126,7 @@ TEST_F(ChartWindowTest, CopyChartCarriesTheTitleOnlyOnTheClipboard)
     EXPECT_EQ(w->graChart->data.colourSwitch[1], 0);
     mnuChart_Click();
     EXPECT_FALSE(ChartPopupItem(2)->isChecked());
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
 }
 
 TEST_F(ChartWindowTest, LayerCalculationComparisonThroughTheWindow)

@@ -14,6 +14,7 @@
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/PdfRender.h"
 #include "ui/MenuItems.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
 #include <QApplication>
@@ -697,7 +698,7 @@ TEST_F(ModelDrawWindowTest, PopupSwitchesRedrawAndCopyFigurePastesThePicture)
     mnuDrawItem_Click(3); // Legend on
     EXPECT_TRUE(w.Legend);
     EXPECT_GT(w.State.LegendShift, 0);
-    EXPECT_FALSE(DS().MenuBusy);
+    EXPECT_FALSE(UI().MenuBusy);
     // Clicking the item itself inverts the mark once.
     DrawPopupItem(2)->trigger();
     EXPECT_TRUE(w.Colours);

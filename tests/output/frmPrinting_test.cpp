@@ -15,6 +15,7 @@
 #include "support/gui/ReportRecorder.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
+#include "ui/UiState.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,7 +46,7 @@ class PrintingTest : public ::testing::Test {
     }
     void TearDown() override
     {
-        if (DS().PrintJobOpen) EndPrint();
+        if (UI().PrintJobOpen) EndPrint();
     }
     int Count(const QString &text) const
     {
@@ -74,13 +75,13 @@ TEST_F(PrintingTest, PrintWithNothingTickedPrintsTheHeadOnceAndKeepsTheJob)
         frmPrinting f;
         f.cmdPrint_Click(0);
     }
-    EXPECT_TRUE(DS().PrintJobOpen);
+    EXPECT_TRUE(UI().PrintJobOpen);
     EXPECT_EQ(Count(QStringLiteral("XPS Kavrel   ")), 1);
     EXPECT_EQ(rec.begins, 1);
     EXPECT_EQ(rec.ends, 0);
     frmPrinting f;
     f.cmdPrint_Click(1); // Eject Page
-    EXPECT_FALSE(DS().PrintJobOpen);
+    EXPECT_FALSE(UI().PrintJobOpen);
     EXPECT_EQ(rec.ends, 1);
     frmPrinting again;
     again.cmdPrint_Click(1); // with no job: the document end runs anyway, without a message

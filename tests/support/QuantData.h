@@ -6,10 +6,11 @@
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 
+// One element row; a value left out keeps what an empty row holds.
 struct ElemRow {
-    const char *sym, *line, *state;
-    float be, crossSec, asym, atWeight;
-    int16_t valence, oxNum;
+    const char *sym, *line, *state = "";
+    float be = 0, crossSec = 0, asym = -2, atWeight = 0;
+    int16_t valence = 0, oxNum = 0;
 };
 
 inline void SetElements(std::initializer_list<ElemRow> rows)

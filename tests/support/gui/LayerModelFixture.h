@@ -6,6 +6,7 @@
 #include "engine/ModelSystem.h"
 #include "platform/Grid.h"
 #include "support/ModelFixture.h"
+#include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
 
 struct LayerModelFixture : GridWindowsFixture {
@@ -13,16 +14,7 @@ struct LayerModelFixture : GridWindowsFixture {
     {
         DataSet &d = DS();
         d.ElemSym(0) = "H ";
-        const char *sym[] = {"Si", "O ", "C "}, *line[] = {"2p ", "1s ", "1s "};
-        const float be[] = {99.3f, 531.0f, 284.8f};
-        d.NumElem = 3;
-        for (int e = 1; e <= 3; ++e) {
-            d.ElemSym(e) = sym[e - 1];
-            d.LineName(e) = line[e - 1];
-            d.BE(e) = be[e - 1];
-            d.CrossSec(e) = 1;
-            d.Asym(e) = 1;
-        }
+        SetElements({{"Si", "2p ", "", 99.3f, 1, 1}, {"O ", "1s ", "", 531.0f, 1, 1}, {"C ", "1s ", "", 284.8f, 1, 1}});
         d.NumExper = 3;
         d.NumExpRows = 3;
         for (int m = 1; m <= MaxLabels; ++m)

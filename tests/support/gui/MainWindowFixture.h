@@ -5,6 +5,7 @@
 #include "data/KVLproc.h"
 #include "platform/FileDialogs.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
@@ -74,15 +75,9 @@ class MainWindowTest : public ::testing::Test {
     {
         DataSet &d = DS();
         d.Titles(1) = title;
-        d.NumElem = 2;
-        d.ElemSym(1) = "Al";
-        d.LineName(1) = "2p ";
-        d.ElemSym(2) = "O ";
-        d.LineName(2) = "1s ";
-        d.NumExper = 1;
-        d.NumExpRows = 1;
-        d.Intensity(1, 1) = 1200.5f;
-        d.Intensity(1, 2) = 3400.25f;
+        SetElements({{"Al", "2p "}, {"O ", "1s "}});
+        SetIntensities(1, {1200.5f, 3400.25f});
+        d.NumExper = d.NumExpRows = 1;
         d.Modified = true;
     }
 
