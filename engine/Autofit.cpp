@@ -151,9 +151,9 @@ bool RunStages(int m, int n, double *x, FitWork &w, FitContext &ctx, double &fto
             firstCall = false;
             int nfev = 0;
             ClearFpFaults();
-            info = fn(&FitResiduals, &ctx, m, n, x, w.fvec.data(), ftol, xtol, 0.0, 500 * (n + 1), 0.0,
-                      w.diag.data(), 1, factor, 0, &nfev, w.fjac.data(), m, w.ipvt.data(), w.qtf.data(), w.wa1.data(),
-                      w.wa2.data(), w.wa3.data(), w.wa4.data());
+            info = fn(&FitResiduals, &ctx, m, n, x, w.fvec.data(), ftol, xtol, 0.0, 500 * (n + 1), 0.0, w.diag.data(),
+                      1, factor, 0, &nfev, w.fjac.data(), m, w.ipvt.data(), w.qtf.data(), w.wa1.data(), w.wa2.data(),
+                      w.wa3.data(), w.wa4.data());
             // A fault of the minimiser's own arithmetic after its last evaluation.
             if (!ctx.stopped)
                 if (const int32_t num = FpFaultNumber()) ctx.stop(MakeCalcError(num, ErrPosLmdif));

@@ -129,8 +129,7 @@ CalcError LayerIntPlane(int K, int N, const PosList &T, const StackTable &IMFP, 
     return TrapFaults(ErrPosPlane, LI, 0, N);
 }
 
-CalcError LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc,
-                          PosList &LI)
+CalcError LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI)
 {
     ClearFpFaults();
     const DataSet &d = DS();

@@ -18,8 +18,7 @@ CalcError CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxMode
 // T is indexed by stack position 1..N.
 CalcError LayerIntPlane(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI,
                         double CosE);
-CalcError LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc,
-                          PosList &LI);
+CalcError LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI);
 CalcError LayerIntTube(int K, int N, int NW, const ThickList &Thick, const StackTable &IMFP, const StackTable &Conc,
                        PosList &LI);
 void TubePaths(float R0, const ThickList &Thick, TubePathTable &Paths);
