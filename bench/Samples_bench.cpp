@@ -23,7 +23,7 @@ bool FirstResult(const SampleScenario &s)
     DataSet &d = DS();
     switch (s.kind) {
     case SampleKind::Homogeneous:
-        return !CalcResults(d.ResType) && d.Result(1, 1) != -1.0f;
+        return !ReportResults(CalcResults(d.ResType)) && d.Result(1, 1) != -1.0f;
     case SampleKind::OxideLayer: {
         int16_t flags = 0;
         QString msg;

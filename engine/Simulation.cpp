@@ -150,7 +150,7 @@ bool SimulHomogen(const AmountTable &amounts, QString &message)
     bool settled = false;
     for (int round = 0; round < 60 && !settled; ++round) {
         d.NeedCalc = true;
-        if (CalcResults(-1)) {
+        if (ReportResults(CalcResults(-1))) {
             message = QStringLiteral("The corrections failed.");
             return false;
         }
