@@ -273,17 +273,5 @@ void InstallChartWindow(mdiMain *main)
     CalcHooks().chartRedraw = [] {
         if (frmChart *w = ChartWindow()) w->CGredraw();
     };
-    // Print Current of the chart: a document of its own, after any open report job has gone to the printer.
-    auto earlier = main->hooks.printCurrent;
-    main->hooks.printCurrent = [main, earlier](int id) {
-        if (id != IdChart) {
-            if (earlier) earlier(id);
-            return;
-        }
-        if (UI().PrintJobOpen && main->hooks.endPrint) main->hooks.endPrint();
-        if (frmChart *w = ChartWindow()) w->PrintChart();
-    };
-    auto earlierCan = main->hooks.canPrintCurrent;
-    main->hooks.canPrintCurrent = [earlierCan](int id) { return id == IdChart || (earlierCan && earlierCan(id)); };
     main->UpdateMenus();
 }

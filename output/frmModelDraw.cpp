@@ -3,6 +3,7 @@
 #include "data/KVLproc.h"
 #include "engine/StructMod.h"
 #include "output/ModelDraw.h"
+#include "output/Report.h"
 #include "platform/PictureBox.h"
 #include "platform/PrnObj.h"
 #include "platform/core/Services.h"
@@ -203,15 +204,6 @@ void InstallModelDraw(mdiMain *main)
 {
     DrawPopupMenu(main);
     PrnObj(); // the report printer is taken at start-up: the default printer, or "PDF file"
-    auto canBefore = main->hooks.canPrintCurrent;
-    main->hooks.canPrintCurrent = [canBefore](int id) { return id == IdModelDraw || (canBefore && canBefore(id)); };
-    auto before = main->hooks.printCurrent;
-    main->hooks.printCurrent = [before](int id) {
-        if (id == IdModelDraw)
-            PrintModelDraw();
-        else if (before)
-            before(id);
-    };
 }
 
 void frmModelDraw::picModelDraw_MouseDown(int button, int shift, int x, int y)
@@ -322,7 +314,7 @@ void PrintModelDraw()
     frmModelDraw *w = ModelDrawWindow();
     if (!w) return;
     // The drawing prints as a document of its own: a pending report goes out first.
-    if (UI().PrintJobOpen && DataHooks().endPrint) DataHooks().endPrint();
+    if (UI().PrintJobOpen) EndPrint();
     PrinterSurface &p = PrnObj();
     p.SetOrientation(DS().PrnOrient);
     w->MakeDraw(DrawPrinter, p);

@@ -8,10 +8,13 @@
 #include "output/Report.h"
 #include "output/ReportSections.h"
 #include "output/ReportTables.h"
+#include "output/frmChart.h"
+#include "output/frmModelDraw.h"
 #include "output/frmPrintOpt.h"
 #include "platform/HelpViewer.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 #include <QCheckBox>
@@ -294,20 +297,30 @@ void ShowPrintOptions(QWidget *parent)
     f.exec();
 }
 
+bool CanPrintWindow(int id)
+{
+    return id == IdChart || id == IdModelDraw || CanPrintCurrent(id);
+}
+
+void PrintWindow(int id)
+{
+    switch (id) {
+    case IdChart:
+        // After any open report job has gone to the printer.
+        if (UI().PrintJobOpen) EndPrint();
+        if (frmChart *w = ChartWindow()) w->PrintChart();
+        break;
+    case IdModelDraw:
+        PrintModelDraw();
+        break;
+    default:
+        PrintCurrentWindow(id);
+        break;
+    }
+}
+
 void InstallPrinting(mdiMain *main)
 {
-    main->hooks.endPrint = [] { EndPrint(); };
-    auto earlier = main->hooks.printCurrent;
-    main->hooks.printCurrent = [earlier](int id) {
-        if (CanPrintCurrent(id))
-            PrintCurrentWindow(id);
-        else if (earlier)
-            earlier(id);
-    };
-    auto earlierCan = main->hooks.canPrintCurrent;
-    main->hooks.canPrintCurrent = [earlierCan](int id) {
-        return CanPrintCurrent(id) || (earlierCan && earlierCan(id));
-    };
     ParamHooks().printParams = [] {
         if (EnsurePrintJob()) PrintParams();
     };

@@ -41,6 +41,10 @@ void PrintSelected();
 // The section of the window whose Print Current was chosen; false when the window has nothing to print.
 bool CanPrintCurrent(int id);
 void PrintCurrentWindow(int id);
+// File / Print Current on window id: a table window's section joins the report; the chart and the model
+// drawing print documents of their own. CanPrintWindow is false for a window without anything to print.
+bool CanPrintWindow(int id);
+void PrintWindow(int id);
 
 // File/Print: the dialog, modally.
 void ShowPrintDialog();

@@ -3,6 +3,8 @@
 #include "data/KVLproc.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
+#include "output/Report.h"
+#include "output/frmPrinting.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
@@ -14,6 +16,7 @@
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/Workspace.h"
+#include "ui/frmNotes.h"
 #include "ui/mdiMain.h"
 #include <QAction>
 #include <QDir>
@@ -77,7 +80,7 @@ void mdiMain::OpenDroppedFile(const QString &path)
 int16_t mdiMain::AskSaveChanges()
 {
     DataSet &d = DS();
-    if (hooks.notesChanged && hooks.notesChanged()) d.Modified = true;
+    if (frmNotes::NotesChanged()) d.Modified = true;
     if (!d.Modified) return SaveNothing;
     switch (Svc().message(QStringLiteral("Do you want to save your changes?    "), MsgIcon::Exclamation,
                           MsgButtons::YesNoCancel)) {
@@ -133,7 +136,7 @@ void mdiMain::mnuFileItem_Click(int index)
         Windows::Open(IdPrinting);
         break;
     case FileItem::PrintCurrent:
-        if (ActiveWindowId() >= 0 && hooks.printCurrent) hooks.printCurrent(ActiveWindowId());
+        if (ActiveWindowId() >= 0) PrintWindow(ActiveWindowId());
         break;
     case FileItem::Exit:
         close();
@@ -178,7 +181,7 @@ QString mdiMain::StartFolder() const
 void mdiMain::FileNew()
 {
     DataSet &d = DS();
-    if (UI().PrintJobOpen && hooks.endPrint) hooks.endPrint();
+    if (UI().PrintJobOpen) EndPrint();
     InitData();
     status->SetTitle();
     status->ShowFileName();

@@ -1,5 +1,6 @@
 #include "data/DataSet.h"
 #include "engine/DepthScale.h"
+#include "output/frmPrinting.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/Services.h"
 #include "ui/GridFramework.h"
@@ -187,8 +188,7 @@ void mdiMain::UpdateMenus()
     const bool structure = d.Settings(Set::Model) != ModHomogen;
 
     mnuFileItem[FileItem::Print]->setEnabled(exists(IdPrinting));
-    mnuFileItem[FileItem::PrintCurrent]->setEnabled(hooks.printCurrent && hooks.canPrintCurrent &&
-                                                    hooks.canPrintCurrent(ActiveWindowId()));
+    mnuFileItem[FileItem::PrintCurrent]->setEnabled(CanPrintWindow(ActiveWindowId()));
 
     // Edit acts on the grid windows: nothing to act on until one can be opened. Undo Delete Rows is offered
     // exactly when element or experiment rows are kept.

@@ -1,5 +1,6 @@
 #include "ui/StatusBar.h"
 #include "data/DataSet.h"
+#include "output/Report.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
@@ -224,7 +225,7 @@ void StatusPanels::PanelDblClick(int i)
         break;
     }
     case 3:
-        if (UI().PrintJobOpen && DataHooks().endPrint) DataHooks().endPrint();
+        if (UI().PrintJobOpen) EndPrint();
         break;
     case 4:
         InitLocaleSeps();

@@ -415,12 +415,14 @@ void UnloadChildrenWithNotes()
 }
 } // namespace
 
+bool frmNotes::NotesChanged()
+{
+    frmNotes *w = NotesWindow();
+    return w && w->Edited() && ToEditor(w->Text()) != ToEditor(DS().Notes);
+}
+
 void InstallNotesWindow(mdiMain *main)
 {
-    main->hooks.notesChanged = [] {
-        frmNotes *w = frmNotes::NotesWindow();
-        return w && w->Edited() && ToEditor(w->Text()) != ToEditor(DS().Notes);
-    };
     FileHooks().notesToData = &NotesToDataHook;
     if (DataHooks().unloadChildren != &UnloadChildrenWithNotes) {
         earlierUnloadChildren = DataHooks().unloadChildren;

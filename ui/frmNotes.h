@@ -28,6 +28,7 @@ class frmNotes final : public QWidget {
     // Opens the notes window, or brings the open one forward.
     static bool OpenNotes();
     static frmNotes *NotesWindow(); // the open notes-mode window, nullptr when none
+    static bool NotesChanged();     // the open notes window's text differs from Notes
 
     // Hands the text to the data set; false (with the message) when it is too long.
     bool NotesToData();

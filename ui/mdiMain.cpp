@@ -5,6 +5,7 @@
 #include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
+#include "output/Report.h"
 #include "output/frmChart.h"
 #include "output/frmModelDraw.h"
 #include "output/frmPrinting.h"
@@ -120,7 +121,7 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     area->viewport()->installEventFilter(this);
 
     DataHooks().endPrint = [] {
-        if (UI().PrintJobOpen && theMain && theMain->hooks.endPrint) theMain->hooks.endPrint();
+        if (UI().PrintJobOpen) EndPrint();
     };
     FileHooks().editTitle = [](const QString &prompt) {
         if (theMain) theMain->status->EditTitle(prompt);
@@ -280,7 +281,7 @@ void mdiMain::closeEvent(QCloseEvent *event)
 bool mdiMain::Closing()
 {
     if (!CommitOpenEdit() || AskSaveChanges() == SaveCancel) return false;
-    if (UI().PrintJobOpen && hooks.endPrint) hooks.endPrint();
+    if (UI().PrintJobOpen) EndPrint();
     if (mnuFileItem[FileItem::SaveWorkspace]->isChecked()) SaveWorkspace();
     // The windows go without reading back, checking or asking.
     DS().NoValidate = true;

@@ -18,15 +18,11 @@ class QMdiSubWindow;
 class QMenu;
 class StatusPanels;
 
-// What the main window needs of the printing and of windows that are not built yet. Each hook is empty until
-// its owner exists; the items that need it stay disabled meanwhile. Windows themselves are opened, found and
-// closed through the window registry (ui/WindowRegistry.h).
+// What the main window needs of a window that is not built yet: empty until its owner exists; the items that
+// need it stay disabled meanwhile. Windows themselves are opened, found and closed through the window registry
+// (ui/WindowRegistry.h).
 struct MainHooks {
-    std::function<void()> endPrint;
-    std::function<void(int id)> printCurrent;
-    std::function<bool(int id)> canPrintCurrent; // File / Print Current has something to print for this window
     std::function<void(int16_t step, bool skipChecks)> wizardCode;
-    std::function<bool()> notesChanged; // the open notes window's text differs from Notes
 };
 
 // What the other windows ask of the main window; each does nothing (or answers false) while there is none.

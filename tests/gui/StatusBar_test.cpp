@@ -1,5 +1,6 @@
 #include "platform/core/Locale.h"
 #include "support/gui/MainWindowFixture.h"
+#include "support/gui/ReportRecorder.h"
 #include "ui/StatusBar.h"
 #include "ui/UiState.h"
 
@@ -147,12 +148,11 @@ TEST_F(MainWindowTest, PanelDoubleClicks)
     EXPECT_FALSE(m->statusPanels()->TipTimerActive());
 
     // Without a print job a double click on the error panel does nothing.
-    int ended = 0;
-    m->hooks.endPrint = [&ended] { ++ended; };
+    ReportRecorder printer;
     m->statusPanels()->PanelDblClick(3);
-    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(printer.ends, 0);
     UI().PrintJobOpen = true;
     m->statusPanels()->PanelDblClick(3);
-    EXPECT_EQ(ended, 1);
-    UI().PrintJobOpen = false;
+    EXPECT_EQ(printer.ends, 1);
+    EXPECT_FALSE(UI().PrintJobOpen);
 }

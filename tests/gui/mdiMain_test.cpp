@@ -4,6 +4,7 @@
 #include "platform/core/SettingsStore.h"
 #include "support/FaultyFileSystem.h"
 #include "support/gui/MainWindowFixture.h"
+#include "support/gui/ReportRecorder.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/StatusBar.h"
@@ -762,13 +763,9 @@ TEST_F(MainWindowTest, AboutBoxAnimatesAndRestoresItsFlags)
 TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
 {
     SettingsStore::Set(QStringLiteral("Ini"), QStringLiteral("Workspace"), QStringLiteral("True"));
-    int ended = 0;
+    ReportRecorder printer;
     WriteWorkspace({QStringLiteral("XPS Kavrel Workspace"), QString()});
     auto m = std::make_unique<mdiMain>();
-    m->hooks.endPrint = [&ended] {
-        ++ended;
-        UI().PrintJobOpen = false;
-    };
     m->Load();
     m->show();
     EXPECT_EQ(svc.beeps, 1); // no command-line file: the workspace is read, and it names no data file
@@ -780,7 +777,8 @@ TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
                      [&quietClose] { quietClose = DS().NoValidate; });
     UI().PrintJobOpen = true;
     ASSERT_TRUE(m->close());
-    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(printer.ends, 1);
+    EXPECT_FALSE(UI().PrintJobOpen);
     EXPECT_TRUE(QFileInfo::exists(WorkspacePath())); // written for the next start
     EXPECT_TRUE(quietClose);
     EXPECT_FALSE(DS().NoValidate);
