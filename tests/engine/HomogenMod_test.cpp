@@ -445,7 +445,7 @@ TEST_F(HomogenTest, MissingCorrectionFactorsAreNamed)
         d.Asym(3) = d.Asym(4) = 2;
         d.CrossSec(1) = c.alSigma;
         if (!c.carbonMeasured) SetIntensities(1, {20, 10, 60, -1}), SetIntensities(2, {30, 0, -1, -1});
-        EXPECT_FALSE(CalcResults(0));
+        EXPECT_FALSE(ReportResults(CalcResults(0)));
         // (the element check counts the unset parameters without naming them)
         const RecordedMessage *m = Find(ResultsHead);
         if (*c.text) {
@@ -457,7 +457,7 @@ TEST_F(HomogenTest, MissingCorrectionFactorsAreNamed)
         }
         EXPECT_EQ(d.Result(1, 3) == -1, c.angle == 0) << "oxygen";
         svc.clear();
-        CalcResults(1); // the factors are reused: said once
+        ReportResults(CalcResults(1)); // the factors are reused: said once
         EXPECT_TRUE(svc.messages.empty());
     }
 }
