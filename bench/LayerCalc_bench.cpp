@@ -1,6 +1,7 @@
 // The Layer Calculation and Layer Thickness windows as a user meets them. Targets: one trial (computed and
 // shown in the window's table) for a nanotube of 5 layers and 20 lines under 5 ms; the Layer Thickness refill
 // for 40 experiments, 5 layers and islands under 20 ms.
+#include "BenchWindows.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "engine/StructMod.h"
@@ -95,13 +96,7 @@ BENCHMARK(BM_TrialNanotube5Layers20Lines)->Unit(benchmark::kMillisecond)->Repeti
 
 void BM_LayerThicknessRefill40x5Islands(benchmark::State &state)
 {
-    GuiApp();
-    TempSettings settings;
-    ScriptedServices svc;
-    auto main = std::make_unique<mdiMain>();
-    main->resize(1600, 1000);
-    main->show();
-    InitData();
+    BenchMainWindow window;
     FiveLayers(ModPlane, 1);
     ShowModelWindow(IdModelRes, true);
     QApplication::processEvents();
@@ -116,9 +111,6 @@ void BM_LayerThicknessRefill40x5Islands(benchmark::State &state)
     }
     state.counters["experiments"] = DS().NumExper;
     state.counters["columns"] = w->grdEntry->Cols();
-    DS().NoValidate = true;
-    UnloadChildren();
-    DS().NoValidate = false;
 }
 BENCHMARK(BM_LayerThicknessRefill40x5Islands)
     ->Unit(benchmark::kMillisecond)

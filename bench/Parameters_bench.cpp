@@ -2,6 +2,7 @@
 // sequence, with a polynomial transmission file whose type is read), and OK switching the homogeneous model to
 // the plane model with the Elements, Intensity, IMFP & Contamination and Composition windows open (the two
 // result windows are swapped for their structure-model counterparts and every open window is refreshed).
+#include "BenchWindows.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
@@ -20,17 +21,9 @@
 #include <memory>
 
 namespace {
-struct Setup {
-    TempSettings settings;
-    ScriptedServices svc;
-    std::unique_ptr<mdiMain> main;
+struct Setup : BenchMainWindow {
     Setup()
     {
-        GuiApp();
-        main = std::make_unique<mdiMain>();
-        main->resize(1600, 1000);
-        main->show();
-        InitData();
         FillLibraryDataSet();
         DataSet &d = DS();
         d.Settings(Set::Transmission) = TransFromFile;
@@ -47,12 +40,6 @@ struct Setup {
             d.LayerDens(j) = 2.2f;
         }
         d.LayerType(1) = 1;
-    }
-    ~Setup()
-    {
-        DS().NoValidate = true;
-        UnloadChildren();
-        DS().NoValidate = false;
     }
 };
 

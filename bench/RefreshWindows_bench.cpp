@@ -1,5 +1,6 @@
 // RefreshWindows with the Elements, Intensity, IMFP & Contamination and Composition windows open on a full
 // data set: 20 element lines from the library, 40 experiments with labels, IMFPs and contamination factors.
+#include "BenchWindows.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "support/LibraryDataSet.h"
@@ -16,21 +17,10 @@
 namespace {
 void BM_RefreshWindows(benchmark::State &state)
 {
-    GuiApp();
-    TempSettings settings;
-    ScriptedServices svc;
-    auto main = std::make_unique<mdiMain>();
-    main->resize(1600, 1000);
-    main->show();
-    InitData();
+    BenchMainWindow window;
     FillLibraryDataSet();
-    for (int i : {0, 1, 2, 3})
-        main->mnuViewItem_Click(i);
-    QApplication::processEvents();
+    const int open = window.OpenTableWindows();
     if (DS().NumElem != MaxElem) state.SkipWithError("the library gave fewer than 20 lines");
-    int open = 0;
-    for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})
-        open += FindGridForm(id) != nullptr;
     if (open != 4) state.SkipWithError("not every window opened");
     for (auto _ : state) {
         RefreshWindows(true, true);
@@ -39,9 +29,6 @@ void BM_RefreshWindows(benchmark::State &state)
     state.counters["elements"] = DS().NumElem;
     state.counters["experiments"] = DS().NumExper;
     state.counters["windows"] = open;
-    DS().NoValidate = true;
-    UnloadChildren();
-    DS().NoValidate = false;
 }
 BENCHMARK(BM_RefreshWindows)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -36,7 +36,7 @@ static void BM_FullReportToPdf(benchmark::State &state)
         d.PrintWhat(k) = 1;
     PrnObj().SetDevice(PrinterSurface::PdfFile);
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-    ScriptedSaveDialog dlg;
+    ScriptedFileDialogs dlg;
     for (auto _ : state) {
         dlg.choose(pdf);
         PrintSelected();

@@ -2,6 +2,7 @@
 // the Elements, Intensity, IMFP & Contamination and Composition windows open: Delete Rows of 10 experiments
 // followed by Undo Delete Rows, each refreshing every window; and Paste Table of a 2 MB text whose lines hold
 // runs of 100,000 blanks.
+#include "BenchWindows.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "support/LibraryDataSet.h"
@@ -21,34 +22,16 @@
 #include <memory>
 
 namespace {
-struct OpenWindows {
-    TempSettings settings;
-    ScriptedServices svc;
-    std::unique_ptr<mdiMain> main;
+struct OpenWindows : BenchMainWindow {
     GridForm *intensity = nullptr;
     int open = 0;
 
     OpenWindows()
     {
-        GuiApp();
-        main = std::make_unique<mdiMain>();
-        main->resize(1600, 1000);
-        main->show();
-        InitData();
         FillLibraryDataSet();
-        for (int i : {ViewItem::Elements, ViewItem::Intensity, ViewItem::IMFPs, ViewItem::Results})
-            main->mnuViewItem_Click(i);
-        QApplication::processEvents();
-        for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})
-            open += FindGridForm(id) != nullptr;
+        open = OpenTableWindows();
         intensity = FindGridForm(IdIntensity);
         if (intensity) main->mdiArea()->setActiveSubWindow(intensity->subWindow());
-    }
-    ~OpenWindows()
-    {
-        DS().NoValidate = true;
-        UnloadChildren();
-        DS().NoValidate = false;
     }
     bool ready(benchmark::State &state) const
     {

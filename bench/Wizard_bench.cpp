@@ -1,5 +1,6 @@
 // The data wizard's Next from the parameter step to the results on a homogeneous data set of 20 lines and 40
 // experiments: the data windows close and the Composition window opens and computes.
+#include "BenchWindows.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "dialogs/WizardSteps.h"
@@ -47,21 +48,13 @@ void FillDataSet()
 
 void BM_WizardNextToResults(benchmark::State &state)
 {
-    GuiApp();
-    TempSettings settings;
-    ScriptedServices svc;
-    auto main = std::make_unique<mdiMain>();
-    main->resize(1600, 1000);
-    main->show();
-    InitData();
+    BenchMainWindow window;
     FillDataSet();
     if (DS().NumElem != MaxElem || DS().NumExper != MaxExp) state.SkipWithError("the data set is not 20 x 40");
     WizardMachine wizard;
     for (auto _ : state) {
         state.PauseTiming();
-        DS().NoValidate = true;
-        UnloadChildren();
-        DS().NoValidate = false;
+        DiscardChildren();
         DS().NeedCalc = true;
         WizStep = WizModel;
         state.ResumeTiming();
@@ -69,9 +62,6 @@ void BM_WizardNextToResults(benchmark::State &state)
         QApplication::processEvents(); // the window paints once
         if (WizStep != WizResults || !Windows::IsOpen(IdResults)) state.SkipWithError("the results did not open");
     }
-    DS().NoValidate = true;
-    UnloadChildren();
-    DS().NoValidate = false;
 }
 BENCHMARK(BM_WizardNextToResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 } // namespace

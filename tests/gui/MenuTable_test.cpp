@@ -16,6 +16,7 @@
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
+#include "support/gui/ScriptedFileDialogs.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/UiState.h"
@@ -40,30 +41,9 @@
 #include <set>
 
 namespace {
-// Answers the file dialogs with the paths queued, and keeps what each dialog was asked to show.
-class QueuedDialogs final : public FileDialogs {
-  public:
-    QueuedDialogs() { InstallFileDialogs(this); }
-    ~QueuedDialogs() override { InstallFileDialogs(nullptr); }
-    std::optional<FileDialogChoice> open(const FileDialogRequest &r) override { return next(r); }
-    std::optional<FileDialogChoice> save(const FileDialogRequest &r) override { return next(r); }
-    std::vector<QString> paths;
-    std::vector<FileDialogRequest> shown;
-
-  private:
-    std::optional<FileDialogChoice> next(const FileDialogRequest &r)
-    {
-        shown.push_back(r);
-        if (paths.empty()) return std::nullopt;
-        const QString p = paths.front();
-        paths.erase(paths.begin());
-        return FileDialogChoice{p, 1};
-    }
-};
-
 struct MenuTable : GridWindowsFixture {
     QTemporaryDir dir;
-    QueuedDialogs dialogs;
+    ScriptedFileDialogs dialogs;
 
     QString helpFolder;
 
@@ -118,6 +98,28 @@ struct MenuTable : GridWindowsFixture {
     // The pop-up menus compute their enabling as they open.
     void Opening(const char *menuName) { emit main->menu(QString::fromLatin1(menuName))->aboutToShow(); }
     static QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+    // The Elements and Intensity windows open, for the commands that arrange windows.
+    void TwoWindows()
+    {
+        Open(IdElements);
+        Open(IdIntensity);
+    }
+    // The modal box the command shows is closed once it runs; its title tells which box it was.
+    static void CloseBoxTitled(const char *title)
+    {
+        QTimer::singleShot(0, [title] {
+            QWidget *box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QString::fromLatin1(title));
+            box->close();
+        });
+    }
+    // The result pop-up of the Composition window as opened on the first element's header.
+    void FirstElementHeader()
+    {
+        Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
+        UI().PopupContext = 1;
+    }
     QList<QPoint> Positions() const
     {
         QList<QPoint> p;
@@ -168,7 +170,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          }},
         {"File/Open...", [](mdiMain &m) { return m.fileItem(FileItem::Open); },
          [](MenuTable &t) {
-             t.dialogs.paths = {t.SavedSet("open.kvd")};
+             t.dialogs.choose(t.SavedSet("open.kvd"));
              DS().Modified = false;
          },
          [](MenuTable &t) {
@@ -178,7 +180,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          }},
         {"File/Open Example...", [](mdiMain &m) { return m.fileItem(FileItem::OpenExample); },
          [](MenuTable &t) {
-             t.dialogs.paths = {t.SavedSet("example.kvd")};
+             t.dialogs.choose(t.SavedSet("example.kvd"));
              DS().Modified = false;
          },
          [](MenuTable &t) {
@@ -193,7 +195,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_FALSE(DS().Modified);
          }},
         {"File/Save As...", [](mdiMain &m) { return m.fileItem(FileItem::SaveAs); },
-         [](MenuTable &t) { t.dialogs.paths = {t.Path("saved-as.kvd")}; },
+         [](MenuTable &t) { t.dialogs.choose(t.Path("saved-as.kvd")); },
          [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("saved-as.kvd"))); }},
         {"File/Save Defaults", [](mdiMain &m) { return m.fileItem(FileItem::SaveDefaults); }, nullptr,
          [](MenuTable &) {
@@ -264,7 +266,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          [](MenuTable &t) {
              ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
              Windows::Open(IdModelDraw);
-             t.dialogs.paths = {t.Path("figure.pdf")};
+             t.dialogs.choose(t.Path("figure.pdf"));
          },
          [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("figure.pdf"))); }},
         // ---- Tools
@@ -315,20 +317,12 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              Windows::Open(IdModel);
              QApplication::processEvents();
              if (GridForm *w = FindGridForm(IdModel)) t.main->mdiArea()->setActiveSubWindow(w->subWindow());
-             QTimer::singleShot(0, [] {
-                 QWidget *box = QApplication::activeModalWidget();
-                 ASSERT_NE(box, nullptr);
-                 EXPECT_EQ(box->windowTitle(), QStringLiteral("Model Summary"));
-                 box->close();
-             });
+             MenuTable::CloseBoxTitled("Model Summary");
          },
          [](MenuTable &) { EXPECT_FALSE(Windows::IsOpen(IdModTest)); }},
         // ---- Window
         {"Window/Cascade", [](mdiMain &m) { return m.windowItem(WindowItem::Cascade); },
-         [](MenuTable &t) {
-             t.Open(IdElements);
-             t.Open(IdIntensity);
-         },
+         [](MenuTable &t) { t.TwoWindows(); },
          [](MenuTable &t) {
              const QList<QPoint> p = t.Positions();
              ASSERT_EQ(p.size(), 2);
@@ -336,10 +330,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_LT(p[0].y(), p[1].y());
          }},
         {"Window/Tile Horizontally", [](mdiMain &m) { return m.windowItem(WindowItem::TileHorizontally); },
-         [](MenuTable &t) {
-             t.Open(IdElements);
-             t.Open(IdIntensity);
-         },
+         [](MenuTable &t) { t.TwoWindows(); },
          [](MenuTable &t) {
              const QList<QPoint> p = t.Positions();
              ASSERT_EQ(p.size(), 2);
@@ -348,10 +339,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_NE(p[0].y(), p[1].y());
          }},
         {"Window/Tile Vertically", [](mdiMain &m) { return m.windowItem(WindowItem::TileVertically); },
-         [](MenuTable &t) {
-             t.Open(IdElements);
-             t.Open(IdIntensity);
-         },
+         [](MenuTable &t) { t.TwoWindows(); },
          [](MenuTable &t) {
              const QList<QPoint> p = t.Positions();
              ASSERT_EQ(p.size(), 2);
@@ -386,14 +374,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              QWhatsThis::leaveWhatsThisMode();
          }},
         {"Help/About XPS Kavrel...", [](mdiMain &m) { return m.helpItem(HelpItem::About); },
-         [](MenuTable &) {
-             QTimer::singleShot(0, [] {
-                 QWidget *box = QApplication::activeModalWidget();
-                 ASSERT_NE(box, nullptr);
-                 EXPECT_EQ(box->windowTitle(), QStringLiteral("About XPS Kavrel"));
-                 box->close();
-             });
-         },
+         [](MenuTable &) { MenuTable::CloseBoxTitled("About XPS Kavrel"); },
          [](MenuTable &) { EXPECT_FALSE(Windows::IsOpen(IdAbout)); }},
         // ---- Grid pop-up
         {"PopUp/Cut Cells", [](mdiMain &m) { return m.popupItem(PopupItem::CutCells); },
@@ -428,17 +409,9 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("Si")); }},
         // ---- Result pop-up of the Composition window, opened on the first element's header
         {"PopUpResult/Omit", [](mdiMain &m) { return m.resultItem(ResultItem::Omit); },
-         [](MenuTable &t) {
-             t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
-             UI().PopupContext = 1;
-         },
-         [](MenuTable &) { EXPECT_TRUE(DS().OmitElem(1)); }},
+         [](MenuTable &t) { t.FirstElementHeader(); }, [](MenuTable &) { EXPECT_TRUE(DS().OmitElem(1)); }},
         {"PopUpResult/Visible", [](mdiMain &m) { return m.resultItem(ResultItem::Visible); },
-         [](MenuTable &t) {
-             t.Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
-             UI().PopupContext = 1;
-         },
-         [](MenuTable &) { EXPECT_FALSE(DS().ChartShow(1)); }},
+         [](MenuTable &t) { t.FirstElementHeader(); }, [](MenuTable &) { EXPECT_FALSE(DS().ChartShow(1)); }},
         {"PopUpResult/Reset All", [](mdiMain &m) { return m.resultItem(ResultItem::ResetAll); },
          [](MenuTable &t) {
              DS().OmitElem(2) = true;
@@ -470,13 +443,13 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              ShowChartWindow(true);
              QApplication::processEvents();
              PrnObj().SetDevice(PrinterSurface::PdfFile);
-             t.dialogs.paths = {t.Path("chart.pdf")};
+             t.dialogs.choose(t.Path("chart.pdf"));
          },
          [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("chart.pdf"))); }},
         {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); },
          [](MenuTable &t) {
              PrnObj().SetDevice(PrinterSurface::PdfFile);
-             t.dialogs.paths = {t.Path("report.pdf")};
+             t.dialogs.choose(t.Path("report.pdf"));
              DS().PrintWhat(1) = 1;
              // The dialog is modal: its Print is pressed once it runs, then Eject Page on a second showing.
              QTimer::singleShot(0, [] {
@@ -497,7 +470,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          [](MenuTable &t) {
              t.Active(IdElements);
              PrnObj().SetDevice(PrinterSurface::PdfFile);
-             t.dialogs.paths = {t.Path("elements.pdf")};
+             t.dialogs.choose(t.Path("elements.pdf"));
          },
          [](MenuTable &t) {
              EXPECT_TRUE(UI().PrintJobOpen);
@@ -537,6 +510,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         InitData();
         SmallSet();
         Open(IdElements);
+        dialogs.choices.clear();
         if (row.before) row.before(*this);
         QAction *a = row.action(*main);
         ASSERT_NE(a, nullptr);

@@ -257,7 +257,7 @@ TEST_F(ReportTest, NotesIntoAPdf)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
-    ScriptedSaveDialog dlg;
+    ScriptedFileDialogs dlg;
     dlg.choose(pdf);
     ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
     DS().Titles(1) = QStringLiteral("Depth profile of a test wafer");

@@ -153,7 +153,7 @@ TEST_F(ChartWindowTest, PrintCurrentWritesAPageWithTheTitleAndTheAxes)
     ASSERT_NE(w, nullptr);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
-    ScriptedSaveDialog dlg;
+    ScriptedFileDialogs dlg;
     dlg.choose(pdf);
     PrnObj().SetDevice(PrinterSurface::PdfFile);
     w->subWindow()->setFocus();

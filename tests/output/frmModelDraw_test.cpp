@@ -714,7 +714,7 @@ TEST_F(ModelDrawWindowTest, PrintCurrentWritesAPdfPageWithTheLayerColours)
 {
     Model(ModPlane, "Si", {{"C", 1}, {"SiO2", 1}});
     QTemporaryDir dir;
-    ScriptedSaveDialog dialog;
+    ScriptedFileDialogs dialog;
     const QString pdf = dir.filePath(QStringLiteral("figure.pdf"));
     dialog.choose(pdf);
     DS().PrnOrient = 2;
@@ -737,7 +737,7 @@ TEST_F(ModelDrawWindowTest, CancelOfPrintToPdfWritesNothing)
     Model(ModPlane, "Si", {{"C", 1}});
     QTemporaryDir dir;
     DS().DataFileName = dir.filePath(QStringLiteral("sample.kvd"));
-    ScriptedSaveDialog dialog;
+    ScriptedFileDialogs dialog;
     dialog.cancel();
     frmModelDraw w;
     w.Form_Load();
@@ -754,7 +754,7 @@ TEST_F(ModelDrawWindowTest, UnwritablePdfGivesThePrinterErrorMessage)
 {
     Model(ModPlane, "Si", {{"C", 1}});
     QTemporaryDir dir;
-    ScriptedSaveDialog dialog;
+    ScriptedFileDialogs dialog;
     dialog.choose(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
     frmModelDraw w;
     w.Form_Load();

@@ -214,7 +214,7 @@ TEST_F(PrintingTest, FullReportIntoAPdf)
     SetReportDevice(nullptr);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("full.pdf"));
-    ScriptedSaveDialog dlg;
+    ScriptedFileDialogs dlg;
     dlg.choose(pdf);
     ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
     DataSet &d = DS();

@@ -254,7 +254,7 @@ class PrinterTest : public ::testing::Test {
         DS().DataFileName.clear();
     }
     QTemporaryDir dir;
-    ScriptedSaveDialog dialog;
+    ScriptedFileDialogs dialog;
     ScriptedServices services;
 };
 

@@ -36,10 +36,5 @@ struct GridWindowsFixture : ::testing::Test {
             d.Settings(k) = 0;
     }
     // Closes the windows without reading their grids back, as a new data set does.
-    ~GridWindowsFixture() override
-    {
-        DS().NoValidate = true;
-        UnloadChildren();
-        DS().NoValidate = false;
-    }
+    ~GridWindowsFixture() override { DiscardChildren(); }
 };

@@ -9,13 +9,13 @@
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
+#include "support/gui/ScriptedFileDialogs.h"
 #include "ui/mdiMain.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -24,31 +24,6 @@ inline QApplication &App()
 {
     return GuiApp();
 }
-
-// Answers the file dialogs from a script; a dialog without a scripted answer is cancelled.
-class ScriptedFileDialogs final : public FileDialogs {
-  public:
-    ScriptedFileDialogs() { InstallFileDialogs(this); }
-    ~ScriptedFileDialogs() override { InstallFileDialogs(nullptr); }
-    std::optional<FileDialogChoice> open(const FileDialogRequest &request) override { return answer(request); }
-    std::optional<FileDialogChoice> save(const FileDialogRequest &request) override { return answer(request); }
-    void choose(const QString &path, int filterIndex = 1) { choices.push_back(FileDialogChoice{path, filterIndex}); }
-    void cancel() { choices.push_back(std::nullopt); }
-
-    std::deque<std::optional<FileDialogChoice>> choices;
-    std::vector<FileDialogRequest> shown;
-
-  private:
-    std::optional<FileDialogChoice> answer(const FileDialogRequest &request)
-    {
-        shown.push_back(request);
-        if (choices.empty()) return std::nullopt;
-        std::optional<FileDialogChoice> c;
-        c.swap(choices.front());
-        choices.pop_front();
-        return c;
-    }
-};
 
 class MainWindowTest : public ::testing::Test {
   protected:
