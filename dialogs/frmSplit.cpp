@@ -7,6 +7,7 @@
 #include "engine/Split.h"
 #include "platform/PictureBox.h"
 #include "platform/Surface.h"
+#include "platform/UpDown.h"
 #include "platform/core/Services.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
@@ -159,11 +160,7 @@ frmSplit::frmSplit(QWidget *parent) : ToolDialog(IdSplit, HelpSplit, parent)
         f->setStyleSheet(QStringLiteral("background-color: #c00000;"));
         f->setVisible(false);
     }
-    for (int i = 0; i < 2; ++i) {
-        updStep[static_cast<size_t>(i)] = new QToolButton(picture);
-        updStep[static_cast<size_t>(i)]->setArrowType(i == 0 ? Qt::DownArrow : Qt::UpArrow);
-        updStep[static_cast<size_t>(i)]->setFixedSize(18, 12);
-    }
+    updStep = new UpDown(picture);
     cmdUndo = new QPushButton(QStringLiteral("Reset"), picture);
     for (int i = 0; i < 4; ++i) {
         auto *b = new QPushButton(picture);
@@ -182,11 +179,8 @@ frmSplit::frmSplit(QWidget *parent) : ToolDialog(IdSplit, HelpSplit, parent)
     auto *step = new QHBoxLayout;
     step->setSpacing(2);
     step->addWidget(txtStep);
-    auto *upd = new QVBoxLayout;
-    upd->setSpacing(0);
-    upd->addWidget(updStep[1]);
-    upd->addWidget(updStep[0]);
-    step->addLayout(upd);
+    updStep->setFixedHeight(txtStep->sizeHint().height());
+    step->addWidget(updStep);
     step->addStretch();
     g->addLayout(step, 0, 3);
     // Elements row: the label between its two markers.
@@ -226,8 +220,8 @@ frmSplit::frmSplit(QWidget *parent) : ToolDialog(IdSplit, HelpSplit, parent)
                                              "red marks are shown."));
     txtStep->setWhatsThis(QStringLiteral("Intensity moved by one press of a single arrow (ten times as much with "
                                          "a double arrow). A double click restores the proposed step."));
-    updStep[0]->setWhatsThis(QStringLiteral("Divides the step by 100."));
-    updStep[1]->setWhatsThis(QStringLiteral("Multiplies the step by 100."));
+    updStep->downButton()->setWhatsThis(QStringLiteral("Divides the step by 100."));
+    updStep->upButton()->setWhatsThis(QStringLiteral("Multiplies the step by 100."));
     txtInt[0]->setWhatsThis(QStringLiteral("Intensity of the first line in the chosen experiment."));
     txtInt[1]->setWhatsThis(QStringLiteral("Intensity of the second line in the chosen experiment."));
     txtInt[2]->setWhatsThis(QStringLiteral("Intensity moved since the pair was chosen; the arrow shows which "
@@ -254,8 +248,8 @@ frmSplit::frmSplit(QWidget *parent) : ToolDialog(IdSplit, HelpSplit, parent)
     for (int i = 0; i < 4; ++i)
         connect(cmdPush[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { cmdPush_Click(i); });
     connect(cmdUndo, &QPushButton::clicked, this, [this] { cmdUndo_Click(); });
-    connect(updStep[0], &QToolButton::clicked, this, [this] { updStep_DownClick(); });
-    connect(updStep[1], &QToolButton::clicked, this, [this] { updStep_UpClick(); });
+    connect(updStep, &UpDown::downClick, this, [this] { updStep_DownClick(); });
+    connect(updStep, &UpDown::upClick, this, [this] { updStep_UpClick(); });
     connect(txtStep, &QLineEdit::textChanged, this, [this] { txtStep_Change(); });
     for (QWidget *w :
          {static_cast<QWidget *>(txtStep), static_cast<QWidget *>(lblSplit[1]), static_cast<QWidget *>(lblSplit[2])})
@@ -315,7 +309,6 @@ void frmSplit::Form_Load()
 
     adjustSize();
     setFixedSize(size());
-    ComputeArrowPositions();
     SaveSplitOriginal();
     ShowSplit();
     PlaceAt(Shell().SplitWinTop, Shell().SplitWinLeft);
@@ -357,6 +350,8 @@ void frmSplit::ShowSplit()
 // Everything drawn on the picture: the transfer arrow of the moved total and the trend arrow of the Q sum.
 void frmSplit::Redraw()
 {
+    // The controls may have moved since the window was laid out (fonts and style of the screen shown on).
+    ComputeArrowPositions();
     Surface &s = picture->surface();
     s.SetScaleMode(ScaleTwips);
     s.SetBackColor(picture->palette().color(QPalette::Window));

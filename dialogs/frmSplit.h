@@ -12,8 +12,8 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 class Surface;
+class UpDown;
 
 // A filled triangle drawn as parallel lines, one pixel apart, each two pixels shorter (x, y, size in twips):
 // dir 0 points up and 1 down with the base on y, 2 points left and 3 right with the base on x.
@@ -50,7 +50,7 @@ class frmSplit : public ToolDialog {
     QLineEdit *txtStep = nullptr, *txtQsum = nullptr;
     std::array<QLineEdit *, 3> txtInt{};
     std::array<QFrame *, 2> shpFree{};
-    std::array<QToolButton *, 2> updStep{}; // 0 down, 1 up
+    UpDown *updStep = nullptr;
     QPushButton *cmdUndo = nullptr;
     std::array<QPushButton *, 4> cmdPush{};
     PictureBox *picture = nullptr;

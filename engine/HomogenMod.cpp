@@ -50,9 +50,46 @@ bool ColumnHasValues(int k)
     return false;
 }
 
+// A measured line whose cross section or angular factor is missing cannot be corrected: its result stays empty,
+// and the user is told which lines and why. Lines the source cannot excite and transmission faults have their own
+// messages.
+void ReportMissingFactors(QString &errText)
+{
+    const DataSet &d = DS();
+    const int16_t angular = d.Settings(Set::Angular);
+    const float angle = d.SetSingles(Single::SourceAngle);
+    if (angular != AngNone && !(angle > 0 && angle < 360))
+        AppendLine(errText, QStringLiteral("- The excitation - analyser angle is invalid.    "));
+    QStringList noSigma, noAsym;
+    for (int e = 1; e <= d.NumElem; ++e) {
+        bool measured = false, asym = false;
+        for (int x = 1; x <= d.NumExper; ++x) {
+            if (d.Intensity(x, e) == -1.0f) continue;
+            measured = true;
+            if (!(d.AsymCorr(x, e) > 0)) asym = true;
+        }
+        if (!measured) continue;
+        const QString label = d.ElemSym(e).trimmed() + QLatin1Char(' ') + d.LineName(e).trimmed();
+        if (!(d.SigmaEff(e) > 0) && LineExcitable(e)) noSigma << label;
+        if (asym) noAsym << label;
+    }
+    auto say = [&errText](const QString &what, const QStringList &lines) {
+        if (lines.isEmpty()) return;
+        AppendLine(errText, QStringLiteral("- ") + what + QStringLiteral(" missing for ") +
+                                ReplaceLastSep(lines.join(ListSep + QLatin1Char(' ')), QStringLiteral(" and")) +
+                                (lines.size() == 1 ? QStringLiteral(": no result for this line.    ")
+                                                   : QStringLiteral(": no result for these lines.    ")));
+    };
+    say(QStringLiteral("Cross section"), noSigma);
+    say(QStringLiteral("Angular correction factor"), noAsym);
+}
+
 CalcError RecomputeCorrections(QString &errText, bool &excitationOK)
 {
     DataSet &d = DS();
+    // While errors already told are pending the factors are redone at every calculation: like those errors, the
+    // missing factors are told once, not at every refresh.
+    const bool errorsPending = d.ElemErrors || d.TransErrors || d.IMFPErrors;
     d.NeedCalc = false;
     int16_t btn = -1;
     CheckElements(d.ElemOK, 0, btn);
@@ -75,7 +112,9 @@ CalcError RecomputeCorrections(QString &errText, bool &excitationOK)
         if (CalcError err = PrelimComposition()) return err;
     if (CalcError err = CalcAsymmetry(d.Settings(Set::Angular))) return err;
     if (CalcError err = CalcIMFP(imfp)) return err;
-    return CalcContamination(errText);
+    if (CalcError err = CalcContamination(errText)) return err;
+    if (!errorsPending) ReportMissingFactors(errText);
+    return {};
 }
 
 CalcError FormResultColumns()

@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -132,6 +133,7 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
     const int fontPx = fontMetrics().height() + 4;
     rowHeight_.assign(static_cast<size_t>(rows_), static_cast<int>(std::lround(fontPx * twipsPerPixelY())));
     colWidth_.assign(static_cast<size_t>(cols_), DefaultColTwips);
+    askedWidth_ = colWidth_;
     colAlign_.assign(static_cast<size_t>(cols_), General);
     fixedAlign_.assign(static_cast<size_t>(cols_), -1);
     mergeRow_.assign(static_cast<size_t>(rows_), 0);
@@ -173,6 +175,7 @@ void Grid::resizeCells(int rows, int cols)
     rowHeight_.resize(static_cast<size_t>(rows), rowTwips);
     mergeRow_.resize(static_cast<size_t>(rows), 0);
     colWidth_.resize(static_cast<size_t>(cols), DefaultColTwips);
+    askedWidth_.resize(static_cast<size_t>(cols), DefaultColTwips);
     colAlign_.resize(static_cast<size_t>(cols), General);
     fixedAlign_.resize(static_cast<size_t>(cols), -1);
     mergeCol_.resize(static_cast<size_t>(cols), 0);
@@ -230,10 +233,11 @@ void Grid::writeCell(int r, int c, const QString &text)
     x.text = text;
     x.hasValue = false;
     if (r < fixedRows_ || c < fixedCols_) {
-        const int need = headerTwips(c);
-        if (colWidth_[static_cast<size_t>(c)] < need) {
-            colWidth_[static_cast<size_t>(c)] = need;
-            layoutDirty_ = true;
+        fitToHeaders(c);
+        // in a merge row the neighbours may join this cell or part from it
+        if (mergeCells_ && mergeRow_[static_cast<size_t>(r)]) {
+            if (c > 0) fitToHeaders(c - 1);
+            if (c + 1 < cols_) fitToHeaders(c + 1);
         }
     }
     scheduleRepaint();
@@ -369,31 +373,52 @@ int Grid::RowHeight(int row) const
     return row >= 0 && row < rows_ ? rowHeight_[static_cast<size_t>(row)] : 0;
 }
 
-int Grid::TextTwips(const QString &text) const
+int Grid::TextTwips(const QString &text, bool bold) const
 {
     if (text.isEmpty()) return 0;
     const int overhead = static_cast<const GridDelegate *>(itemDelegate())->overheadPx(this);
-    const int px = fontMetrics().horizontalAdvance(text) + overhead + 1; // and the grid line
+    QFont f = font();
+    f.setBold(bold);
+    const int px = QFontMetrics(f).horizontalAdvance(text) + overhead + 1; // and the grid line
     return static_cast<int>(std::ceil(px * twipsPerPixelX()));
 }
 
-// The widest text among the fixed cells of a column; merged headers span several columns and are left out.
+bool Grid::joinsNeighbour(int row, int col) const
+{
+    if (!mergeCells_ || !mergeRow_[static_cast<size_t>(row)]) return false;
+    const QString &t = cell(row, col).text;
+    return !t.isEmpty() &&
+           ((col > 0 && cell(row, col - 1).text == t) || (col + 1 < cols_ && cell(row, col + 1).text == t));
+}
+
+// The widest text among the fixed cells of a column, in the font it is drawn in. A header merged with its
+// neighbours spans several columns and is left out; a header of a merge row that stands alone is not.
 int Grid::headerTwips(int col) const
 {
     int need = 0;
-    const bool mergedCol = mergeCells_ && mergeCol_[static_cast<size_t>(col)];
     for (int r = 0; r < rows_; ++r) {
         if (r >= fixedRows_ && col >= fixedCols_) break;
-        if (mergedCol || (mergeCells_ && mergeRow_[static_cast<size_t>(r)])) continue;
-        need = std::max(need, TextTwips(cell(r, col).text));
+        if (joinsNeighbour(r, col)) continue;
+        const Cell &x = cell(r, col);
+        need = std::max(need, TextTwips(x.text, x.bold));
     }
     return need;
+}
+
+void Grid::fitToHeaders(int col)
+{
+    const int width = std::max({askedWidth_[static_cast<size_t>(col)], 0, headerTwips(col)});
+    if (colWidth_[static_cast<size_t>(col)] != width) {
+        colWidth_[static_cast<size_t>(col)] = width;
+        layoutDirty_ = true;
+    }
 }
 
 void Grid::setColWidth(int col, int twips)
 {
     if (col < 0 || col >= cols_) return;
-    colWidth_[static_cast<size_t>(col)] = std::max({twips, 0, headerTwips(col)});
+    askedWidth_[static_cast<size_t>(col)] = twips;
+    fitToHeaders(col);
     layoutDirty_ = true;
     scheduleRepaint();
 }
@@ -450,6 +475,7 @@ void Grid::setCellFontBold(int row, int col, bool bold)
 {
     if (!valid(row, col)) return;
     cell(row, col).bold = bold;
+    if (row < fixedRows_ || col < fixedCols_) fitToHeaders(col);
     scheduleRepaint();
 }
 
@@ -477,6 +503,8 @@ QColor Grid::CellForeColor(int row, int col) const
 void Grid::setMergeCells(bool on)
 {
     mergeCells_ = on;
+    for (int c = 0; c < cols_; ++c)
+        fitToHeaders(c);
     layoutDirty_ = true;
     scheduleRepaint();
 }
@@ -484,6 +512,8 @@ void Grid::setMergeRow(int row, bool on)
 {
     if (row < 0 || row >= rows_) return;
     mergeRow_[static_cast<size_t>(row)] = on;
+    for (int c = 0; c < cols_; ++c)
+        fitToHeaders(c);
     layoutDirty_ = true;
     scheduleRepaint();
 }

@@ -108,7 +108,7 @@ class Grid : public QTableView {
     int ColWidth(int col) const;
     void setColWidth(int col, int twips);
     // The width a cell needs to show this text whole in the grid's font, margins included.
-    int TextTwips(const QString &text) const;
+    int TextTwips(const QString &text, bool bold = false) const;
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int ColAlignment(int col) const;
@@ -213,7 +213,9 @@ class Grid : public QTableView {
     void resizeCells(int rows, int cols);
     void writeCell(int r, int c, const QString &text);
     int headerTwips(int col) const;
-    int frozenWidthPx() const; // the fixed columns, which stay in place while the others scroll
+    void fitToHeaders(int col);                  // the asked width, or wider where a header needs it
+    bool joinsNeighbour(int row, int col) const; // a merged cell spanning this column and the next or previous
+    int frozenWidthPx() const;                   // the fixed columns, which stay in place while the others scroll
     void moveTo(int r, int c, bool extend);
     void navigate(int keyCode, int shift);
     void cellAt(QPoint pos, int &r, int &c) const;
@@ -232,6 +234,7 @@ class Grid : public QTableView {
     int rows_ = 2, cols_ = 2, fixedRows_ = 1, fixedCols_ = 1;
     std::vector<Cell> cells_;
     std::vector<int> colWidth_, rowHeight_, colAlign_, fixedAlign_;
+    std::vector<int> askedWidth_; // the width the program gave; colWidth_ adds what the headers need
     std::vector<char> mergeRow_, mergeCol_;
     bool mergeCells_ = false;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;

@@ -25,6 +25,7 @@ const QString PatDens = QStringLiteral("##0.000;\\ ;\\ ");
 const QString PatComp = QStringLiteral("##0.00;\\ ;\\ ");
 const QString NotNeeded = QStringLiteral("       ---"); // an IMFP cell no calculation needs
 constexpr int OmitCol = 8;
+constexpr int BulkCol = 7;
 constexpr int MaxNameChars = 12;
 
 frmModel *Window()
@@ -334,7 +335,15 @@ void frmModel::grid_LeaveCell()
 
 void frmModel::grid_KeyDown(int &keyCode, int shift)
 {
+    const bool move = keyCode == Grid::KeyReturn || keyCode == Grid::KeyTab;
     GridKeyDown(this, keyCode, shift, 2);
+    if (!move) return;
+    // The bulk is neither an island nor linked: its grey Type and Link cells take no key, so Enter passes over
+    // them to the molecular weight instead of stopping where the next typed characters would be refused.
+    Grid *g = grdEntry;
+    const int i = I();
+    while (g->Col() == BulkCol && (g->Row() == i + 2 || (i == 1 && g->Row() == 2)))
+        g->setRow(g->Row() + 1);
 }
 
 void frmModel::grid_KeyPress(int &keyAscii)

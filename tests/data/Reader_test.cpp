@@ -3,6 +3,7 @@
 #include "data/KVLproc.h"
 #include "data/Library.h"
 #include "data/Reader.h"
+#include "platform/core/SettingsStore.h"
 #include "support/LibraryFile.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
@@ -94,6 +95,22 @@ TEST_F(ReaderTest, CleanFileFillsTheDataSetUntitledAndModified)
     EXPECT_EQ(d.Intensity(1, 2), 200.0f);
     EXPECT_EQ(d.Intensity(2, 2), -1.0f); // empty field
     EXPECT_EQ(d.Intensity(2, 3), 3100.0f);
+}
+
+// The format has no source-analyser angle: a file takes the user's stored default (0 without one), which the
+// calculation then checks against the chosen angular correction.
+TEST_F(ReaderTest, AngleComesFromTheStoredDefaults)
+{
+    for (const char *stored : {"", " 54.7"}) {
+        SCOPED_TRACE(stored);
+        if (*stored)
+            SettingsStore::Set(QStringLiteral("Defaults"), QStringLiteral("Number5"), QString::fromLatin1(stored));
+        QString name = FixturePath(QStringLiteral("exchange-clean.kvx"));
+        ASSERT_TRUE(open(name));
+        EXPECT_TRUE(svc.messages.empty());
+        EXPECT_EQ(DS().Settings(Set::Angular), AngReilman);
+        EXPECT_EQ(DS().SetSingles(Single::SourceAngle), *stored ? 54.7f : 0.0f);
+    }
 }
 
 TEST_F(ReaderTest, ProblemsAreListedAndTheDataStillLoaded)

@@ -4,6 +4,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/PictureBox.h"
 #include "platform/Surface.h"
+#include "platform/UpDown.h"
 #include "support/QStringPrint.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/GridForm.h"
@@ -253,12 +254,12 @@ TEST_F(SplitTest, StepControls)
     d.Intensity(2, 3) = 2500; // default step 10
     d.SplitStep = 1;
     Open();
-    f->updStep[1]->click();
+    f->updStep->upButton()->click();
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("100"));
-    f->updStep[1]->click(); // 10000 would pass 100 times the default
+    f->updStep->upButton()->click(); // 10000 would pass 100 times the default
     EXPECT_EQ(d.SplitStep, 100);
-    f->updStep[0]->click();
-    f->updStep[0]->click();
+    f->updStep->downButton()->click();
+    f->updStep->downButton()->click();
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("1"));
     QTest::mouseDClick(f->lblSplit[2], Qt::LeftButton);
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("10"));
@@ -400,8 +401,8 @@ TEST_F(SplitTest, EmptyDataSetAndFortyFullExperiments)
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("0"));
     for (QPushButton *b : f->cmdPush)
         b->click();
-    f->updStep[0]->click();
-    f->updStep[1]->click();
+    f->updStep->downButton()->click();
+    f->updStep->upButton()->click();
     f->cmdUndo->click();
     f->ToggleRestrictions();
     f->cmdPush[0]->click();

@@ -397,6 +397,55 @@ TEST_F(HomogenTest, InvalidExcitationStopsBeforeAnyResult)
               QStringLiteral("Parameter error(s):\r\n\r\n- The excitation energy is invalid.    "));
 }
 
+// A measured line that cannot be corrected shows empty and is named, once per recomputation of the factors.
+// At a source-analyser angle of 0 (a new data set's default) Reilman gives s lines (beta 2) a factor of 0.
+TEST_F(HomogenTest, MissingCorrectionFactorsAreNamed)
+{
+    struct Case {
+        float angle, siBeta, alSigma;
+        bool carbonMeasured;
+        const char *text;
+    } cases[] = {
+        {0, 1, 1, true,
+         "- The excitation - analyser angle is invalid.    \r\n"
+         "- Angular correction factor missing for O 1s and C 1s: no result for these lines.    \r\n"},
+        {0, 1, 1, false,
+         "- The excitation - analyser angle is invalid.    \r\n"
+         "- Angular correction factor missing for O 1s: no result for this line.    \r\n"},
+        {54.7f, -2, -1, true,
+         "- Cross section missing for Al 2p: no result for this line.    \r\n"
+         "- Angular correction factor missing for Si 2p: no result for this line.    \r\n"},
+        {54.7f, 1, 1, true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        SetUp();
+        AlSiOC();
+        DataSet &d = DS();
+        d.Settings(Set::Angular) = AngReilman;
+        d.Settings(Set::CrossSection) = CsScofield;
+        d.SetSingles(Single::SourceAngle) = c.angle;
+        d.Asym(2) = c.siBeta;
+        d.Asym(3) = d.Asym(4) = 2;
+        d.CrossSec(1) = c.alSigma;
+        if (!c.carbonMeasured) SetIntensities(1, {20, 10, 60, -1}), SetIntensities(2, {30, 0, -1, -1});
+        EXPECT_FALSE(CalcResults(0));
+        // (the element check counts the unset parameters without naming them)
+        const RecordedMessage *m = Find(ResultsHead);
+        if (*c.text) {
+            ASSERT_NE(m, nullptr);
+            EXPECT_EQ(m->text, ResultsHead + QString::fromLatin1(c.text));
+            EXPECT_EQ(m->icon, MsgIcon::Exclamation);
+        } else {
+            EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
+        }
+        EXPECT_EQ(d.Result(1, 3) == -1, c.angle == 0) << "oxygen";
+        svc.clear();
+        CalcResults(1); // the factors are reused: said once
+        EXPECT_TRUE(svc.messages.empty());
+    }
+}
+
 // Every correction at once: the percentages still add up and the carbon is left out.
 TEST_F(HomogenTest, EveryCorrectionTogether)
 {

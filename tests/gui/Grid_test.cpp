@@ -212,6 +212,27 @@ TEST_F(GridFixture, MergeRowsJoinEqualNeighboursOnlyWhileMergingIsOn)
     EXPECT_EQ(g.columnSpan(0, 3), 1);
     EXPECT_EQ(g.columnSpan(1, 1), 1); // row 1 is no merge row
 }
+
+// A header is never cut: in the font it is drawn in, and in a merge row when it stands alone. Only a caption
+// merged over several columns is left to them.
+TEST_F(GridFixture, HeadersShowWholeBoldOrInAMergeRow)
+{
+    const QString wide = QStringLiteral("Measured intensity");
+    g.setMergeCells(true);
+    g.setMergeRow(0, true);
+    g.setTextMatrix(0, 2, wide);
+    g.setTextMatrix(0, 3, wide + wide);
+    g.setTextMatrix(0, 4, wide + wide);
+    EXPECT_GE(g.ColWidth(2), g.TextTwips(wide));
+    EXPECT_LT(g.ColWidth(3), g.TextTwips(wide + wide)) << "merged over columns 3 and 4";
+    g.setCellFontBold(0, 2, true);
+    EXPECT_GT(g.TextTwips(wide, true), g.TextTwips(wide));
+    EXPECT_GE(g.ColWidth(2), g.TextTwips(wide, true));
+    g.setTextMatrix(0, 1, QStringLiteral("Elements"));
+    g.setCellFontBold(0, 1, true);
+    g.setColWidth(1, 10);
+    EXPECT_GE(g.ColWidth(1), g.TextTwips(QStringLiteral("Elements"), true));
+}
 } // namespace
 
 namespace {

@@ -61,6 +61,8 @@ TEST_F(CalcFixture, LayoutAndEmptyHistory)
     EXPECT_TRUE(g->MergeRow(0));
     EXPECT_TRUE(g->CellFontBold(0, 2));
     EXPECT_TRUE(g->CellFontBold(4, 3));
+    for (int c = 1; c <= 3; ++c) // bold captions show whole, beside the merged one
+        EXPECT_GE(g->ColWidth(c), g->TextTwips(cell(0, c), true)) << c;
     EXPECT_EQ(cell(1, 1), QStringLiteral("Si ") + QString(10, QLatin1Char(' ')))
         << "symbol and chemical state as stored";
     EXPECT_EQ(cell(4, 1), QStringLiteral("Layers"));

@@ -237,6 +237,40 @@ TEST_F(ModelWindowFixture, ListCellsStepByDoubleClickAndKeys)
     EXPECT_EQ(svc.beeps, 2);
 }
 
+// Enter from a name moves down; in the bulk column it passes over the grey Type and Link cells, which take no
+// key, so a molecular weight typed next lands in its own row. A layer's Link cell (Space steps it) is a stop.
+TEST_F(ModelWindowFixture, EnterFromTheBulkNameGoesToItsMolecularWeight)
+{
+    for (int16_t islands : {0, 1}) {
+        SCOPED_TRACE(islands);
+        DataSet &d = DS();
+        d.IslandMode = islands;
+        frmModel *w = open();
+        ASSERT_NE(w, nullptr);
+        Grid *g = w->grdEntry;
+        const int i = islands, molW = i + 3;
+        svc.beeps = 0;
+        g->setCurrentCell(1, 7);
+        g->keyDownInput(Grid::KeyReturn, 0);
+        EXPECT_EQ(g->Row(), molW);
+        g->setTextMatrix(molW, 7, QString());
+        for (char ch : std::string("28.1"))
+            g->keyPressInput(ch);
+        EXPECT_EQ(g->TextMatrix(molW, 7), QStringLiteral("28.1"));
+        EXPECT_EQ(svc.beeps, 0);
+        g->setCurrentCell(1, 2);
+        g->keyDownInput(Grid::KeyTab, 0);
+        EXPECT_EQ(g->Row(), 2);
+        g->setCurrentCell(molW, 7);
+        g->keyDownInput(Grid::KeyReturn, 0);
+        EXPECT_EQ(g->Row(), molW + 1);
+        d.NoValidate = true;
+        EXPECT_FALSE(ShowModelWindow(IdModel, false));
+        d.NoValidate = false;
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(ModelWindowFixture, CloseRunsTheChecksAndCancelKeepsTheWindow)
 {
     DataSet &d = DS();
