@@ -10,7 +10,6 @@
 #include "ui/MenuItems.h"
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
-#include "ui/frmCalculation.h"
 #include "ui/mdiMain.h"
 
 #include <QAction>
@@ -267,11 +266,5 @@ void mnuChartItem_Click(int index)
 
 void InstallChartWindow(mdiMain *main)
 {
-    CalcHooks().chartInit = [] {
-        if (frmChart *w = ChartWindow()) w->CGini();
-    };
-    CalcHooks().chartRedraw = [] {
-        if (frmChart *w = ChartWindow()) w->CGredraw();
-    };
     main->UpdateMenus();
 }

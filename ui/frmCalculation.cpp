@@ -6,6 +6,7 @@
 #include "engine/LayerCalc.h"
 #include "engine/ModelCheck.h"
 #include "engine/ModelSystem.h"
+#include "output/frmChart.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/Services.h"
@@ -79,13 +80,13 @@ int I()
 {
     return DS().IslandMode == 1 ? 1 : 0;
 }
-} // namespace
 
-CalcWindowHooks &CalcHooks()
+// The chart window when it is open.
+frmChart *OpenChart()
 {
-    static CalcWindowHooks hooks;
-    return hooks;
+    return Windows::IsOpen(IdChart) ? ChartWindow() : nullptr;
 }
+} // namespace
 
 frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
 {
@@ -126,7 +127,8 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     const bool ready = BeginLayerCalc();
     Refill();
     cmdCalc[2]->setVisible(ready);
-    if (Windows::IsOpen(IdChart) && CalcHooks().chartInit) CalcHooks().chartInit();
+    // An open chart shows the measured-versus-calculated view.
+    if (frmChart *chart = OpenChart()) chart->CGini();
     Windows::Refresh(IdModelDraw, false);
 
     connect(grdEntry, &Grid::enterCell, this, [this] { grid_EnterCell(); });
@@ -400,7 +402,7 @@ void frmCalculation::TrialKey()
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setTextMatrix(r, EntryCol, QString());
     Refill();
-    if (Windows::IsOpen(IdChart) && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
+    if (frmChart *chart = OpenChart()) chart->CGredraw();
     Windows::Refresh(IdModelDraw, false);
 }
 
@@ -543,7 +545,7 @@ void frmCalculation::Autofit()
     SetRunning(false);
     if (written) {
         Refill();
-        if (Windows::IsOpen(IdChart) && CalcHooks().chartRedraw) CalcHooks().chartRedraw();
+        if (frmChart *chart = OpenChart()) chart->CGredraw();
         Windows::Refresh(IdModelDraw, false);
     }
     FocusEntry();

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 class Grid;
 class QComboBox;
@@ -13,13 +12,6 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 struct CalcCells;
-
-// What the window needs of windows built elsewhere; each stays empty until its owner sets it.
-struct CalcWindowHooks {
-    std::function<void()> chartInit;   // the chart's measured-versus-calculated view
-    std::function<void()> chartRedraw; // its sets for SelExp
-};
-CalcWindowHooks &CalcHooks();
 
 class frmCalculation : public QDialog {
     Q_OBJECT

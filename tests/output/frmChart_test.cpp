@@ -13,7 +13,6 @@
 #include "ui/MenuItems.h"
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
-#include "ui/frmCalculation.h"
 #include "ui/frmResults.h"
 
 #include <QAction>
@@ -139,9 +138,9 @@ TEST_F(ChartWindowTest, LayerCalculationComparisonThroughTheWindow)
     d.BaseElem = 1;
     MS().HistRatio(1, 1) = 1.0;
     MS().HistRatio(1, 2) = 2.5;
-    CalcHooks().chartInit();
+    w->CGini();
     EXPECT_EQ(w->graChart->data.Type(), ChartType::Compare);
-    CalcHooks().chartRedraw();
+    w->CGredraw();
     EXPECT_DOUBLE_EQ(w->graChart->data.Value(2, 2), 2.5);
     EXPECT_DOUBLE_EQ(w->graChart->data.Value(1, 1), 1.0);
 }
