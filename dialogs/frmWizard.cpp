@@ -156,8 +156,7 @@ frmWizard::frmWizard(QWidget *parent)
     chkOnTop->setChecked(true);
     const int checkY = secondLine + 8, checkH = chkAutoWiz->sizeHint().height();
     chkAutoWiz->setGeometry(margin, checkY, chkAutoWiz->sizeHint().width(), checkH);
-    chkOnTop->setGeometry(width - margin - chkOnTop->sizeHint().width(), checkY, chkOnTop->sizeHint().width(),
-                          checkH);
+    chkOnTop->setGeometry(width - margin - chkOnTop->sizeHint().width(), checkY, chkOnTop->sizeHint().width(), checkH);
     HelpTopic(chkAutoWiz, TopicAutoWiz);
     HelpTopic(chkOnTop, TopicOnTop);
 

@@ -263,7 +263,8 @@ TEST(ParamsSuspect, RulesOfTheParameterStep)
          false},
         {"structure model: its own method None is the third None",
          [](DataSet &d) { d.Settings(Set::Model) = ModPlane; }, true},
-        {"structure model with Gries", [](DataSet &d) {
+        {"structure model with Gries",
+         [](DataSet &d) {
              d.Settings(Set::Model) = ModPlane;
              d.Settings(Set::IMFP) = ImfpGries * 256;
          },
