@@ -45,16 +45,16 @@ struct SampleScenario {
     const char *title; // at most 80 characters
     const char *shows; // one sentence on what the example shows
     SampleKind kind;
-    int16_t geometry;     // ModelCode
-    int16_t resType;      // result type opened
-    int16_t labelSet;     // 3 time, 4 tilt, 5 temperature; 0 names only
-    int16_t labelUnit;    // UnitIdx of that label set
-    int16_t chartAxis;    // 0 no chart window
-    bool intensityWindow; // the layout opens the Intensity window
-    bool depthColumn;     // composition with a depth column (needs time labels and a sputter rate)
-    float sputterRate;    // length unit per time unit
-    int16_t multiline;    // MultilineCode
-    bool exchange;        // written as a reduced data exchange file
+    int16_t geometry;             // ModelCode
+    int16_t resType = 0;          // result type opened (0 atomic %)
+    int16_t labelSet = 0;         // 3 time, 4 tilt, 5 temperature; 0 names only
+    int16_t labelUnit = 0;        // UnitIdx of that label set
+    int16_t chartAxis = 0;        // 0 no chart window
+    bool intensityWindow = false; // the layout opens the Intensity window
+    bool depthColumn = false;     // composition with a depth column (needs time labels and a sputter rate)
+    float sputterRate = 0;        // length unit per time unit
+    int16_t multiline = 0;        // MultilineCode (0 none)
+    bool exchange = false;        // written as a reduced data exchange file
     std::vector<SampleLine> lines;
     std::vector<SampleMaterial> materials{};
     float radius = 0, innerRadius = 0;
