@@ -68,7 +68,7 @@ void RunFit(benchmark::State &state, int16_t geom, std::vector<double> truth)
             m.LayerThick(static_cast<int>(j) + 1) = truth[j] * 1.3;
         m.CalcState = CalcRunning;
         bool flag = false;
-        ok = geom == ModNanotube ? AutofitTube() : Autofit(flag, true);
+        ok = (geom == ModNanotube ? AutofitTube() : Autofit(flag, true)).written;
         m.CalcState = CalcIdle;
     }
     for (size_t j = 0; j < truth.size(); ++j)

@@ -66,7 +66,7 @@ struct Fixture {
         d.SetSingles(Single::SourceAngle) = 54.7f;
         d.ExcEnergy = 1486.6f;
         d.NeedCalc = true;
-        CalcResults(0);
+        ReportResults(CalcResults(0));
     }
 };
 
@@ -86,7 +86,7 @@ static void BM_FullRecomputation(benchmark::State &state)
         step = -step;
         DS().Intensity(7, 1) += step;
         DS().NeedCalc = true;
-        const CalcError err = CalcResults(0);
+        const CalcError err = ReportResults(CalcResults(0));
         benchmark::DoNotOptimize(err.number);
         benchmark::DoNotOptimize(DS().Result(40, 1));
     }
@@ -97,11 +97,11 @@ static void BM_ResultTypeChange(benchmark::State &state)
 {
     Data();
     DS().NeedCalc = true;
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     int16_t type = 0;
     for (auto _ : state) {
         type = static_cast<int16_t>((type + 1) % 8);
-        const CalcError err = CalcResults(type);
+        const CalcError err = ReportResults(CalcResults(type));
         benchmark::DoNotOptimize(err.number);
         benchmark::DoNotOptimize(DS().Result(40, 1));
     }

@@ -23,7 +23,7 @@ bool FirstResult(const SampleScenario &s)
     DataSet &d = DS();
     switch (s.kind) {
     case SampleKind::Homogeneous:
-        return !CalcResults(d.ResType) && d.Result(1, 1) != -1.0f;
+        return !ReportResults(CalcResults(d.ResType)) && d.Result(1, 1) != -1.0f;
     case SampleKind::OxideLayer: {
         int16_t flags = 0;
         QString msg;
@@ -35,9 +35,7 @@ bool FirstResult(const SampleScenario &s)
         m.NExpFit = d.AngleDep ? d.NumExper : int16_t(1);
         if (PrepareModel(d.SelExp)) return false;
         LoadThickness();
-        m.CalcErrPos = 0;
-        CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt);
-        return m.CalcErrPos == 0 && m.ModelInt(1) >= 0;
+        return !CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt) && m.ModelInt(1) >= 0;
     }
     }
     return false;

@@ -46,12 +46,12 @@ void RunModel(benchmark::State &state, int16_t geom, int16_t repeats)
     for (int j = 1; j <= 5; ++j)
         th(j) = 0.3 + 0.2 * j;
     Vec<double, MaxModelInt> inten;
+    CalcError err;
     for (auto _ : state) {
-        MS().CalcErrPos = 0;
-        CalcModelInt(th, 0, inten);
+        err = CalcModelInt(th, 0, inten);
         benchmark::DoNotOptimize(inten);
     }
-    if (MS().CalcErrPos != 0) state.SkipWithError("model error");
+    if (err) state.SkipWithError("model error");
     state.counters["stack"] = MS().NStack;
     state.counters["walls"] = MS().NWalls;
 }

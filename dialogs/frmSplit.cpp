@@ -87,7 +87,7 @@ bool CompositionRecomputes()
 void UpdateResults()
 {
     CheckMessagesOnce once(IdSplit, [] { return uint64_t{0}; });
-    CalcResults(DS().ResType);
+    ReportResults(CalcResults(DS().ResType));
 }
 } // namespace
 

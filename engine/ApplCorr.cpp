@@ -137,7 +137,7 @@ void UpdateAppliedCorrections()
     DataSet &d = DS();
     if (!d.NeedCalc || d.NumElem < 1) return;
     if (d.Settings(Set::Model) == ModHomogen)
-        CalcResults(d.ResType);
+        ReportResults(CalcResults(d.ResType));
     else
         ApplyCorrections();
 }

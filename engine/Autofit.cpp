@@ -16,6 +16,19 @@ int yieldEvery = 51;
 
 const QString CrLf = QStringLiteral("\r\n");
 
+// What stopped the minimiser: the first fault met (the innermost routine's position), or a stop without an
+// error number (a fault already reported otherwise).
+struct FitContext {
+    bool stopped = false;
+    CalcError fault;
+    void stop(const CalcError &err)
+    {
+        if (stopped) return;
+        stopped = true;
+        fault = err;
+    }
+};
+
 void Message(const QString &text, MsgIcon icon)
 {
     Svc().message(text, icon);
@@ -121,10 +134,10 @@ struct FitWork {
 };
 
 // The tolerance ladder from the current stage on. Returns false when a stop request ended it.
-bool RunStages(int m, int n, double *x, FitWork &w, double &ftol, double &xtol, double factor, int &stage,
-               bool &firstCall, int &info, bool showProgress)
+bool RunStages(int m, int n, double *x, FitWork &w, FitContext &ctx, double &ftol, double &xtol, double factor,
+               int &stage, bool &firstCall, int &info, bool showProgress)
 {
-    ModelState &ms = MS();
+    const ModelState &ms = MS();
     const double lastTol = std::pow(10.0, -10);
     const LmdifFn fn = minimiser ? minimiser : &lmdif;
     while (ftol > lastTol) {
@@ -138,15 +151,15 @@ bool RunStages(int m, int n, double *x, FitWork &w, double &ftol, double &xtol, 
             firstCall = false;
             int nfev = 0;
             ClearFpFaults();
-            info = fn(&FitResiduals, nullptr, m, n, x, w.fvec.data(), ftol, xtol, 0.0, 500 * (n + 1), 0.0,
-                      w.diag.data(), 1, factor, 0, &nfev, w.fjac.data(), m, w.ipvt.data(), w.qtf.data(), w.wa1.data(),
-                      w.wa2.data(), w.wa3.data(), w.wa4.data());
+            info = fn(&FitResiduals, &ctx, m, n, x, w.fvec.data(), ftol, xtol, 0.0, 500 * (n + 1), 0.0, w.diag.data(),
+                      1, factor, 0, &nfev, w.fjac.data(), m, w.ipvt.data(), w.qtf.data(), w.wa1.data(), w.wa2.data(),
+                      w.wa3.data(), w.wa4.data());
             // A fault of the minimiser's own arithmetic after its last evaluation.
-            if (ms.CalcErrPos == 0)
-                if (const int16_t num = FpFaultNumber()) RecordCalcError(ErrPosLmdif, num);
-            if (ms.CalcErrPos > 0 || info != 5) break;
+            if (!ctx.stopped)
+                if (const int32_t num = FpFaultNumber()) ctx.stop(MakeCalcError(num, ErrPosLmdif));
+            if (ctx.stopped || info != 5) break;
         }
-        if (ms.CalcErrPos > 0 || info >= 6) return true;
+        if (ctx.stopped || info >= 6) return true;
         ftol /= 10;
         xtol /= 10;
         ++stage;
@@ -200,7 +213,7 @@ bool CoverageIsFitted()
     return d.IslandMode == 1 && d.FitCover && d.AutoCover;
 }
 
-bool Autofit(bool &Flag, bool ShowProgress)
+FitRun Autofit(bool &Flag, bool ShowProgress)
 {
     const DataSet &d = DS();
     ModelState &ms = MS();
@@ -209,22 +222,21 @@ bool Autofit(bool &Flag, bool ShowProgress)
     if (n < 1) {
         Message(QStringLiteral("No independent parameter.    "), MsgIcon::Critical);
         Flag = true;
-        return false;
+        return {};
     }
     const int m = ActiveLines() * ms.NExpFit;
     if (m < n) {
         Message(QStringLiteral("Too many elements omitted.    "), MsgIcon::Critical);
         Flag = true;
-        return false;
+        return {};
     }
     if (!(ms.FitRef >= 1 && ms.FitRef <= d.NumElem && d.Intensity(d.SelExp, ms.FitRef) > 0)) ms.FitRef = d.BaseElem;
     if (!ReferenceMeasured()) {
         Flag = true;
-        return false;
+        return {};
     }
 
-    ms.CalcErrPos = 0;
-    ms.CalcErrNum = 0;
+    FitContext ctx;
     ms.FitEvals = 0;
     yieldEvery = 51 * (n + 1); // about as often as lmdif's own outer iterations would yield
     FitWork work(m, n);
@@ -232,20 +244,18 @@ bool Autofit(bool &Flag, bool ShowProgress)
     int stage = 1, info = 0;
     bool firstCall = true;
     for (;;) {
-        RunStages(m, n, x.data(), work, ftol, xtol, factor, stage, firstCall, info, ShowProgress);
+        RunStages(m, n, x.data(), work, ctx, ftol, xtol, factor, stage, firstCall, info, ShowProgress);
         if (ShowProgress) ShowIterProgress(0);
-        if (ms.CalcErrPos == 0) break;
+        if (!ctx.stopped) break;
         // An overflow or a division by zero often comes from a first step that went too far: retry with a
         // smaller step bound from where the fit stands.
-        if ((ms.CalcErrNum == ErrOverflow || ms.CalcErrNum == ErrDivZero) && factor >= 0.1) {
+        if ((ctx.fault.number == ErrOverflow || ctx.fault.number == ErrDivZero) && factor >= 0.1) {
             factor /= 10;
-            ms.CalcErrPos = 0;
-            ms.CalcErrNum = 0;
+            ctx = FitContext{};
             continue;
         }
-        ShowCalcError(1);
         Flag = true;
-        return false;
+        return FitRun{false, ctx.fault, FaultWhileFitting};
     }
 
     ReportEnd(info, Flag);
@@ -256,16 +266,14 @@ bool Autofit(bool &Flag, bool ShowProgress)
         Flag = true;
     }
     // The last evaluation may have been a step of the Jacobian: the model is taken again at the results.
-    CalcModelInt(ms.LayerThick, ms.Coverage, ms.ModelInt);
-    if (ms.CalcErrPos > 0) {
-        ShowCalcError(2);
+    if (const CalcError err = CalcModelInt(ms.LayerThick, ms.Coverage, ms.ModelInt)) {
         Flag = true;
-        return false;
+        return FitRun{false, err, FaultInModel};
     }
-    return true;
+    return FitRun{true, {}, 0};
 }
 
-bool AutofitTube()
+FitRun AutofitTube()
 {
     ModelState &ms = MS();
     bool wrote = false;
@@ -281,7 +289,9 @@ bool AutofitTube()
         }
         ShowIterProgress(static_cast<int16_t>(static_cast<float>(r) / 21.428572f + 1)); // 150 / 7: values 1..7
         bool flag = false;
-        if (Autofit(flag, false)) wrote = true;
+        const FitRun run = Autofit(flag, false);
+        if (run.written) wrote = true;
+        ShowCalcError(run.fault, run.faultKind);
         evals += ms.FitEvals;
         // Converged when the first thickness changed by less than 0.1 % (never for a thickness <= 0).
         if (flag || ms.CalcState == CalcStopRequested || 0.001 * ms.LayerThick(1) > std::fabs(ms.LayerThick(1) - t0)) {
@@ -296,26 +306,25 @@ bool AutofitTube()
         // The model at the results, with the stack radius that belongs to them.
         bool err = false;
         TubeCoreRadius(ms.StackRadius, err);
-        if (err) return false;
-        CalcModelInt(ms.LayerThick, ms.Coverage, ms.ModelInt);
-        if (ms.CalcErrPos > 0) {
-            ShowCalcError(2);
-            return false;
-        }
+        if (err) return {};
+        if (const CalcError fault = CalcModelInt(ms.LayerThick, ms.Coverage, ms.ModelInt))
+            return FitRun{false, fault, FaultInModel};
     }
-    return wrote;
+    return FitRun{wrote, {}, 0};
 }
 
-int FitResiduals(void *, int m, int n, const double *x, double *fvec, int)
+int FitResiduals(void *p, int m, int n, const double *x, double *fvec, int)
 {
     const DataSet &d = DS();
     ModelState &ms = MS();
+    static FitContext unused; // a caller without a context of its own
+    FitContext &ctx = p ? *static_cast<FitContext *>(p) : unused;
     // Faults of the minimiser since the last evaluation, and trial values that no model can take.
-    int16_t num = FpFaultNumber();
+    int32_t num = FpFaultNumber();
     for (int i = 0; num == 0 && i < n; ++i)
         num = NonFiniteNumber(x[i]);
     if (num != 0) {
-        RecordCalcError(ErrPosLmdif, num);
+        ctx.stop(MakeCalcError(num, ErrPosLmdif));
         return -1;
     }
     ++ms.FitEvals;
@@ -325,8 +334,10 @@ int FitResiduals(void *, int m, int n, const double *x, double *fvec, int)
     // minimiser sees no gain out there and comes back.
     ThickList th = TrialThicknesses(x);
     KeepStackInside(th);
-    CalcModelInt(th, cover, ms.ModelInt);
-    if (ms.CalcErrPos > 0) return -1;
+    if (const CalcError err = CalcModelInt(th, cover, ms.ModelInt)) {
+        ctx.stop(err);
+        return -1;
+    }
 
     ClearFpFaults();
     const int ne = d.NumElem;
@@ -350,15 +361,14 @@ int FitResiduals(void *, int m, int n, const double *x, double *fvec, int)
     }
     if (i != m) {
         ServiceMessage(QStringLiteral("Element select error (fcn)"));
-        ms.CalcErrPos = ErrPosResiduals;
-        ms.CalcErrNum = 0;
+        ctx.stop(CalcError{0, {}, ErrPosResiduals}); // reported just now: no number
         return -1;
     }
     num = FpFaultNumber();
     for (int r = 0; num == 0 && r < m; ++r)
         num = NonFiniteNumber(fvec[r]);
     if (num != 0) {
-        RecordCalcError(ErrPosResiduals, num);
+        ctx.stop(MakeCalcError(num, ErrPosResiduals));
         return -1;
     }
     // cminpack's lmdif never yields: the residual function lets a Cancel click through now and then.
@@ -373,40 +383,4 @@ void ShowIterProgress(int16_t Value)
     Svc().progress(Value == 0 ? -1 : static_cast<int>(std::lround(Value * 100.0 / 7)));
     Svc().yield();
     ClearFpFaults(); // whatever the event loop did is no fault of the fit
-}
-
-void ShowCalcError(int16_t Kind)
-{
-    ModelState &ms = MS();
-    if (ms.CalcErrNum == 0) {
-        ms.CalcErrPos = 0;
-        return;
-    }
-    QString text;
-    switch (ms.CalcErrNum) {
-    case ErrInvalidCall:
-        text = QStringLiteral("Invalid procedure call (e.g., square root of negative number)");
-        break;
-    case ErrOverflow:
-        text = QStringLiteral("Overflow");
-        break;
-    case ErrSubscript:
-        text = QStringLiteral("Subscript out of range");
-        break;
-    case ErrDivZero:
-        text = QStringLiteral("Division by zero");
-        break;
-    default:
-        text = QStringLiteral("Error ") + QString::number(ms.CalcErrNum);
-    }
-    text += QStringLiteral(" occurred at ");
-    if (Kind == 1)
-        text += QStringLiteral("fitting of parameters (") + QString::number(ms.CalcErrPos) + QStringLiteral(").    ") +
-                CrLf + QStringLiteral("Check model and refine initial data.");
-    else
-        text += QStringLiteral("model calculation (") + QString::number(ms.CalcErrPos) + QStringLiteral(").    ");
-    Message(text, MsgIcon::Critical);
-    ms.CalcErrPos = 0;
-    ms.CalcErrNum = 0;
-    ClearFpFaults();
 }

@@ -15,20 +15,27 @@ void SetMinimiser(LmdifFn fn);
 // The coverage is a fit parameter: islands, the model system allows it and the user wants it.
 bool CoverageIsFitted();
 
-// Flag: False after a normal end, True when the fit ended with a message. Returns true when fitted values
-// were written to LayerThick and Coverage (ModelInt then holds the model at them); false after a refusal or
-// an error, when nothing changed.
-bool Autofit(bool &Flag, bool ShowProgress);
-// Repeats Autofit until the modified tube layer and the fitted thicknesses agree. Returns true when any
-// repetition wrote fitted values back.
-bool AutofitTube();
+// What a fit did: whether fitted values were written to LayerThick and Coverage (ModelInt then holds the model
+// at them), and the fault that ended it, which the caller reports with ShowCalcError(fault, faultKind).
+enum FitFaultKind : int16_t { FaultWhileFitting = 1, FaultInModel = 2 };
+struct FitRun {
+    bool written = false;
+    CalcError fault;
+    int16_t faultKind = 0; // FitFaultKind
+    explicit operator bool() const { return written; }
+};
+
+// Flag: False after a normal end, True when the fit ended with a message or a fault. Nothing changes after a
+// refusal or a fault.
+FitRun Autofit(bool &Flag, bool ShowProgress);
+// Repeats Autofit until the modified tube layer and the fitted thicknesses agree (reporting a repetition's
+// fault itself). Written when any repetition wrote fitted values back.
+FitRun AutofitTube();
 
 // The residual function of the minimiser: measured minus modelled intensity ratios for the trial x(0..n-1)
 // (the thicknesses of the free layers, then 15 x the coverage when it is fitted). Returns -1 after a trapped
-// fault, which makes lmdif stop, else 0.
+// fault, which makes lmdif stop, else 0; p is the fit's own record of that fault.
 int FitResiduals(void *p, int m, int n, const double *x, double *fvec, int iflag);
 
 // Stage 1..7 of the fit on the progress indicator (0 hides it); then lets pending events run.
 void ShowIterProgress(int16_t Value);
-// Reports CalcErrNum at CalcErrPos (Kind 1 fitting, 2 model calculation) and clears both.
-void ShowCalcError(int16_t Kind);

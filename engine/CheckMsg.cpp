@@ -31,6 +31,36 @@ void CalcErrorMsg(const CalcError &err)
     Svc().message(text + QStringLiteral(".    "), MsgIcon::Critical);
 }
 
+void ShowCalcError(const CalcError &err, int16_t Kind)
+{
+    if (err.number == 0) return;
+    QString text;
+    switch (err.number) {
+    case ErrInvalidCall:
+        text = QStringLiteral("Invalid procedure call (e.g., square root of negative number)");
+        break;
+    case ErrOverflow:
+        text = QStringLiteral("Overflow");
+        break;
+    case ErrSubscript:
+        text = QStringLiteral("Subscript out of range");
+        break;
+    case ErrDivZero:
+        text = QStringLiteral("Division by zero");
+        break;
+    default:
+        text = QStringLiteral("Error ") + QString::number(err.number);
+    }
+    text += QStringLiteral(" occurred at ");
+    if (Kind == 1)
+        text += QStringLiteral("fitting of parameters (") + QString::number(err.where) + QStringLiteral(").    ") +
+                CrLf + QStringLiteral("Check model and refine initial data.");
+    else
+        text += QStringLiteral("model calculation (") + QString::number(err.where) + QStringLiteral(").    ");
+    Svc().message(text, MsgIcon::Critical);
+    ClearFpFaults();
+}
+
 QString ModelName(int16_t model, int16_t kind)
 {
     const QString prefix = kind == 1 ? QStringLiteral("Islands-on-") : QStringLiteral("Layers-on-");

@@ -10,5 +10,8 @@ MsgAnswer ShowCheckMessages(int16_t flags, const QString &text, MsgButtons butto
 
 // Reports a calculation fault outside the structure models (a fault of the model code: ShowCalcError).
 void CalcErrorMsg(const CalcError &err);
+// Reports a fault of the structure-model code with its number and position, met while fitting (Kind 1) or
+// calculating the model (Kind 2); an error without a number shows nothing. Clears the flags.
+void ShowCalcError(const CalcError &err, int16_t Kind);
 
 QString ModelName(int16_t model, int16_t kind);

@@ -259,7 +259,7 @@ HomogenState &Homogen()
     return state;
 }
 
-CalcError CalcResults(int16_t resFormat)
+ResultsRun CalcResults(int16_t resFormat)
 {
     DataSet &d = DS();
     QString errText;
@@ -274,10 +274,9 @@ CalcError CalcResults(int16_t resFormat)
                     d.Result(x, k) = -1.0f;
             d.NumElemCalc = std::clamp<int16_t>(d.NumElemCalc, 0, d.NumElem);
             d.NeedCalc = true;
-            CalcErrorMsg(err);
-            return err;
+            return ResultsRun{err, {}};
         }
-        if (!ok) return CalcError{};
+        if (!ok) return {};
     }
 
     // From here on every experiment is computed on its own: a fault empties the rows it reached.
@@ -297,11 +296,16 @@ CalcError CalcResults(int16_t resFormat)
                 d.Result(x, k) = d.CorrInten(x, k) = -1.0f;
             d.OBalance(x) = -1.0f;
         }
-        CalcErrorMsg(MakeCalcError(faults.first));
     }
-    if (!errText.isEmpty())
-        Svc().message(QStringLiteral("Results error(s):") + CrLf + CrLf + errText, MsgIcon::Exclamation);
-    return faults.first ? MakeCalcError(faults.first) : CalcError{};
+    return ResultsRun{faults.first ? MakeCalcError(faults.first) : CalcError{}, errText};
+}
+
+CalcError ReportResults(const ResultsRun &run)
+{
+    if (run.fault) CalcErrorMsg(run.fault);
+    if (!run.notes.isEmpty())
+        Svc().message(QStringLiteral("Results error(s):") + CrLf + CrLf + run.notes, MsgIcon::Exclamation);
+    return run.fault;
 }
 
 CalcError CorrectIntensities(int16_t level)

@@ -27,11 +27,20 @@ struct HomogenState {
 HomogenState &Homogen();
 
 // The whole calculation for one result type (0..7; any other code leaves Result unwritten). Recomputes the
-// correction factors when NeedCalc is set. Messages go through the services. A floating-point fault leaves no
-// half-written results: a fault of the corrections empties every result row (-1) and sets NeedCalc again; a
-// fault after them empties only the experiment rows it reached. The fault is reported with CalcErrorMsg here
-// and returned; callers do not report it again.
-CalcError CalcResults(int16_t resFormat);
+// correction factors when NeedCalc is set; the checks of the data report through the services. A
+// floating-point fault leaves no half-written results: a fault of the corrections empties every result row (-1)
+// and sets NeedCalc again; a fault after them empties only the experiment rows it reached. The fault and the
+// lines of the results message (no oxygen, no atomic weight ...) are returned: the caller shows them with
+// ReportResults.
+struct ResultsRun {
+    CalcError fault;
+    QString notes; // lines of the "Results error(s):" message, empty when none
+    explicit operator bool() const { return static_cast<bool>(fault); }
+};
+ResultsRun CalcResults(int16_t resFormat);
+// Shows what a calculation of the results met: its fault (CalcErrorMsg), then its results message. Returns
+// the fault.
+CalcError ReportResults(const ResultsRun &run);
 
 // CorrInten(1..NumExper, 1..NumElem) from the intensities divided by the factors up to level 1 (cross
 // section, transmission, asymmetry), 2 (and IMFP) or 3 (and contamination). Returns the fault that ended it.

@@ -138,8 +138,7 @@ bool SwitchExperiment(int16_t Exper)
     if (const CalcError err = PrepareModel(d.SelExp)) CalcErrorMsg(err);
     LoadThickness();
     ModelState &m = MS();
-    CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt);
-    if (m.CalcErrPos > 0) ShowCalcError(2);
+    if (const CalcError err = CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt)) ShowCalcError(err, FaultInModel);
     StoreHistory();
     return true;
 }
@@ -210,13 +209,12 @@ TrialOutcome RunTrial(const TrialEntries &Entries)
         Restore(before);
         return TrialOutcome::NotRun;
     }
-    CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt);
-    if (m.CalcErrPos > 0) {
-        ShowCalcError(2);
+    if (const CalcError err = CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt)) {
+        ShowCalcError(err, FaultInModel);
         Restore(before);
-        // The model of the last accepted values again, so that a later fit or history starts from them.
-        CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt);
-        m.CalcErrPos = m.CalcErrNum = 0;
+        // The model of the last accepted values again, so that a later fit or history starts from them (they
+        // were computed before, so a fault here was already reported).
+        (void)CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt);
         return TrialOutcome::NotRun;
     }
     StoreHistory();
@@ -250,17 +248,18 @@ bool RunAutofit()
     const DataSet &d = DS();
     ModelState &m = MS();
     m.CalcState = CalcRunning;
-    bool written = false;
+    FitRun run;
     if (d.Settings(Set::TubeLayer) == 1 && d.Settings(Set::Model) == ModNanotube) {
-        written = AutofitTube();
+        run = AutofitTube();
     } else {
         bool flag = false;
-        written = Autofit(flag, true);
+        run = Autofit(flag, true);
     }
+    ShowCalcError(run.fault, run.faultKind);
     m.CalcState = CalcIdle;
-    if (written) {
+    if (run.written) {
         StoreHistory();
         LC().Computed = true;
     }
-    return written;
+    return run.written;
 }

@@ -11,15 +11,14 @@ namespace {
 constexpr double kDegToRad = 0.017453292519943278;
 
 // Ends a routine's own fault trap: a raised flag, or a non-finite contribution that raised none (a NaN that
-// came in), is recorded with the routine's position. Returns true when a fault was found.
-bool TrapFaults(int16_t pos, const PosList &LI, int first, int last)
+// came in), is the routine's fault at its position.
+CalcError TrapFaults(int16_t pos, const PosList &LI, int first, int last)
 {
-    int16_t num = FpFaultNumber();
+    int32_t num = FpFaultNumber();
     for (int q = first; num == 0 && q <= last; ++q)
         num = NonFiniteNumber(LI(q));
-    if (num == 0) return false;
-    RecordCalcError(pos, num);
-    return true;
+    if (num == 0) return {};
+    return MakeCalcError(num, pos);
 }
 
 bool IsAngularModel(int geom)
@@ -27,19 +26,16 @@ bool IsAngularModel(int geom)
     return geom == ModSphere || geom == ModCylinder || geom == ModPolyhedron;
 }
 
-// One pass over the stack for line k with the given position thicknesses; false when a fault was trapped.
-bool StackContributions(int k, int nPos, const PosList &posThick, const ThickList &layerThick, double cosE, PosList &LI)
+// One pass over the stack for line k with the given position thicknesses.
+CalcError StackContributions(int k, int nPos, const PosList &posThick, const ThickList &layerThick, double cosE,
+                             PosList &LI)
 {
     const DataSet &d = DS();
     const ModelState &m = MS();
     const int geom = d.Settings(Set::Model);
-    if (geom == ModNanotube)
-        LayerIntTube(k, d.NumLayers, m.NWalls, layerThick, m.StackIMFP, m.StackConc, LI);
-    else if (IsAngularModel(geom))
-        LayerIntAngular(k, nPos, posThick, m.StackIMFP, m.StackConc, LI);
-    else
-        LayerIntPlane(k, nPos, posThick, m.StackIMFP, m.StackConc, LI, cosE);
-    return m.CalcErrPos == 0;
+    if (geom == ModNanotube) return LayerIntTube(k, d.NumLayers, m.NWalls, layerThick, m.StackIMFP, m.StackConc, LI);
+    if (IsAngularModel(geom)) return LayerIntAngular(k, nPos, posThick, m.StackIMFP, m.StackConc, LI);
+    return LayerIntPlane(k, nPos, posThick, m.StackIMFP, m.StackConc, LI, cosE);
 }
 
 double SumPositions(const PosList &LI, int last)
@@ -52,21 +48,19 @@ double SumPositions(const PosList &LI, int last)
 
 } // namespace
 
-void CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxModelInt> &Inten)
+CalcError CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxModelInt> &Inten)
 {
     CleanVectorState();
     const DataSet &d = DS();
-    ModelState &m = MS();
+    const ModelState &m = MS();
     const bool tube = d.Settings(Set::Model) == ModNanotube;
     const bool islands = d.IslandMode == 1;
     const int nl = d.NumLayers;
     const int ne = d.NumElem;
     const int nStack = m.NStack;
     if (nStack < 0 || nStack > (tube ? MaxTubeStack : MaxStack) || nl < 0 || nl > MaxLayers || ne < 0 || ne > MaxElem ||
-        m.NExpFit > MaxExp || (tube && m.NPeriod * m.NWalls != nStack)) {
-        RecordCalcError(ErrPosModel, ErrSubscript);
-        return;
-    }
+        m.NExpFit > MaxExp || (tube && m.NPeriod * m.NWalls != nStack))
+        return MakeCalcError(ErrSubscript, ErrPosModel);
 
     PosList ST, TL, LI;
     if (!tube && nl > 0)
@@ -85,19 +79,16 @@ void CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxModelInt>
         for (int k = 1; k <= ne; ++k) {
             const int i = (e - 1) * ne + k;
             LI.fill(0.0);
-            if (!StackContributions(k, nStack, ST, Thick, cosE, LI)) return;
+            if (CalcError err = StackContributions(k, nStack, ST, Thick, cosE, LI)) return err;
             double value = SumPositions(LI, nStack);
             if (islands) {
                 // The covered part sees every layer, the uncovered part only the non-island layers.
                 LI.fill(0.0);
-                if (!StackContributions(k, nl, TL, islandThick, cosE, LI)) return;
+                if (CalcError err = StackContributions(k, nl, TL, islandThick, cosE, LI)) return err;
                 value = Cover * value + (1.0 - Cover) * SumPositions(LI, nStack);
             }
             Inten(i) = value;
-            if (const int16_t num = NonFiniteNumber(value)) {
-                RecordCalcError(ErrPosModel, num);
-                return;
-            }
+            if (const int32_t num = NonFiniteNumber(value)) return MakeCalcError(num, ErrPosModel);
         }
         if (d.AngleDep) {
             double s = 0;
@@ -107,24 +98,19 @@ void CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxModelInt>
             for (int k = 1; k <= ne; ++k) {
                 double &v = Inten((e - 1) * ne + k);
                 v *= scale;
-                if (const int16_t num = NonFiniteNumber(v)) {
-                    RecordCalcError(ErrPosModel, num);
-                    return;
-                }
+                if (const int32_t num = NonFiniteNumber(v)) return MakeCalcError(num, ErrPosModel);
             }
         }
     }
+    return {};
 }
 
-void LayerIntPlane(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI,
-                   double CosE)
+CalcError LayerIntPlane(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI,
+                        double CosE)
 {
     ClearFpFaults();
     // A grazing or backward emission has no straight path out of the sample.
-    if (!(CosE > 0) || !std::isfinite(CosE)) {
-        RecordCalcError(ErrPosPlane, ErrInvalidCall);
-        return;
-    }
+    if (!(CosE > 0) || !std::isfinite(CosE)) return MakeCalcError(ErrInvalidCall, ErrPosPlane);
     // The repeats of the layer sequence share thickness and IMFP, so their attenuation is computed once.
     const int period = DS().NumLayers;
     std::array<double, MaxStack + 1> A{};
@@ -140,10 +126,10 @@ void LayerIntPlane(int K, int N, const PosList &T, const StackTable &IMFP, const
         P *= a;
     }
     LI(0) = Conc(K, 0) * IMFP(K, 0) * CosE * P;
-    TrapFaults(ErrPosPlane, LI, 0, N);
+    return TrapFaults(ErrPosPlane, LI, 0, N);
 }
 
-void LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI)
+CalcError LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI)
 {
     ClearFpFaults();
     const DataSet &d = DS();
@@ -167,10 +153,7 @@ void LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, con
                 const double r = R - depth;
                 // Layers thicker than the particle have no geometry: refuse rather than let them turn
                 // transparent.
-                if (r < 0) {
-                    RecordCalcError(ErrPosAngular, ErrInvalidCall);
-                    return;
-                }
+                if (r < 0) return MakeCalcError(ErrInvalidCall, ErrPosAngular);
                 // Chord of the ray leaving radius r at the direction's angle until it reaches r + T(j).
                 const double D = r * r * c * c + (2.0 * r + T(j)) * T(j);
                 L = D < 0 ? 0.0 : std::sqrt(D) - c * r;
@@ -184,7 +167,7 @@ void LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, con
     // No cosine factor: the direction weights carry the geometry.
     for (int j = 0; j <= N; ++j)
         LI(j) = Conc(K, j) * LI(j) * IMFP(K, j);
-    TrapFaults(ErrPosAngular, LI, 0, N);
+    return TrapFaults(ErrPosAngular, LI, 0, N);
 }
 
 void TubePaths(float R0, const ThickList &Thick, TubePathTable &Paths)
@@ -209,17 +192,14 @@ void TubePaths(float R0, const ThickList &Thick, TubePathTable &Paths)
     }
 }
 
-void LayerIntTube(int K, int N, int NW, const ThickList &Thick, const StackTable &IMFP, const StackTable &Conc,
-                  PosList &LI)
+CalcError LayerIntTube(int K, int N, int NW, const ThickList &Thick, const StackTable &IMFP, const StackTable &Conc,
+                       PosList &LI)
 {
     ClearFpFaults();
     const ModelState &m = MS();
     const int np = 2 * N + 1;
     const int total = np * NW;
-    if (N < 0 || np > MaxPeriod || NW < 1 || total > MaxTubeStack) {
-        RecordCalcError(ErrPosTube, ErrSubscript);
-        return;
-    }
+    if (N < 0 || np > MaxPeriod || NW < 1 || total > MaxTubeStack) return MakeCalcError(ErrSubscript, ErrPosTube);
     for (int q = 1; q <= total; ++q)
         LI(q) = 0.0;
     TubePathTable paths;
@@ -252,7 +232,7 @@ void LayerIntTube(int K, int N, int NW, const ThickList &Thick, const StackTable
             }
         }
     }
-    TrapFaults(ErrPosTube, LI, 1, total);
+    return TrapFaults(ErrPosTube, LI, 1, total);
 }
 
 void TubeCoreRadius(float &R0, bool &Err)

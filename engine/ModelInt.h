@@ -9,16 +9,18 @@ constexpr int MaxTubeStack = MaxPeriod * MaxWalls;
 using PosList = Vec<double, MaxTubeStack>;       // contribution of each position, 0 = bulk
 using TubePathTable = Mat<double, MaxLayers, 9>; // (layer j or 0 the wall, impact parameter s)
 
-// Fills Inten((e - 1) x NumElem + k) for every line and experiment of the jointly calculated set. On a trapped
-// fault CalcErrPos/CalcErrNum are set and the values are incomplete.
-void CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxModelInt> &Inten);
+// Fills Inten((e - 1) x NumElem + k) for every line and experiment of the jointly calculated set. Returns the
+// first fault with the position of the routine that met it (ErrPosModel, ErrPosPlane ...); the values are
+// then incomplete.
+CalcError CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxModelInt> &Inten);
 
+// The contributions of each stack position to line K; each returns its fault with its own position.
 // T is indexed by stack position 1..N.
-void LayerIntPlane(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI,
-                   double CosE);
-void LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI);
-void LayerIntTube(int K, int N, int NW, const ThickList &Thick, const StackTable &IMFP, const StackTable &Conc,
-                  PosList &LI);
+CalcError LayerIntPlane(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI,
+                        double CosE);
+CalcError LayerIntAngular(int K, int N, const PosList &T, const StackTable &IMFP, const StackTable &Conc, PosList &LI);
+CalcError LayerIntTube(int K, int N, int NW, const ThickList &Thick, const StackTable &IMFP, const StackTable &Conc,
+                       PosList &LI);
 void TubePaths(float R0, const ThickList &Thick, TubePathTable &Paths);
 
 // The radius at which the nanotube's layer stack starts: ModelRadius, or less by the layer thicknesses with the

@@ -90,10 +90,8 @@ SimulRow SimulCompute(int x)
     // One experiment of an angle-dependent set is calculated at its own emission angle, also the next free row.
     if (d.AngleDep) m.ExpCos(1) = std::cos(TiltDegrees(static_cast<int16_t>(x)) * M_PI / 180.0);
     m.NExpFit = 1;
-    m.CalcErrPos = m.CalcErrNum = 0;
-    CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt);
-    if (m.CalcErrPos > 0) {
-        ShowCalcError(2); // says where the model calculation failed; the row stays as it was
+    if (const CalcError err = CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt)) {
+        ShowCalcError(err, FaultInModel); // says where the model calculation failed; the row stays as it was
         return row;
     }
     QStringList missing;
@@ -152,7 +150,7 @@ bool SimulHomogen(const AmountTable &amounts, QString &message)
     bool settled = false;
     for (int round = 0; round < 60 && !settled; ++round) {
         d.NeedCalc = true;
-        if (CalcResults(-1)) {
+        if (ReportResults(CalcResults(-1))) {
             message = QStringLiteral("The corrections failed.");
             return false;
         }

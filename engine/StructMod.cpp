@@ -21,14 +21,6 @@ ModelState &MS()
     return state;
 }
 
-void RecordCalcError(int16_t pos, int16_t num)
-{
-    ModelState &m = MS();
-    if (m.CalcErrPos > 0) return;
-    m.CalcErrPos = pos;
-    m.CalcErrNum = num;
-}
-
 bool IsCurvedModel()
 {
     const int16_t geom = DS().Settings(Set::Model);

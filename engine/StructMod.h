@@ -33,8 +33,6 @@ struct ModelState {
     int16_t NRes = 0;                         // residual columns NumElem x NExpFit
     int16_t MeIdx = 0, OxIdx = 0;             // Oxide-Layer model: metal and oxide line rows
     int16_t ModelErr = 0;                     // check flag word
-    int16_t CalcErrPos = 0;                   // where a run-time error was trapped (CalcErrWhere)
-    int16_t CalcErrNum = 0;                   // its number
     int16_t CalcState = CalcIdle;             // Autofit run state (CalcRunState)
     int32_t FitEvals = 0;                     // residual evaluations of the last Autofit (or AutofitTube)
     // Trial history, column 1 the newest.
@@ -46,9 +44,6 @@ struct ModelState {
 
 // The one working state, alive for the whole run.
 ModelState &MS();
-
-// Records a trapped run-time error unless an inner routine already did: the innermost position is reported.
-void RecordCalcError(int16_t pos, int16_t num);
 
 // Brings the corrections up to date, derives the measured line percentages, fixes the reference line, reads
 // the emission angles and expands the layer stack for experiment row Exper. A floating-point fault of the

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     DataSet &d = DS();
     for (int16_t type = 0; type <= 7; ++type) {
         d.ResType = type;
-        CalcResults(type);
+        ReportResults(CalcResults(type));
     }
     if (d.Settings(Set::Model) == ModHomogen) return 0;
     int16_t flags = 0;

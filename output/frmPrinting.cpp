@@ -91,7 +91,7 @@ void PrintSelected()
     if (homogeneous && d.NumElem > 0 && d.NumExper > 0) {
         for (int16_t f = 0; f <= 7; ++f) {
             if (d.PrintWhat(6 + f) != 1) continue;
-            CalcResults(f);
+            ReportResults(CalcResults(f));
             d.ResType = f;
             recomputed = true;
             PrintTable([](int x, int k) { return DS().Result(x, k); }, TableResults, f);
@@ -102,7 +102,7 @@ void PrintSelected()
     if (d.PrintWhat(5) == 1 && d.NotesLen > 0 && !d.Notes.isEmpty()) PrintTextBlock(d.Notes, false);
     d.ResType = savedType;
     // The windows, the chart and later prints show the results of the type they name.
-    if (recomputed) CalcResults(savedType);
+    if (recomputed) ReportResults(CalcResults(savedType));
 }
 
 bool CanPrintCurrent(int id)

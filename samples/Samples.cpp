@@ -768,7 +768,7 @@ bool SampleResults(const SampleScenario &s, std::vector<std::vector<double>> &re
     results.assign(s.experiments.size(), {});
     if (s.kind == SampleKind::Homogeneous) {
         d.NeedCalc = true;
-        if (CalcResults(s.resType)) {
+        if (ReportResults(CalcResults(s.resType))) {
             why = QStringLiteral("the quantification failed");
             return false;
         }

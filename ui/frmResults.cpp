@@ -228,7 +228,7 @@ void frmResults::LoadResultsTable()
     {
         // Every activation and result-type change recomputes: the check messages show once per state of the data.
         CheckMessagesOnce once(IdResults, &HomogenInputKey);
-        CalcResults(d.ResType);
+        ReportResults(CalcResults(d.ResType));
     }
     if (d.NumElemCalc < 1) {
         SetupResultCols(this, d.NumElem);

@@ -40,8 +40,7 @@ void Simulate(const Truth &truth)
     bool err = false;
     TubeCoreRadius(m.StackRadius, err);
     ASSERT_FALSE(err);
-    SimulateMeasurement(ToList(truth.thick), truth.cover);
-    ASSERT_EQ(m.CalcErrPos, 0);
+    ASSERT_FALSE(SimulateMeasurement(ToList(truth.thick), truth.cover));
 }
 
 void ExpectRecovered(const Truth &truth)
@@ -82,11 +81,13 @@ void NineWeights()
 // A stand-in for lmdif: the test decides what a call does.
 std::function<int(int m, int n, double *x, double factor, cminpack_func_mn fcn)> fakeCall;
 std::vector<double> fakeFactors;
-int FakeLmdif(cminpack_func_mn fcn, void *, int m, int n, double *x, double *, double, double, double, int, double,
+void *fakeContext = nullptr; // the fit's own argument to the residual function
+int FakeLmdif(cminpack_func_mn fcn, void *p, int m, int n, double *x, double *, double, double, double, int, double,
               double *, int, double factor, int, int *, double *, int, int *, double *, double *, double *, double *,
               double *)
 {
     fakeFactors.push_back(factor);
+    fakeContext = p;
     return fakeCall(m, n, x, factor, fcn);
 }
 
@@ -226,13 +227,13 @@ TEST_F(AutofitTest, TrialStacksStayInsideTheParticle)
                 StartFrom({a, b}, 0);
                 ++starts;
                 bool flag = true;
-                if (!Autofit(flag, false) || MS().CalcErrPos != 0 || std::fabs(MS().LayerThick(1) - 1.5) > 1e-3 ||
+                const FitRun run = Autofit(flag, false);
+                if (!run || run.fault || std::fabs(MS().LayerThick(1) - 1.5) > 1e-3 ||
                     std::fabs(MS().LayerThick(2) - 4.2) > 1e-3) {
                     ++failed;
                     ADD_FAILURE() << "geometry " << geom << " start " << a << ", " << b << ": " << MS().LayerThick(1)
                                   << ", " << MS().LayerThick(2);
                 }
-                MS().CalcErrPos = MS().CalcErrNum = 0;
                 EXPECT_LT(StackThickness(MS().LayerThick), 6.0);
             }
         EXPECT_EQ(failed, 0) << "of " << starts;
@@ -254,14 +255,15 @@ TEST_F(AutofitTest, StepBeyondTheRadiusIsKeptInside)
     UseFake([](int m, int n, double *x, double, cminpack_func_mn fcn) {
         std::vector<double> fvec(static_cast<size_t>(m));
         x[0] = 3.0, x[1] = 9.0; // 12 nm of stack in a 6 nm sphere
-        if (fcn(nullptr, m, n, x, fvec.data(), 1) < 0) return -1;
+        if (fcn(fakeContext, m, n, x, fvec.data(), 1) < 0) return -1;
         for (double v : fvec)
             if (!std::isfinite(v)) return -1;
         return 1;
     });
     bool flag = true;
-    EXPECT_TRUE(Autofit(flag, false));
-    EXPECT_EQ(MS().CalcErrPos, 0);
+    const FitRun run = Autofit(flag, false);
+    EXPECT_TRUE(run);
+    EXPECT_FALSE(run.fault);
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
     EXPECT_NEAR(MS().LayerThick(1), 1.5, 1e-5);
     EXPECT_NEAR(MS().LayerThick(2), 4.5, 1e-5);
@@ -440,7 +442,7 @@ TEST_F(AutofitTest, OverflowIsRetriedWithSmallerSteps)
         std::vector<double> fvec(static_cast<size_t>(m));
         std::vector<double> trial(x, x + n);
         if (factor > 1) trial[0] = -5000;
-        if (fcn(nullptr, m, n, trial.data(), fvec.data(), 1) < 0) return -1;
+        if (fcn(fakeContext, m, n, trial.data(), fvec.data(), 1) < 0) return -1;
         x[0] = 0.8;
         return 1;
     });
@@ -451,7 +453,6 @@ TEST_F(AutofitTest, OverflowIsRetriedWithSmallerSteps)
     EXPECT_EQ(fakeFactors[1], 10.0);
     EXPECT_EQ(fakeFactors[2], 1.0);
     EXPECT_TRUE(svc.messages.empty());
-    EXPECT_EQ(MS().CalcErrPos, 0);
 
     // Persisting down to 0.01: the overflow is reported where the model trapped it, nothing is written.
     ReadyPlane();
@@ -460,18 +461,22 @@ TEST_F(AutofitTest, OverflowIsRetriedWithSmallerSteps)
         std::vector<double> fvec(static_cast<size_t>(m));
         std::vector<double> trial(x, x + n);
         trial[0] = -5000;
-        return fcn(nullptr, m, n, trial.data(), fvec.data(), 1) < 0 ? -1 : 1;
+        return fcn(fakeContext, m, n, trial.data(), fvec.data(), 1) < 0 ? -1 : 1;
     });
     flag = false;
-    EXPECT_FALSE(Autofit(flag, true));
+    const FitRun run = Autofit(flag, true);
+    EXPECT_FALSE(run);
     EXPECT_TRUE(flag);
     EXPECT_EQ(fakeFactors, (std::vector<double>{100, 10, 1, 0.1, 0.01}));
+    EXPECT_TRUE(svc.messages.empty()) << "the caller reports the fault";
+    EXPECT_EQ(run.fault.number, ErrOverflow);
+    EXPECT_EQ(run.fault.where, ErrPosPlane);
+    ShowCalcError(run.fault, run.faultKind);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Overflow occurred at fitting of parameters (9).    \r\n"
                                              "Check model and refine initial data."));
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Critical);
     EXPECT_EQ(MS().LayerThick(1), 0.6);
-    EXPECT_EQ(MS().CalcErrPos, 0);
     EXPECT_EQ(svc.progressSteps.back(), -1);
 
     // Any other fault ends the fit at once.
@@ -482,10 +487,12 @@ TEST_F(AutofitTest, OverflowIsRetriedWithSmallerSteps)
         std::vector<double> fvec(static_cast<size_t>(m));
         std::vector<double> trial(x, x + n);
         trial[0] = std::nan("");
-        return fcn(nullptr, m, n, trial.data(), fvec.data(), 1) < 0 ? -1 : 1;
+        return fcn(fakeContext, m, n, trial.data(), fvec.data(), 1) < 0 ? -1 : 1;
     });
-    EXPECT_FALSE(Autofit(flag, false));
+    const FitRun nanRun = Autofit(flag, false);
+    EXPECT_FALSE(nanRun);
     EXPECT_EQ(fakeFactors.size(), 1u);
+    ShowCalcError(nanRun.fault, nanRun.faultKind);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Invalid procedure call (e.g., square root of negative number) occurred "
                                              "at fitting of parameters (1).    \r\nCheck model and refine initial "
                                              "data."));
@@ -608,17 +615,11 @@ TEST_F(AutofitTest, CalcErrorTexts)
         {13, 11, 2, QStringLiteral("Error 13 occurred at model calculation (11).    ")},
     };
     for (const Case &c : cases) {
-        MS().CalcErrNum = c.num;
-        MS().CalcErrPos = c.pos;
-        ShowCalcError(c.kind);
+        ShowCalcError(MakeCalcError(c.num, c.pos), c.kind);
         EXPECT_EQ(svc.lastText(), c.text);
         EXPECT_EQ(svc.messages.back().icon, MsgIcon::Critical);
-        EXPECT_EQ(MS().CalcErrPos, 0);
-        EXPECT_EQ(MS().CalcErrNum, 0);
     }
     svc.clear();
-    MS().CalcErrPos = 2; // a position without a number is cleared silently
-    ShowCalcError(1);
+    ShowCalcError(CalcError{0, {}, 2}, 1); // a position without a number shows nothing
     EXPECT_TRUE(svc.messages.empty());
-    EXPECT_EQ(MS().CalcErrPos, 0);
 }

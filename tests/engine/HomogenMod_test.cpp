@@ -80,7 +80,7 @@ TEST_F(HomogenTest, EveryResultTypeByHand)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
         svc.clear();
-        const CalcError err = CalcResults(static_cast<int16_t>(c.type));
+        const CalcError err = ReportResults(CalcResults(static_cast<int16_t>(c.type)));
         EXPECT_FALSE(err);
         EXPECT_EQ(DS().NumElemCalc, 4);
         auto expect = [&](int x, const std::vector<double> &row) {
@@ -114,19 +114,19 @@ TEST_F(HomogenTest, EmptyZeroAndOmittedRows)
     SetIntensities(3, {-1, -1, -1, -1});
     SetIntensities(4, {0, 0, 0, 0});
     SetIntensities(5, {0, 10, 20, 10});
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     ExpectRow(3, {-1, -1, -1, -1});
     ExpectRow(4, {-1, -1, -1, -1}); // all zero: nothing measured, an empty row rather than 0 % everywhere
     ExpectRow(5, {0, 25, 50, 25});
 
     // Ratio: an empty or zero base gives an empty row; an omitted column keeps its ratio.
     DS().OmitElem(2) = true;
-    CalcResults(1);
+    ReportResults(CalcResults(1));
     ExpectRow(2, {1, 0, -1, 1.0 / 3});
     ExpectRow(4, {-1, -1, -1, -1});
     ExpectRow(5, {-1, -1, -1, -1});
     ExpectRow(1, {1, 0.5, 3, 0.5});
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     ExpectRow(1, {20 / 0.9, -1, 60 / 0.9, 10 / 0.9}); // percent of the columns not omitted
 }
 
@@ -134,7 +134,7 @@ TEST_F(HomogenTest, CarbonIsLeftOutWhenContaminationIsCorrected)
 {
     AlSiOC();
     DS().Settings(Set::Contam) = ContamEvans;
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     EXPECT_EQ(DS().CarbonIdx, 4);
     EXPECT_TRUE(DS().OmitElem(4));
     EXPECT_EQ(DS().Result(1, 4), -1);
@@ -144,7 +144,7 @@ TEST_F(HomogenTest, CarbonIsLeftOutWhenContaminationIsCorrected)
     // The user's own choice is kept.
     DS().OmitManual = true;
     DS().OmitElem(4) = false;
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     EXPECT_NE(DS().Result(1, 4), -1);
 }
 
@@ -153,14 +153,14 @@ TEST_F(HomogenTest, ResultTypeChangeReusesTheFactors)
     SetElements({{"Al", "2p", "", 73, 1, 1, 26.98f, 3, 3}, {"O", "1s", "", 531, 1, 1, 16.00f, 0, 0}});
     SetIntensities(1, {40, 60});
     DS().Settings(Set::Contam) = ContamEvans; // Evans without a carbon line: reported by the recomputation only
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text,
               ResultsHead + QStringLiteral("- Adventitious carbon not found. No contamination correction.    \r\n"));
     EXPECT_FALSE(DS().NeedCalc);
     svc.clear();
-    CalcResults(1);
-    CalcResults(4);
+    ReportResults(CalcResults(1));
+    ReportResults(CalcResults(4));
     EXPECT_TRUE(svc.messages.empty());
     EXPECT_NEAR_REL(DS().Result(1, 1), 100 * 40 * 26.98 / (40 * 26.98 + 60 * 16.0), 1e-6);
 }
@@ -186,7 +186,7 @@ TEST_F(HomogenTest, OxygenMissingListsTheExperiments)
             const bool none = std::find(c.without.begin(), c.without.end(), x) != c.without.end();
             SetIntensities(x, {40, none ? -1.0f : 60.0f});
         }
-        CalcResults(2);
+        ReportResults(CalcResults(2));
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_EQ(svc.messages[0].text, ResultsHead + c.text);
     }
@@ -196,7 +196,7 @@ TEST_F(HomogenTest, OxygenMissingListsTheExperiments)
     DS().NumExper = 0;
     SetIntensities(1, {40, 0});
     SetIntensities(2, {40, 0});
-    CalcResults(2);
+    ReportResults(CalcResults(2));
     EXPECT_FALSE(DS().OxideOK);
     EXPECT_EQ(DS().Result(1, 2), 0);
     EXPECT_FALSE(DS().IsOxygen(2));
@@ -212,7 +212,7 @@ TEST_F(HomogenTest, OxideConversionMends)
     SetIntensities(1, {20, 30, 10, 10});
     SetIntensities(2, {20, 30, -1, 10});
     DS().BaseElem = 2;
-    CalcResults(3);
+    ReportResults(CalcResults(3));
     EXPECT_TRUE(DS().IsOxygen(2));
     EXPECT_TRUE(DS().IsOxygen(3));
     EXPECT_EQ(DS().BaseElem, 4); // moved past both oxygen columns
@@ -227,13 +227,13 @@ TEST_F(HomogenTest, OxideConversionMends)
     // Every column oxygen: the base stays where it was.
     SetElements({{"O", "1s", "ox", 531, 1, 1, 16.00f, 0, 0}, {"O", "1s", "oh", 532.5f, 1, 1, 16.00f, 0, 0}});
     DS().BaseElem = 2;
-    CalcResults(3);
+    ReportResults(CalcResults(3));
     EXPECT_EQ(DS().BaseElem, 2);
 
     // A base beyond the columns is brought back into them.
     SetElements({{"Al", "2p", "", 73, 1, 1, 26.98f, 3, 3}, {"Si", "2p", "", 99, 1, 1, 28.09f, 4, 2}});
     DS().BaseElem = 9;
-    CalcResults(1);
+    ReportResults(CalcResults(1));
     EXPECT_EQ(DS().BaseElem, 2);
     EXPECT_FLOAT_EQ(DS().Result(1, 2), 1);
 }
@@ -245,7 +245,7 @@ TEST_F(HomogenTest, UnknownAtomicWeightGivesNoMass)
                  {"O", "1s", "", 531, 1, 1, 16.00f, 0, 0}});
     SetIntensities(1, {20, 10, 50});
     SetIntensities(2, {20, 10, -1});
-    CalcResults(4);
+    ReportResults(CalcResults(4));
     const RecordedMessage *m = Find(ResultsHead);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->text, ResultsHead + QStringLiteral("- Atomic weight of Si unknown: no mass result.    \r\n"));
@@ -253,7 +253,7 @@ TEST_F(HomogenTest, UnknownAtomicWeightGivesNoMass)
 
     // After the oxygen line of an oxide type, the next line starts on a line of its own.
     svc.clear();
-    CalcResults(6);
+    ReportResults(CalcResults(6));
     m = Find(ResultsHead);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->text, ResultsHead + QStringLiteral("- Oxygen not found in experiment 2.    \r\n"
@@ -268,7 +268,7 @@ TEST_F(HomogenTest, MergingChemicalStatesAndTheOmitFlags)
     SetIntensities(1, {20, 30, 50});
     DataSet &d = DS();
     d.MergeStates = true;
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     ASSERT_EQ(d.NumElemCalc, 2);
     EXPECT_EQ(d.CalcSym(1).str(), QStringLiteral("Fe"));
     EXPECT_EQ(d.CalcChemState(1).trimmed(), QStringLiteral("me")); // the first state's attributes
@@ -281,11 +281,11 @@ TEST_F(HomogenTest, MergingChemicalStatesAndTheOmitFlags)
     d.NumElemCalc = 3;
     d.OmitElem(1) = true, d.OmitElem(2) = false, d.OmitElem(3) = false;
     Homogen().SavedOmit(0) = false;
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     EXPECT_FALSE(d.OmitElem(1));
     ExpectRow(1, {30 / 0.8, 50 / 0.8});
     d.MergeStates = false;
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     EXPECT_EQ(d.NumElemCalc, 3);
     EXPECT_TRUE(d.OmitElem(1));
     EXPECT_FALSE(d.OmitElem(2));
@@ -296,7 +296,7 @@ TEST_F(HomogenTest, MergingChemicalStatesAndTheOmitFlags)
     d.ChemState(2) = "me";
     d.Settings(Set::Multiline) = MlAverage;
     d.NeedCalc = true;
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     EXPECT_EQ(d.NumElemCalc, 2);
     EXPECT_FALSE(d.OmitElem(1));
     EXPECT_FALSE(d.OmitElem(2));
@@ -307,16 +307,16 @@ TEST_F(HomogenTest, ChartFlagsFollowTheColumnCount)
     AlSiOC();
     DataSet &d = DS();
     d.ChartShow(2) = false;
-    CalcResults(0); // the first calculation only stores its count
+    ReportResults(CalcResults(0)); // the first calculation only stores its count
     EXPECT_FALSE(d.ChartShow(2));
     EXPECT_EQ(d.PrevNumCompd, 4);
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     EXPECT_FALSE(d.ChartShow(2));
     d.Settings(Set::Multiline) = MlAverage;
     d.LineName(2) = "2s";
     d.ElemSym(2) = "Al";
     d.NeedCalc = true;
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     EXPECT_EQ(d.NumElemCalc, 3);
     EXPECT_TRUE(d.ChartShow(2));
 }
@@ -340,7 +340,9 @@ TEST_F(HomogenTest, FaultEmptiesTheRowsItReached)
         AlSiOC();
         SetIntensities(1, {c.al, 10, c.o, 10});
         SetIntensities(3, {20, 10, 60, 10});
-        const CalcError err = CalcResults(static_cast<int16_t>(c.type));
+        const ResultsRun run = CalcResults(static_cast<int16_t>(c.type));
+        EXPECT_TRUE(svc.messages.empty()) << "the caller reports";
+        const CalcError err = ReportResults(run);
         EXPECT_EQ(err.number, c.number);
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_TRUE(svc.messages[0].text.startsWith(c.text)) << svc.messages[0].text.toStdString();
@@ -359,12 +361,26 @@ TEST_F(HomogenTest, FaultEmptiesTheRowsItReached)
     AlSiOC();
     DS().Settings(Set::Angular) = AngReilmanEbel; // Reilman-Ebel needs the mean atomic weight ...
     DS().AtWeight(4) = 3e38f;                     // ... which overflows
-    const CalcError err = CalcResults(0);
+    const CalcError err = ReportResults(CalcResults(0));
     EXPECT_EQ(err.number, 6);
     ExpectRow(1, {-1, -1, -1, -1});
     ExpectRow(2, {-1, -1, -1, -1});
     EXPECT_TRUE(DS().NeedCalc);
     EXPECT_EQ(svc.messages.back().text, QStringLiteral("Overflow during calculation.\r\nCheck input data.    "));
+}
+
+// The caller shows what a calculation met in one order: the fault, then the results message.
+TEST_F(HomogenTest, ReportShowsTheFaultBeforeTheResultsMessage)
+{
+    AlSiOC();
+    SetIntensities(1, {std::nanf(""), 10, 60, 10}); // a damaged value in experiment 1
+    const ResultsRun run = CalcResults(ResOxidePct);
+    EXPECT_TRUE(svc.messages.empty());
+    EXPECT_EQ(run.fault.number, ErrInvalidCall);
+    EXPECT_EQ(ReportResults(run).number, ErrInvalidCall);
+    ASSERT_EQ(svc.messages.size(), 2u);
+    EXPECT_TRUE(svc.messages[0].text.startsWith(QStringLiteral("Error 5\r\n"))) << svc.messages[0].text.toStdString();
+    EXPECT_EQ(svc.messages[1].text, ResultsHead + QStringLiteral("- Oxygen not found in experiment 2.    "));
 }
 
 TEST_F(HomogenTest, LineAtZeroKineticEnergyIsNotExcited)
@@ -373,7 +389,7 @@ TEST_F(HomogenTest, LineAtZeroKineticEnergyIsNotExcited)
     ForgetExcitationReport();
     DS().BE(2) = DS().ExcEnergy;                 // cannot be measured: told, and left out
     DS().Settings(Set::Transmission) = TransFAT; // 1/E transmission would divide by 0
-    const CalcError err = CalcResults(0);
+    const CalcError err = ReportResults(CalcResults(0));
     EXPECT_FALSE(err);
     EXPECT_EQ(DS().SigmaEff(2), -1);
     EXPECT_EQ(DS().Result(1, 2), -1);
@@ -387,7 +403,7 @@ TEST_F(HomogenTest, InvalidExcitationStopsBeforeAnyResult)
     AlSiOC();
     DS().ExcEnergy = 0;
     DS().Result(1, 1) = 7;
-    CalcResults(0);
+    ReportResults(CalcResults(0));
     EXPECT_TRUE(DS().NeedCalc);
     EXPECT_EQ(DS().Result(1, 1), 7);
     // the element check finds every binding energy above the photon energy first
@@ -429,7 +445,7 @@ TEST_F(HomogenTest, MissingCorrectionFactorsAreNamed)
         d.Asym(3) = d.Asym(4) = 2;
         d.CrossSec(1) = c.alSigma;
         if (!c.carbonMeasured) SetIntensities(1, {20, 10, 60, -1}), SetIntensities(2, {30, 0, -1, -1});
-        EXPECT_FALSE(CalcResults(0));
+        EXPECT_FALSE(ReportResults(CalcResults(0)));
         // (the element check counts the unset parameters without naming them)
         const RecordedMessage *m = Find(ResultsHead);
         if (*c.text) {
@@ -441,7 +457,7 @@ TEST_F(HomogenTest, MissingCorrectionFactorsAreNamed)
         }
         EXPECT_EQ(d.Result(1, 3) == -1, c.angle == 0) << "oxygen";
         svc.clear();
-        CalcResults(1); // the factors are reused: said once
+        ReportResults(CalcResults(1)); // the factors are reused: said once
         EXPECT_TRUE(svc.messages.empty());
     }
 }
@@ -467,7 +483,7 @@ TEST_F(HomogenTest, EveryCorrectionTogether)
     d.Settings(Set::Multiline) = MlEbel;
     d.Titles(2) = FixturePath(QStringLiteral("trans/pol.ktr"));
     d.SetSingles(Single::SourceAngle) = 60;
-    const CalcError err = CalcResults(0);
+    const CalcError err = ReportResults(CalcResults(0));
     EXPECT_FALSE(err);
     // Fe 3p and C 1s lie above the last row of the function: extrapolated, with the warning box
     ASSERT_EQ(svc.messages.size(), 1u);

@@ -30,8 +30,7 @@ TEST_F(CalcModelIntTest, PlaneOneLayerMatchesClosedForm)
         const double c = std::cos(QString::fromLatin1(tilt).toDouble() * M_PI / 180);
         for (double d : {0.0, 0.7, 4.0}) {
             Vec<double, MaxModelInt> inten;
-            CalcModelInt(Thicknesses({d}), 0, inten);
-            ASSERT_EQ(MS().CalcErrPos, 0);
+            ASSERT_FALSE(CalcModelInt(Thicknesses({d}), 0, inten));
             // LI(1) = c1 l1 cos (1 - exp(-d / (l1 cos))), LI(0) = c0 l0 cos exp(-d / (l1 cos))
             const double a = std::exp(-d / (3.5 * c));
             EXPECT_NEAR_REL(inten(1), Weight(1, 1) * 3.5 * c * (1 - a) + Weight(0, 1) * 3.0 * c * a, 1e-12);
@@ -52,14 +51,13 @@ TEST_F(CalcModelIntTest, PlaneRepeatsEqualTheWrittenOutStack)
     DS().MLRepeat = 2;
     PrepareDirect();
     Vec<double, MaxModelInt> repeated;
-    CalcModelInt(Thicknesses({0.4, 1.1}), 0, repeated);
+    ASSERT_FALSE(CalcModelInt(Thicknesses({0.4, 1.1}), 0, repeated));
 
     SetupModel(ModPlane, {bulk, a, b, a, b});
     DS().MLRepeat = 1;
     PrepareDirect();
     Vec<double, MaxModelInt> written;
-    CalcModelInt(Thicknesses({0.4, 1.1, 0.4, 1.1}), 0, written);
-    ASSERT_EQ(MS().CalcErrPos, 0);
+    ASSERT_FALSE(CalcModelInt(Thicknesses({0.4, 1.1, 0.4, 1.1}), 0, written));
     for (int k = 1; k <= 3; ++k)
         EXPECT_NEAR_REL(repeated(k), written(k), 1e-12);
 }
@@ -73,7 +71,7 @@ TEST_F(CalcModelIntTest, SphereOfRadiusZeroUsesStraightPathsOfNineDirections)
     PrepareDirect();
     Vec<double, MaxModelInt> inten;
     const double d = 1.3;
-    CalcModelInt(Thicknesses({d}), 0, inten);
+    ASSERT_FALSE(CalcModelInt(Thicknesses({d}), 0, inten));
     double expect1 = 0, expect2 = 0;
     for (int s = 1; s <= 9; ++s) {
         const double c = std::cos(((s - 1) * 10 + 5) * M_PI / 180);
@@ -98,15 +96,14 @@ TEST_F(CalcModelIntTest, LargeParticlesApproachStraightPaths)
         DS().ModelRadius = 0;
         PrepareDirect();
         Vec<double, MaxModelInt> straight, curved;
-        CalcModelInt(th, 0, straight);
+        ASSERT_FALSE(CalcModelInt(th, 0, straight));
         DS().ModelRadius = 5000;
-        CalcModelInt(th, 0, curved);
-        ASSERT_EQ(MS().CalcErrPos, 0);
+        ASSERT_FALSE(CalcModelInt(th, 0, curved));
         for (int k = 1; k <= 3; ++k)
             EXPECT_NEAR_REL(curved(k), straight(k), 0.01) << "geometry " << geom;
         // A small particle differs clearly: the chords are shorter than the straight paths.
         DS().ModelRadius = 3;
-        CalcModelInt(th, 0, curved);
+        ASSERT_FALSE(CalcModelInt(th, 0, curved));
         EXPECT_FALSE(NearRel(curved(1), straight(1), 0.01));
     }
 }
@@ -119,9 +116,9 @@ TEST_F(CalcModelIntTest, PolyhedronNormalFacetSeesTheThicknessWhateverTheRadius)
     PrepareDirect();
     Vec<double, MaxModelInt> flat, round;
     DS().ModelRadius = 0;
-    CalcModelInt(Thicknesses({1.2}), 0, flat);
+    ASSERT_FALSE(CalcModelInt(Thicknesses({1.2}), 0, flat));
     DS().ModelRadius = 2;
-    CalcModelInt(Thicknesses({1.2}), 0, round);
+    ASSERT_FALSE(CalcModelInt(Thicknesses({1.2}), 0, round));
     EXPECT_NEAR_REL(flat(1), round(1), 1e-12);
     EXPECT_NEAR_REL(flat(2), round(2), 1e-12);
 }
@@ -141,16 +138,15 @@ TEST_F(CalcModelIntTest, IslandCoverageBlendsFullAndBareStacks)
         SetupModel(geom, {bulk, gold, oxide});
         PrepareDirect();
         Vec<double, MaxModelInt> full, bare, covered, uncovered, half;
-        CalcModelInt(Thicknesses({0.9, 1.4}), 0, full);
-        CalcModelInt(Thicknesses({0.0, 1.4}), 0, bare);
+        ASSERT_FALSE(CalcModelInt(Thicknesses({0.9, 1.4}), 0, full));
+        ASSERT_FALSE(CalcModelInt(Thicknesses({0.0, 1.4}), 0, bare));
 
         gold.type = 2;
         SetupModel(geom, {bulk, gold, oxide}, 1);
         PrepareDirect();
-        CalcModelInt(Thicknesses({0.9, 1.4}), 1.0, covered);
-        CalcModelInt(Thicknesses({0.9, 1.4}), 0.0, uncovered);
-        CalcModelInt(Thicknesses({0.9, 1.4}), 0.3, half);
-        ASSERT_EQ(MS().CalcErrPos, 0);
+        ASSERT_FALSE(CalcModelInt(Thicknesses({0.9, 1.4}), 1.0, covered));
+        ASSERT_FALSE(CalcModelInt(Thicknesses({0.9, 1.4}), 0.0, uncovered));
+        ASSERT_FALSE(CalcModelInt(Thicknesses({0.9, 1.4}), 0.3, half));
         for (int k = 1; k <= 3; ++k) {
             EXPECT_NEAR_REL(covered(k), full(k), 1e-12) << geom;
             EXPECT_NEAR_REL(uncovered(k), bare(k), 1e-12) << geom;
@@ -170,7 +166,7 @@ TEST_F(CalcModelIntTest, AngleDependentSetsSumToHundredPerExperiment)
     DS().ExpLabel(3, 4) = QStringLiteral("70");
     PrepareDirect();
     Vec<double, MaxModelInt> inten;
-    CalcModelInt(Thicknesses({1.0}), 0, inten);
+    ASSERT_FALSE(CalcModelInt(Thicknesses({1.0}), 0, inten));
     for (int e = 0; e < 3; ++e)
         EXPECT_NEAR_REL(inten(2 * e + 1) + inten(2 * e + 2), 100.0, 1e-12);
     EXPECT_GT(inten(6), inten(2)); // the oxide signal grows at grazing emission
@@ -180,8 +176,7 @@ TEST_F(CalcModelIntTest, AngleDependentSetsSumToHundredPerExperiment)
     DS().LayerComp(1, 1) = 0;
     DS().LayerComp(1, 2) = 0;
     PrepareDirect();
-    CalcModelInt(Thicknesses({1.0}), 0, inten);
-    ASSERT_EQ(MS().CalcErrPos, 0);
+    ASSERT_FALSE(CalcModelInt(Thicknesses({1.0}), 0, inten));
     for (int i = 1; i <= 6; ++i)
         EXPECT_EQ(inten(i), 0.0);
 }
@@ -219,7 +214,7 @@ TEST_F(CalcModelIntTest, TubeOneWallMatchesHandSum)
     ASSERT_EQ(MS().NPeriod, 3);
     Vec<double, MaxModelInt> inten;
     const double t = 0.6;
-    CalcModelInt(Thicknesses({t}), 0, inten);
+    ASSERT_FALSE(CalcModelInt(Thicknesses({t}), 0, inten));
     TubePathTable paths;
     TubePaths(50.0f, Thicknesses({t}), paths);
     // Positions along the path: layer, wall, layer; each s2 repeats the s1 path (one wall only).
@@ -262,9 +257,9 @@ TEST_F(CalcModelIntTest, FaultsAreTrappedWithTheirPosition)
         SetWeights({0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.15f, 0.15f, 0.1f});
         PrepareDirect();
         Vec<double, MaxModelInt> inten;
-        CalcModelInt(Thicknesses({c.thick}), 0, inten);
-        EXPECT_EQ(MS().CalcErrPos, c.pos) << c.geom << " " << c.thick;
-        EXPECT_EQ(MS().CalcErrNum, c.num) << c.geom << " " << c.thick;
+        const CalcError err = CalcModelInt(Thicknesses({c.thick}), 0, inten);
+        EXPECT_EQ(err.where, c.pos) << c.geom << " " << c.thick;
+        EXPECT_EQ(err.number, c.num) << c.geom << " " << c.thick;
     }
 }
 

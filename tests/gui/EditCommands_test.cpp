@@ -89,17 +89,6 @@ struct EditFixture : GridWindowsFixture {
         d.Modified = false;
     }
 
-    // Opens the window, or makes it the active one when it is open.
-    GridForm *open(int viewIndex, int id)
-    {
-        if (GridForm *w = FindGridForm(id)) {
-            main->mdiArea()->setActiveSubWindow(w->subWindow());
-            return w;
-        }
-        main->mnuViewItem_Click(viewIndex);
-        QApplication::processEvents();
-        return FindGridForm(id);
-    }
     static void Select(Grid *g, int r0, int c0, int r1, int c1)
     {
         g->setCurrentCell(r0, c0);

@@ -68,16 +68,6 @@ struct UndoFixture : GridWindowsFixture {
         }
         d.Modified = false;
     }
-    GridForm *open(int viewIndex, int id)
-    {
-        if (GridForm *w = FindGridForm(id)) {
-            main->mdiArea()->setActiveSubWindow(w->subWindow());
-            return w;
-        }
-        main->mnuViewItem_Click(viewIndex);
-        QApplication::processEvents();
-        return FindGridForm(id);
-    }
     LayerTable *openLayerTable()
     {
         auto *t = new LayerTable;

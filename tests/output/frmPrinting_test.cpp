@@ -118,7 +118,7 @@ TEST_F(PrintingTest, SectionsInTheirOrderAndTheResultTypeRestored)
     d.Notes = QStringLiteral("A short note.");
     d.NotesLen = d.Notes.size();
     d.ResType = 1;
-    CalcResults(1);
+    ReportResults(CalcResults(1));
     const float before = d.Result(1, 1);
     PrintSelected();
     const std::vector<const char *> order = {"Parameters", "Elements",   "Intensity", "IMFP & Contamination",

@@ -91,13 +91,13 @@ inline ThickList Thicknesses(std::initializer_list<double> t)
 }
 
 // Model intensities at the given thicknesses written as the measured percentages (and intensities) of every
-// experiment of the set, as a perfect measurement would give them.
-inline void SimulateMeasurement(const ThickList &thick, double cover)
+// experiment of the set, as a perfect measurement would give them; the model fault, if any.
+inline CalcError SimulateMeasurement(const ThickList &thick, double cover)
 {
     DataSet &d = DS();
     ModelState &m = MS();
     Vec<double, MaxModelInt> inten;
-    CalcModelInt(thick, cover, inten);
+    if (CalcError err = CalcModelInt(thick, cover, inten)) return err;
     for (int e = 1; e <= m.NExpFit; ++e) {
         const int x = d.AngleDep ? e : d.SelExp;
         double sum = 0;
@@ -109,6 +109,7 @@ inline void SimulateMeasurement(const ThickList &thick, double cover)
             d.Intensity(x, k) = static_cast<float>(v);
         }
     }
+    return {};
 }
 
 // Isolated settings (InitData reads the registry defaults) and recorded messages for every model test.

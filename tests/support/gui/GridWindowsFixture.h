@@ -6,8 +6,11 @@
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
+#include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/mdiMain.h"
+#include <QApplication>
+#include <QMdiArea>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -34,6 +37,17 @@ struct GridWindowsFixture : ::testing::Test {
         d.Settings(Set::CrossSection) = d.CSExplicit;
         for (int k : {4, 6, 7, 8, 9})
             d.Settings(k) = 0;
+    }
+    // The table window opened from its View menu item, or made the active one when it is open.
+    GridForm *open(int viewIndex, int id)
+    {
+        if (GridForm *w = FindGridForm(id)) {
+            main->mdiArea()->setActiveSubWindow(w->subWindow());
+            return w;
+        }
+        main->mnuViewItem_Click(viewIndex);
+        QApplication::processEvents();
+        return FindGridForm(id);
     }
     // Closes the windows without reading their grids back, as a new data set does.
     ~GridWindowsFixture() override { DiscardChildren(); }
