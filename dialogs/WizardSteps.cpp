@@ -13,6 +13,7 @@
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MenuItems.h"
+#include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmElements.h"
 #include "ui/frmModel.h"
@@ -71,6 +72,22 @@ bool NoErrorFlags()
 QString WizParamTitle()
 {
     return QStringLiteral("Specify\nIMFP && Contamination parameters");
+}
+
+bool ParamsSuspect()
+{
+    const DataSet &d = DS();
+    const int16_t imfp = GetIMFPMethod(0);
+    if (d.Settings(Set::Source) == SrcOther && d.SetSingles(Single::OtherEnergy) == 0) return true;
+    if (imfp == ImfpExponential && d.SetSingles(Single::IMFPExponent) == 0) return true;
+    if (d.Settings(Set::Angular) != AngNone && d.SetSingles(Single::SourceAngle) == 0) return true;
+    if (d.LibOpt(LibOption::Lookup) == 0) return true;
+    int labels = 0;
+    for (int k = 2; k <= MaxLabels; ++k)
+        labels += d.LabelVis(k);
+    const int unset = (labels <= 0) + (d.Settings(Set::CrossSection) == CsNone) + (imfp == ImfpNone) +
+                      (d.Settings(Set::Contam) == ContamNone) + (d.Settings(Set::Transmission) == TransNone);
+    return unset >= 3;
 }
 
 void WizardMachine::Changed()
@@ -226,6 +243,9 @@ void WizardMachine::StartPage()
     }
     case WizStart::Open:
         while (step < 0) {
+            // A failed read must not leave a half-read data set behind: the set as it was comes back.
+            const DataSet before = d;
+            d.LoadOK = true;
             if (host.fileOpen)
                 host.fileOpen();
             else if (mdiMain *m = mdiMain::Main())
@@ -233,15 +253,20 @@ void WizardMachine::StartPage()
             else
                 step = WizIntro;
             if (step >= 0) break;
-            if (d.DataFileName.isEmpty() && d.NumElem == 0) {
+            if (!d.LoadOK) {
+                // Ask for another file; a cancelled dialog then leaves the set as it was.
+                d = before;
+                d.DataFileName.clear();
+                if (mdiMain *m = mdiMain::Main()) {
+                    m->statusPanels()->SetTitle();
+                    m->statusPanels()->ShowFileName();
+                }
+            } else if (d.DataFileName.isEmpty() && d.NumElem == 0) {
                 step = WizIntro;
             } else if (d.NumElem > 0) {
                 step = d.NumExper <= 0 ? WizIntensity : WizResults;
-            } else if (d.LoadOK) {
-                step = WizElements;
             } else {
-                // A failed read: ask for another file. A cancelled dialog then leaves the untitled empty set.
-                d.DataFileName.clear();
+                step = WizElements;
             }
         }
         break;

@@ -82,3 +82,7 @@ class WizardMachine {
 
 // Two-line title of the homogeneous parameter step.
 QString WizParamTitle();
+
+// The parameters look unset or left at values no analysis uses: the wizard then opens the Parameters dialog
+// before its first move.
+bool ParamsSuspect();

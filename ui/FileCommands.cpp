@@ -3,6 +3,7 @@
 #include "data/KVLproc.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
+#include "dialogs/frmWizard.h"
 #include "output/Report.h"
 #include "output/frmPrinting.h"
 #include "platform/FileDialogs.h"
@@ -185,8 +186,8 @@ void mdiMain::FileNew()
     InitData();
     status->SetTitle();
     status->ShowFileName();
-    if (mnuToolsItem[ToolsItem::DataWizard]->isChecked() && hooks.wizardCode) {
-        hooks.wizardCode(0, false);
+    if (mnuToolsItem[ToolsItem::DataWizard]->isChecked()) {
+        WizardCode(WizIntro, false);
     } else {
         mnuViewItem_Click(ViewItem::Elements);
         MoveToTopLeft(IdElements);

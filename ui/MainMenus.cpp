@@ -1,4 +1,5 @@
 #include "data/DataSet.h"
+#include "dialogs/frmWizard.h"
 #include "engine/DepthScale.h"
 #include "output/frmPrinting.h"
 #include "platform/HelpViewer.h"
@@ -215,7 +216,7 @@ void mdiMain::UpdateMenus()
     mnuViewItem[ViewItem::Chart]->setChecked(open(IdChart));
     mnuViewItem[ViewItem::Model]->setChecked(open(IdModel));
     mnuViewItem[ViewItem::ModelLayout]->setChecked(open(IdModelDraw));
-    if (hooks.wizardCode) mnuToolsItem[ToolsItem::DataWizard]->setChecked(open(IdWizard));
+    mnuToolsItem[ToolsItem::DataWizard]->setChecked(WizardWindow() != nullptr);
     mnuViewItem[ViewItem::Chart]->setEnabled(mnuViewItem[ViewItem::Results]->isChecked() && exists(IdChart));
 
     mnuToolsItem[ToolsItem::LibraryLookup]->setEnabled(open(IdElements));
@@ -224,7 +225,7 @@ void mdiMain::UpdateMenus()
                                                     exists(IdSimul));
     mnuToolsItem[ToolsItem::DepthScale]->setEnabled(open(IdResults));
     mnuToolsItem[ToolsItem::SplitIntensity]->setEnabled(d.NumExper > 0 && d.NumElem > 1 && exists(IdSplit));
-    mnuToolsItem[ToolsItem::DataWizard]->setEnabled(exists(IdWizard) && static_cast<bool>(hooks.wizardCode));
+    mnuToolsItem[ToolsItem::DataWizard]->setEnabled(exists(IdWizard));
     mnuToolsModel[ToolsModelItem::TestModel]->setEnabled(exists(IdModTest));
     // The Layer Thickness window's pop-up acts on that window only; until it exists nothing may run.
     if (!exists(IdModelRes))

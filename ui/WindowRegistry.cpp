@@ -9,6 +9,7 @@
 #include "dialogs/frmSimul.h"
 #include "dialogs/frmSplit.h"
 #include "dialogs/frmTrans.h"
+#include "dialogs/frmWizard.h"
 #include "output/frmChart.h"
 #include "output/frmPrinting.h"
 #include "ui/GridForm.h"
@@ -206,4 +207,5 @@ void RegisterWindows()
     Windows::Register(IdSplit, {.open = &ShowSplitIntensity});
     Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
                                .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
+    Windows::Register(IdWizard, {.open = &OpenWizard});
 }

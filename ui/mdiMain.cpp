@@ -5,6 +5,7 @@
 #include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
+#include "dialogs/frmWizard.h"
 #include "output/Report.h"
 #include "output/frmChart.h"
 #include "output/frmModelDraw.h"
@@ -158,9 +159,8 @@ void mdiMain::Load()
     WriteFirstStartDefaults();
     InitData();
     MainDialogOpen = false;
-    if (Shell().AutoWizard && hooks.wizardCode && Windows::Exists(IdWizard)) {
-        QAction *wizard = mnuToolsItem[ToolsItem::DataWizard];
-        wizard->setChecked(!wizard->isChecked());
+    if (Shell().AutoWizard && Windows::Exists(IdWizard)) {
+        mnuToolsItem[ToolsItem::DataWizard]->setChecked(true);
         Windows::Open(IdWizard); // it appears with the main window
     }
     if (!args.isEmpty() && !args.constFirst().trimmed().isEmpty()) {
@@ -414,7 +414,10 @@ void mdiMain::ShowLoadedData()
     status->SetTitle();
     status->ShowFileName();
     QCoreApplication::processEvents();
-    if (Windows::IsOpen(IdWizard) && hooks.wizardCode) hooks.wizardCode(wizStep, true);
+    if (WizardWindow()) {
+        WizardCode(wizStep, true);
+        WizardOnTopAgain();
+    }
     UpdateMenus();
 }
 

@@ -18,13 +18,6 @@ class QMdiSubWindow;
 class QMenu;
 class StatusPanels;
 
-// What the main window needs of a window that is not built yet: empty until its owner exists; the items that
-// need it stay disabled meanwhile. Windows themselves are opened, found and closed through the window registry
-// (ui/WindowRegistry.h).
-struct MainHooks {
-    std::function<void(int16_t step, bool skipChecks)> wizardCode;
-};
-
 // What the other windows ask of the main window; each does nothing (or answers false) while there is none.
 namespace MainWindow {
 // Ticks or clears a View item (ViewItem) as its window loads or unloads, and refreshes the menus after.
@@ -93,8 +86,6 @@ class mdiMain : public QMainWindow {
     void UnloadChildren();
     // Registers a top-level window (wizard, notes) that hides with the minimized main window.
     void AddFloatingWindow(QWidget *w);
-
-    MainHooks hooks;
 
     // Form state
     bool MainDialogOpen = false;

@@ -272,18 +272,26 @@ TEST_F(CompositionWizard, OpenOnTheStartPageRunsOneStepAfterTheRead)
         DS() = saved;
         w.host.pageChanged = nullptr; // counts into this case's locals
     }
-    // A failed read asks for another file; a cancel then leaves the empty untitled set on the introduction.
+    // A failed read asks for another file; a cancel then leaves the untitled set as it was before the failed
+    // read (the reader had left half a data set) on the introduction.
+    DataSet &d = DS();
+    d.NumElem = 0;
+    d.Titles(1) = "Kept";
     int reads = 0;
     w.host.fileOpen = [&] {
-        DataSet &d = DS();
-        d.NumElem = 0;
-        d.DataFileName = ++reads == 1 ? QStringLiteral("/tmp/bad.kvl") : QString();
+        if (++reads > 1) return; // cancelled
+        InitData();
+        d.NumElem = 1;
+        d.ElemSym(1) = "Si";
+        d.DataFileName.clear();
         d.LoadOK = false;
     };
     WizStep = -1;
     w.WizardCode(WizStep, false);
     EXPECT_EQ(reads, 2);
     EXPECT_EQ(WizStep, 0);
+    EXPECT_EQ(d.NumElem, 0);
+    EXPECT_EQ(d.Titles(1), QStringLiteral("Kept"));
 }
 
 TEST_F(LayerWizard, WalksALayerModelToSaving)

@@ -77,6 +77,7 @@ TEST_F(HelpTest, EveryWindowsContextIdFindsItsOwnPage)
         {3090, "layer-thickness.html"},
         {3100, "layer-calculation.html"},
         {3110, "model-layout.html"},
+        {3500, "data-wizard.html"},
     };
     for (const auto &[id, page] : expected) {
         ASSERT_TRUE(table.count(id)) << id;
@@ -139,6 +140,8 @@ TEST_F(HelpTest, ContextHelpOfTheActiveWindow)
         m->helpItem(HelpItem::ContextHelp)->trigger();
         EXPECT_EQ(Help::CurrentPage(), QString::fromLatin1(page)) << id;
     }
+    // The summary is not shown while the wizard is on.
+    Windows::Close(IdWizard);
     UI().PsumOn = true;
     ShowParamSummary();
     ASSERT_TRUE(Windows::IsOpen(IdPsum));

@@ -6,6 +6,7 @@
 #include "data/KVLproc.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmSplit.h"
+#include "dialogs/frmWizard.h"
 #include "output/Report.h"
 #include "output/frmChart.h"
 #include "output/frmPrinting.h"
@@ -294,6 +295,17 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_EQ(t.svc.lastText(), QStringLiteral("Model structure not defined.    "));
              EXPECT_FALSE(Windows::IsOpen(IdSimul));
          }},
+        // The item toggles the wizard: on, then off again, its tick following.
+        {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, [](MenuTable &) {},
+         [](MenuTable &t) {
+             QAction *item = t.main->toolsItem(ToolsItem::DataWizard);
+             EXPECT_NE(WizardWindow(), nullptr);
+             EXPECT_TRUE(item->isChecked());
+             item->trigger();
+             QApplication::processEvents();
+             EXPECT_EQ(WizardWindow(), nullptr);
+             EXPECT_FALSE(item->isChecked());
+         }},
         {"Tools/Split Intensity...", [](mdiMain &m) { return m.toolsItem(ToolsItem::SplitIntensity); },
          [](MenuTable &t) {
              t.svc.clear();
@@ -485,7 +497,6 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
     // Items whose window or tool is not built yet: disabled until it is.
     const std::vector<NotBuilt> notBuilt = {
         {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
-        {"Tools/Data Wizard...", [](mdiMain &m) { return m.toolsItem(ToolsItem::DataWizard); }, "the data wizard"},
         {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
          "the Model window"},
         {"Tools/Model/Calculate Molecular Weight",
