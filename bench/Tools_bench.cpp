@@ -12,6 +12,7 @@
 #include "support/TestUtil.h"
 #include "ui/GridFramework.h"
 #include "ui/ModelWindows.h"
+#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
 
@@ -156,10 +157,10 @@ void BM_SplitTransfer20Lines40Experiments(benchmark::State &state)
     if (!Windows::IsOpen(IdResults) || !Windows::IsOpen(IdChart)) state.SkipWithError("a window did not open");
     {
         DataSet &d = DS();
-        d.SplitExp = 40;
-        d.SplitPair(1) = 19;
-        d.SplitPair(2) = 20;
-        d.SplitStep = 1;
+        UI().SplitExp = 40;
+        UI().SplitPair[1] = 19;
+        UI().SplitPair[2] = 20;
+        UI().SplitStep = 1;
         frmSplit f(main.get());
         f.Form_Load();
         f.show();

@@ -161,9 +161,6 @@ struct DataSet {
     bool RefreshFlag = true;
     bool ModelIMFPSaved = false;
     bool IniParams = false; // the "Ini" preference "Parameters"
-    int16_t SplitExp = 0;
-    Vec<int16_t, 2> SplitPair;
-    float SplitStep = 0; // steps below 1 (0.1) are common for small intensities
 };
 
 // The one instance, alive for the whole run.

@@ -289,9 +289,6 @@ void InitData(DefaultsFrom from)
     d.NumExpRows = 0;
     d.ResScale = 1.0f;
     d.ResType = 0;
-    d.SplitExp = 0;
-    d.SplitPair.fill(0);
-    d.SplitStep = 0;
     d.ExampleOpen = false;
 
     Svc().refreshStatus();

@@ -13,6 +13,7 @@
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
+#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmIntensity.h"
@@ -269,7 +270,7 @@ void frmSplit::Form_Load()
     loading_ = true;
     // The typed intensities first: the lists, the choice and the proposed step follow them.
     if (Windows::IsOpen(IdIntensity)) ReadIntensityTable();
-    SplitValidateChoice();
+    SplitValidateChoice(UI().SplitExp, UI().SplitPair[1], UI().SplitPair[2]);
     ForgetShownMessages(IdSplit);
 
     Moved = 0;
@@ -285,7 +286,7 @@ void frmSplit::Form_Load()
         cboRef->addItem(ExperimentEntry(x));
         cboExper->addItem(ExperimentEntry(x));
     }
-    cboExper->setCurrentIndex(d.SplitExp - 1);
+    cboExper->setCurrentIndex(UI().SplitExp - 1);
     cboRef->setCurrentIndex(0);
     cboRef_Click();
     const bool homogeneous = d.Settings(Set::Model) == ModHomogen;
@@ -298,12 +299,12 @@ void frmSplit::Form_Load()
         for (int e = 1; e <= nElem; ++e)
             c->addItem(LineEntry(e));
     }
-    cboElem[0]->setCurrentIndex(d.SplitPair(1) <= nElem ? d.SplitPair(1) - 1 : -1);
-    cboElem[1]->setCurrentIndex(d.SplitPair(2) <= nElem ? d.SplitPair(2) - 1 : -1);
+    cboElem[0]->setCurrentIndex(UI().SplitPair[1] <= nElem ? UI().SplitPair[1] - 1 : -1);
+    cboElem[1]->setCurrentIndex(UI().SplitPair[2] <= nElem ? UI().SplitPair[2] - 1 : -1);
 
     StepDefault = SplitDefaultStep();
-    if (d.SplitStep == 0) d.SplitStep = StepDefault;
-    txtStep->setText(SplitStepText(d.SplitStep));
+    if (UI().SplitStep == 0) UI().SplitStep = StepDefault;
+    txtStep->setText(SplitStepText(UI().SplitStep));
     PrevQsum = NoPrevQSum;
     loading_ = false;
 
@@ -331,16 +332,16 @@ void frmSplit::ComputeArrowPositions()
 void frmSplit::SaveSplitOriginal()
 {
     const DataSet &d = DS();
-    Orig[1] = d.Intensity(d.SplitExp, d.SplitPair(1));
-    Orig[2] = d.Intensity(d.SplitExp, d.SplitPair(2));
+    Orig[1] = d.Intensity(UI().SplitExp, UI().SplitPair[1]);
+    Orig[2] = d.Intensity(UI().SplitExp, UI().SplitPair[2]);
     Moved = 0;
 }
 
 void frmSplit::ShowSplit()
 {
     const DataSet &d = DS();
-    txtInt[0]->setText(SplitIntensityText(d.Intensity(d.SplitExp, d.SplitPair(1))));
-    txtInt[1]->setText(SplitIntensityText(d.Intensity(d.SplitExp, d.SplitPair(2))));
+    txtInt[0]->setText(SplitIntensityText(d.Intensity(UI().SplitExp, UI().SplitPair[1])));
+    txtInt[1]->setText(SplitIntensityText(d.Intensity(UI().SplitExp, UI().SplitPair[2])));
     txtInt[2]->setText(SplitIntensityText(std::fabs(Moved)));
     txtInt[2]->setVisible(Moved != 0);
     QArrowDir = -1;
@@ -367,8 +368,8 @@ void frmSplit::cboExper_Click()
 {
     DataSet &d = DS();
     const int x = cboExper->currentIndex() + 1;
-    if (x < 1 || x == d.SplitExp) return;
-    d.SplitExp = static_cast<int16_t>(x);
+    if (x < 1 || x == UI().SplitExp) return;
+    UI().SplitExp = static_cast<int16_t>(x);
     UndoSaved = false;
     CheckRef();
     SaveSplitOriginal();
@@ -379,8 +380,8 @@ void frmSplit::cboElem_Click(int i)
 {
     DataSet &d = DS();
     const int e = cboElem[static_cast<size_t>(i)]->currentIndex() + 1;
-    if (e < 1 || e == d.SplitPair(i + 1)) return;
-    d.SplitPair(i + 1) = static_cast<int16_t>(e);
+    if (e < 1 || e == UI().SplitPair[static_cast<size_t>(i + 1)]) return;
+    UI().SplitPair[static_cast<size_t>(i + 1)] = static_cast<int16_t>(e);
     UndoSaved = false;
     SaveSplitOriginal();
     ShowSplit();
@@ -394,7 +395,7 @@ void frmSplit::cboRef_Click()
 
 void frmSplit::CheckRef()
 {
-    if (RefExp != 0 && RefExp == DS().SplitExp) {
+    if (RefExp != 0 && RefExp == UI().SplitExp) {
         RefExp = 0;
         const bool was = loading_;
         loading_ = true;
@@ -409,8 +410,8 @@ void frmSplit::CheckRef()
 void frmSplit::cmdPush_Click(int i)
 {
     DataSet &d = DS();
-    const int x = d.SplitExp, a = d.SplitPair(1), b = d.SplitPair(2);
-    const float amount = SplitAmount(i, d.SplitStep);
+    const int x = UI().SplitExp, a = UI().SplitPair[1], b = UI().SplitPair[2];
+    const float amount = SplitAmount(i, UI().SplitStep);
     const SplitRefusal refusal = SplitCheck(x, a, b, Free, amount);
     if (refusal == SplitRefusal::Pair) {
         Blink(lblSplit[1], 80);
@@ -444,7 +445,7 @@ void frmSplit::ShowQSum(bool moved)
     // are brought up to date for the intensities as they are now.
     if (!moved) UpdateResults();
     const DataSet &d = DS();
-    Qsum = SplitQSum(RefExp, d.SplitExp);
+    Qsum = SplitQSum(RefExp, UI().SplitExp);
     txtQsum->setText(SplitQSumText(Qsum));
     const int dir = SplitQTrend(PrevQsum, Qsum);
     if (dir >= 0) {
@@ -458,8 +459,8 @@ void frmSplit::cmdUndo_Click()
 {
     if (!UndoSaved) return;
     DataSet &d = DS();
-    d.Intensity(d.SplitExp, d.SplitPair(1)) = Orig[1];
-    d.Intensity(d.SplitExp, d.SplitPair(2)) = Orig[2];
+    d.Intensity(UI().SplitExp, UI().SplitPair[1]) = Orig[1];
+    d.Intensity(UI().SplitExp, UI().SplitPair[2]) = Orig[2];
     d.NeedCalc = true;
     // The series' own step only: nothing else can have been pushed while this modal window is open.
     if (pushedUndo_ == UndoCount() && pushedUndo_ > 0 && UndoRec(pushedUndo_).Action == UndoActSplit)
@@ -475,32 +476,32 @@ void frmSplit::cmdUndo_Click()
 void frmSplit::txtStep_Change()
 {
     if (loading_) return;
-    DS().SplitStep = std::fabs(ValSng(txtStep->text()));
+    UI().SplitStep = std::fabs(ValSng(txtStep->text()));
 }
 
 void frmSplit::txtStep_LostFocus()
 {
     const bool was = loading_;
     loading_ = true;
-    txtStep->setText(SplitStepText(DS().SplitStep));
+    txtStep->setText(SplitStepText(UI().SplitStep));
     loading_ = was;
 }
 
 void frmSplit::RestoreDefaultStep()
 {
-    DS().SplitStep = StepDefault;
+    UI().SplitStep = StepDefault;
     txtStep_LostFocus();
 }
 
 void frmSplit::updStep_DownClick()
 {
-    DS().SplitStep = SplitStepDown(DS().SplitStep);
+    UI().SplitStep = SplitStepDown(UI().SplitStep);
     txtStep_LostFocus();
 }
 
 void frmSplit::updStep_UpClick()
 {
-    DS().SplitStep = SplitStepUp(DS().SplitStep, StepDefault);
+    UI().SplitStep = SplitStepUp(UI().SplitStep, StepDefault);
     txtStep_LostFocus();
 }
 

@@ -4,9 +4,15 @@
 #include "data/DataSet.h"
 #include "platform/core/Services.h"
 
+inline bool CorrectionErrorsPending()
+{
+    const DataSet &d = DS();
+    return d.ElemErrors || d.IMFPErrors || d.TransErrors;
+}
+
 inline void RefreshErrorStatus()
 {
     DataSet &d = DS();
-    if (d.ElemErrors || d.IMFPErrors || d.TransErrors) d.NeedCalc = true;
+    if (CorrectionErrorsPending()) d.NeedCalc = true;
     Svc().refreshStatus();
 }

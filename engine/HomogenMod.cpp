@@ -50,9 +50,8 @@ bool ColumnHasValues(int k)
     return false;
 }
 
-// A measured line whose cross section or angular factor is missing cannot be corrected: its result stays empty,
-// and the user is told which lines and why. Lines the source cannot excite and transmission faults have their own
-// messages.
+} // namespace
+
 void ReportMissingFactors(QString &errText)
 {
     const DataSet &d = DS();
@@ -84,12 +83,14 @@ void ReportMissingFactors(QString &errText)
     say(QStringLiteral("Angular correction factor"), noAsym);
 }
 
+namespace {
+
 CalcError RecomputeCorrections(QString &errText, bool &excitationOK)
 {
     DataSet &d = DS();
     // While errors already told are pending the factors are redone at every calculation: like those errors, the
     // missing factors are told once, not at every refresh.
-    const bool errorsPending = d.ElemErrors || d.TransErrors || d.IMFPErrors;
+    const bool errorsPending = CorrectionErrorsPending();
     d.NeedCalc = false;
     int16_t btn = -1;
     CheckElements(d.ElemOK, 0, btn);

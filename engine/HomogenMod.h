@@ -41,6 +41,10 @@ ResultsRun CalcResults(int16_t resFormat);
 // Shows what a calculation of the results met: its fault (CalcErrorMsg), then its results message. Returns
 // the fault.
 CalcError ReportResults(const ResultsRun &run);
+// Appends to errText a line for an invalid source-analyser angle (with an angular correction on) and one naming
+// the measured lines left without a result because their cross section or angular factor is missing. Lines the
+// source cannot excite and transmission faults have their own messages. Call after the factors are recomputed.
+void ReportMissingFactors(QString &errText);
 
 // CorrInten(1..NumExper, 1..NumElem) from the intensities divided by the factors up to level 1 (cross
 // section, transmission, asymmetry), 2 (and IMFP) or 3 (and contamination). Returns the fault that ended it.

@@ -83,7 +83,9 @@ SimulRow SimulCompute(int x)
         ~CountAsExperiment() { num = saved; }
     } counted(d.NumExper, std::clamp(x, 0, int(MaxExp)));
     d.NeedCalc = true;
-    if (const CalcError err = PrepareModel(static_cast<int16_t>(x))) {
+    // (the simulation recomputes the factors for every row it makes: the missing ones are told by the model
+    // calculation, not at every simulated row)
+    if (const CalcError err = PrepareModel(static_cast<int16_t>(x), false)) {
         CalcErrorMsg(err);
         return row;
     }

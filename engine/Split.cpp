@@ -23,15 +23,15 @@ float SplitDefaultStep()
     return step > 0 ? step : 1;
 }
 
-void SplitValidateChoice()
+void SplitValidateChoice(int16_t &exp, int16_t &first, int16_t &second)
 {
-    DataSet &d = DS();
-    if (d.SplitExp < 1 || d.SplitExp > std::max<int>(d.NumExper, 1)) d.SplitExp = 1;
+    const DataSet &d = DS();
+    if (exp < 1 || exp > std::max<int>(d.NumExper, 1)) exp = 1;
     const int nElem = std::max<int>(d.NumElem, 2);
     const auto outside = [nElem](int e) { return e < 1 || e > nElem; };
-    if (outside(d.SplitPair(1)) || outside(d.SplitPair(2))) {
-        d.SplitPair(1) = 1;
-        d.SplitPair(2) = 2;
+    if (outside(first) || outside(second)) {
+        first = 1;
+        second = 2;
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Intensity split: moving measured intensity of one experiment between two element lines (normally two
 // chemical states of one line) in steps, and the Q sum that compares the split experiment's results with a
-// reference experiment. The choice of experiment, pair and step lives in the data set (SplitExp, SplitPair,
-// SplitStep) and is emptied with it.
+// reference experiment.
 #include <QString>
+#include <cstdint>
 
 // Where a transfer stopped.
 enum class SplitRefusal { None, Pair, Amount };
@@ -16,7 +16,7 @@ constexpr float NoPrevQSum = 1e-16f;
 float SplitDefaultStep();
 // A remembered experiment outside 1..NumExper becomes 1; a remembered pair with a line outside 1..NumElem
 // becomes lines 1 and 2.
-void SplitValidateChoice();
+void SplitValidateChoice(int16_t &exp, int16_t &first, int16_t &second);
 
 // Two states of one line are a pair; with the restrictions off (free) any two rows that are not the same
 // symbol, line and state.

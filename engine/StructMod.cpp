@@ -3,6 +3,7 @@
 #include "data/Slots.h"
 #include "data/SystemProc.h"
 #include "engine/Asymmetry.h"
+#include "engine/ErrorStatus.h"
 #include "engine/Excitation.h"
 #include "engine/FpCheck.h"
 #include "engine/HomogenMod.h"
@@ -157,7 +158,7 @@ void PrepareStack()
     }
 }
 
-CalcError PrepareModel(int16_t Exper)
+CalcError PrepareModel(int16_t Exper, bool tellMissing)
 {
     DataSet &d = DS();
     ClearCalcHistory();
@@ -168,6 +169,9 @@ CalcError PrepareModel(int16_t Exper)
         return err;
     };
     if (d.NeedCalc) {
+        // While errors already told are pending the factors are redone at every preparation: like those errors,
+        // the missing factors are told once, not at every refresh.
+        const bool errorsPending = CorrectionErrorsPending();
         d.NeedCalc = false;
         // The checks report in their own way; the preparation goes on regardless.
         bool ok = false;
@@ -184,6 +188,11 @@ CalcError PrepareModel(int16_t Exper)
         if (CalcError err =
                 CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular)))
             return failed(err);
+        if (tellMissing && !errorsPending) {
+            QString missing;
+            ReportMissingFactors(missing);
+            ReportResults(ResultsRun{{}, missing});
+        }
     }
     // Level 1 only: the layer model itself accounts for the attenuation. The percentages are derived every
     // time because the homogeneous results share Result and CorrInten.

@@ -1,6 +1,7 @@
 #pragma once
 // Window and editor state that only the windows use; a new data set (InitData) starts it afresh. The data set
 // itself keeps what files store.
+#include <array>
 #include <cstdint>
 
 struct UiState {
@@ -13,6 +14,11 @@ struct UiState {
     int16_t LineListRow = 0;   // element row whose line list the Parameters dialog shows
     bool PsumOn = false;       // the parameter summary is wanted with the tables
     bool PrintJobOpen = false; // a report has pages not yet printed
+    // Split Intensity: the experiment, the element rows of the pair (1 first, 2 second) and the step of the last
+    // use; 0 until the window is first opened.
+    int16_t SplitExp = 0;
+    std::array<int16_t, 3> SplitPair{};
+    float SplitStep = 0; // steps below 1 (0.1) are common for small intensities
 };
 
 // The one instance. Its first use makes InitData reset it with each new data set.

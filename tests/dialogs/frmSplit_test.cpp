@@ -10,6 +10,7 @@
 #include "ui/GridForm.h"
 #include "ui/MainState.h"
 #include "ui/MenuItems.h"
+#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
 
@@ -83,9 +84,9 @@ struct SplitTest : GridWindowsFixture {
 TEST_F(SplitTest, LoadShowsTheRememberedChoiceOrFallsBack)
 {
     DataSet &d = DS();
-    d.SplitExp = 2;
-    d.SplitPair(1) = 2;
-    d.SplitPair(2) = 1;
+    UI().SplitExp = 2;
+    UI().SplitPair[1] = 2;
+    UI().SplitPair[2] = 1;
     d.RefreshFlag = true;
     Open();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Split Intensity"));
@@ -108,17 +109,22 @@ TEST_F(SplitTest, LoadShowsTheRememberedChoiceOrFallsBack)
     EXPECT_NE(Shell().SplitWinTop, -1);
 
     // Experiment rows deleted since: experiment 1 and lines 1, 2. The step of the last use stays.
-    d.SplitExp = 7;
-    d.SplitPair(2) = 9;
-    d.SplitStep = 0.1f;
+    UI().SplitExp = 7;
+    UI().SplitPair[2] = 9;
+    UI().SplitStep = 0.1f;
     d.Settings(Set::Model) = ModPlane;
     Open();
-    EXPECT_EQ(d.SplitExp, 1);
+    EXPECT_EQ(UI().SplitExp, 1);
     EXPECT_EQ(f->cboElem[0]->currentIndex(), 0);
     EXPECT_EQ(f->cboElem[1]->currentIndex(), 1);
     EXPECT_EQ(f->txtInt[0]->text(), QStringLiteral("150"));
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("0.1"));
     EXPECT_FALSE(f->cboRef->isEnabled()); // no reference for a structure model
+    f->reject();
+    InitData(); // a new data set forgets the choice and the step
+    EXPECT_EQ(UI().SplitExp, 0);
+    EXPECT_EQ(UI().SplitPair[2], 0);
+    EXPECT_EQ(UI().SplitStep, 0);
 }
 
 // 150 with step 100: one move right, then refused; moves of +10, +10, -5 show 15 with the arrow to the right.
@@ -128,7 +134,7 @@ TEST_F(SplitTest, TransfersMoveIntensityAndRefuseWhatCannotGive)
     Open();
     const int undo = UndoCount();
     f->txtStep->setText(QStringLiteral("100"));
-    EXPECT_EQ(d.SplitStep, 100);
+    EXPECT_EQ(UI().SplitStep, 100);
     f->cmdPush[0]->click();
     EXPECT_EQ(d.Intensity(1, 1), 50);
     EXPECT_EQ(d.Intensity(1, 2), 150);
@@ -252,12 +258,12 @@ TEST_F(SplitTest, StepControls)
 {
     DataSet &d = DS();
     d.Intensity(2, 3) = 2500; // default step 10
-    d.SplitStep = 1;
+    UI().SplitStep = 1;
     Open();
     f->updStep->upButton()->click();
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("100"));
     f->updStep->upButton()->click(); // 10000 would pass 100 times the default
-    EXPECT_EQ(d.SplitStep, 100);
+    EXPECT_EQ(UI().SplitStep, 100);
     f->updStep->downButton()->click();
     f->updStep->downButton()->click();
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("1"));
@@ -265,15 +271,15 @@ TEST_F(SplitTest, StepControls)
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("10"));
     // Text that is no number is step 0, which every press refuses; the field shows the step on leaving.
     f->txtStep->setText(QStringLiteral("abc"));
-    EXPECT_EQ(d.SplitStep, 0);
+    EXPECT_EQ(UI().SplitStep, 0);
     f->cmdPush[0]->click();
     EXPECT_EQ(svc.beeps, 1);
     f->txtStep_LostFocus();
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("0"));
     f->txtStep->setText(QStringLiteral("-0,5"));
-    EXPECT_EQ(d.SplitStep, 0.5f);
+    EXPECT_EQ(UI().SplitStep, 0.5f);
     QTest::mouseDClick(f->txtStep, Qt::LeftButton);
-    EXPECT_EQ(d.SplitStep, 10);
+    EXPECT_EQ(UI().SplitStep, 10);
 }
 
 // The Q sum comes from results of the current intensities, whether the Composition window is open or not,
@@ -303,17 +309,17 @@ TEST_F(SplitTest, QSumWithAndWithoutTheCompositionWindow)
             d.Result(1, k) = d.Result(2, k) = 7;
         d.NumElemCalc = 3;
         Open();
-        d.SplitStep = 100;
+        UI().SplitStep = 100;
         f->cmdPush[0]->click(); // no reference: no Q sum
         EXPECT_TRUE(f->txtQsum->text().isEmpty());
         f->cmdPush[2]->click();
         f->cboRef->setCurrentIndex(2);
         EXPECT_TRUE(f->lblSplit[4]->isEnabled());
-        d.SplitStep = 1000;
+        UI().SplitStep = 1000;
         f->cmdPush[0]->click(); // refused: 30/10/60 against 20/20/60
         run.texts.push_back(f->txtQsum->text());
         run.arrows.push_back(QArrow());
-        d.SplitStep = 25;
+        UI().SplitStep = 25;
         f->cmdPush[0]->click(); // 25/15/60
         run.texts.push_back(f->txtQsum->text());
         run.arrows.push_back(QArrow());
@@ -344,7 +350,7 @@ TEST_F(SplitTest, QArrowShowsTheTrend)
 {
     Open();
     f->cboRef->setCurrentIndex(2);
-    DS().SplitStep = 25;
+    UI().SplitStep = 25;
     f->cmdPush[0]->click();
     EXPECT_EQ(f->QArrowDir, -1);
     f->cmdPush[0]->click(); // 20/20/60: equal to the reference, smaller
@@ -425,9 +431,9 @@ TEST_F(SplitTest, EmptyDataSetAndFortyFullExperiments)
             d.Intensity(x, e) = 1000.0f + static_cast<float>(37 * x + 11 * e);
     }
     d.NumExper = d.NumExpRows = MaxExp;
-    d.SplitExp = 40;
-    d.SplitPair(1) = 20;
-    d.SplitPair(2) = 19;
+    UI().SplitExp = 40;
+    UI().SplitPair[1] = 20;
+    UI().SplitPair[2] = 19;
     Open();
     f->cboRef->setCurrentIndex(1);
     const float before = d.Intensity(40, 20) + d.Intensity(40, 19);

@@ -59,7 +59,6 @@ TEST_F(SplitData, DefaultStepFromTheLargestIntensity)
 
 TEST_F(SplitData, RememberedChoiceOutsideTheDataFallsBack)
 {
-    DataSet &d = DS();
     const struct {
         int16_t exp, a, b;
         int16_t wantExp, wantA, wantB;
@@ -68,19 +67,18 @@ TEST_F(SplitData, RememberedChoiceOutsideTheDataFallsBack)
         {3, 4, 3, 1, 4, 3}, {-1, 2, 1, 1, 2, 1}, {2, 6, 1, 2, 1, 2}, {2, 3, 0, 2, 1, 2},
     };
     for (const auto &c : cases) {
-        d.SplitExp = c.exp;
-        d.SplitPair(1) = c.a;
-        d.SplitPair(2) = c.b;
-        SplitValidateChoice();
-        EXPECT_EQ(d.SplitExp, c.wantExp) << c.exp << " " << c.a << " " << c.b;
-        EXPECT_EQ(d.SplitPair(1), c.wantA) << c.exp << " " << c.a << " " << c.b;
-        EXPECT_EQ(d.SplitPair(2), c.wantB) << c.exp << " " << c.a << " " << c.b;
+        int16_t exp = c.exp, a = c.a, b = c.b;
+        SplitValidateChoice(exp, a, b);
+        EXPECT_EQ(exp, c.wantExp) << c.exp << " " << c.a << " " << c.b;
+        EXPECT_EQ(a, c.wantA) << c.exp << " " << c.a << " " << c.b;
+        EXPECT_EQ(b, c.wantB) << c.exp << " " << c.a << " " << c.b;
     }
     // An empty data set still gets a choice the window can show.
     InitData();
-    SplitValidateChoice();
-    EXPECT_EQ(d.SplitExp, 1);
-    EXPECT_EQ(d.SplitPair(2), 2);
+    int16_t exp = 5, a = 7, b = 8;
+    SplitValidateChoice(exp, a, b);
+    EXPECT_EQ(exp, 1);
+    EXPECT_EQ(b, 2);
 }
 
 TEST_F(SplitData, PairsWithAndWithoutRestrictions)

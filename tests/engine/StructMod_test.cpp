@@ -273,3 +273,66 @@ TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
     EXPECT_FLOAT_EQ(d.Result(1, 2), 50.0f);
     EXPECT_EQ(d.NumElemCalc, 3);
 }
+
+// A measured line the model cannot use for want of a correction factor is named, as in the homogeneous results:
+// once per recomputation of the factors, and not while errors already told are pending. At an angle of 0 Reilman
+// gives lines of beta 2 a factor of 0.
+TEST_F(PrepareTest, MissingCorrectionFactorsAreNamed)
+{
+    const QString head = QStringLiteral("Results error(s):\r\n\r\n");
+    struct Case {
+        float angle, siBeta;
+        bool pending;
+        const char *text;
+    } cases[] = {
+        {0, 1, false,
+         "- The excitation - analyser angle is invalid.    \r\n"
+         "- Angular correction factor missing for O 1s and C 1s: no result for these lines.    \r\n"},
+        {54.7f, -2, false, "- Angular correction factor missing for Si 2p: no result for this line.    \r\n"},
+        {0, 1, true, ""},
+        {54.7f, 1, false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        SetupElements({{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}}, 2);
+        SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1, 0, 0}, {3, 3, 3}}, {"SiO2", 60.0f, 2.2f, {1, 2, 0}, {3, 3, 3}}});
+        DataSet &d = DS();
+        d.Settings(Set::Source) = SrcAlK;
+        d.ExcEnergy = 1486.6f;
+        d.Settings(Set::CrossSection) = d.CSExplicit;
+        d.Settings(Set::Angular) = AngReilman;
+        d.Settings(Set::Transmission) = TransNone;
+        d.SetSingles(Single::SourceAngle) = c.angle;
+        const float be[] = {99, 531, 285}, beta[] = {c.siBeta, 2, 2};
+        for (int k = 1; k <= 3; ++k) {
+            d.CrossSec(k) = 1;
+            d.BE(k) = be[k - 1];
+            d.Asym(k) = beta[k - 1];
+            d.AtWeight(k) = 20;
+        }
+        const float inten[2][3] = {{50, 290, 100}, {80, 145, -1}};
+        for (int x = 1; x <= 2; ++x)
+            for (int k = 1; k <= 3; ++k)
+                d.Intensity(x, k) = inten[x - 1][k - 1];
+        d.IMFPErrors = c.pending;
+        d.NeedCalc = true;
+        d.BaseElem = 1;
+        svc.clear();
+        EXPECT_FALSE(PrepareModel(1));
+        const RecordedMessage *said = nullptr;
+        for (const RecordedMessage &m : svc.messages)
+            if (m.text.startsWith(head)) said = &m;
+        if (*c.text) {
+            ASSERT_NE(said, nullptr);
+            EXPECT_EQ(said->text, head + QString::fromLatin1(c.text));
+            EXPECT_EQ(said->icon, MsgIcon::Exclamation);
+        } else {
+            EXPECT_EQ(said, nullptr) << said->text.toStdString();
+        }
+        EXPECT_EQ(d.Result(1, 2) == -1, c.angle == 0) << "oxygen";
+        svc.clear();
+        EXPECT_FALSE(PrepareModel(1)); // the factors are reused: said once
+        EXPECT_TRUE(svc.messages.empty());
+        d.IMFPErrors = false;
+    }
+}
