@@ -1,13 +1,13 @@
 // The tool windows as a user meets them. Target: one simulation Calculate (five-layer plane, 20 lines, the
 // Intensity and Layer Thickness windows open) under 30 ms, the row written and the windows refreshed; one
 // accepted split transfer (20 lines, 40 experiments, Composition and chart open) under 30 ms.
+#include "BenchWindows.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "dialogs/frmSimul.h"
 #include "dialogs/frmSplit.h"
 #include "engine/StructMod.h"
 #include "platform/Grid.h"
-#include "support/GuiTestEnv.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "ui/GridFramework.h"
@@ -69,20 +69,14 @@ void FiveLayerPlane()
 
 void BM_SimulationCalculate5Layers20Lines(benchmark::State &state)
 {
-    GuiApp();
-    TempSettings settings;
-    ScriptedServices svc;
-    auto main = std::make_unique<mdiMain>();
-    main->resize(1600, 1000);
-    main->show();
-    InitData();
+    BenchMainWindow window;
     FiveLayerPlane();
     Windows::Open(IdIntensity);
     ShowModelWindow(IdModelRes, true);
     QApplication::processEvents();
     if (!Windows::IsOpen(IdIntensity) || !Windows::IsOpen(IdModelRes)) state.SkipWithError("a window did not open");
     {
-        frmSimul f(main.get());
+        frmSimul f(window.main.get());
         f.Form_Load();
         f.show();
         QApplication::processEvents();
@@ -103,9 +97,6 @@ void BM_SimulationCalculate5Layers20Lines(benchmark::State &state)
         state.counters["layers"] = DS().NumLayers;
         f.reject();
     }
-    DS().NoValidate = true;
-    UnloadChildren();
-    DS().NoValidate = false;
 }
 BENCHMARK(BM_SimulationCalculate5Layers20Lines)
     ->Unit(benchmark::kMillisecond)
@@ -143,13 +134,7 @@ void TwentyLinesFortyExperiments()
 // Composition window recomputed, the chart redrawn and the Q sum with its trend arrow.
 void BM_SplitTransfer20Lines40Experiments(benchmark::State &state)
 {
-    GuiApp();
-    TempSettings settings;
-    ScriptedServices svc;
-    auto main = std::make_unique<mdiMain>();
-    main->resize(1600, 1000);
-    main->show();
-    InitData();
+    BenchMainWindow window;
     TwentyLinesFortyExperiments();
     Windows::Open(IdResults);
     Windows::Open(IdChart);
@@ -161,7 +146,7 @@ void BM_SplitTransfer20Lines40Experiments(benchmark::State &state)
         UI().SplitPair[1] = 19;
         UI().SplitPair[2] = 20;
         UI().SplitStep = 1;
-        frmSplit f(main.get());
+        frmSplit f(window.main.get());
         f.Form_Load();
         f.show();
         f.cboRef->setCurrentIndex(1);
@@ -173,15 +158,12 @@ void BM_SplitTransfer20Lines40Experiments(benchmark::State &state)
             f.cmdPush[(i++ % 2) ? 2 : 0]->click();
             QApplication::processEvents(); // the refreshed windows repaint once
         }
-        if (svc.beeps != 0 || f.txtQsum->text().isEmpty() || (i % 2 == 0 && d.Intensity(40, 19) != first))
+        if (window.svc.beeps != 0 || f.txtQsum->text().isEmpty() || (i % 2 == 0 && d.Intensity(40, 19) != first))
             state.SkipWithError("a transfer was refused");
         state.counters["lines"] = d.NumElem;
         state.counters["experiments"] = d.NumExper;
         f.reject();
     }
-    DS().NoValidate = true;
-    UnloadChildren();
-    DS().NoValidate = false;
 }
 BENCHMARK(BM_SplitTransfer20Lines40Experiments)
     ->Unit(benchmark::kMillisecond)

@@ -6,7 +6,7 @@
 #include "platform/PictureBox.h"
 #include "platform/Surface.h"
 #include "platform/UpDown.h"
-#include "support/GridWindowsFixture.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
 #include "ui/WindowRegistry.h"
 

@@ -8,7 +8,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
-#include "support/LayerModelFixture.h"
+#include "support/gui/LayerModelFixture.h"
 #include "support/QStringPrint.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"

@@ -19,12 +19,6 @@
 #include <memory>
 #include <vector>
 
-// The former name of GuiApp(), kept for tests written against it.
-inline QApplication &App()
-{
-    return GuiApp();
-}
-
 class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -43,8 +37,6 @@ class MainWindowTest : public ::testing::Test {
         return m;
     }
     QString Path(const QString &name) const { return dir.filePath(name); }
-    // The former name of ReadFile(), kept for tests written against it.
-    static QByteArray Contents(const QString &path) { return ReadFile(path); }
     // A small homogeneous data set: two lines, one experiment.
     static void MakeData(const QString &title)
     {

@@ -31,5 +31,3 @@ class ScriptedFileDialogs final : public FileDialogs {
     }
 };
 
-// The former name, kept for tests written against it.
-using ScriptedSaveDialog = ScriptedFileDialogs;

@@ -1,3 +1,0 @@
-#pragma once
-// Moved to the GUI test support library.
-#include "support/gui/ReportRecorder.h"
