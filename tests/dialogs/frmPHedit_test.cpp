@@ -6,8 +6,8 @@
 #include "platform/PictureBox.h"
 #include "platform/Surface.h"
 #include "platform/UpDown.h"
-#include "support/gui/GridWindowsFixture.h"
 #include "support/QStringPrint.h"
+#include "support/gui/GridWindowsFixture.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>

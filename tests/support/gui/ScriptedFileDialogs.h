@@ -30,4 +30,3 @@ class ScriptedFileDialogs final : public FileDialogs {
         return c;
     }
 };
-
