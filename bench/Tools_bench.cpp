@@ -1,6 +1,7 @@
 // The tool windows as a user meets them. Target: one simulation Calculate (five-layer plane, 20 lines, the
 // Intensity and Layer Thickness windows open) under 30 ms, the row written and the windows refreshed; one
 // accepted split transfer (20 lines, 40 experiments, Composition and chart open) under 30 ms.
+#include "BenchModels.h"
 #include "BenchWindows.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
@@ -26,51 +27,10 @@
 
 namespace {
 
-// 20 lines with cross sections 1 and no other correction over a five-layer plane model, 10 measured
-// experiments.
-void FiveLayerPlane()
-{
-    DataSet &d = DS();
-    d.NumElem = 20;
-    d.NumExper = d.NumExpRows = 10;
-    d.Settings(Set::Model) = ModPlane;
-    d.Settings(Set::CrossSection) = d.CSExplicit;
-    for (int k : {Set::IMFP, Set::Contam, Set::Angular, Set::Transmission, Set::Multiline})
-        d.Settings(k) = 0;
-    d.Settings(Set::LengthUnit) = UnitNm;
-    d.IslandMode = 0;
-    d.NumLayers = 5;
-    for (int k = 1; k <= 20; ++k) {
-        d.ElemSym(k) = QStringLiteral("E%1").arg(k % 10);
-        d.LineName(k) = QStringLiteral("1s ");
-        d.BE(k) = 100.0f + 40.0f * static_cast<float>(k);
-        d.CrossSec(k) = 1;
-        d.Asym(k) = 1;
-    }
-    for (int j = 0; j <= 5; ++j) {
-        d.LayerName(j) = QStringLiteral("M") + QString::number(j);
-        d.LayerType(j) = 1;
-        d.LayerMolW(j) = 40.0f + 10 * j;
-        d.LayerDens(j) = 2.0f + 0.3f * j;
-        for (int k = 1; k <= 20; ++k) {
-            d.LayerComp(j, k) = (k + j) % 4 == 0 ? 1.0f : -1.0f;
-            d.LayerIMFP(j, k) = 1.5f + 0.05f * k + 0.1f * j;
-        }
-    }
-    for (int x = 1; x <= d.NumExper; ++x) {
-        for (int k = 1; k <= 20; ++k)
-            d.Intensity(x, k) = 1000.0f + 37.0f * static_cast<float>((x * 13 + k * 7) % 50);
-        for (int j = 1; j <= 5; ++j)
-            d.ThickRes(x, j) = 0.1f * static_cast<float>(j + x % 5);
-    }
-    d.SelExp = 1;
-    d.NeedCalc = true;
-}
-
 void BM_SimulationCalculate5Layers20Lines(benchmark::State &state)
 {
     BenchMainWindow window;
-    FiveLayerPlane();
+    FiveLayerModel(ModPlane, 0, 10);
     Windows::Open(IdIntensity);
     ShowModelWindow(IdModelRes, true);
     QApplication::processEvents();
