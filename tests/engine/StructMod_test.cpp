@@ -4,6 +4,32 @@
 
 using PrepareTest = ModelTest;
 
+namespace {
+
+// Si 2p, O 1s and C 1s in two experiments over SiO2 on Si (plane), Al K, explicit cross sections, no
+// transmission; the given angular correction, cross sections and asymmetry parameters.
+DataSet &SiO2OnSi(int16_t angular, const float (&sigma)[3], const float (&beta)[3])
+{
+    SetupElements({{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}}, 2);
+    SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1, 0, 0}, {3, 3, 3}}, {"SiO2", 60.0f, 2.2f, {1, 2, 0}, {3, 3, 3}}});
+    DataSet &d = DS();
+    d.Settings(Set::Source) = SrcAlK;
+    d.ExcEnergy = 1486.6f;
+    d.Settings(Set::CrossSection) = d.CSExplicit;
+    d.Settings(Set::Angular) = angular;
+    d.Settings(Set::Transmission) = TransNone;
+    const float be[] = {99, 531, 285};
+    for (int k = 1; k <= 3; ++k) {
+        d.CrossSec(k) = sigma[k - 1];
+        d.BE(k) = be[k - 1];
+        d.Asym(k) = beta[k - 1];
+        d.AtWeight(k) = 20;
+    }
+    return d;
+}
+
+} // namespace
+
 TEST_F(PrepareTest, LayerStackRepeatsTheSequence)
 {
     SetupElements({{"Si", "2p"}, {"O", "1s"}});
@@ -223,22 +249,8 @@ TEST_F(OxideTest, EqualDensitiesAndIntensitiesGiveLambdaLn2)
 
 TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
 {
-    SetupElements({{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}}, 2);
-    SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1, 0, 0}, {3, 3, 3}}, {"SiO2", 60.0f, 2.2f, {1, 2, 0}, {3, 3, 3}}});
-    DataSet &d = DS();
-    d.Settings(Set::Source) = SrcAlK;
-    d.ExcEnergy = 1486.6f;
-    d.Settings(Set::CrossSection) = d.CSExplicit;
-    d.Settings(Set::Angular) = AngNone;
-    d.Settings(Set::Transmission) = TransNone;
-    const float sigma[] = {0.8f, 2.9f, 1.0f};
-    const float be[] = {99, 531, 285};
-    for (int k = 1; k <= 3; ++k) {
-        d.CrossSec(k) = sigma[k - 1];
-        d.BE(k) = be[k - 1];
-        d.Asym(k) = 1; // no angular correction selected: the value does not matter
-        d.AtWeight(k) = 20;
-    }
+    // No angular correction selected: the asymmetry parameters do not matter.
+    DataSet &d = SiO2OnSi(AngNone, {0.8f, 2.9f, 1.0f}, {1, 1, 1});
     const float inten[2][3] = {{0, 290, 100}, {80, 145, -1}};
     for (int x = 1; x <= 2; ++x)
         for (int k = 1; k <= 3; ++k)
@@ -294,22 +306,8 @@ TEST_F(PrepareTest, MissingCorrectionFactorsAreNamed)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        SetupElements({{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}}, 2);
-        SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1, 0, 0}, {3, 3, 3}}, {"SiO2", 60.0f, 2.2f, {1, 2, 0}, {3, 3, 3}}});
-        DataSet &d = DS();
-        d.Settings(Set::Source) = SrcAlK;
-        d.ExcEnergy = 1486.6f;
-        d.Settings(Set::CrossSection) = d.CSExplicit;
-        d.Settings(Set::Angular) = AngReilman;
-        d.Settings(Set::Transmission) = TransNone;
+        DataSet &d = SiO2OnSi(AngReilman, {1, 1, 1}, {c.siBeta, 2, 2});
         d.SetSingles(Single::SourceAngle) = c.angle;
-        const float be[] = {99, 531, 285}, beta[] = {c.siBeta, 2, 2};
-        for (int k = 1; k <= 3; ++k) {
-            d.CrossSec(k) = 1;
-            d.BE(k) = be[k - 1];
-            d.Asym(k) = beta[k - 1];
-            d.AtWeight(k) = 20;
-        }
         const float inten[2][3] = {{50, 290, 100}, {80, 145, -1}};
         for (int x = 1; x <= 2; ++x)
             for (int k = 1; k <= 3; ++k)
