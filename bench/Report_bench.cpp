@@ -24,7 +24,7 @@ static void BM_FullReportToPdf(benchmark::State &state)
     InitData();
     FillFullDataSet();
     DataSet &d = DS();
-    d.Settings(1) = ModHomogen; // results of every type; the model tables are printed explicitly below
+    d.Settings(Set::Model) = ModHomogen; // results of every type; the model tables are printed explicitly below
     QString notes;
     for (int i = 1; i <= 1650; ++i)
         notes += QStringLiteral("Line %1 of the notes: sample mounted on the holder, sputtered 30 s at 3 keV, "

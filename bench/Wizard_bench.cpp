@@ -22,8 +22,8 @@ void FillDataSet()
     DataSet &d = DS();
     const char *const symbols[] = {"C",  "N", "O",  "F",  "Na", "Mg", "Al", "Si", "P",  "S",
                                    "Cl", "K", "Ca", "Ti", "Cr", "Fe", "Ni", "Cu", "Zn", "Ag"};
-    d.Settings(3) = d.CSExplicit;
-    for (int k : {4, 6, 7, 8, 9})
+    d.Settings(Set::CrossSection) = d.CSExplicit;
+    for (int k : {Set::IMFP, Set::Contam, Set::Angular, Set::Transmission, Set::Multiline})
         d.Settings(k) = 0;
     int e = 0;
     for (const char *s : symbols) {

@@ -205,7 +205,7 @@ TEST_F(SimulTest, HomogeneousViewAndItsRestore)
     Open();
     f->chkShowHomo->click();
     EXPECT_TRUE(f->HomogeneousView());
-    EXPECT_EQ(d.Settings(1), ModHomogen);
+    EXPECT_EQ(d.Settings(Set::Model), ModHomogen);
     EXPECT_FALSE(f->cmdCalc[0]->isEnabled());
     EXPECT_FALSE(f->cmdCalc[1]->isEnabled());
     EXPECT_TRUE(Windows::IsOpen(IdResults));

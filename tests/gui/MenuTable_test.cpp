@@ -288,7 +288,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          }},
         {"Tools/Simulation...", [](mdiMain &m) { return m.toolsItem(ToolsItem::Simulation); },
          [](MenuTable &) {
-             DS().Settings(1) = ModPlane;
+             DS().Settings(Set::Model) = ModPlane;
              DS().NumLayers = 0;
          },
          [](MenuTable &t) {
@@ -325,7 +325,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          }},
         {"Tools/Model/Test Model...", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::TestModel); },
          [](MenuTable &t) {
-             DS().Settings(1) = ModPlane;
+             DS().Settings(Set::Model) = ModPlane;
              Windows::Open(IdModel);
              QApplication::processEvents();
              if (GridForm *w = FindGridForm(IdModel)) t.main->mdiArea()->setActiveSubWindow(w->subWindow());

@@ -52,18 +52,18 @@ class ReportSectionsTest : public ::testing::Test {
 TEST_F(ReportSectionsTest, ParametersOfAHomogeneousModel)
 {
     DataSet &d = DS();
-    d.Settings(2) = 1;
+    d.Settings(Set::Source) = SrcAlK;
     d.ExcEnergy = 1486.6f;
-    d.Settings(4) = 2; // Exponential
-    d.SetSingles(1) = 1;
-    d.Settings(7) = 1;
-    d.SetSingles(5) = 54.7f;
-    d.Settings(8) = 4;
+    d.Settings(Set::IMFP) = ImfpExponential;
+    d.SetSingles(Single::IMFPExponent) = 1;
+    d.Settings(Set::Angular) = AngReilman;
+    d.SetSingles(Single::SourceAngle) = 54.7f;
+    d.Settings(Set::Transmission) = TransFromFile;
     d.Titles(2) = QStringLiteral("C:\\kvl\\trans\\lens 3.ktr");
-    d.Settings(6) = 3;
-    d.Settings(5) = 0;
+    d.Settings(Set::Contam) = ContamExplicit;
+    d.Settings(Set::ContamPerExp) = 0;
     d.ContamF(1) = -1;
-    const int16_t before = d.Settings(1);
+    const int16_t before = d.Settings(Set::Model);
     PrintParams();
     const auto t = Texts();
     ASSERT_GE(t.size(), 2u);
@@ -82,15 +82,15 @@ TEST_F(ReportSectionsTest, ParametersOfAHomogeneousModel)
     const double c2 = 850 + QStringLiteral("Contamination correction:    ").size() * 100;
     for (const SurfaceOp &op : ops)
         if (op.text == QStringLiteral("method:")) EXPECT_NEAR(op.args[0], c2, 1);
-    EXPECT_EQ(d.Settings(1), before);
+    EXPECT_EQ(d.Settings(Set::Model), before);
 }
 
 TEST_F(ReportSectionsTest, ParametersOfMaterialMethodsAndModels)
 {
     DataSet &d = DS();
-    d.Settings(4) = 3; // Seah-Dench, one set for all experiments
-    d.Settings(11) = 0;
-    d.Settings(10) = 1;
+    d.Settings(Set::IMFP) = ImfpSeahDench; // one set for all experiments
+    d.Settings(Set::IMFPPerExp) = 0;
+    d.Settings(Set::MeanAtWCalc) = 1;
     d.ExpClass(1) = 2;
     d.ExpDens(1) = 2.33f;
     PrintParams();
@@ -99,11 +99,11 @@ TEST_F(ReportSectionsTest, ParametersOfMaterialMethodsAndModels)
     EXPECT_EQ(After(QStringLiteral("mean atomic w.:")), QStringLiteral("Auto"));
 
     rec.surface.ClearOps();
-    d.Settings(1) = 3; // sphere, three repeats, Tanuma-Powell-Penn for the model
-    d.Settings(4) = 5 * 256 + 3;
+    d.Settings(Set::Model) = ModSphere; // three repeats, Tanuma-Powell-Penn for the model
+    d.Settings(Set::IMFP) = ImfpTPP2M * 256 + ImfpSeahDench;
     d.MLRepeat = 3;
     d.ModelRadius = 12;
-    d.Settings(15) = 0;
+    d.Settings(Set::LengthUnit) = UnitNm;
     PrintParams();
     EXPECT_EQ(After(QStringLiteral("Model:")), QStringLiteral("Layers-on-Sphere"));
     EXPECT_EQ(After(QStringLiteral("Multilayers:")), QStringLiteral("3"));
@@ -170,7 +170,7 @@ TEST_F(ReportSectionsTest, ModelTables)
 {
     SetElements({{"Si", "2p", "", 99, 1, 2, 28, 4, 2}, {"O", "1s", "", 532, 2.9f, 2, 16, -1, 0}});
     DataSet &d = DS();
-    d.Settings(1) = 2;
+    d.Settings(Set::Model) = ModPlane;
     d.NumLayers = 2;
     d.IslandMode = 0;
     d.LayerName(0) = QStringLiteral("Si");

@@ -111,7 +111,7 @@ TEST_F(ReportTablesTest, AddedColumns)
     DataSet &d = DS();
     Elements(20);
     d.NumExper = 1;
-    d.Settings(4) = 1; // Explicit
+    d.Settings(Set::IMFP) = ImfpExplicit;
     d.ContamF(1) = 1.25f;
     Head();
     PrintTable([](int x, int k) { return DS().ExpIMFP(x, k); }, TableIMFP, 0);
@@ -125,7 +125,7 @@ TEST_F(ReportTablesTest, AddedColumns)
     EXPECT_NE(std::find(t.begin(), t.end(), QStringLiteral("1.25")), t.end());
 
     rec.surface.ClearOps();
-    d.Settings(4) = 6; // Gries: the material columns
+    d.Settings(Set::IMFP) = ImfpGries; // the material columns
     d.ExpClass(1) = 3;
     d.ExpDens(1) = 1.2f;
     PrintTable([](int x, int k) { return PrnMatPar()(x, k); }, TableIMFP, 0);
@@ -158,7 +158,7 @@ TEST_F(ReportTablesTest, DepthColumnAndColumnWidths)
     d.LabelName(3) = QStringLiteral("Time");
     d.ExpLabel(1, 3) = QStringLiteral("100");
     d.DepthColOn = true;
-    d.SetSingles(2) = 0.2f;
+    d.SetSingles(Single::SputterRate) = 0.2f;
     d.UnitLabel(4) = QStringLiteral("nm");
     d.Intensity(1, 1) = -1; // empty: a blank
     Head();

@@ -133,7 +133,7 @@ TEST_F(PrintingTest, SectionsInTheirOrderAndTheResultTypeRestored)
 TEST_F(PrintingTest, StructureModelPrintsItsThicknessesWhateverTheBoxes)
 {
     DataSet &d = DS();
-    d.Settings(1) = ModPlane;
+    d.Settings(Set::Model) = ModPlane;
     d.NumLayers = 1;
     d.LayerName(1) = QStringLiteral("Oxide");
     d.ThickRes(1, 1) = 1.25f;
