@@ -56,8 +56,8 @@ void OpenNextPos(int id)
 void ModelChanged()
 {
     DataSet &d = DS();
-    const int16_t model = d.Settings(1);
-    d.IslandMode = model != ModHomogen && model != ModOxide ? d.Settings(12) : int16_t(0);
+    const int16_t model = d.Settings(Set::Model);
+    d.IslandMode = model != ModHomogen && model != ModOxide ? d.Settings(Set::Islands) : int16_t(0);
     d.NeedCalc = true;
     d.Modified = true;
 }
@@ -130,7 +130,7 @@ void WizardMachine::Run(int16_t step, bool skipChecks)
     page.backEnabled = true;
     page.nextEnabled = false;
     page.focus = WizardPage::Focus::Unchanged;
-    const bool structure = d.Settings(1) != ModHomogen;
+    const bool structure = d.Settings(Set::Model) != ModHomogen;
 
     switch (step) {
     case WizStartPage:
@@ -218,22 +218,22 @@ void WizardMachine::StartPage()
     int16_t step = WizStartPage;
     switch (startChoice) {
     case WizStart::Composition:
-        if (d.Settings(1) != ModHomogen) {
-            d.Settings(1) = ModHomogen;
+        if (d.Settings(Set::Model) != ModHomogen) {
+            d.Settings(Set::Model) = ModHomogen;
             ModelChanged();
         }
         step = WizElements;
         break;
     case WizStart::Layer: {
         bool changed = false;
-        if (d.Settings(1) < 1) {
-            d.Settings(1) = ModPlane;
+        if (d.Settings(Set::Model) < 1) {
+            d.Settings(Set::Model) = ModPlane;
             DefaultModelApplied = true;
             changed = true;
         }
         const int16_t m = GetIMFPMethod(2);
         if (ListItem(m + 1, ResStr(1105)).toInt() <= 1) {
-            d.Settings(4) = static_cast<int16_t>(GetIMFPMethod(1) + 6 * 256);
+            d.Settings(Set::IMFP) = static_cast<int16_t>(GetIMFPMethod(1) + 6 * 256);
             DefaultIMFPApplied = true;
             changed = true;
         }
@@ -304,11 +304,11 @@ void WizardMachine::CompositionParams()
     QString hint;
     if (m == ImfpExplicit || m == ImfpSeahDench || m == ImfpJablonski || m == ImfpGries) {
         hint = Hint(m == ImfpExplicit ? 125 : 124);
-        hint += Hint(d.Settings(11) == 1 ? 127 : 128);
+        hint += Hint(d.Settings(Set::IMFPPerExp) == 1 ? 127 : 128);
     }
-    if (d.Settings(6) == 3) { // explicit contamination factors
+    if (d.Settings(Set::Contam) == 3) { // explicit contamination factors
         hint += Hint(126);
-        hint += Hint(d.Settings(5) == 1 ? 127 : 128);
+        hint += Hint(d.Settings(Set::ContamPerExp) == 1 ? 127 : 128);
     }
     if (hint.isEmpty()) {
         StepAgain();
@@ -330,7 +330,7 @@ void WizardMachine::ModelStructure()
     if (DefaultModelApplied || DefaultIMFPApplied) {
         QString text;
         if (DefaultModelApplied)
-            text += QLatin1Char('"') + ModelName(d.Settings(1), d.IslandMode) +
+            text += QLatin1Char('"') + ModelName(d.Settings(Set::Model), d.IslandMode) +
                     QStringLiteral("\" is applied as default model.\r\n");
         if (DefaultIMFPApplied)
             text += QLatin1Char('"') + ListItem(GetIMFPMethod(2) + 1, ResStr(1104)) +
@@ -384,7 +384,7 @@ void WizardMachine::LayerResults(bool skipChecks)
 {
     DataSet &d = DS();
     page.title = QStringLiteral("Layer thickness results");
-    page.hint = Hint(d.Settings(1) == ModOxide ? 119 : 115);
+    page.hint = Hint(d.Settings(Set::Model) == ModOxide ? 119 : 115);
     if (skipChecks) {
         page.nextEnabled = NoErrorFlags();
         return;
@@ -402,7 +402,7 @@ void WizardMachine::LayerResults(bool skipChecks)
     }
     UnloadChildren();
     OpenTopLeft(IdModelRes);
-    if (d.Settings(1) != ModOxide && !Windows::IsOpen(IdChart)) OpenNextPos(IdChart);
+    if (d.Settings(Set::Model) != ModOxide && !Windows::IsOpen(IdChart)) OpenNextPos(IdChart);
     page.nextEnabled = true;
 }
 

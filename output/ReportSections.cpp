@@ -126,24 +126,25 @@ void PrintParams()
         PrintAt(value, c3, true);
     };
 
-    const int model = d.Settings(1);
+    const int model = d.Settings(Set::Model);
     const bool homogeneous = model == 0;
-    line(QStringLiteral("Model:"), ModelName(d.Settings(1), d.IslandMode));
+    line(QStringLiteral("Model:"), ModelName(d.Settings(Set::Model), d.IslandMode));
     if (!homogeneous && d.IslandMode == 0 && d.MLRepeat >= 2)
         line(QStringLiteral("Multilayers:"), Fmt(d.MLRepeat, "##"));
     if (!homogeneous && d.ModelRadius != 0 && IsCurvedModel())
         line(QStringLiteral("Sample radius:"),
-             Fmt(d.ModelRadius, "###") + (d.Settings(15) == 0 ? QStringLiteral(" nm") : QStringLiteral(" \u00C5")));
-    if (homogeneous) line(QStringLiteral("Multiline approach:"), Option(1103, d.Settings(9)));
-    line(QStringLiteral("Excitation:"),
-         Option(1001, d.Settings(2)) + QStringLiteral("   (") + ShortestNumber(d.ExcEnergy) + QStringLiteral(" eV)"));
-    line(QStringLiteral("Cross sections:"), Option(1101, d.Settings(3)));
+             Fmt(d.ModelRadius, "###") +
+                 (d.Settings(Set::LengthUnit) == 0 ? QStringLiteral(" nm") : QStringLiteral(" \u00C5")));
+    if (homogeneous) line(QStringLiteral("Multiline approach:"), Option(1103, d.Settings(Set::Multiline)));
+    line(QStringLiteral("Excitation:"), Option(1001, d.Settings(Set::Source)) + QStringLiteral("   (") +
+                                            ShortestNumber(d.ExcEnergy) + QStringLiteral(" eV)"));
+    line(QStringLiteral("Cross sections:"), Option(1101, d.Settings(Set::CrossSection)));
 
     const int imfp = GetIMFPMethod(0);
     line3(QStringLiteral("IMFP correction:"), QStringLiteral("method:"), Option(1104, imfp));
-    const bool perExp = d.Settings(11) != 0;
+    const bool perExp = d.Settings(Set::IMFPPerExp) != 0;
     if (homogeneous) {
-        if (imfp == 2) line3(QString(), QStringLiteral("exponent:"), Fmt(d.SetSingles(1), "#0.0"));
+        if (imfp == 2) line3(QString(), QStringLiteral("exponent:"), Fmt(d.SetSingles(Single::IMFPExponent), "#0.0"));
         if ((imfp == 3 || imfp == 4 || imfp == 6) && !perExp) {
             line3(QString(), QStringLiteral("material class:"), MaterialClass(d.ExpClass(1)));
             if (imfp == 3 || imfp == 6)
@@ -151,24 +152,26 @@ void PrintParams()
                       Fmt(d.ExpDens(1), "##0.00") + QStringLiteral(" g/cm\u00B3"));
             if (imfp == 3)
                 line3(QString(), QStringLiteral("mean atomic w.:"),
-                      d.Settings(10) == 1 ? QStringLiteral("Auto") : Fmt(d.ExpAtW(1), "##0.000"));
+                      d.Settings(Set::MeanAtWCalc) == 1 ? QStringLiteral("Auto") : Fmt(d.ExpAtW(1), "##0.000"));
         }
-        if (imfp == 3 && perExp && d.Settings(10) == 1)
+        if (imfp == 3 && perExp && d.Settings(Set::MeanAtWCalc) == 1)
             line3(QString(), QStringLiteral("mean atomic w.:"), QStringLiteral("Auto"));
     }
-    line3(QStringLiteral("Angular correction:"), QStringLiteral("method:"), Option(1106, d.Settings(7)));
-    if (d.Settings(7) != 0)
+    line3(QStringLiteral("Angular correction:"), QStringLiteral("method:"), Option(1106, d.Settings(Set::Angular)));
+    if (d.Settings(Set::Angular) != 0)
         line3(QString(), QStringLiteral("analyser-excitation:"),
-              Fmt(d.SetSingles(5), "##0.0") + QStringLiteral(" \u00B0"));
-    line3(QStringLiteral("Transmission:"), QStringLiteral("type:"), Option(1107, d.Settings(8)));
-    if (d.Settings(8) == 3) line3(QString(), QStringLiteral("exponent:"), Fmt(d.SetSingles(6), "##0.0"));
-    if (d.Settings(8) == 4) {
+              Fmt(d.SetSingles(Single::SourceAngle), "##0.0") + QStringLiteral(" \u00B0"));
+    line3(QStringLiteral("Transmission:"), QStringLiteral("type:"), Option(1107, d.Settings(Set::Transmission)));
+    if (d.Settings(Set::Transmission) == 3)
+        line3(QString(), QStringLiteral("exponent:"), Fmt(d.SetSingles(Single::TransExponent), "##0.0"));
+    if (d.Settings(Set::Transmission) == 4) {
         const QString path = d.Titles(2);
         line3(QString(), QStringLiteral("filename:"),
               path.mid(std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/'))) + 1));
     }
-    line3(QStringLiteral("Contamination correction:"), QStringLiteral("method:"), Option(1108, d.Settings(6)));
-    if (d.Settings(6) == 3 && d.Settings(5) == 0)
+    line3(QStringLiteral("Contamination correction:"), QStringLiteral("method:"),
+          Option(1108, d.Settings(Set::Contam)));
+    if (d.Settings(Set::Contam) == 3 && d.Settings(Set::ContamPerExp) == 0)
         line3(QString(), QStringLiteral("contam. factor:"), d.ContamF(1) >= 0 ? Fmt(d.ContamF(1), "##0.0") : QString());
 }
 

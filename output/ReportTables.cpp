@@ -83,8 +83,8 @@ Layout MakeLayout(const TableValues &values, int16_t kind, int16_t resultType)
         break;
     }
     default: {
-        t.title =
-            QStringLiteral("Layer thickness (") + (d.Settings(15) == 0 ? QStringLiteral("nm)") : QStringLiteral("A)"));
+        t.title = QStringLiteral("Layer thickness (") +
+                  (d.Settings(Set::LengthUnit) == 0 ? QStringLiteral("nm)") : QStringLiteral("A)"));
         for (int j = 1; j <= d.NumLayers; ++j)
             t.headers << d.LayerName(j).trimmed();
         if (d.IslandMode == 1) t.headers << QStringLiteral("Coverage");
@@ -116,7 +116,8 @@ QString LabelCell(int x, int m)
 {
     const DataSet &d = DS();
     if (m == 3 && d.DepthColOn)
-        return FormatNum(double(ValSng(d.ExpLabel(x, 3).trimmed())) * d.SetSingles(2), QStringLiteral("###0.0"));
+        return FormatNum(double(ValSng(d.ExpLabel(x, 3).trimmed())) * d.SetSingles(Single::SputterRate),
+                         QStringLiteral("###0.0"));
     return d.ExpLabel(x, m).trimmed();
 }
 } // namespace

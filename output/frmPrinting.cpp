@@ -49,7 +49,7 @@ void PrintIMFPTable()
 void PrintModelResults()
 {
     DataSet &d = DS();
-    if (d.Settings(1) == ModOxide) {
+    if (d.Settings(Set::Model) == ModOxide) {
         int16_t err = 0;
         QString messages;
         CheckModel(err, messages);
@@ -69,7 +69,7 @@ void PrintSelected()
     Windows::Store(IdElements);
     if (!EnsurePrintJob()) return;
     const int16_t savedType = d.ResType;
-    const bool homogeneous = d.Settings(1) == ModHomogen;
+    const bool homogeneous = d.Settings(Set::Model) == ModHomogen;
     if (d.PrintWhat(0) == 1) PrintParams();
     if (d.PrintWhat(1) == 1 && d.NumElem > 0) PrintElements();
     if (d.PrintWhat(2) == 1 && d.NumExper > 0)

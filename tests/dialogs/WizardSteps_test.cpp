@@ -103,9 +103,9 @@ TEST_F(CompositionWizard, WalksFromIntroductionToSavingAndBack)
 TEST_F(CompositionWizard, ParameterStepShowsItsInputsInOneHint)
 {
     DataSet &d = DS();
-    d.Settings(4) = ImfpGries; // one IMFP set for all experiments (Settings(11) 0)
-    d.Settings(6) = 3;         // explicit contamination factors ...
-    d.Settings(5) = 1;         // ... per experiment
+    d.Settings(Set::IMFP) = ImfpGries; // one IMFP set for all experiments (Settings(Set::IMFPPerExp) 0)
+    d.Settings(Set::Contam) = 3;       // explicit contamination factors ...
+    d.Settings(Set::ContamPerExp) = 1; // ... per experiment
     WizStep = 3;
     w.StepDir = 3;
     w.Next();
@@ -115,9 +115,9 @@ TEST_F(CompositionWizard, ParameterStepShowsItsInputsInOneHint)
                                QStringLiteral(" for each experiment.\n\n"));
     EXPECT_TRUE(w.page.nextEnabled);
     EXPECT_EQ(OpenData(), std::set<int>{IdIMFPs});
-    d.Settings(4) = ImfpExplicit;
-    d.Settings(11) = 1;
-    d.Settings(6) = 0;
+    d.Settings(Set::IMFP) = ImfpExplicit;
+    d.Settings(Set::IMFPPerExp) = 1;
+    d.Settings(Set::Contam) = 0;
     w.WizardCode(WizStep, false);
     EXPECT_EQ(w.page.hint, ResStr(125) + ResStr(127));
 }
@@ -205,7 +205,7 @@ TEST_F(CompositionWizard, StartPageChoices)
     WizStep = -2;
     w.Next();
     EXPECT_EQ(WizStep, 1);
-    EXPECT_EQ(d.Settings(1), ModPlane);
+    EXPECT_EQ(d.Settings(Set::Model), ModPlane);
     EXPECT_EQ(GetIMFPMethod(2), ImfpGries);
     EXPECT_EQ(GetIMFPMethod(1), ImfpNone);
     EXPECT_TRUE(d.Modified);
@@ -217,7 +217,7 @@ TEST_F(CompositionWizard, StartPageChoices)
     WizStep = -1;
     w.WizardCode(WizStep, false);
     EXPECT_EQ(WizStep, 1);
-    EXPECT_EQ(d.Settings(1), ModHomogen);
+    EXPECT_EQ(d.Settings(Set::Model), ModHomogen);
     EXPECT_EQ(d.IslandMode, 0);
 }
 

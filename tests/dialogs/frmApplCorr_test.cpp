@@ -84,7 +84,7 @@ TEST_F(ApplCorrTest, TablesPerKind)
 {
     ThreeLines();
     DataSet &d = DS();
-    d.Settings(3) = 1;
+    d.Settings(Set::CrossSection) = 1;
     ApplCorrTable t = BuildApplCorrTable(CorrCross);
     EXPECT_EQ(t.caption, QStringLiteral("Applied Cross Section"));
     EXPECT_EQ(t.rows, 21);
@@ -98,7 +98,7 @@ TEST_F(ApplCorrTest, TablesPerKind)
     EXPECT_EQ(t.cell(20, 0), QStringLiteral("20"));
     EXPECT_EQ(t.cell(20, 1), QString());
     for (int set : {0, int(d.CSExplicit)}) {
-        d.Settings(3) = static_cast<int16_t>(set);
+        d.Settings(Set::CrossSection) = static_cast<int16_t>(set);
         EXPECT_EQ(BuildApplCorrTable(CorrCross).cell(0, 2), QStringLiteral("User defined")) << set;
     }
 
@@ -125,18 +125,18 @@ TEST_F(ApplCorrTest, TablesPerKind)
 
     EXPECT_EQ(BuildApplCorrTable(CorrIMFP).cell(2, 2), QStringLiteral("4.00"));
 
-    d.Settings(6) = 2; // Tarvo: the thickness times 30
+    d.Settings(Set::Contam) = 2; // Tarvo: the thickness times 30
     t = BuildApplCorrTable(CorrContam);
     EXPECT_EQ(t.cols, 5);
     EXPECT_EQ(t.cell(0, 1), QStringLiteral("C factor"));
     EXPECT_EQ(t.cell(0, 2), QStringLiteral("Si 2p "));
     EXPECT_EQ(t.cell(1, 1), QStringLiteral("15.00"));
     EXPECT_EQ(t.cell(1, 2), QStringLiteral("0.900"));
-    d.Settings(6) = 3; // Explicit: the entered factors, blank where empty
+    d.Settings(Set::Contam) = 3; // Explicit: the entered factors, blank where empty
     t = BuildApplCorrTable(CorrContam);
     EXPECT_EQ(t.cell(1, 1), QStringLiteral("3.50"));
     EXPECT_EQ(t.cell(2, 1).trimmed(), QString());
-    d.Settings(6) = 1;
+    d.Settings(Set::Contam) = 1;
     EXPECT_EQ(BuildApplCorrTable(CorrContam).cell(2, 1), QStringLiteral("0.25"));
 
     for (int kind : {0, 6, -1}) {
@@ -267,8 +267,8 @@ TEST_F(ApplCorrTest, PendingCalculationIsDoneFirst)
 {
     ThreeLines();
     DataSet &d = DS();
-    d.Settings(3) = d.CSExplicit;
-    d.Settings(8) = 0;
+    d.Settings(Set::CrossSection) = d.CSExplicit;
+    d.Settings(Set::Transmission) = 0;
     for (int x = 1; x <= 2; ++x)
         for (int e = 1; e <= 3; ++e)
             d.Intensity(x, e) = 100;

@@ -211,7 +211,7 @@ TEST_F(SimulTest, HomogeneousViewAndItsRestore)
     EXPECT_TRUE(Windows::IsOpen(IdResults));
     EXPECT_FALSE(Windows::IsOpen(IdModel));
     f->chkShowHomo->click();
-    EXPECT_EQ(d.Settings(1), ModPlane);
+    EXPECT_EQ(d.Settings(Set::Model), ModPlane);
     EXPECT_TRUE(f->cmdCalc[0]->isEnabled());
     EXPECT_TRUE(Windows::IsOpen(IdModel));
     EXPECT_FALSE(Windows::IsOpen(IdResults));
@@ -219,7 +219,7 @@ TEST_F(SimulTest, HomogeneousViewAndItsRestore)
     // The window ending with the view on (as at program exit) brings the model back.
     f->chkShowHomo->click();
     f.reset();
-    EXPECT_EQ(d.Settings(1), ModPlane);
+    EXPECT_EQ(d.Settings(Set::Model), ModPlane);
     EXPECT_TRUE(Windows::IsOpen(IdModel));
     EXPECT_TRUE(d.RefreshFlag);
 }

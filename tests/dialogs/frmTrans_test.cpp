@@ -54,7 +54,7 @@ TEST_F(TransTest, EnergyThatIsNoPositiveNumberBeeps)
 TEST_F(TransTest, ParametersDialogChartButton)
 {
     DataSet &d = DS();
-    d.Settings(8) = 0;
+    d.Settings(Set::Transmission) = 0;
     frmParam dlg(main.get());
     dlg.Form_Load();
     dlg.cboTran->setCurrentIndex(3);
@@ -73,7 +73,7 @@ TEST_F(TransTest, ParametersDialogChartButton)
     dlg.cmdTran_Click(1);
     EXPECT_EQ(points, 20);
     EXPECT_NEAR(ratio, 0.5, 1e-4);
-    EXPECT_EQ(d.Settings(8), 0);
+    EXPECT_EQ(d.Settings(Set::Transmission), 0);
     EXPECT_FALSE(Windows::IsOpen(IdTrans));
     dlg.cmdParam_Click(1);
 }
