@@ -1,6 +1,5 @@
 #include "output/frmPrinting.h"
 #include "data/DataSet.h"
-#include "dialogs/frmParam.h"
 #include "engine/HomogenMod.h"
 #include "engine/IMFPcalc.h"
 #include "engine/ModelCheck.h"
@@ -321,8 +320,5 @@ void PrintWindow(int id)
 
 void InstallPrinting(mdiMain *main)
 {
-    ParamHooks().printParams = [] {
-        if (EnsurePrintJob()) PrintParams();
-    };
     main->UpdateMenus();
 }

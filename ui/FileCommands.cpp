@@ -3,9 +3,6 @@
 #include "data/KVLproc.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
-#include "dialogs/frmWizard.h"
-#include "output/Report.h"
-#include "output/frmPrinting.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
@@ -16,6 +13,7 @@
 #include "ui/StatusBar.h"
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowServices.h"
 #include "ui/Workspace.h"
 #include "ui/frmNotes.h"
 #include "ui/mdiMain.h"
@@ -137,7 +135,7 @@ void mdiMain::mnuFileItem_Click(int index)
         Windows::Open(IdPrinting);
         break;
     case FileItem::PrintCurrent:
-        if (ActiveWindowId() >= 0) PrintWindow(ActiveWindowId());
+        if (ActiveWindowId() >= 0) UpperWindows().printWindow(ActiveWindowId());
         break;
     case FileItem::Exit:
         close();
@@ -182,12 +180,12 @@ QString mdiMain::StartFolder() const
 void mdiMain::FileNew()
 {
     DataSet &d = DS();
-    if (UI().PrintJobOpen) EndPrint();
+    UpperWindows().endPrintJob();
     InitData();
     status->SetTitle();
     status->ShowFileName();
     if (mnuToolsItem[ToolsItem::DataWizard]->isChecked()) {
-        WizardCode(WizIntro, false);
+        UpperWindows().wizardFromStart();
     } else {
         mnuViewItem_Click(ViewItem::Elements);
         MoveToTopLeft(IdElements);

@@ -1,7 +1,5 @@
 #include "data/DataSet.h"
-#include "dialogs/frmWizard.h"
 #include "engine/DepthScale.h"
-#include "output/frmPrinting.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/Services.h"
 #include "ui/GridFramework.h"
@@ -10,6 +8,7 @@
 #include "ui/StatusBar.h"
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowServices.h"
 #include "ui/frmAbout.h"
 #include "ui/mdiMain.h"
 #include <QAction>
@@ -189,7 +188,7 @@ void mdiMain::UpdateMenus()
     const bool structure = d.Settings(Set::Model) != ModHomogen;
 
     mnuFileItem[FileItem::Print]->setEnabled(exists(IdPrinting));
-    mnuFileItem[FileItem::PrintCurrent]->setEnabled(CanPrintWindow(ActiveWindowId()));
+    mnuFileItem[FileItem::PrintCurrent]->setEnabled(UpperWindows().canPrintWindow(ActiveWindowId()));
 
     // Edit acts on the grid windows: nothing to act on until one can be opened. Undo Delete Rows is offered
     // exactly when element or experiment rows are kept.
@@ -216,7 +215,7 @@ void mdiMain::UpdateMenus()
     mnuViewItem[ViewItem::Chart]->setChecked(open(IdChart));
     mnuViewItem[ViewItem::Model]->setChecked(open(IdModel));
     mnuViewItem[ViewItem::ModelLayout]->setChecked(open(IdModelDraw));
-    mnuToolsItem[ToolsItem::DataWizard]->setChecked(WizardWindow() != nullptr);
+    mnuToolsItem[ToolsItem::DataWizard]->setChecked(UpperWindows().wizardLoaded());
     mnuViewItem[ViewItem::Chart]->setEnabled(mnuViewItem[ViewItem::Results]->isChecked() && exists(IdChart));
 
     mnuToolsItem[ToolsItem::LibraryLookup]->setEnabled(open(IdElements));

@@ -1,12 +1,10 @@
 #include "ui/Workspace.h"
-#include "output/frmModelDraw.h"
 
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
 #include "data/FileIO.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
-#include "output/frmChart.h"
 #include "platform/core/Services.h"
 #include "platform/core/Win1252.h"
 #include "ui/GridForm.h"
@@ -14,6 +12,7 @@
 #include "ui/MainState.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowServices.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -48,6 +47,13 @@ QString FloatText(float v)
         if (s.toFloat() == v) return s.toUpper();
     }
     return QString::number(static_cast<double>(v), 'g', 9).toUpper();
+}
+
+// Switch i of an open window as the workspace keeps it; off when the window is closed.
+bool SwitchOn(int id, size_t i)
+{
+    const std::vector<int> values = UpperWindows().workspaceSwitches(id);
+    return i < values.size() && values[i] != 0;
 }
 
 QString Flag(bool b)
@@ -279,7 +285,7 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
         int32_t mode = 0;
         if (!IntField(g, 4, mode)) return false;
         PlaceWindow(id, left, top, width, height, state);
-        if (frmChart *chart = ChartWindow()) chart->SetColourMode(mode);
+        UpperWindows().setWorkspaceSwitches(IdChart, {mode});
         return true;
     }
     case IdModelDraw: {
@@ -289,10 +295,7 @@ bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t stat
             return false;
         d.SelExp = std::clamp<int16_t>(sel, 1, std::max<int16_t>(1, d.NumExper));
         PlaceWindow(id, left, top, width, height, state);
-        if (frmModelDraw *w = ModelDrawWindow()) {
-            w->Colours = colours != 0;
-            w->Legend = legend != 0;
-        }
+        UpperWindows().setWorkspaceSwitches(IdModelDraw, {colours != 0, legend != 0});
         Windows::Refresh(IdModelDraw, false);
         return true;
     }
@@ -397,13 +400,11 @@ void SaveWorkspace()
                  .arg(height) +
              CheckNumber());
         if (id == IdChart) {
-            line(QStringLiteral("Par 7,%1,%2")
-                     .arg(d.ChartAxis)
-                     .arg(ChartWindow() && ChartWindow()->ColoursOn() ? 1 : 0));
+            line(QStringLiteral("Par 7,%1,%2").arg(d.ChartAxis).arg(SwitchOn(IdChart, 0) ? 1 : 0));
         } else if (id == IdModelDraw) {
             line(QStringLiteral("Par 9,%1,%2,%3")
-                     .arg(Flag(ModelDrawWindow() && ModelDrawWindow()->Colours))
-                     .arg(Flag(ModelDrawWindow() && ModelDrawWindow()->Legend))
+                     .arg(Flag(SwitchOn(IdModelDraw, 0)))
+                     .arg(Flag(SwitchOn(IdModelDraw, 1)))
                      .arg(d.SelExp));
         } else if (id == IdResults) {
             line(QStringLiteral("Par 5,%1,%2,%3,%4,%5,%6")

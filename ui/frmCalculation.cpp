@@ -6,7 +6,6 @@
 #include "engine/LayerCalc.h"
 #include "engine/ModelCheck.h"
 #include "engine/ModelSystem.h"
-#include "output/frmChart.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/Services.h"
@@ -14,6 +13,7 @@
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowServices.h"
 #include "ui/frmModelRes.h"
 
 #include <QApplication>
@@ -81,11 +81,6 @@ int I()
     return DS().IslandMode == 1 ? 1 : 0;
 }
 
-// The chart window when it is open.
-frmChart *OpenChart()
-{
-    return Windows::IsOpen(IdChart) ? ChartWindow() : nullptr;
-}
 } // namespace
 
 frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
@@ -128,7 +123,7 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     Refill();
     cmdCalc[2]->setVisible(ready);
     // An open chart shows the measured-versus-calculated view.
-    if (frmChart *chart = OpenChart()) chart->CGini();
+    UpperWindows().compareChart(true);
     Windows::Refresh(IdModelDraw, false);
 
     connect(grdEntry, &Grid::enterCell, this, [this] { grid_EnterCell(); });
@@ -402,7 +397,7 @@ void frmCalculation::TrialKey()
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setTextMatrix(r, EntryCol, QString());
     Refill();
-    if (frmChart *chart = OpenChart()) chart->CGredraw();
+    UpperWindows().compareChart(false);
     Windows::Refresh(IdModelDraw, false);
 }
 
@@ -545,7 +540,7 @@ void frmCalculation::Autofit()
     SetRunning(false);
     if (written) {
         Refill();
-        if (frmChart *chart = OpenChart()) chart->CGredraw();
+        UpperWindows().compareChart(false);
         Windows::Refresh(IdModelDraw, false);
     }
     FocusEntry();

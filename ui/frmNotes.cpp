@@ -2,8 +2,6 @@
 
 #include "data/DataSet.h"
 #include "data/FileIO.h"
-#include "dialogs/frmParam.h"
-#include "output/Report.h"
 #include "platform/FontDialog.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
@@ -12,6 +10,7 @@
 #include "ui/MainState.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowServices.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -327,7 +326,7 @@ void frmNotes::mnuFileItem_Click(int index)
 {
     if (index == 0) {
         // The job stays open for further pages of the report.
-        if (EnsurePrintJob()) PrintTextBlock(Text() + QStringLiteral("\n"), TransMode);
+        UpperWindows().printText(Text() + QStringLiteral("\n"), TransMode);
     } else if (index == 2) {
         close();
     }
@@ -428,5 +427,4 @@ void InstallNotesWindow(mdiMain *main)
         earlierUnloadChildren = DataHooks().unloadChildren;
         DataHooks().unloadChildren = &UnloadChildrenWithNotes;
     }
-    ParamHooks().editTransText = [](QString &text) { return frmNotes::EditTransmission(text); };
 }

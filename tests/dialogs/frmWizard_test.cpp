@@ -1,6 +1,7 @@
 // The Data Wizard window with the real main window: how it loads, docks and stays on top, its switches and
 // help keys, the alert icon on its surface, the summary while it is on, and the main window's calls after a
 // file read.
+#include "app/Wiring.h"
 #include "data/FileIO.h"
 #include "data/Lists.h"
 #include "dialogs/frmWizard.h"
@@ -423,7 +424,8 @@ TEST(WizardStartUp, AutoWizardIsKeptInTheSettings)
     ScriptedServices svc;
     InitData();
     {
-        mdiMain m;
+        WiredMain wired = MakeWiredMain();
+        mdiMain &m = *wired;
         m.Load();
         frmWizard *w = WizardWindow();
         ASSERT_NE(w, nullptr);
@@ -438,7 +440,8 @@ TEST(WizardStartUp, AutoWizardIsKeptInTheSettings)
     }
     EXPECT_EQ(SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Wizard"), QString()), QStringLiteral("False"));
     {
-        mdiMain m;
+        WiredMain wired = MakeWiredMain();
+        mdiMain &m = *wired;
         m.Load();
         EXPECT_EQ(WizardWindow(), nullptr);
         EXPECT_FALSE(m.toolsItem(ToolsItem::DataWizard)->isChecked());

@@ -765,7 +765,7 @@ TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
     SettingsStore::Set(QStringLiteral("Ini"), QStringLiteral("Workspace"), QStringLiteral("True"));
     ReportRecorder printer;
     WriteWorkspace({QStringLiteral("XPS Kavrel Workspace"), QString()});
-    auto m = std::make_unique<mdiMain>();
+    auto m = MakeWiredMain();
     m->Load();
     m->show();
     EXPECT_EQ(svc.beeps, 1); // no command-line file: the workspace is read, and it names no data file
