@@ -28,17 +28,6 @@ enum ReadErrorBit {
 // The error word of the last data or template file read.
 extern int16_t FileReadErrors;
 
-// What the writer needs from the windows. The program installs them; headless code leaves them empty.
-struct FileIOHooks {
-    // Stores the grids of the open data windows into the data set.
-    void (*storeGrids)() = nullptr;
-    // Hands the text of an open notes window to the data set; false when it was refused (too long).
-    bool (*notesToData)() = nullptr;
-    // The title prompt of the status bar (input box with the length check). Without it the services ask.
-    void (*editTitle)(const QString &prompt) = nullptr;
-};
-FileIOHooks &FileHooks();
-
 // Writes the data set as a data file, or as a template when IsTemplate is set. result: SaveResultCode.
 void SaveDataFile(const QString &fileName, int16_t &result);
 // Reads a data, template or exchange file into the data set that the caller has reset. fileName is emptied

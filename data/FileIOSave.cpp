@@ -4,6 +4,7 @@
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
+#include "platform/core/WindowServices.h"
 #include <QFile>
 #include <algorithm>
 #include <type_traits>
@@ -260,10 +261,7 @@ QString UnstorableTexts()
 
 void AskTitle(const QString &prompt)
 {
-    if (FileHooks().editTitle) {
-        FileHooks().editTitle(prompt);
-        return;
-    }
+    if (UpperWindows().editTitle(prompt)) return;
     QString answer = DS().Titles(1);
     do {
         const auto a = Svc().askText(prompt, ProgramTitle, answer);
@@ -281,9 +279,9 @@ void AskTitle(const QString &prompt)
 void SaveDataFile(const QString &fileName, int16_t &result)
 {
     DataSet &d = DS();
-    if (FileHooks().storeGrids) FileHooks().storeGrids();
-    // The hook decides about an example's notes: typed into its window they are kept, shown only they are not.
-    if (FileHooks().notesToData && !FileHooks().notesToData()) {
+    UpperWindows().storeGrids();
+    // The notes window decides about an example's notes: typed into it they are kept, shown only they are not.
+    if (!UpperWindows().notesToData()) {
         result = SaveNotesRefused;
         return;
     }

@@ -317,8 +317,3 @@ void PrintWindow(int id)
         break;
     }
 }
-
-void InstallPrinting(mdiMain *main)
-{
-    main->UpdateMenus();
-}

@@ -1,4 +1,5 @@
 #include "platform/QtServices.h"
+#include "platform/core/WindowServices.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputDialog>
@@ -127,7 +128,7 @@ void QtServices::beep()
 
 void QtServices::refreshStatus()
 {
-    if (statusHook) statusHook();
+    UpperWindows().refreshStatus();
 }
 
 void QtServices::progress(int step)

@@ -6,9 +6,9 @@
 #include "platform/core/Locale.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
+#include "platform/core/WindowServices.h"
 #include "ui/Artwork.h"
 #include "ui/UiState.h"
-#include "ui/WindowServices.h"
 #include "ui/mdiMain.h"
 #include <QApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,7 @@
 #include "ui/UiState.h"
 #include "data/DataSet.h"
 
-namespace {
-void ResetForNewData()
+void ResetUiState()
 {
     UiState &s = UI();
     const int16_t context = s.PopupContext; // a result pop-up sets it anew each time it opens
@@ -10,15 +9,9 @@ void ResetForNewData()
     s.PopupContext = context;
     s.PsumOn = DS().IniParams;
 }
-} // namespace
 
 UiState &UI()
 {
     static UiState state;
-    static const bool hooked = [] {
-        DataHooks().resetWindowState = &ResetForNewData;
-        return true;
-    }();
-    (void)hooked;
     return state;
 }

@@ -23,3 +23,6 @@ struct UiState {
 
 // The one instance. Its first use makes InitData reset it with each new data set.
 UiState &UI();
+// A new data set: the state starts afresh, keeping the result pop-up's context and taking the summary switch
+// from the settings.
+void ResetUiState();

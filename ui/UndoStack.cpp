@@ -300,8 +300,3 @@ void KeepClearedLayerIMFP()
         c->layerIMFP = SavedModelIMFP();
     }
 }
-
-void InstallUndoStack()
-{
-    DataHooks().clearUndo = &ClearUndoStack;
-}

@@ -7,12 +7,12 @@
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
 #include "platform/core/Win1252.h"
+#include "platform/core/WindowServices.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
-#include "ui/WindowServices.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>

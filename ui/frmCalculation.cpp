@@ -9,11 +9,11 @@
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/Services.h"
+#include "platform/core/WindowServices.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/UndoStack.h"
-#include "ui/WindowServices.h"
 #include "ui/frmModelRes.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #include "platform/QtServices.h"
+#include "support/TestWindowServices.h"
 #include "support/gui/MainWindowFixture.h"
 #include <QAbstractButton>
 #include <QInputDialog>
@@ -79,7 +80,8 @@ TEST(QtServices, InputBoxAndStatusHook)
     EXPECT_EQ(Svc().askText(QStringLiteral("p"), QString(), QString()), std::nullopt);
 
     int refreshed = 0;
-    svc.statusHook = [&refreshed] { ++refreshed; };
+    TestWindowServices windows;
+    windows.refreshStatus_ = [&refreshed] { ++refreshed; };
     Svc().refreshStatus();
     EXPECT_EQ(refreshed, 1);
 }

@@ -1,4 +1,4 @@
-#include "ui/WindowServices.h"
+#include "platform/core/WindowServices.h"
 
 namespace {
 WindowServices none;
