@@ -103,6 +103,7 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
     QFont small = font();
     small.setPointSizeF(std::min(small.pointSizeF() > 0 ? small.pointSizeF() : 8.0, 8.0));
     setFont(small);
+    fontOrStyleChanged();
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
 
@@ -232,6 +233,7 @@ void Grid::writeCell(int r, int c, const QString &text)
     if (x.text == text) return;
     x.text = text;
     x.hasValue = false;
+    measure(x);
     if (r < fixedRows_ || c < fixedCols_) {
         fitToHeaders(c);
         // in a merge row the neighbours may join this cell or part from it
@@ -326,6 +328,16 @@ void Grid::setColSel(int c)
     scheduleRepaint();
 }
 
+// The current cell of a range keeps the normal colours; a single selected cell is not highlighted.
+bool Grid::highlighted(int r, int c) const
+{
+    if (highlight_ == HighlightNever) return false;
+    if (highlight_ == HighlightWithFocus && !focused_) return false;
+    if (row_ == rowSel_ && col_ == colSel_) return false;
+    if (r == row_ && c == col_) return false;
+    return isSelected(r, c);
+}
+
 bool Grid::isSelected(int r, int c) const
 {
     return r >= std::min(row_, rowSel_) && r <= std::max(row_, rowSel_) && c >= std::min(col_, colSel_) &&
@@ -373,14 +385,105 @@ int Grid::RowHeight(int row) const
     return row >= 0 && row < rows_ ? rowHeight_[static_cast<size_t>(row)] : 0;
 }
 
+namespace {
+// The twips a cell needs for a text this many pixels wide, with the style's margins and the grid line.
+int NeedTwips(int textPx, int overheadPx)
+{
+    return static_cast<int>(std::ceil((textPx + overheadPx + 1) * Grid::twipsPerPixelX()));
+}
+
+bool ReadsAsNumber(const QString &text)
+{
+    bool num = false;
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    t.toDouble(&num);
+    return num;
+}
+} // namespace
+
 int Grid::TextTwips(const QString &text, bool bold) const
 {
     if (text.isEmpty()) return 0;
-    const int overhead = static_cast<const GridDelegate *>(itemDelegate())->overheadPx(this);
-    QFont f = font();
-    f.setBold(bold);
-    const int px = QFontMetrics(f).horizontalAdvance(text) + overhead + 1; // and the grid line
-    return static_cast<int>(std::ceil(px * twipsPerPixelX()));
+    return NeedTwips(QFontMetrics(bold ? boldFont_ : font()).horizontalAdvance(text), overheadPx());
+}
+
+Grid::TextShape &Grid::shapeOf(const QString &text, bool bold) const
+{
+    auto &known = shapes_[bold ? 1 : 0];
+    auto it = known.find(text);
+    if (it != known.end()) return it.value();
+    // Tables rewrite the same few hundred texts at every reload; a grid that met very many lets them go.
+    if (known.size() >= MaxShapes) known.clear();
+    TextShape shape;
+    shape.widthPx = text.isEmpty() ? 0 : QFontMetrics(bold ? boldFont_ : font()).horizontalAdvance(text);
+    shape.numeric = !text.isEmpty() && ReadsAsNumber(text);
+    return known.insert(text, shape).value();
+}
+
+void Grid::measure(Cell &x) const
+{
+    const TextShape &shape = shapeOf(x.text, x.bold);
+    x.widthPx = shape.widthPx;
+    x.numeric = shape.numeric;
+    x.shownFor = -2;
+}
+
+QString Grid::fittedText(const Cell &x, int widthPx) const
+{
+    if (x.widthPx <= widthPx) return x.text;
+    return QFontMetrics(x.bold ? boldFont_ : font()).elidedText(x.text, Qt::ElideRight, widthPx);
+}
+
+const QStaticText &Grid::preparedText(const Cell &x, int widthPx) const
+{
+    const int cutFor = x.widthPx <= widthPx ? -1 : widthPx;
+    if (x.shownFor == cutFor) return x.shown;
+    auto prepare = [this, &x](QStaticText &out, const QString &text) {
+        out = QStaticText(text);
+        out.setTextFormat(Qt::PlainText);
+        out.prepare(QTransform(), x.bold ? boldFont_ : font());
+    };
+    if (cutFor == -1) {
+        // The whole text: laid out once for every cell that shows it.
+        TextShape &shape = shapeOf(x.text, x.bold);
+        if (!shape.prepared) {
+            prepare(shape.shown, x.text);
+            shape.prepared = true;
+        }
+        x.shown = shape.shown;
+    } else {
+        prepare(x.shown, fittedText(x, widthPx));
+    }
+    x.shownFor = cutFor;
+    return x.shown;
+}
+
+int Grid::overheadPx() const
+{
+    if (overheadPx_ < 0) overheadPx_ = static_cast<const GridDelegate *>(itemDelegate())->overheadPx(this);
+    return overheadPx_;
+}
+
+void Grid::fontOrStyleChanged()
+{
+    boldFont_ = font();
+    boldFont_.setBold(true);
+    overheadPx_ = -1;
+    for (auto &known : shapes_)
+        known.clear();
+    for (Cell &x : cells_)
+        measure(x);
+    if (askedWidth_.size() == static_cast<size_t>(cols_))
+        for (int c = 0; c < cols_; ++c)
+            fitToHeaders(c);
+    scheduleRepaint();
+}
+
+void Grid::changeEvent(QEvent *e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fontOrStyleChanged();
 }
 
 bool Grid::joinsNeighbour(int row, int col) const
@@ -395,14 +498,14 @@ bool Grid::joinsNeighbour(int row, int col) const
 // neighbours spans several columns and is left out; a header of a merge row that stands alone is not.
 int Grid::headerTwips(int col) const
 {
-    int need = 0;
+    int need = -1;
     for (int r = 0; r < rows_; ++r) {
         if (r >= fixedRows_ && col >= fixedCols_) break;
         if (joinsNeighbour(r, col)) continue;
         const Cell &x = cell(r, col);
-        need = std::max(need, TextTwips(x.text, x.bold));
+        if (!x.text.isEmpty()) need = std::max(need, x.widthPx);
     }
-    return need;
+    return need >= 0 ? NeedTwips(need, overheadPx()) : 0;
 }
 
 void Grid::fitToHeaders(int col)
@@ -474,7 +577,10 @@ void Grid::setCellBackColor(int row, int col, const QColor &color)
 void Grid::setCellFontBold(int row, int col, bool bold)
 {
     if (!valid(row, col)) return;
-    cell(row, col).bold = bold;
+    Cell &x = cell(row, col);
+    if (x.bold == bold) return;
+    x.bold = bold;
+    measure(x);
     if (row < fixedRows_ || col < fixedCols_) fitToHeaders(col);
     scheduleRepaint();
 }
