@@ -1,6 +1,7 @@
 #pragma once
 // The transmission function file (.ktr): an optional header line, comments, a type line (EXP, POL n, NPL,
-// TAB, UNI) and coefficient rows. The file is opened, read and closed on every use; nothing is cached.
+// TAB, UNI) and coefficient rows. A calculation reads it through LoadTransFunction, which parses it once per
+// change of the file.
 #include "data/Tables.h"
 #include <QByteArray>
 #include <QString>
@@ -20,6 +21,8 @@ enum TransStatus : int16_t {
     TransNotOpened = 8,     // opening or reading failed; the cause has been reported
     TransExcessLines = 9
 };
+
+struct TransFunction;
 
 // A read error inside the file procedures (62 past the end, 9 too many fields, 6 too large a number).
 struct TransReadError {
@@ -42,6 +45,7 @@ class TransFile {
 
   private:
     friend bool OpenTransFile(QString &path, int16_t &status, TransFile &file);
+    friend void LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunction &fn);
     QByteArray bytes_;
     qsizetype pos_ = 0;
     bool open_ = false;
@@ -66,3 +70,20 @@ float SafeVal(const QString &text);
 // Type and (for POL) order of the file, without messages apart from the open errors reported in quiet mode.
 // A file that cannot be opened leaves ftype and order unchanged.
 void GetTransFileType(QString path, int16_t &ftype, int16_t &order);
+
+// The function a transmission file holds, as ReadTransFile reads it.
+struct TransFunction {
+    bool typeRead = false; // the file named a known type: ftype holds it
+    int16_t ftype = 0, order = 0, nrows = 0;
+    int16_t status = TransNotOpened;
+    TransCoefTable coef;
+    TransEnergyTable energy;
+};
+
+// Opens and reads the file as OpenTransFile and ReadTransFile do, with the same messages, question and
+// status; ftype is written as ReadTransFile writes it. The function read is kept and handed out again, without
+// reading the file, while the file found keeps its path, size and modification time (a read that failed is
+// not kept).
+void LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunction &fn);
+// The program wrote a transmission file: the next use reads it again even where its size and time look alike.
+void ForgetTransFunction();

@@ -243,7 +243,9 @@ void frmParam::EditTransFile()
             return;
         }
         // Replaced whole or not at all; a failure is reported with its cause and leaves the file as it was.
-        if (!SaveFileBytes(opened, ToWin1252(d.TransText), QStringLiteral("transmission file")).ok) return;
+        const bool saved = SaveFileBytes(opened, ToWin1252(d.TransText), QStringLiteral("transmission file")).ok;
+        ForgetTransFunction(); // a save within the same second and of the same size must still be read again
+        if (!saved) return;
     }
     TransTypeRefresh(false);
 }

@@ -157,15 +157,11 @@ void FileTransmission(int n, QString &transFile, std::span<const float> bindEn, 
 {
     for (int i = 1; i <= n; ++i)
         trans[i] = 1.0f;
-    TransFile file;
-    TransCoefTable coef;
-    TransEnergyTable energy;
-    int16_t order = 0, nrows = 0;
-    if (OpenTransFile(transFile, status(1), file))
-        ReadTransFile(file, DS().TransFileType, coef, order, nrows, energy, status(1));
+    TransFunction fn;
+    LoadTransFunction(transFile, status(1), DS().TransFileType, fn);
     if (status(1) != TransOK) return;
-    if (const CalcError err =
-            EvaluateFileFunction(n, DS().TransFileType, coef, order, nrows, energy, bindEn, photonE, trans, status)) {
+    if (const CalcError err = EvaluateFileFunction(n, DS().TransFileType, fn.coef, fn.order, fn.nrows, fn.energy,
+                                                   bindEn, photonE, trans, status)) {
         // A function that cannot be evaluated is a transmission file error, not a fault of the calculation.
         FileErrorMsg(err.number, CtxTransFile);
         for (int i = 1; i <= n; ++i)
