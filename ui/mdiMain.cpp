@@ -159,11 +159,17 @@ void mdiMain::Load()
     WriteFirstStartDefaults();
     InitData();
     MainDialogOpen = false;
+    const bool commandLineFile = !args.isEmpty() && !args.constFirst().trimmed().isEmpty();
     if (Shell().AutoWizard && Windows::Exists(IdWizard)) {
         mnuToolsItem[ToolsItem::DataWizard]->setChecked(true);
-        Windows::Open(IdWizard); // it appears with the main window
+        // On a plain start it is built once the main window has painted, so that the main window comes first;
+        // a file or workspace opened at start-up talks to it, so then it is built at once.
+        if (commandLineFile || mnuFileItem[FileItem::SaveWorkspace]->isChecked())
+            Windows::Open(IdWizard); // it appears with the main window
+        else
+            wizardAfterPaint = 1;
     }
-    if (!args.isEmpty() && !args.constFirst().trimmed().isEmpty()) {
+    if (commandLineFile) {
         OpenCommandLineFile();
     } else if (mnuFileItem[FileItem::SaveWorkspace]->isChecked()) {
         Windows::Close(IdWizard);
@@ -321,6 +327,14 @@ void mdiMain::resizeEvent(QResizeEvent *event)
 bool mdiMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == area->viewport() && event->type() == QEvent::MouseButtonPress) status->UpdateErrorStatus();
+    if (watched == area->viewport() && event->type() == QEvent::Paint && wizardAfterPaint == 1) {
+        wizardAfterPaint = 2;
+        QTimer::singleShot(0, this, [this] {
+            if (wizardAfterPaint != 2) return; // the user chose otherwise meanwhile
+            wizardAfterPaint = 0;
+            if (!WizardWindow()) Windows::Open(IdWizard);
+        });
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

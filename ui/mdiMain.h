@@ -156,4 +156,6 @@ class mdiMain : public QMainWindow {
     StatusPanels *status = nullptr;
     bool closed = false;
     bool measured = false;
+    // The wizard of a plain start is built after the main window's first paint: 1 waiting for it, 2 queued.
+    int wizardAfterPaint = 0;
 };

@@ -414,7 +414,7 @@ TEST_F(WizardFixture, CancelledOrFailedOpenOnTheStartPageKeepsTheDataSet)
 }
 
 // "Start wizard automatically" is kept in the settings store: with it the program loads the wizard at start-up
-// (hidden until the main window appears), without it the next start does not.
+// (once the main window has painted, so that the main window shows first), without it the next start does not.
 TEST(WizardStartUp, AutoWizardIsKeptInTheSettings)
 {
     GuiApp();
@@ -425,12 +425,12 @@ TEST(WizardStartUp, AutoWizardIsKeptInTheSettings)
     {
         mdiMain m;
         m.Load();
-        frmWizard *w = WizardWindow();
-        ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(WizardWindow(), nullptr);
         EXPECT_TRUE(m.toolsItem(ToolsItem::DataWizard)->isChecked());
         m.show();
         QTest::qWait(20);
+        frmWizard *w = WizardWindow();
+        ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(w->chkAutoWiz->isChecked());
         w->chkAutoWiz->click();
