@@ -755,6 +755,12 @@ void Grid::ensureVisible(int r, int c)
 // ---------------------------------------------------------------- painting (deferred, so that filling a grid
 // cell by cell costs one repaint)
 
+void Grid::setPaintHeld(bool held)
+{
+    for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_})
+        v->viewport()->setUpdatesEnabled(!held);
+}
+
 void Grid::scheduleRepaint()
 {
     if (repaintPending_) return;

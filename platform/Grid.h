@@ -154,6 +154,9 @@ class Grid : public QTableView {
     void beginDrag();
     bool isDragging() const { return dragging_; }
 
+    // ---- Painting: while held, the cells are not painted (a table being reloaded); released, they paint once.
+    void setPaintHeld(bool held);
+
     // ---- Twips and pixels of this screen
     static double twipsPerPixelX();
     static double twipsPerPixelY();

@@ -34,12 +34,37 @@ int IdOf(const QWidget *w)
     return Windows::IdOf(w);
 }
 
+// A table window reloads with its table's painting held, so that the table paints once, when it is whole,
+// even where the reload shows a message in between. Only the table is held: it repaints after a reload
+// anyway, where holding the whole window would repaint all of it.
+class PaintHeld {
+  public:
+    explicit PaintHeld(QWidget *w)
+    {
+        if (auto *f = qobject_cast<GridForm *>(w)) {
+            grid_ = f->grdEntry;
+            if (grid_) grid_->setPaintHeld(true);
+        }
+    }
+    ~PaintHeld()
+    {
+        if (grid_) grid_->setPaintHeld(false);
+    }
+    Q_DISABLE_COPY(PaintHeld)
+
+  private:
+    QPointer<Grid> grid_;
+};
+
 // Activate runs when another child window becomes the active one, not when the program regains the focus.
 void OnActivated(QMdiSubWindow *sw)
 {
     if (!sw || !sw->widget() || sw->widget() == lastActivated) return;
     lastActivated = sw->widget();
-    if (auto *f = qobject_cast<GridForm *>(sw->widget())) f->Form_Activate();
+    if (auto *f = qobject_cast<GridForm *>(sw->widget())) {
+        const PaintHeld held(f);
+        f->Form_Activate();
+    }
 }
 
 } // namespace
@@ -198,7 +223,10 @@ void RefreshWindows(bool rebuild, bool keepFocus)
                 continue;
             }
             const int id = IdOf(w);
-            if (qobject_cast<GridForm *>(w) || IsDataWindowId(id)) Windows::Refresh(id, rebuild);
+            if (qobject_cast<GridForm *>(w) || IsDataWindowId(id)) {
+                const PaintHeld held(w);
+                Windows::Refresh(id, rebuild);
+            }
         }
     if (keepFocus && active && theArea)
         if (auto *sw = qobject_cast<QMdiSubWindow *>(active->parentWidget())) {
