@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     frmSplash splash;
     splash.Start([&] {
         main = std::make_unique<mdiMain>(QApplication::arguments().mid(1));
-        main->Load();
+        main->Load(true);
         main->show();
         ShowParamSummary();
     });

@@ -159,7 +159,8 @@ class FirstPaint : public QObject {
     }
 };
 
-// The main window made, loaded from empty settings (the wizard starts with it) and shown, until it has painted.
+// The main window made, loaded from empty settings (the wizard starts with it) and shown as the program starts
+// it, until it has painted.
 void BM_MainWindowShown(benchmark::State &state)
 {
     GuiApp();
@@ -169,7 +170,7 @@ void BM_MainWindowShown(benchmark::State &state)
         auto main = std::make_unique<mdiMain>();
         FirstPaint paint;
         main->installEventFilter(&paint);
-        main->Load();
+        main->Load(true);
         main->show();
         ShowParamSummary();
         for (int i = 0; i < 100 && !paint.painted; ++i)

@@ -159,7 +159,7 @@ void mdiMain::ConnectMenus()
         connect(mnuToolsItem[i], &QAction::triggered, this, [this, i] { mnuToolsItem_Click(i); });
     connect(mnuToolsItem[ToolsItem::DataWizard], &QAction::triggered, this, [this](bool on) {
         QScopedValueRollback busy(UI().MenuBusy, true);
-        wizardAfterPaint = 0;
+        wizardPending = 0;
         Windows::Show(IdWizard, on);
     });
     for (int i : {ToolsModelItem::TestModel, ToolsModelItem::MarkUnusedIMFPs, ToolsModelItem::MolecularWeight,
@@ -217,7 +217,7 @@ void mdiMain::UpdateMenus()
     mnuViewItem[ViewItem::Chart]->setChecked(open(IdChart));
     mnuViewItem[ViewItem::Model]->setChecked(open(IdModel));
     mnuViewItem[ViewItem::ModelLayout]->setChecked(open(IdModelDraw));
-    mnuToolsItem[ToolsItem::DataWizard]->setChecked(WizardWindow() != nullptr || wizardAfterPaint != 0);
+    mnuToolsItem[ToolsItem::DataWizard]->setChecked(WizardWindow() != nullptr || wizardPending != 0);
     mnuViewItem[ViewItem::Chart]->setEnabled(mnuViewItem[ViewItem::Results]->isChecked() && exists(IdChart));
 
     mnuToolsItem[ToolsItem::LibraryLookup]->setEnabled(open(IdElements));
@@ -321,7 +321,7 @@ void mdiMain::mnuToolsItem_Click(int index)
         Windows::Open(IdSplit);
     } else if (index == ToolsItem::DataWizard) {
         QAction *item = mnuToolsItem[ToolsItem::DataWizard];
-        wizardAfterPaint = 0;
+        wizardPending = 0;
         item->setChecked(!item->isChecked());
         Windows::Show(IdWizard, item->isChecked());
     }

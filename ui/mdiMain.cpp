@@ -152,7 +152,7 @@ mdiMain::~mdiMain()
 
 // ---------------------------------------------------------------- load and close
 
-void mdiMain::Load()
+void mdiMain::Load(bool wizardAfterPaint)
 {
     WinVersion = GetWinVersion();
     ReadIni();
@@ -162,12 +162,11 @@ void mdiMain::Load()
     const bool commandLineFile = !args.isEmpty() && !args.constFirst().trimmed().isEmpty();
     if (Shell().AutoWizard && Windows::Exists(IdWizard)) {
         mnuToolsItem[ToolsItem::DataWizard]->setChecked(true);
-        // On a plain start it is built once the main window has painted, so that the main window comes first;
-        // a file or workspace opened at start-up talks to it, so then it is built at once.
-        if (commandLineFile || mnuFileItem[FileItem::SaveWorkspace]->isChecked())
+        // A file or workspace opened at start-up talks to it: then it is built at once.
+        if (!wizardAfterPaint || commandLineFile || mnuFileItem[FileItem::SaveWorkspace]->isChecked())
             Windows::Open(IdWizard); // it appears with the main window
         else
-            wizardAfterPaint = 1;
+            wizardPending = 1;
     }
     if (commandLineFile) {
         OpenCommandLineFile();
@@ -327,11 +326,11 @@ void mdiMain::resizeEvent(QResizeEvent *event)
 bool mdiMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == area->viewport() && event->type() == QEvent::MouseButtonPress) status->UpdateErrorStatus();
-    if (watched == area->viewport() && event->type() == QEvent::Paint && wizardAfterPaint == 1) {
-        wizardAfterPaint = 2;
+    if (watched == area->viewport() && event->type() == QEvent::Paint && wizardPending == 1) {
+        wizardPending = 2;
         QTimer::singleShot(0, this, [this] {
-            if (wizardAfterPaint != 2) return; // the user chose otherwise meanwhile
-            wizardAfterPaint = 0;
+            if (wizardPending != 2) return; // the user chose otherwise meanwhile
+            wizardPending = 0;
             if (!WizardWindow()) Windows::Open(IdWizard);
         });
     }

@@ -413,8 +413,31 @@ TEST_F(WizardFixture, CancelledOrFailedOpenOnTheStartPageKeepsTheDataSet)
     }
 }
 
+// At the program's start-up the wizard is built once the main window has painted, so that the main window shows
+// first; until then its menu item is ticked.
+TEST(WizardStartUp, AtStartUpTheWizardFollowsTheMainWindowsFirstPaint)
+{
+    GuiApp();
+    QStandardPaths::setTestModeEnabled(true);
+    TempSettings settings;
+    ScriptedServices svc;
+    InitData();
+    mdiMain m;
+    m.Load(true);
+    EXPECT_EQ(WizardWindow(), nullptr);
+    m.UpdateMenus();
+    EXPECT_TRUE(m.toolsItem(ToolsItem::DataWizard)->isChecked());
+    m.show();
+    for (int i = 0; i < 50 && !WizardWindow(); ++i)
+        QTest::qWait(10);
+    ASSERT_NE(WizardWindow(), nullptr);
+    QTest::qWait(20);
+    EXPECT_TRUE(WizardWindow()->isVisible());
+    EXPECT_TRUE(m.toolsItem(ToolsItem::DataWizard)->isChecked());
+}
+
 // "Start wizard automatically" is kept in the settings store: with it the program loads the wizard at start-up
-// (once the main window has painted, so that the main window shows first), without it the next start does not.
+// (hidden until the main window appears), without it the next start does not.
 TEST(WizardStartUp, AutoWizardIsKeptInTheSettings)
 {
     GuiApp();
@@ -425,12 +448,12 @@ TEST(WizardStartUp, AutoWizardIsKeptInTheSettings)
     {
         mdiMain m;
         m.Load();
-        EXPECT_EQ(WizardWindow(), nullptr);
+        frmWizard *w = WizardWindow();
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isVisible());
         EXPECT_TRUE(m.toolsItem(ToolsItem::DataWizard)->isChecked());
         m.show();
         QTest::qWait(20);
-        frmWizard *w = WizardWindow();
-        ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(w->chkAutoWiz->isChecked());
         w->chkAutoWiz->click();
