@@ -86,7 +86,7 @@ void frmIntensity::grid_LostFocus()
     CommitCellCalc(this, EntryRange);
     ReadIntensityTable();
     if (Frame().ExpRowInserted) {
-        RefreshWindows(true, DS().RefreshFlag);
+        DataChanged(ExpRowKinds, Reload::Rebuild, IdIntensity, DS().RefreshFlag);
         Frame().ExpRowInserted = false;
     }
 }
@@ -144,7 +144,7 @@ void LoadIntensityTable()
     PutMatrix(w, d.Intensity, w->BuiltElemCols, d.NumExpRows, w->BuiltLabelCols + 1, 1, PatInt);
 }
 
-void ReadIntensityTable()
+static void CopyIntensityTable()
 {
     frmIntensity *w = Window();
     // A grid that no longer shows the data set has nothing to give back: the data set holds the values.
@@ -162,5 +162,9 @@ void ReadIntensityTable()
     }
     d.NumExper = CountIntRows();
     d.NumExpRows = CountExpRows(true);
-    d.NeedCalc = true;
+}
+
+void ReadIntensityTable()
+{
+    AnnounceIfStoredChanged(KindsOf(IdIntensity), CopyIntensityTable, Reload::OnActivate, IdIntensity);
 }
