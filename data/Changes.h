@@ -24,16 +24,17 @@ enum ChangeKind : uint32_t {
     ChThickness = 1u << 8,   // layer thicknesses and island coverage of the experiments
     ChNotes = 1u << 9,
     ChTitle = 1u << 10,
-    ChResultView = 1u << 11, // result type, base element, scale, chart choices: not stored in the data file
+    ChResultView = 1u << 11, // result type, base element, scale, omitted lines: not stored in the data file
     ChTransFile = 1u << 12,  // the contents of the transmission file (saved through the Parameters dialog)
-    ChAll = (1u << 13) - 1   // the whole data set (New, a file read)
+    ChChartView = 1u << 13,  // which lines the chart shows: neither stored nor a change of the results
+    ChAll = (1u << 14) - 1   // the whole data set (New, a file read)
 };
 using Changes = uint32_t;
 
 // The kinds whose change makes the results out of date.
-constexpr Changes ChAffectsResults = ChAll & ~(ChNotes | ChTitle);
+constexpr Changes ChAffectsResults = ChAll & ~(ChNotes | ChTitle | ChChartView);
 // The kinds held by the data file: their change is unsaved work.
-constexpr Changes ChStored = ChAll & ~(ChResultView | ChTransFile);
+constexpr Changes ChStored = ChAll & ~(ChResultView | ChTransFile | ChChartView);
 
 // When the windows that show a change reload.
 enum class Reload : int8_t {

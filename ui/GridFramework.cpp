@@ -233,7 +233,7 @@ Changes KindsOf(int id)
     case IdModelRes:
         return ChThickness | ChLabels;
     case IdResults:
-        return ChResultView | ChLabels;
+        return ChLabels; // typing there names experiments; Omit and Visible say so themselves
     default:
         return 0;
     }

@@ -24,10 +24,9 @@ TEST_F(ChangesTest, KindsDecideRecomputationAndTheUnsavedMark)
         bool needCalc, modified;
     };
     const Case cases[] = {
-        {ChIntensities, true, true}, {ChParameters, true, true},
-        {ChThickness, true, true},   {ChNotes, false, true},
-        {ChTitle, false, true},      {ChResultView, true, false},
-        {ChTransFile, true, false},  {ChNotes | ChElements, true, true},
+        {ChIntensities, true, true}, {ChParameters, true, true},  {ChThickness, true, true},
+        {ChNotes, false, true},      {ChTitle, false, true},      {ChResultView, true, false},
+        {ChTransFile, true, false},  {ChChartView, false, false}, {ChNotes | ChElements, true, true},
     };
     for (const Case &c : cases) {
         DataSet &d = DS();
