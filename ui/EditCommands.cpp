@@ -172,7 +172,6 @@ void InsertRow(GridForm *w)
         InsertElemRow(r);
         LoadElementsTable();
         Frame().ElemRowInserted = true;
-        // The other tables take the new element column when the Elements grid is left.
         DataChanged(ElemRowKinds, Reload::OnActivate, id);
     }
 }

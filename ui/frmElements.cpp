@@ -112,8 +112,9 @@ void frmElements::grid_LostFocus()
     ShowKE(false);
     CommitCellCalc(this, EntryRange);
     ReadElementsTable();
+    // Insert Row announced its change; the other tables take the new column once the grid is left.
     if (Frame().ElemRowInserted) {
-        DataChanged(ElemRowKinds, Reload::Rebuild, IdElements, DS().RefreshFlag);
+        RefreshWindows(true, DS().RefreshFlag);
         Frame().ElemRowInserted = false;
     }
 }

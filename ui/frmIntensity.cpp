@@ -85,8 +85,9 @@ void frmIntensity::grid_LostFocus()
 {
     CommitCellCalc(this, EntryRange);
     ReadIntensityTable();
+    // Insert Row announced its change; the other tables take the new row's layout once the grid is left.
     if (Frame().ExpRowInserted) {
-        DataChanged(ExpRowKinds, Reload::Rebuild, IdIntensity, DS().RefreshFlag);
+        RefreshWindows(true, DS().RefreshFlag);
         Frame().ExpRowInserted = false;
     }
 }
