@@ -1,4 +1,5 @@
 #include "ui/frmNotes.h"
+#include "data/Changes.h"
 
 #include "data/DataSet.h"
 #include "data/FileIO.h"
@@ -261,7 +262,7 @@ bool frmNotes::QueryUnload()
             return true;
         }
         if (!NotesToData()) return false;
-        d.Modified = true;
+        DataChanged(ChNotes);
         return true;
     case MsgAnswer::No:
         return true;
