@@ -221,6 +221,12 @@ bool frmNotes::NotesToData()
     return false;
 }
 
+void frmNotes::StoreNotes()
+{
+    if (TransMode || notesWindow != this || !NotesChanged()) return;
+    if (NotesToData()) DS().Modified = true;
+}
+
 void frmNotes::ApplyNotesFont()
 {
     const MainState &s = Shell();
