@@ -14,6 +14,7 @@
 #include "ui/mdiMain.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -393,6 +394,19 @@ void NextWindowPos(int &x, int &y)
         x = lastW;
         y = lastTop;
     }
+}
+
+QSize ClientAreaSize()
+{
+    if (!theArea) return {};
+    if (theArea->isVisible()) return theArea->viewport()->size();
+    // A hidden main window has not been laid out for its current size: its area and the area's viewport still
+    // have their first, tiny sizes. Laying the main window out now gives the area the size it is shown with.
+    if (QLayout *layout = theArea->window()->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    return theArea->contentsRect().size();
 }
 
 void DockRight(QWidget *w)

@@ -65,6 +65,9 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset);
 QSize FrameExtra(QMdiSubWindow *sw);
 void VisibleGridCols(GridForm *w, int &count);
 void NextWindowPos(int &x, int &y);
+// Pixels of the client area the child windows are placed in, as the user sees it: before the main window is
+// first shown, the size its layout will give the area.
+QSize ClientAreaSize();
 void DockRight(QWidget *w);
 // Shows, refreshes or unloads the parameter summary window as the option, an open example and the wizard say.
 void ShowParamSummary();
