@@ -1,16 +1,18 @@
 #include "data/TransFile.h"
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
 #include "platform/core/Win1252.h"
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -94,7 +96,7 @@ void ConfirmFound(QString &path, const Located &at, bool quiet)
                       MsgIcon::Exclamation, MsgButtons::YesNo);
     if (a == MsgAnswer::No) {
         path = QFileInfo(at.folder + at.name).absoluteFilePath();
-        DS().Modified = true;
+        DataChanged(ChParameters);
     }
 }
 
@@ -106,21 +108,33 @@ struct CachedFunction {
     bool valid = false;
     QString path;
     qint64 size = 0;
-    QDateTime modified;
+    std::filesystem::file_time_type modified{};
     bool recent = true; // the time was too close to the read to tell two writes apart
     QByteArray bytes;
     TransFunction fn;
 };
 constexpr qint64 RecentMs = 2000;
 
-bool RecentTime(const QDateTime &modified)
+bool RecentTime(std::filesystem::file_time_type modified)
 {
-    return modified.msecsTo(QDateTime::currentDateTimeUtc()) < RecentMs;
+    return std::filesystem::file_time_type::clock::now() - modified < std::chrono::milliseconds(RecentMs);
+}
+
+// The file's modification time, read without a conversion to local time (which costs more than the stat);
+// a time that cannot be read counts as just now, so that the bytes are compared.
+std::filesystem::file_time_type ModifiedTime(const QString &path)
+{
+    std::error_code error;
+    const auto t =
+        std::filesystem::last_write_time(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    return error ? std::filesystem::file_time_type::clock::now() : t;
 }
 
 CachedFunction &Cache()
 {
     static CachedFunction cache;
+    // A save through the program is read again even where it keeps the file's size and time.
+    static const ChangeSubscription saved(ChTransFile, [](const ChangeNote &) { cache.valid = false; });
     return cache;
 }
 
@@ -360,7 +374,7 @@ void LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunc
     }
     CachedFunction &cache = Cache();
     const QString full = at.info.absoluteFilePath();
-    const QDateTime modified = at.info.lastModified();
+    const std::filesystem::file_time_type modified = ModifiedTime(full);
     const bool sameFile =
         cache.valid && cache.path == full && cache.size == at.info.size() && cache.modified == modified;
     TransFile file;
@@ -402,9 +416,4 @@ void LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunc
         cache.bytes = cache.recent ? bytes : QByteArray();
         cache.fn = fn;
     }
-}
-
-void ForgetTransFunction()
-{
-    Cache().valid = false;
 }

@@ -82,8 +82,6 @@ struct TransFunction {
 
 // Opens and reads the file as OpenTransFile and ReadTransFile do, with the same messages, question and
 // status; ftype is written as ReadTransFile writes it. The function read is kept and handed out again, without
-// reading the file, while the file found keeps its path, size and modification time (a read that failed is
-// not kept).
+// reading the file, while the file found keeps its path, size and modification time and no save of it through
+// the program was announced (ChTransFile); a read that failed is not kept.
 void LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunction &fn);
-// The program wrote a transmission file: the next use reads it again even where its size and time look alike.
-void ForgetTransFunction();

@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "engine/TransCalc.h"
@@ -296,7 +297,7 @@ TEST_F(TransCalcTest, TheFunctionIsReadAgainOnlyWhenTheFileChanges)
     setTime();
     Run(2, 4, path);
     EXPECT_NEAR_REL(trans(1), 2.7, 1e-6) << "same path, size and time: the kept function";
-    ForgetTransFunction();
+    DataChanged(ChTransFile); // saved through the Parameters dialog
     Run(2, 4, path);
     EXPECT_NEAR_REL(trans(1), 3.7, 1e-6);
     EXPECT_TRUE(svc.messages.empty());
