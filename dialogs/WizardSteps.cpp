@@ -283,10 +283,9 @@ void WizardMachine::LibraryLookup()
     page.title = QStringLiteral("Library lookup");
     page.hint = Hint(104);
     if (d.LibOpt(1) == 0) page.hint += Hint(113);
-    FillFromLibrary(1, d.NumElem);
+    ShowNotices(FillFromLibrary(1, d.NumElem));
     LoadElementsTable();
-    int16_t btn = -1;
-    CheckElements(d.ElemOK, 0, btn);
+    ShowNotices(CheckElements(0).notices);
     if (d.ElemOK) {
         page.nextEnabled = true;
     } else {

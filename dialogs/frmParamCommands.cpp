@@ -178,7 +178,7 @@ void frmParam::TransTypeRefresh(bool openFailed)
 {
     DataSet &d = DS();
     if (cboTran->currentIndex() == 4 && !openFailed) {
-        GetTransFileType(txtTran[1]->text(), d.TransFileType, fv.TransFileParam);
+        ShowNotices(GetTransFileType(txtTran[1]->text(), d.TransFileType, fv.TransFileParam));
         ShowTransFileType(d.TransFileType, fv.TransFileParam);
     } else {
         ShowTransFileType(0, 0);
@@ -222,7 +222,9 @@ void frmParam::EditTransFile()
     QString path = txtTran[1]->text();
     int16_t status = 0;
     TransFile file;
-    if (!OpenTransFile(path, status, file)) {
+    const Reported<bool> opened = OpenTransFile(path, status, file);
+    ShowNotices(opened.notices);
+    if (!opened.value) {
         TransTypeRefresh(true);
         return;
     }
@@ -243,7 +245,11 @@ void frmParam::EditTransFile()
             return;
         }
         // Replaced whole or not at all; a failure is reported with its cause and leaves the file as it was.
-        if (!SaveFileBytes(opened, ToWin1252(d.TransText), QStringLiteral("transmission file")).ok) return;
+        const SaveOutcome written = SaveFileBytes(opened, ToWin1252(d.TransText));
+        if (!written.ok) {
+            Svc().message(SaveFailedText(QStringLiteral("transmission file"), written), MsgIcon::Critical);
+            return;
+        }
     }
     TransTypeRefresh(false);
 }

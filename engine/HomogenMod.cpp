@@ -92,8 +92,7 @@ CalcError RecomputeCorrections(QString &errText, bool &excitationOK)
     // missing factors are told once, not at every refresh.
     const bool errorsPending = CorrectionErrorsPending();
     d.NeedCalc = false;
-    int16_t btn = -1;
-    CheckElements(d.ElemOK, 0, btn);
+    ShowNotices(CheckElements(0).notices);
     RefreshErrorStatus(); // pending element errors keep the corrections due
     CheckExcitation(excitationOK);
     if (!excitationOK) {

@@ -68,7 +68,7 @@ void RefreshElementData()
         same = memo.sym(e) == d.ElemSym(e).str() && memo.z(e) == d.ElemZ(e) && memo.dens(e) == d.ElemDens(e) &&
                memo.valElec(e) == d.ValElec(e);
     if (same) return;
-    LibRefreshElements();
+    ShowNotices(LibRefreshElements());
     memo.valid = true;
     memo.n = d.NumElem;
     for (int e = 1; e <= d.NumElem; ++e) {

@@ -321,7 +321,7 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
     pending.TransWarned = false;
     pending.Modified = pending.Modified || fv.SavedModified;
     DS() = std::move(pending);
-    if (DS().Settings(Set::Model) != ModHomogen) LoadModelCoef();
+    if (DS().Settings(Set::Model) != ModHomogen) ShowNotices(LoadModelCoef());
     fv.PolyEdited = false;
     return StoreResult::Stored;
 }

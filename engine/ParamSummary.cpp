@@ -21,7 +21,7 @@ QString TransmissionValue(const DataSet &d)
     QString text = Item(d.Settings(Set::Transmission), 1107);
     if (d.Settings(Set::Transmission) != TransFromFile) return text;
     int16_t type = 0, order = 0;
-    GetTransFileType(d.Titles(2), type, order);
+    ShowNotices(GetTransFileType(d.Titles(2), type, order));
     text += QStringLiteral(": ") + ListItem(type, ResStr(ResTransFunctions));
     // The order as signed number text: a blank stands where a minus sign would.
     if (type == 2) text += (order >= 0 ? QStringLiteral(" ") : QString()) + QString::number(order);

@@ -174,9 +174,8 @@ CalcError PrepareModel(int16_t Exper, bool tellMissing)
         const bool errorsPending = CorrectionErrorsPending();
         d.NeedCalc = false;
         // The checks report in their own way; the preparation goes on regardless.
+        ShowNotices(CheckElements(0).notices);
         bool ok = false;
-        int16_t btn = -1;
-        CheckElements(ok, 0, btn);
         CheckExcitation(ok);
         if (CalcError err = CalcSigma()) return failed(err);
         QString errText;

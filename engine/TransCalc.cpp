@@ -161,8 +161,9 @@ void FileTransmission(int n, QString &transFile, std::span<const float> bindEn, 
     TransCoefTable coef;
     TransEnergyTable energy;
     int16_t order = 0, nrows = 0;
-    if (OpenTransFile(transFile, status(1), file))
-        ReadTransFile(file, DS().TransFileType, coef, order, nrows, energy, status(1));
+    const Reported<bool> opened = OpenTransFile(transFile, status(1), file);
+    ShowNotices(opened.notices);
+    if (opened.value) ShowNotices(ReadTransFile(file, DS().TransFileType, coef, order, nrows, energy, status(1)));
     if (status(1) != TransOK) return;
     if (const CalcError err =
             EvaluateFileFunction(n, DS().TransFileType, coef, order, nrows, energy, bindEn, photonE, trans, status)) {

@@ -26,7 +26,7 @@ struct WorkspaceScratch {
                 d.Intensity(x, e) = 1000.0f * float(x + e);
         dataFile = s.dir.filePath(QStringLiteral("ws.kvd"));
         int16_t result = -1;
-        SaveDataFile(dataFile, result);
+        result = SaveDataFile(dataFile).value;
         QDir().mkpath(QFileInfo(WorkspacePath()).absolutePath());
     }
 };

@@ -300,7 +300,7 @@ bool SetLines(const SampleScenario &s, QString &why)
         d.ChemState(e) = QString::fromLatin1(l.state);
     }
     d.NumElem = static_cast<int16_t>(e);
-    FillFromLibrary(1, d.NumElem);
+    ShowNotices(FillFromLibrary(1, d.NumElem));
     for (int k = 1; k <= d.NumElem; ++k) {
         if (d.BE(k) > 0 && d.CrossSec(k) > 0 && d.AtWeight(k) > 0) continue;
         why = QStringLiteral("the library has no data for ") + LineText(s.lines[size_t(k - 1)]);
@@ -354,7 +354,7 @@ bool SetModel(const SampleScenario &s, QString &why)
     for (size_t i = 0; i < s.polyFactors.size() && i < 9; ++i)
         d.PolyFactor(static_cast<int>(i) + 1) = s.polyFactors[i];
     d.ModelDefined = true;
-    LoadModelCoef();
+    ShowNotices(LoadModelCoef());
     CalcModelIMFPs(0, d.NumLayers);
     for (int j = 0; j <= d.NumLayers; ++j)
         for (int k = 1; k <= d.NumElem; ++k)
@@ -732,16 +732,16 @@ bool WriteSample(const SampleScenario &s, const QString &folder, QString &why)
     } else {
         int16_t result = SaveFailed;
         DS().IsTemplate = false;
-        SaveDataFile(path, result);
+        result = SaveDataFile(path).value;
         if (result != SaveWritten) {
             why = QStringLiteral("the data file was not written (code %1)").arg(result);
             return false;
         }
     }
     InitData(DefaultsFrom::Built);
-    QString name = path;
-    bool ok = false;
-    LoadDataFile(name, ok);
+    const LoadRun run = LoadDataFile(path);
+    ShowNotices(run.notices); // a message while reading back means the example is not clean
+    const bool ok = run.ok;
     const DataSet &d = DS();
     if (!ok) {
         why = QStringLiteral("the written file does not read back");

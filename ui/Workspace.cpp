@@ -332,7 +332,7 @@ void SaveWorkspace()
     QByteArray out;
     auto line = [&out](const QString &text) { out += ToWin1252(text + QStringLiteral("\r\n")); };
     // Written whole or not at all, silently: the previous workspace stays as it was on any failure.
-    auto commit = [&out] { SaveFileBytes(WorkspacePath(), out, QStringLiteral("workspace file"), true); };
+    auto commit = [&out] { SaveFileBytes(WorkspacePath(), out); };
     line(Header);
     if (d.DataFileName.trimmed().isEmpty()) {
         commit();
@@ -451,16 +451,16 @@ void LoadWorkspace()
         return;
     }
     d.DataFileName = text;
-    bool ok = false;
-    LoadDataFile(d.DataFileName, ok);
-    d.LoadOK = ok;
-    if (!ok) {
+    const LoadRun run = LoadDataFile(d.DataFileName);
+    d.DataFileName = run.fileName;
+    d.LoadOK = run.ok;
+    ShowNotices(run.notices);
+    if (!run.ok) {
         Stop(); // the data file reader has said why
         return;
     }
     if (d.Settings(Set::Model) != ModHomogen) {
-        int16_t btn = -1;
-        CheckElements(d.ElemOK, 0, btn);
+        ShowNotices(CheckElements(0).notices);
     }
     QString fileTitle;
     SplitPath(d.DataFileName, d.DataFolder, fileTitle);

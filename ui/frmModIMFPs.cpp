@@ -85,7 +85,7 @@ void frmModIMFPs::Form_Load()
     g->setTextMatrix(0, 6, QStringLiteral("Bulk"));
     FitFormToGrid(this, 0, 0, 0);
     Frame().SkipResize = true;
-    LibRefreshElements();
+    ShowNotices(LibRefreshElements());
     EntryRange = {0, 1, 6, RowMolW, RowValElec};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Test double of the services: records every message (text, icon, buttons) and answers from a script.
+#include "data/Notices.h"
 #include "platform/core/Services.h"
 #include <QString>
 #include <deque>
@@ -39,3 +40,14 @@ class ScriptedServices final : public Services {
     const QString &lastText() const;
     void clear();
 };
+
+// Shows what a step met through the installed services, as the program's callers do, and hands on its value.
+template <typename T> T Shown(Reported<T> r)
+{
+    ShowNotices(r.notices);
+    return std::move(r.value);
+}
+inline void Shown(const Notices &n)
+{
+    ShowNotices(n);
+}

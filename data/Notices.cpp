@@ -1,0 +1,10 @@
+#include "data/Notices.h"
+
+void ShowNotices(const Notices &notices)
+{
+    for (const Notice &n : notices.list) {
+        if (n.yieldFirst) Svc().yield();
+        Svc().message(n.text, n.icon);
+        if (n.beepAfter) Svc().beep();
+    }
+}
