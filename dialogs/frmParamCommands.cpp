@@ -222,9 +222,9 @@ void frmParam::EditTransFile()
     QString path = txtTran[1]->text();
     int16_t status = 0;
     TransFile file;
-    const Reported<bool> opened = OpenTransFile(path, status, file);
-    ShowNotices(opened.notices);
-    if (!opened.value) {
+    const Reported<bool> found = OpenTransFile(path, status, file);
+    ShowNotices(found.notices);
+    if (!found.value) {
         TransTypeRefresh(true);
         return;
     }
