@@ -33,7 +33,7 @@ bool FirstResult(const SampleScenario &s)
     case SampleKind::Layers: {
         ModelState &m = MS();
         m.NExpFit = d.AngleDep ? d.NumExper : int16_t(1);
-        if (PrepareModel(d.SelExp)) return false;
+        if (ReportCalc(PrepareModel(d.SelExp))) return false;
         LoadThickness();
         return !CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt) && m.ModelInt(1) >= 0;
     }

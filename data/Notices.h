@@ -30,3 +30,14 @@ template <typename T> struct [[nodiscard]] Reported {
 
 // Shows the notices through the services, in order.
 void ShowNotices(const Notices &notices);
+
+// Shows what a step met and hands on its value, for a caller that tells the user at once.
+template <typename T> T Shown(Reported<T> r)
+{
+    ShowNotices(r.notices);
+    return std::move(r.value);
+}
+inline void Shown(const Notices &notices)
+{
+    ShowNotices(notices);
+}

@@ -125,7 +125,9 @@ void frmParam::cmdParam_Click(int index)
         return;
     }
     bool converted = false;
-    if (StoreParams(ReadInput(), fv, converted) != StoreResult::Stored) return;
+    const Reported<StoreResult> stored = StoreParams(ReadInput(), fv, converted);
+    ShowNotices(stored.notices);
+    if (stored.value != StoreResult::Stored) return;
     UI().PsumOn = DS().IniParams; // the summary follows the stored preference
     if (converted) {
         SetValue(chkRecalc, 0);
@@ -159,7 +161,7 @@ void frmParam::SuccessPath(int index)
     if (index == 2) {
         if (ParamHooks().printParams) ParamHooks().printParams();
     } else if (index == 3) {
-        if (!(homogeneous && open(IdResults))) ApplyCorrections();
+        if (!(homogeneous && open(IdResults))) ShowNotices(ApplyCorrections());
     } else if (index == 0) {
         CloseDialog();
     }

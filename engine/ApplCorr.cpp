@@ -139,5 +139,5 @@ void UpdateAppliedCorrections()
     if (d.Settings(Set::Model) == ModHomogen)
         ReportResults(CalcResults(d.ResType));
     else
-        ApplyCorrections();
+        ShowNotices(ApplyCorrections());
 }

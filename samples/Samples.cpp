@@ -399,7 +399,7 @@ bool SimulateHomogeneous(const SampleScenario &s, QString &why)
             for (size_t e = 0; e < s.lines.size(); ++e)
                 if (IsOxygenLine(s, e)) amounts(xx, static_cast<int>(e) + 1) = static_cast<float>(oxygen);
     }
-    return SimulHomogen(amounts, why);
+    return Shown(SimulHomogen(amounts, why));
 }
 
 bool SimulateOxideLayer(const SampleScenario &s, QString &why)
@@ -437,11 +437,12 @@ bool SimulateLayers(const SampleScenario &s, QString &why)
             m.LayerThick(j) = j <= int(ex.values.size()) ? ex.values[size_t(j - 1)] : 0.0;
         m.Coverage = ex.cover >= 0 ? ex.cover : 0.0;
         d.SelExp = static_cast<int16_t>(xx);
-        if (!CheckStartValues()) {
+        if (!Shown(CheckStartValues())) {
             why = QStringLiteral("the thicknesses of experiment %1 were refused").arg(xx);
             return false;
         }
         const SimulRow row = SimulCompute(xx);
+        ShowNotices(row.notices);
         if (!row.ok || !row.message.isEmpty()) {
             why = row.message.isEmpty() ? QStringLiteral("experiment %1 was not simulated").arg(xx) : row.message;
             return false;
@@ -457,11 +458,11 @@ bool SimulateLayers(const SampleScenario &s, QString &why)
     }
     for (int x = 1; x <= fits; ++x) {
         d.SelExp = static_cast<int16_t>(x);
-        if (!BeginLayerCalc() || !AutofitAccepted()) {
+        if (!Shown(BeginLayerCalc()) || !Shown(AutofitAccepted())) {
             why = QStringLiteral("the model of experiment %1 cannot be fitted").arg(x);
             return false;
         }
-        if (!RunAutofit() || !StoreThickness()) {
+        if (!Shown(RunAutofit()) || !StoreThickness()) {
             why = QStringLiteral("the fit of experiment %1 wrote no thicknesses").arg(x);
             return false;
         }

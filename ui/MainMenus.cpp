@@ -315,7 +315,11 @@ void mdiMain::mnuToolsItem_Click(int index)
             return;
         Windows::Open(IdSimul);
     } else if (index == ToolsItem::DepthScale) {
-        if (ActiveWindowId() == IdResults && CreateDepthScale()) RefreshWindows(true, d.RefreshFlag);
+        if (ActiveWindowId() == IdResults) {
+            const Reported<bool> depth = CreateDepthScale();
+            ShowNotices(depth.notices);
+            if (depth.value) RefreshWindows(true, d.RefreshFlag);
+        }
     } else if (index == ToolsItem::SplitIntensity) {
         Windows::Open(IdSplit);
     } else if (index == ToolsItem::DataWizard) {

@@ -40,14 +40,3 @@ class ScriptedServices final : public Services {
     const QString &lastText() const;
     void clear();
 };
-
-// Shows what a step met through the installed services, as the program's callers do, and hands on its value.
-template <typename T> T Shown(Reported<T> r)
-{
-    ShowNotices(r.notices);
-    return std::move(r.value);
-}
-inline void Shown(const Notices &n)
-{
-    ShowNotices(n);
-}
