@@ -15,7 +15,7 @@ namespace {
 constexpr int BulkColumn = 7; // the Model grid shows the bulk right of the five layer columns
 } // namespace
 
-void CalcLayerMolWeights()
+Notices CalcLayerMolWeights()
 {
     DataSet &d = DS();
     bool overflow = false;
@@ -33,7 +33,9 @@ void CalcLayerMolWeights()
         if (!std::isfinite(molW)) overflow = true;
         d.LayerMolW(j) = known && std::isfinite(molW) ? molW : -1.0f;
     }
-    if (overflow) CalcErrorMsg(MakeCalcError(ErrOverflow));
+    Notices notices;
+    if (overflow) notices.add(CalcErrorNotice(MakeCalcError(ErrOverflow)));
+    return notices;
 }
 
 void CalcLayerValElec()

@@ -343,7 +343,7 @@ bool SetModel(const SampleScenario &s, QString &why)
         for (size_t k = 0; k < m.comp.size(); ++k)
             d.LayerComp(jj, static_cast<int>(k) + 1) = m.comp[k];
     }
-    CalcLayerMolWeights();
+    ShowNotices(CalcLayerMolWeights());
     CalcLayerValElec();
     for (size_t j = 0; j < s.materials.size(); ++j) {
         if (s.materials[j].molW > 0) d.LayerMolW(static_cast<int>(j)) = s.materials[j].molW;

@@ -32,7 +32,7 @@ void mdiMain::mnuToolsModel_Click(int index)
             ReadModIMFPTable();
         else
             return;
-        CalcLayerMolWeights();
+        ShowNotices(CalcLayerMolWeights());
         if (id == IdModel)
             LoadModelTable();
         else

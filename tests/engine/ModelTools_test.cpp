@@ -41,19 +41,19 @@ TEST_F(ModelToolsTest, MolecularWeightFromTheStoichiometry)
     d.LayerComp(2, 2) = 3;
     d.LayerComp(0, 1) = 1; // gold bulk
     d.LayerMolW(3) = 55;   // beyond NumLayers: left alone
-    CalcLayerMolWeights();
+    Shown(CalcLayerMolWeights());
     EXPECT_NEAR_REL(d.LayerMolW(1), 2 * 1.008 + 15.999, 1e-6);
     EXPECT_NEAR_REL(d.LayerMolW(2), 2 * 26.98 + 3 * 15.999, 1e-6);
     EXPECT_NEAR_REL(d.LayerMolW(0), 196.97, 1e-6);
     EXPECT_EQ(d.LayerMolW(3), 55);
     // An element of unknown atomic weight leaves the weight unknown instead of too small.
     d.AtWeight(3) = -1;
-    CalcLayerMolWeights();
+    Shown(CalcLayerMolWeights());
     EXPECT_EQ(d.LayerMolW(2), -1);
     EXPECT_TRUE(svc.messages.empty());
     // A stoichiometry beyond single precision: the overflow message, no infinity in the table.
     d.LayerComp(1, 2) = 3e38f;
-    CalcLayerMolWeights();
+    Shown(CalcLayerMolWeights());
     EXPECT_EQ(d.LayerMolW(1), -1);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("Overflow during calculation.\r\nCheck input data.    "));
