@@ -258,11 +258,3 @@ Reported<bool> CheckElements(int16_t mode)
     Svc().refreshStatus();
     return run;
 }
-
-bool ElementErrorsCancelled(const Notices &errors)
-{
-    bool cancelled = false;
-    for (const Notice &n : errors.list)
-        if (Svc().message(n.text, n.icon, MsgButtons::OkCancel) == MsgAnswer::Cancel) cancelled = true;
-    return cancelled;
-}

@@ -8,3 +8,11 @@ void ShowNotices(const Notices &notices)
         if (n.beepAfter) Svc().beep();
     }
 }
+
+bool ShowNoticesCancelled(const Notices &notices)
+{
+    bool cancelled = false;
+    for (const Notice &n : notices.list)
+        if (Svc().message(n.text, n.icon, MsgButtons::OkCancel) == MsgAnswer::Cancel) cancelled = true;
+    return cancelled;
+}

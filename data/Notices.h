@@ -30,6 +30,9 @@ template <typename T> struct [[nodiscard]] Reported {
 
 // Shows the notices through the services, in order.
 void ShowNotices(const Notices &notices);
+// Shows a check's notices with OK and Cancel (leaving a table may wait for the user to mend it); true when the
+// user chose Cancel.
+bool ShowNoticesCancelled(const Notices &notices);
 
 // Shows what a step met and hands on its value, for a caller that tells the user at once.
 template <typename T> T Shown(Reported<T> r)

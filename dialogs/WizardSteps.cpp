@@ -352,9 +352,7 @@ void WizardMachine::CompositionResults(bool skipChecks)
     page.title = QStringLiteral("Surface composition results");
     page.hint = Hint(107);
     if (!skipChecks) {
-        bool ok = false;
-        int16_t btn = -1;
-        CheckIMFP(GetIMFPMethod(1), ok, 2, btn);
+        const bool ok = Shown(CheckIMFP(GetIMFPMethod(1), 2));
         if (ok) {
             d.IMFPErrors = false;
             if (d.NumExper > 0) {

@@ -116,10 +116,15 @@ CalcRun RecomputeCorrections(QString &errText, bool &excitationOK)
     // Seah-Dench and Gries read the element content, Reilman-Ebel the mean atomic weight and Tarvo the carbon
     // content of a first composition.
     if (imfp == ImfpSeahDench || imfp == ImfpGries || d.Settings(Set::Angular) == AngReilmanEbel ||
-        d.Settings(Set::Contam) == ContamTarvo)
-        if (CalcError err = PrelimComposition()) return failed(err);
+        d.Settings(Set::Contam) == ContamTarvo) {
+        const CalcRun prelim = PrelimComposition();
+        run.notices.append(prelim.notices);
+        if (prelim.fault) return failed(prelim.fault);
+    }
     if (CalcError err = CalcAsymmetry(d.Settings(Set::Angular))) return failed(err);
-    if (CalcError err = CalcIMFP(imfp)) return failed(err);
+    const CalcRun imfpRun = CalcIMFP(imfp);
+    run.notices.append(imfpRun.notices);
+    if (imfpRun.fault) return failed(imfpRun.fault);
     if (CalcError err = CalcContamination(errText)) return failed(err);
     if (!errorsPending) ReportMissingFactors(errText);
     return run;

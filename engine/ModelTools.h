@@ -16,6 +16,6 @@ void CalcLayerValElec();
 // bulk and every layer.
 void IMFPLayerRange(int row, int rowSel, int col, int colSel, int rows, int &first, int &last);
 // Checks the data the structure-model IMFP method needs for layers first..last and computes their IMFPs,
-// ascending; the check, a typed-values method (a beep), a method without layer formula and a calculation
-// fault report themselves.
-void CalcModelIMFPs(int first, int last);
+// ascending; returns the messages of the check, of a method without layer formula and of a calculation
+// fault (a typed-values method only beeps).
+Notices CalcModelIMFPs(int first, int last);

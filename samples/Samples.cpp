@@ -355,7 +355,7 @@ bool SetModel(const SampleScenario &s, QString &why)
         d.PolyFactor(static_cast<int>(i) + 1) = s.polyFactors[i];
     d.ModelDefined = true;
     ShowNotices(LoadModelCoef());
-    CalcModelIMFPs(0, d.NumLayers);
+    ShowNotices(CalcModelIMFPs(0, d.NumLayers));
     for (int j = 0; j <= d.NumLayers; ++j)
         for (int k = 1; k <= d.NumElem; ++k)
             if (!(d.LayerIMFP(j, k) > 0)) {

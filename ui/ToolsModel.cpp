@@ -55,7 +55,7 @@ void mdiMain::mnuToolsModel_Click(int index)
         ShowNotices(LibRefreshElements());
         int first = 0, last = 0;
         IMFPLayerRange(row, rowSel, col, colSel, rows, first, last);
-        CalcModelIMFPs(first, last);
+        ShowNotices(CalcModelIMFPs(first, last));
         LoadModelTable();
         break;
     }

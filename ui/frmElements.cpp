@@ -79,7 +79,7 @@ bool frmElements::Form_QueryUnload(int mode)
     ShowKE(false);
     if (d.NoValidate || Frame().Discarding) return true;
     ReadElementsTable();
-    return !ElementErrorsCancelled(CheckElements(static_cast<int16_t>(mode)).notices);
+    return !ShowNoticesCancelled(CheckElements(static_cast<int16_t>(mode)).notices);
 }
 
 void frmElements::Form_Unload()

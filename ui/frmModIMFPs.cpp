@@ -105,10 +105,7 @@ bool frmModIMFPs::Form_QueryUnload(int)
     if (Windows::IsOpen(IdModel)) LoadModelTable();
     if (d.NoValidate || Frame().Discarding) return true;
     ReadModIMFPTable();
-    bool ok = false;
-    int16_t btn = 0;
-    CheckLayerIMFP(GetIMFPMethod(2), 0, d.NumLayers, ok, btn);
-    return btn != 1;
+    return !ShowNoticesCancelled(CheckLayerIMFP(GetIMFPMethod(2), 0, d.NumLayers).notices);
 }
 
 void frmModIMFPs::Form_Unload()

@@ -169,10 +169,10 @@ TEST_F(ElemCheckTest, ModesAndCancel)
     EXPECT_TRUE(DS().ElemErrors);
 
     svc.answers.push_back(MsgAnswer::Cancel);
-    EXPECT_TRUE(ElementErrorsCancelled(CheckElements(1).notices));
+    EXPECT_TRUE(ShowNoticesCancelled(CheckElements(1).notices));
     EXPECT_EQ(svc.messages.back().buttons, MsgButtons::OkCancel);
-    EXPECT_FALSE(ElementErrorsCancelled(CheckElements(1).notices));
-    EXPECT_FALSE(ElementErrorsCancelled(CheckElements(2).notices)); // nothing shown, nothing to cancel
+    EXPECT_FALSE(ShowNoticesCancelled(CheckElements(1).notices));
+    EXPECT_FALSE(ShowNoticesCancelled(CheckElements(2).notices)); // nothing shown, nothing to cancel
 }
 
 TEST_F(ElemCheckTest, LongTextKeepsWholeLines)
