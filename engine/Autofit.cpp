@@ -278,12 +278,6 @@ FitRun Autofit(bool &Flag, bool ShowProgress)
     return run;
 }
 
-void ReportFit(const FitRun &run)
-{
-    ShowNotices(run.notices);
-    ShowCalcError(run.fault, run.faultKind);
-}
-
 FitRun AutofitTube()
 {
     ModelState &ms = MS();

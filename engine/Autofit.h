@@ -17,7 +17,7 @@ bool CoverageIsFitted();
 
 // What a fit did: whether fitted values were written to LayerThick and Coverage (ModelInt then holds the model
 // at them), the messages of its end and refusals, and the fault that ended it, which the caller reports after
-// them with ShowCalcError(fault, faultKind) (ReportFit does both).
+// them with ShowCalcError(fault, faultKind).
 enum FitFaultKind : int16_t { FaultWhileFitting = 1, FaultInModel = 2 };
 struct [[nodiscard]] FitRun {
     bool written = false;
@@ -33,8 +33,6 @@ FitRun Autofit(bool &Flag, bool ShowProgress);
 // Repeats Autofit until the modified tube layer and the fitted thicknesses agree (a repetition's fault joins
 // the notices). Written when any repetition wrote fitted values back.
 FitRun AutofitTube();
-// Shows a fit's notices, then its fault.
-void ReportFit(const FitRun &run);
 
 // The residual function of the minimiser: measured minus modelled intensity ratios for the trial x(0..n-1)
 // (the thicknesses of the free layers, then 15 x the coverage when it is fitted). Returns -1 after a trapped
