@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmParamControls.h"
 
@@ -114,13 +115,12 @@ void frmParam::SetPolyFactorInEdit(const std::array<float, 9> &fractions)
 {
     fv.PolyEdited = true;
     fv.PolyFactor = fractions;
-    Modified();
 }
 
 void frmParam::cmdParam_Click(int index)
 {
     if (index == 1) {
-        DS().Modified = fv.SavedModified;
+        // What Apply or Print stored stays stored, and unsaved.
         CloseDialog();
         return;
     }
@@ -154,7 +154,8 @@ void frmParam::SuccessPath(int index)
         }
         if (open(IdIMFPs)) show(IdIMFPs, false), show(IdModIMFPs, true);
     }
-    RefreshWindows(true, false);
+    // Windows follow the model kind and the label choices even when no stored value changed.
+    DataChanged(fv.StoredChanged ? ChAll : ChResultView, Reload::Rebuild, IdParam);
     if (mdiMain *m = mdiMain::Main()) m->statusPanels()->SetTitle();
     ShowParamSummary();
 
@@ -252,6 +253,7 @@ void frmParam::EditTransFile()
             Svc().message(SaveFailedText(QStringLiteral("transmission file"), written), MsgIcon::Critical);
             return;
         }
+        DataChanged(ChTransFile);
     }
     TransTypeRefresh(false);
 }

@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "dialogs/frmWizard.h"
 #include "engine/DepthScale.h"
@@ -318,7 +319,7 @@ void mdiMain::mnuToolsItem_Click(int index)
         if (ActiveWindowId() == IdResults) {
             const Reported<bool> depth = CreateDepthScale();
             ShowNotices(depth.notices);
-            if (depth.value) RefreshWindows(true, d.RefreshFlag);
+            if (depth.value) DataChanged(ChLabels, Reload::Rebuild, IdResults, d.RefreshFlag);
         }
     } else if (index == ToolsItem::SplitIntensity) {
         Windows::Open(IdSplit);
