@@ -232,9 +232,10 @@ void frmSimul::cmdCalc_Click(int index)
         m.LayerThick(i) = ValSng(t);
     }
     if (d.IslandMode == 1) m.Coverage = ValSng(grdEntry->TextMatrix(layers + 1, 2).trimmed());
-    if (!CheckStartValues()) return;
+    if (!Shown(CheckStartValues())) return;
 
     const SimulRow row = SimulCompute(x);
+    ShowNotices(row.notices);
     if (!row.ok) {
         if (!row.message.isEmpty()) Svc().message(row.message, MsgIcon::Exclamation);
         return;

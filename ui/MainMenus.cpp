@@ -329,8 +329,11 @@ void mdiMain::mnuToolsItem_Click(int index)
             return;
         Windows::Open(IdSimul);
     } else if (index == ToolsItem::DepthScale) {
-        if (ActiveWindowId() == IdResults && CreateDepthScale())
-            DataChanged(ChLabels, Reload::Rebuild, IdResults, d.RefreshFlag);
+        if (ActiveWindowId() == IdResults) {
+            const Reported<bool> depth = CreateDepthScale();
+            ShowNotices(depth.notices);
+            if (depth.value) DataChanged(ChLabels, Reload::Rebuild, IdResults, d.RefreshFlag);
+        }
     } else if (index == ToolsItem::SplitIntensity) {
         Windows::Open(IdSplit);
     } else if (index == ToolsItem::DataWizard) {

@@ -126,7 +126,7 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     }
     connect(cboExper, &QComboBox::activated, this, [this] { cboExper_Click(); });
 
-    const bool ready = BeginLayerCalc();
+    const bool ready = Shown(BeginLayerCalc());
     Refill();
     cmdCalc[2]->setVisible(ready);
     // An open chart shows the measured-versus-calculated view.
@@ -300,7 +300,7 @@ void frmCalculation::Refill()
     const DataSet &d = DS();
     Grid *g = grdEntry;
     CalcCells cells;
-    ShowResults(cells);
+    ShowNotices(ShowResults(cells));
     const int n = d.NumElem, L = d.NumLayers;
     for (int k = 1; k <= n; ++k) {
         g->setTextMatrix(k, 2, cells.measured[static_cast<size_t>(k)]);
@@ -402,7 +402,7 @@ void frmCalculation::TrialKey()
         entries.thick[static_cast<size_t>(j)] = g->TextMatrix(FirstEntryRow + j - 1, EntryCol);
     if (d.IslandMode == 1) entries.cover = g->TextMatrix(LastEntryRow, EntryCol);
     // Refused or failed trials keep the typed text for correction.
-    if (RunTrial(entries) != TrialOutcome::Computed) return;
+    if (Shown(RunTrial(entries)) != TrialOutcome::Computed) return;
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setTextMatrix(r, EntryCol, QString());
     Refill();
@@ -476,7 +476,7 @@ void frmCalculation::cboExper_Click()
         return;
     }
     StoreAndPushUndo();
-    if (!SwitchExperiment(next)) {
+    if (!Shown(SwitchExperiment(next))) {
         const QSignalBlocker block(cboExper);
         cboExper->setCurrentIndex(d.SelExp - 1);
         return;
@@ -535,18 +535,19 @@ void frmCalculation::SetRunning(bool running)
 
 void frmCalculation::Autofit()
 {
-    if (!AutofitAccepted()) {
+    if (!Shown(AutofitAccepted())) {
         FocusEntry();
         return;
     }
     SetRunning(true);
-    bool written = false;
+    Reported<bool> fit;
     {
         ProgressToBar bar(Svc(), pgbIter);
-        written = RunAutofit();
+        fit = RunAutofit();
     }
     pgbIter->hide();
     SetRunning(false);
+    const bool written = Shown(std::move(fit));
     if (written) {
         Refill();
         if (frmChart *chart = OpenChart()) chart->CGredraw();

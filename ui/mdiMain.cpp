@@ -396,8 +396,7 @@ void mdiMain::ShowLoadedData()
         d.NeedCalc = true;
         d.ColsStale = true;
         if (d.Settings(Set::Model) != ModHomogen) {
-            int16_t btn = -1;
-            CheckElements(d.ElemOK, 0, btn);
+            ShowNotices(CheckElements(0).notices);
         }
         if (d.IsTemplate) {
             mnuViewItem_Click(ViewItem::Intensity);

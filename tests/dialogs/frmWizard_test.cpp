@@ -331,7 +331,7 @@ TEST_F(WizardFixture, FileReadOnTheStartPageShowsEachCheckMessageOnce)
     d.CrossSec(2) = -1; // an element error the read brings
     d.Titles(1) = "Layers";
     int16_t result = -1;
-    SaveDataFile(Path("layers.kvd"), result);
+    result = Shown(SaveDataFile(Path("layers.kvd")));
     ASSERT_EQ(result, SaveWritten);
     InitData();
     d.Modified = false;

@@ -137,7 +137,7 @@ TEST_F(NotesTest, LengthLimitStoresExactlyTheMaximum)
     w->txtNotes->setPlainText(QString(NotesMaxLen + 1500, QLatin1Char('x')));
     MakeData(QStringLiteral("Long notes"));
     int16_t result = -1;
-    SaveDataFile(Path(QStringLiteral("long.kvd")), result);
+    result = Shown(SaveDataFile(Path(QStringLiteral("long.kvd"))));
     EXPECT_EQ(result, SaveNotesRefused);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Notes text is too long.\r\nRemove at least 1") +
                                   QLocale().groupSeparator() + QStringLiteral("500 characters."));
@@ -295,9 +295,7 @@ TEST_F(NotesTest, ExampleNotesTypedAreKeptBySaveAsAndViewingAsksNothing)
     InitData();
     EXPECT_EQ(frmNotes::NotesWindow(), nullptr) << "a new data set closes the notes without asking";
     EXPECT_TRUE(svc.messages.empty());
-    bool ok = false;
-    QString name = saved;
-    LoadDataFile(name, ok);
+    LoadDataFile(saved);
     EXPECT_EQ(DS().Notes, QStringLiteral("Simulated data\r\nMy own remark"));
 }
 
