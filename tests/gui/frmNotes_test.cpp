@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -297,4 +298,17 @@ TEST_F(NotesTest, ExampleNotesTypedAreKeptBySaveAsAndViewingAsksNothing)
     QString name = saved;
     LoadDataFile(name, ok);
     EXPECT_EQ(DS().Notes, QStringLiteral("Simulated data\r\nMy own remark"));
+}
+
+// A remembered place and size beyond the screen (another monitor, a hand-edited setting) still open the window
+// wholly on the screen.
+TEST_F(NotesTest, OpensOnTheScreen)
+{
+    auto m = MakeMain();
+    MainState &s = Shell();
+    s.NotesLeft = s.NotesTop = 400000;
+    s.NotesW = s.NotesH = 90000;
+    frmNotes *w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w->frameGeometry()));
 }
