@@ -11,6 +11,7 @@
 #include "output/frmChart.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
+#include "platform/WindowPlace.h"
 #include "platform/core/Services.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
@@ -143,6 +144,11 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     auto *help = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(help, &QShortcut::activated, this, [] { Help::ShowContext(HelpContext); });
 
+    // The remembered place is the outer frame's, as the window was left; placed before the window is shown, so
+    // that it opens there, on the screen.
+    const MainState &s = Shell();
+    if (s.CalcWinTop != -1) WindowPlace::PlaceFrame(this, QPoint(Px(s.CalcWinLeft), Py(s.CalcWinTop)));
+
     CurLayer = 0;
     EntryOn = true;
     OldModified = d.Modified;
@@ -274,12 +280,6 @@ void frmCalculation::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (activated_) return;
     activated_ = true;
-    const MainState &s = Shell();
-    if (s.CalcWinTop != -1) {
-        const QPoint at(Px(s.CalcWinLeft), Py(s.CalcWinTop));
-        // Kept on the screen it was left on; a screen that is gone no longer places the window.
-        if (QGuiApplication::screenAt(at)) move(at);
-    }
     FocusEntry();
 }
 
@@ -567,7 +567,11 @@ void frmCalculation::closeEvent(QCloseEvent *e)
 
 void frmCalculation::reject()
 {
-    if (MS().CalcState != CalcIdle) return; // Esc while a fit runs
+    // Esc is Cancel: while a fit runs, its stop request.
+    if (MS().CalcState != CalcIdle) {
+        cmdCalc_Click(1);
+        return;
+    }
     QDialog::reject();
 }
 
@@ -584,7 +588,7 @@ void frmCalculation::Unload()
     unloaded_ = true;
     DataSet &d = DS();
     if (activated_) {
-        const QPoint at = pos();
+        const QPoint at = frameGeometry().topLeft();
         Shell().CalcWinTop = static_cast<int32_t>(std::lround(at.y() * Grid::twipsPerPixelY()));
         Shell().CalcWinLeft = static_cast<int32_t>(std::lround(at.x() * Grid::twipsPerPixelX()));
     }

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -297,6 +298,19 @@ TEST_F(NotesTest, ExampleNotesTypedAreKeptBySaveAsAndViewingAsksNothing)
     EXPECT_TRUE(svc.messages.empty());
     LoadDataFile(saved);
     EXPECT_EQ(DS().Notes, QStringLiteral("Simulated data\r\nMy own remark"));
+}
+
+// A remembered place and size beyond the screen (another monitor, a hand-edited setting) still open the window
+// wholly on the screen.
+TEST_F(NotesTest, OpensOnTheScreen)
+{
+    auto m = MakeMain();
+    MainState &s = Shell();
+    s.NotesLeft = s.NotesTop = 400000;
+    s.NotesW = s.NotesH = 90000;
+    frmNotes *w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w->frameGeometry()));
 }
 
 // A report printed while the notes window is open holds the notes as typed, and they stay a change to save.
