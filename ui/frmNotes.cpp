@@ -230,7 +230,7 @@ bool frmNotes::NotesToData()
 void frmNotes::StoreNotes()
 {
     if (TransMode || notesWindow != this || !NotesChanged()) return;
-    if (NotesToData()) DS().Modified = true;
+    if (NotesToData()) DataChanged(ChNotes);
 }
 
 void frmNotes::ApplyNotesFont()
