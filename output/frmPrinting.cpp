@@ -278,6 +278,10 @@ void frmPrinting::keyPressEvent(QKeyEvent *e)
         Help::ShowContext(HelpPrint);
         return;
     }
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        cmdPrint_Click(2); // Cancel
+        return;
+    }
     QDialog::keyPressEvent(e);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/FontDialog.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
+#include "platform/WindowPlace.h"
 #include "platform/core/Services.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
@@ -122,13 +123,18 @@ frmNotes::frmNotes(bool transMode, QWidget *parent) : QWidget(parent, Qt::Window
 
     setMinimumSize(ToPxX(MinWidthTwips), ToPxY(MinHeightTwips));
     resize(s.NotesW > 0 ? ToPxX(s.NotesW) : ToPxX(7200), s.NotesH > 0 ? ToPxY(s.NotesH) : ToPxY(5000));
-    move(s.NotesLeft > 0 ? ToPxX(s.NotesLeft) : x(), s.NotesTop > 0 ? ToPxY(s.NotesTop) : y());
+    WindowPlace::PlaceFrame(
+        this, QPoint(s.NotesLeft > 0 ? ToPxX(s.NotesLeft) : x(), s.NotesTop > 0 ? ToPxY(s.NotesTop) : y()));
 
     if (s.NotesFont.isEmpty()) s.NotesFont = QStringLiteral("Courier New");
     if (s.NotesSize < 1) s.NotesSize = 10;
     ApplyNotesFont();
 
     if (TransMode) {
+        // Modal here, with no Cancel: Esc is the close box.
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        escape->setContext(Qt::WindowShortcut);
+        connect(escape, &QShortcut::activated, this, &QWidget::close);
         setWindowTitle(TransHeader);
         savedWrap = s.NotesWrap;
         s.NotesWrap = 0; // a transmission text is shown unwrapped at first
@@ -223,7 +229,7 @@ bool frmNotes::NotesToData()
 void frmNotes::StoreNotes()
 {
     if (TransMode || notesWindow != this || !NotesChanged()) return;
-    if (NotesToData()) DS().Modified = true;
+    if (NotesToData()) DataChanged(ChNotes);
 }
 
 void frmNotes::ApplyNotesFont()
