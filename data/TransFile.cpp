@@ -51,9 +51,9 @@ struct Located {
     QFileInfo info;
 };
 
-// The place of the file, 0 when found there, else the error of the last attempt (reported unless a missing
+// The place of the file, 0 when found there, else the error of the last attempt (a notice unless a missing
 // file in quiet mode).
-int32_t Locate(const QString &path, bool quiet, Located &at)
+int32_t Locate(const QString &path, bool quiet, Located &at, Notices &notices)
 {
     SplitPath(path, at.folder, at.name);
     for (;;) {
@@ -77,10 +77,10 @@ int32_t Locate(const QString &path, bool quiet, Located &at)
                 at.place = QStringLiteral("aplication");
                 continue;
             }
-            if (!quiet) FileErrorMsg(err, CtxTransFile);
+            if (!quiet) notices.add(FileErrorNotice(err, CtxTransFile));
             return err;
         }
-        FileErrorMsg(err, CtxTransFile);
+        notices.add(FileErrorNotice(err, CtxTransFile));
         return err;
     }
 }
@@ -225,37 +225,40 @@ float SafeVal(const QString &text)
     return static_cast<float>(v);
 }
 
-bool OpenTransFile(QString &path, int16_t &status, TransFile &file)
+Reported<bool> OpenTransFile(QString &path, int16_t &status, TransFile &file)
 {
+    Reported<bool> run;
     const bool quiet = status == TransQuiet;
     file.close();
     Located at;
-    int32_t err = Locate(path, quiet, at);
+    int32_t err = Locate(path, quiet, at, run.notices);
     if (err == 0) {
         err = ReadBytes(at.folder + at.name, file.bytes_);
-        if (err) FileErrorMsg(err, CtxTransFile);
+        if (err) run.notices.add(FileErrorNotice(err, CtxTransFile));
     }
     if (err) {
         status = TransNotOpened;
         file.close();
-        return false;
+        return run;
     }
     file.open_ = true;
     file.pos_ = 0;
     file.openedPath_ = at.info.absoluteFilePath();
     ConfirmFound(path, at, quiet);
     status = TransOK;
-    return true;
+    run.value = true;
+    return run;
 }
 
-void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_t &order, int16_t &nrows,
-                   TransEnergyTable &energy, int16_t &status)
+Notices ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_t &order, int16_t &nrows,
+                      TransEnergyTable &energy, int16_t &status)
 {
+    Notices notices;
     if (status == TransNotOpened || !file.isOpen()) {
         ftype = 0;
         status = TransNotOpened;
         file.close();
-        return;
+        return notices;
     }
     try {
         QString line;
@@ -274,7 +277,7 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
             if (order < 0 || order > 6) {
                 status = TransBadOrder;
                 file.close();
-                return;
+                return notices;
             }
         } else if (kind == QLatin1String("NPL")) {
             ftype = 3, order = 4, rowLimit = 2;
@@ -285,7 +288,7 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
         } else {
             status = TransBadType;
             file.close();
-            return;
+            return notices;
         }
 
         // NPL and UNI rows have no energy field; one extra field is tolerated and ignored.
@@ -316,7 +319,7 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
         if (nrows == 0) {
             status = TransBadFieldCount;
             file.close();
-            return;
+            return notices;
         }
         bool excess = false;
         while (!file.atEnd())
@@ -324,17 +327,19 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
         if (excess) status = TransExcessLines;
         file.close();
     } catch (const TransReadError &err) {
-        FileErrorMsg(err.number, CtxTransFile);
+        notices.add(FileErrorNotice(err.number, CtxTransFile));
         status = TransNotOpened;
         file.close();
     }
+    return notices;
 }
 
-void GetTransFileType(QString path, int16_t &ftype, int16_t &order)
+Notices GetTransFileType(QString path, int16_t &ftype, int16_t &order)
 {
     TransFile file;
     int16_t status = TransQuiet;
-    if (!OpenTransFile(path, status, file)) return;
+    const Reported<bool> opened = OpenTransFile(path, status, file);
+    if (!opened.value) return opened.notices;
     try {
         QString line;
         SkipHeader(file, line);
@@ -362,15 +367,17 @@ void GetTransFileType(QString path, int16_t &ftype, int16_t &order)
         ftype = 0;
     }
     file.close();
+    return {};
 }
 
-void LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunction &fn)
+Notices LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunction &fn)
 {
+    Notices notices;
     const bool quiet = status == TransQuiet;
     Located at;
-    if (Locate(path, quiet, at) != 0) {
+    if (Locate(path, quiet, at, notices) != 0) {
         status = TransNotOpened;
-        return;
+        return notices;
     }
     CachedFunction &cache = Cache();
     const QString full = at.info.absoluteFilePath();
@@ -380,9 +387,9 @@ void LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunc
     TransFile file;
     if (!sameFile || cache.recent) {
         if (const int32_t err = ReadBytes(full, file.bytes_)) {
-            FileErrorMsg(err, CtxTransFile);
+            notices.add(FileErrorNotice(err, CtxTransFile));
             status = TransNotOpened;
-            return;
+            return notices;
         }
     }
     if (sameFile && (!cache.recent || file.bytes_ == cache.bytes)) {
@@ -391,7 +398,7 @@ void LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunc
         fn = cache.fn;
         status = fn.status;
         if (fn.typeRead) ftype = fn.ftype;
-        return;
+        return notices;
     }
     const QByteArray bytes = file.bytes_;
     file.open_ = true;
@@ -402,7 +409,7 @@ void LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunc
     fn = TransFunction{};
     fn.ftype = NoType;
     fn.status = TransOK;
-    ReadTransFile(file, fn.ftype, fn.coef, fn.order, fn.nrows, fn.energy, fn.status);
+    notices.append(ReadTransFile(file, fn.ftype, fn.coef, fn.order, fn.nrows, fn.energy, fn.status));
     fn.typeRead = fn.ftype != NoType;
     if (fn.typeRead) ftype = fn.ftype;
     status = fn.status;
@@ -416,4 +423,5 @@ void LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunc
         cache.bytes = cache.recent ? bytes : QByteArray();
         cache.fn = fn;
     }
+    return notices;
 }

@@ -215,6 +215,7 @@ bool ShowChartWindow(bool open)
     NextWindowPos(x, y);
     w->Form_Load();
     if (x >= 0 && y >= 0) sw->move(ToPx(x, Grid::twipsPerPixelX()), ToPx(y, Grid::twipsPerPixelY()));
+    KeepClearOfWizard(sw);
     QObject::connect(area, &QMdiArea::subWindowActivated, w, [w](QMdiSubWindow *active) {
         if (active && active == w->subWindow()) w->Form_Activate();
     });

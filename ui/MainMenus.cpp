@@ -1,8 +1,6 @@
 #include "data/Changes.h"
 #include "data/DataSet.h"
-#include "dialogs/frmWizard.h"
 #include "engine/DepthScale.h"
-#include "output/frmPrinting.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/Services.h"
 #include "ui/GridFramework.h"
@@ -11,6 +9,7 @@
 #include "ui/StatusBar.h"
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowServices.h"
 #include "ui/frmAbout.h"
 #include "ui/mdiMain.h"
 #include <QAction>
@@ -191,15 +190,24 @@ void mdiMain::UpdateMenus()
     const bool structure = d.Settings(Set::Model) != ModHomogen;
 
     mnuFileItem[FileItem::Print]->setEnabled(exists(IdPrinting));
-    mnuFileItem[FileItem::PrintCurrent]->setEnabled(CanPrintWindow(ActiveWindowId()));
+    mnuFileItem[FileItem::PrintCurrent]->setEnabled(UpperWindows().canPrintWindow(ActiveWindowId()));
 
-    // Edit acts on the grid windows: nothing to act on until one can be opened. Undo Delete Rows is offered
-    // exactly when element or experiment rows are kept.
-    const bool grids = exists(IdElements);
-    for (int i :
-         {EditItem::InsertRow, EditItem::DeleteRows, EditItem::CopyTable, EditItem::PasteTable, EditItem::ClearTable})
-        mnuEditItem[i]->setEnabled(grids);
-    mnuEditItem[EditItem::UndoDeleteRows]->setEnabled(UndoInfo(UndoKind) > 0);
+    // Commands that act on the active window are offered only where they would act: a greyed item says so
+    // before the click instead of a click that does nothing.
+    const int active = ActiveChildId();
+    const bool rowWindow = active == IdElements || active == IdIntensity;
+    const bool tableWindow =
+        rowWindow || active == IdIMFPs || active == IdModIMFPs || active == IdModelRes || active == IdModel;
+    mnuEditItem[EditItem::InsertRow]->setEnabled(rowWindow);
+    mnuEditItem[EditItem::DeleteRows]->setEnabled(rowWindow);
+    // Kept element rows come back in the Elements window, experiment rows in the Intensity window.
+    mnuEditItem[EditItem::UndoDeleteRows]->setEnabled(UndoInfo(UndoKind) > 0 && UndoInfo(UndoKind) == active);
+    const bool copyable = d.NumElem > 0 && (tableWindow || active == IdResults);
+    mnuEditItem[EditItem::CopyTable]->setEnabled(copyable);
+    for (QAction *a : mnuCopyto)
+        a->setEnabled(copyable);
+    mnuEditItem[EditItem::PasteTable]->setEnabled(tableWindow);
+    mnuEditItem[EditItem::ClearTable]->setEnabled(tableWindow);
 
     mnuViewItem[ViewItem::Elements]->setEnabled(exists(IdElements));
     mnuViewItem[ViewItem::Intensity]->setEnabled(d.NumElem > 0 && exists(IdIntensity));
@@ -218,17 +226,21 @@ void mdiMain::UpdateMenus()
     mnuViewItem[ViewItem::Chart]->setChecked(open(IdChart));
     mnuViewItem[ViewItem::Model]->setChecked(open(IdModel));
     mnuViewItem[ViewItem::ModelLayout]->setChecked(open(IdModelDraw));
-    mnuToolsItem[ToolsItem::DataWizard]->setChecked(WizardWindow() != nullptr || wizardPending != 0);
+    mnuToolsItem[ToolsItem::DataWizard]->setChecked(UpperWindows().wizardLoaded() || wizardPending != 0);
     mnuViewItem[ViewItem::Chart]->setEnabled(mnuViewItem[ViewItem::Results]->isChecked() && exists(IdChart));
 
-    mnuToolsItem[ToolsItem::LibraryLookup]->setEnabled(open(IdElements));
+    mnuToolsItem[ToolsItem::LibraryLookup]->setEnabled(open(IdElements) && active == IdElements);
     mnuToolsItem[ToolsItem::Model]->setEnabled(d.NumElem > 0 && d.Settings(Set::Model) > ModHomogen && exists(IdModel));
     mnuToolsItem[ToolsItem::Simulation]->setEnabled(d.NumElem > 0 && d.Settings(Set::Model) >= ModPlane &&
                                                     exists(IdSimul));
-    mnuToolsItem[ToolsItem::DepthScale]->setEnabled(open(IdResults));
+    mnuToolsItem[ToolsItem::DepthScale]->setEnabled(open(IdResults) && active == IdResults);
     mnuToolsItem[ToolsItem::SplitIntensity]->setEnabled(d.NumExper > 0 && d.NumElem > 1 && exists(IdSplit));
     mnuToolsItem[ToolsItem::DataWizard]->setEnabled(exists(IdWizard));
-    mnuToolsModel[ToolsModelItem::TestModel]->setEnabled(exists(IdModTest));
+    mnuToolsModel[ToolsModelItem::TestModel]->setEnabled(active == IdModel && exists(IdModTest));
+    mnuToolsModel[ToolsModelItem::MarkUnusedIMFPs]->setEnabled(active == IdModel);
+    mnuToolsModel[ToolsModelItem::MolecularWeight]->setEnabled(active == IdModel || active == IdModIMFPs);
+    mnuToolsModel[ToolsModelItem::ValenceElectrons]->setEnabled(active == IdModIMFPs);
+    mnuToolsModel[ToolsModelItem::CalculateIMFPs]->setEnabled(active == IdModel);
     // The Layer Thickness window's pop-up acts on that window only; until it exists nothing may run.
     if (!exists(IdModelRes))
         for (int i : {ResultItem::Omit, ResultItem::Visible, ResultItem::ResetAll})
@@ -317,8 +329,11 @@ void mdiMain::mnuToolsItem_Click(int index)
             return;
         Windows::Open(IdSimul);
     } else if (index == ToolsItem::DepthScale) {
-        if (ActiveWindowId() == IdResults && CreateDepthScale())
-            DataChanged(ChLabels, Reload::Rebuild, IdResults, d.RefreshFlag);
+        if (ActiveWindowId() == IdResults) {
+            const Reported<bool> depth = CreateDepthScale();
+            ShowNotices(depth.notices);
+            if (depth.value) DataChanged(ChLabels, Reload::Rebuild, IdResults, d.RefreshFlag);
+        }
     } else if (index == ToolsItem::SplitIntensity) {
         Windows::Open(IdSplit);
     } else if (index == ToolsItem::DataWizard) {

@@ -1,4 +1,5 @@
 #include "ui/frmCalculation.h"
+#include "ui/GridFill.h"
 #include "ui/WindowRegistry.h"
 
 #include "data/Changes.h"
@@ -7,14 +8,15 @@
 #include "engine/LayerCalc.h"
 #include "engine/ModelCheck.h"
 #include "engine/ModelSystem.h"
-#include "output/frmChart.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
+#include "platform/WindowPlace.h"
 #include "platform/core/Services.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowServices.h"
 #include "ui/frmModelRes.h"
 
 #include <QApplication>
@@ -82,11 +84,6 @@ int I()
     return DS().IslandMode == 1 ? 1 : 0;
 }
 
-// The chart window when it is open.
-frmChart *OpenChart()
-{
-    return Windows::IsOpen(IdChart) ? ChartWindow() : nullptr;
-}
 } // namespace
 
 frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
@@ -125,11 +122,11 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     }
     connect(cboExper, &QComboBox::activated, this, [this] { cboExper_Click(); });
 
-    const bool ready = BeginLayerCalc();
+    const bool ready = Shown(BeginLayerCalc());
     Refill();
     cmdCalc[2]->setVisible(ready);
     // An open chart shows the measured-versus-calculated view.
-    if (frmChart *chart = OpenChart()) chart->CGini();
+    UpperWindows().compareChart(true);
     Windows::Refresh(IdModelDraw, false);
 
     connect(grdEntry, &Grid::enterCell, this, [this] { grid_EnterCell(); });
@@ -141,6 +138,11 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     connect(grdEntry, &Grid::mouseMove, this, [this] { grid_MouseMove(); });
     auto *help = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(help, &QShortcut::activated, this, [] { Help::ShowContext(HelpContext); });
+
+    // The remembered place is the outer frame's, as the window was left; placed before the window is shown, so
+    // that it opens there, on the screen.
+    const MainState &s = Shell();
+    if (s.CalcWinTop != -1) WindowPlace::PlaceFrame(this, QPoint(Px(s.CalcWinLeft), Py(s.CalcWinTop)));
 
     CurLayer = 0;
     EntryOn = true;
@@ -219,6 +221,8 @@ void frmCalculation::BuildGrid()
     const QColor window = palette().color(QPalette::Base);
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setCellBackColor(r, EntryCol, window);
+    // Line, chemical state and layer names are read whole: the column grows past its standard width for them.
+    g->setColWidth(NameCol, TextColTwips(g, NameCol, g->ColWidth(NameCol)));
 
     FirstRow = FirstEntryRow;
     for (int j = 1; j <= L; ++j)
@@ -271,12 +275,6 @@ void frmCalculation::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (activated_) return;
     activated_ = true;
-    const MainState &s = Shell();
-    if (s.CalcWinTop != -1) {
-        const QPoint at(Px(s.CalcWinLeft), Py(s.CalcWinTop));
-        // Kept on the screen it was left on; a screen that is gone no longer places the window.
-        if (QGuiApplication::screenAt(at)) move(at);
-    }
     FocusEntry();
 }
 
@@ -297,7 +295,7 @@ void frmCalculation::Refill()
     const DataSet &d = DS();
     Grid *g = grdEntry;
     CalcCells cells;
-    ShowResults(cells);
+    ShowNotices(ShowResults(cells));
     const int n = d.NumElem, L = d.NumLayers;
     for (int k = 1; k <= n; ++k) {
         g->setTextMatrix(k, 2, cells.measured[static_cast<size_t>(k)]);
@@ -399,11 +397,11 @@ void frmCalculation::TrialKey()
         entries.thick[static_cast<size_t>(j)] = g->TextMatrix(FirstEntryRow + j - 1, EntryCol);
     if (d.IslandMode == 1) entries.cover = g->TextMatrix(LastEntryRow, EntryCol);
     // Refused or failed trials keep the typed text for correction.
-    if (RunTrial(entries) != TrialOutcome::Computed) return;
+    if (Shown(RunTrial(entries)) != TrialOutcome::Computed) return;
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setTextMatrix(r, EntryCol, QString());
     Refill();
-    if (frmChart *chart = OpenChart()) chart->CGredraw();
+    UpperWindows().compareChart(false);
     Windows::Refresh(IdModelDraw, false);
 }
 
@@ -473,7 +471,7 @@ void frmCalculation::cboExper_Click()
         return;
     }
     StoreAndPushUndo();
-    if (!SwitchExperiment(next)) {
+    if (!Shown(SwitchExperiment(next))) {
         const QSignalBlocker block(cboExper);
         cboExper->setCurrentIndex(d.SelExp - 1);
         return;
@@ -532,21 +530,22 @@ void frmCalculation::SetRunning(bool running)
 
 void frmCalculation::Autofit()
 {
-    if (!AutofitAccepted()) {
+    if (!Shown(AutofitAccepted())) {
         FocusEntry();
         return;
     }
     SetRunning(true);
-    bool written = false;
+    Reported<bool> fit;
     {
         ProgressToBar bar(Svc(), pgbIter);
-        written = RunAutofit();
+        fit = RunAutofit();
     }
     pgbIter->hide();
     SetRunning(false);
+    const bool written = Shown(std::move(fit));
     if (written) {
         Refill();
-        if (frmChart *chart = OpenChart()) chart->CGredraw();
+        UpperWindows().compareChart(false);
         Windows::Refresh(IdModelDraw, false);
     }
     FocusEntry();
@@ -563,7 +562,11 @@ void frmCalculation::closeEvent(QCloseEvent *e)
 
 void frmCalculation::reject()
 {
-    if (MS().CalcState != CalcIdle) return; // Esc while a fit runs
+    // Esc is Cancel: while a fit runs, its stop request.
+    if (MS().CalcState != CalcIdle) {
+        cmdCalc_Click(1);
+        return;
+    }
     QDialog::reject();
 }
 
@@ -580,7 +583,7 @@ void frmCalculation::Unload()
     unloaded_ = true;
     DataSet &d = DS();
     if (activated_) {
-        const QPoint at = pos();
+        const QPoint at = frameGeometry().topLeft();
         Shell().CalcWinTop = static_cast<int32_t>(std::lround(at.y() * Grid::twipsPerPixelY()));
         Shell().CalcWinLeft = static_cast<int32_t>(std::lround(at.x() * Grid::twipsPerPixelX()));
     }

@@ -5,11 +5,6 @@
 #include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
-#include "dialogs/frmWizard.h"
-#include "output/Report.h"
-#include "output/frmChart.h"
-#include "output/frmModelDraw.h"
-#include "output/frmPrinting.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
@@ -25,6 +20,7 @@
 #include "ui/StatusBar.h"
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowServices.h"
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
 #include "ui/frmNotes.h"
@@ -117,36 +113,18 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     area->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(area);
     BuildMenus();
+    // Items that act on the active window follow it, so that their shortcuts work wherever they would act.
+    connect(area, &QMdiArea::subWindowActivated, this, [this] {
+        if (theMain == this) UpdateMenus();
+    });
     status = new StatusPanels(this);
     // A click on the empty client area refreshes the error panel.
     area->viewport()->installEventFilter(this);
-
-    DataHooks().endPrint = [] {
-        if (UI().PrintJobOpen) EndPrint();
-    };
-    FileHooks().editTitle = [](const QString &prompt) {
-        if (theMain) theMain->status->EditTitle(prompt);
-    };
-    if (auto *qt = dynamic_cast<QtServices *>(&Svc()))
-        qt->statusHook = [] {
-            if (theMain) theMain->status->UpdateErrorStatus();
-        };
-    RegisterWindows();
-    InstallGridWindows(this);
-    InstallModelWindows(this);
-    InstallModelDraw(this);
-    InstallChartWindow(this);
-    InstallNotesWindow(this);
-    InstallPrinting(this);
 }
 
 mdiMain::~mdiMain()
 {
     if (!closed) WriteIni();
-    DataHooks().unloadChildren = nullptr;
-    DataHooks().endPrint = nullptr;
-    FileHooks().editTitle = nullptr;
-    if (auto *qt = dynamic_cast<QtServices *>(&Svc())) qt->statusHook = nullptr;
     if (theMain == this) theMain = nullptr;
 }
 
@@ -286,7 +264,7 @@ void mdiMain::closeEvent(QCloseEvent *event)
 bool mdiMain::Closing()
 {
     if (!CommitOpenEdit() || AskSaveChanges() == SaveCancel) return false;
-    if (UI().PrintJobOpen) EndPrint();
+    UpperWindows().endPrintJob();
     if (mnuFileItem[FileItem::SaveWorkspace]->isChecked()) SaveWorkspace();
     // The windows go without reading back, checking or asking.
     DS().NoValidate = true;
@@ -331,7 +309,7 @@ bool mdiMain::eventFilter(QObject *watched, QEvent *event)
         QTimer::singleShot(0, this, [this] {
             if (wizardPending != 2) return; // the user chose otherwise meanwhile
             wizardPending = 0;
-            if (!WizardWindow()) Windows::Open(IdWizard);
+            if (!UpperWindows().wizardLoaded()) Windows::Open(IdWizard);
         });
     }
     return QMainWindow::eventFilter(watched, event);
@@ -405,8 +383,7 @@ void mdiMain::ShowLoadedData()
         d.NeedCalc = true;
         d.ColsStale = true;
         if (d.Settings(Set::Model) != ModHomogen) {
-            int16_t btn = -1;
-            CheckElements(d.ElemOK, 0, btn);
+            ShowNotices(CheckElements(0).notices);
         }
         if (d.IsTemplate) {
             mnuViewItem_Click(ViewItem::Intensity);
@@ -427,9 +404,9 @@ void mdiMain::ShowLoadedData()
     status->SetTitle();
     status->ShowFileName();
     QCoreApplication::processEvents();
-    if (WizardWindow()) {
-        WizardCode(wizStep, true);
-        WizardOnTopAgain();
+    if (UpperWindows().wizardLoaded()) {
+        UpperWindows().wizardStep(wizStep, true);
+        UpperWindows().wizardOnTopAgain();
     }
     UpdateMenus();
 }

@@ -185,9 +185,10 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
         if (m->viewItem(i)) {
             EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0 || i == 8 || i == ViewItem::Notes) << i;
         }
-    EXPECT_TRUE(m->editItem(EditItem::InsertRow)->isEnabled());
+    // The table commands act on the active window: with none open they would do nothing.
+    EXPECT_FALSE(m->editItem(EditItem::InsertRow)->isEnabled());
     EXPECT_FALSE(m->editItem(EditItem::UndoDeleteRows)->isEnabled()); // no rows kept
-    EXPECT_TRUE(m->editItem(EditItem::PasteTable)->isEnabled());
+    EXPECT_FALSE(m->editItem(EditItem::PasteTable)->isEnabled());
     EXPECT_TRUE(m->windowItem(WindowItem::Cascade)->isEnabled());
     EXPECT_TRUE(m->helpItem(HelpItem::About)->isEnabled());
 
@@ -386,10 +387,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
         }
         EXPECT_EQ(UI().EditKind, 0);
         InitData();
-        bool ok = false;
-        QString name = path;
-        LoadDataFile(name, ok);
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(LoadDataFile(path));
         EXPECT_FLOAT_EQ(DS().BE(1), 72.5f);
     }
 
@@ -425,7 +423,7 @@ TEST_F(MainWindowTest, ExampleLayoutBeyondItsListsOpensAsNone)
     DS().LibOpt(LibOption::ExampleLayout) = int16_t((11 << 4) | 13); // chart axis 11, result type 13
     const QString path = Path(QStringLiteral("example.kvd"));
     int16_t result = -1;
-    SaveDataFile(path, result);
+    result = Shown(SaveDataFile(path));
     ASSERT_EQ(result, SaveWritten);
     InitData();
     dialogs.choose(path);
@@ -765,7 +763,7 @@ TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
     SettingsStore::Set(QStringLiteral("Ini"), QStringLiteral("Workspace"), QStringLiteral("True"));
     ReportRecorder printer;
     WriteWorkspace({QStringLiteral("XPS Kavrel Workspace"), QString()});
-    auto m = std::make_unique<mdiMain>();
+    auto m = MakeWiredMain();
     m->Load();
     m->show();
     EXPECT_EQ(svc.beeps, 1); // no command-line file: the workspace is read, and it names no data file
@@ -791,7 +789,7 @@ TEST_F(MainWindowTest, SaveWorkspaceSwitchOffersTheSavedWorkspace)
     // A workspace that names a saved data file.
     MakeData(QStringLiteral("From the workspace"));
     int16_t result = 0;
-    SaveDataFile(Path(QStringLiteral("ws.kvd")), result);
+    result = Shown(SaveDataFile(Path(QStringLiteral("ws.kvd"))));
     ASSERT_EQ(result, SaveWritten);
     WriteWorkspace({QStringLiteral("XPS Kavrel Workspace"), Path(QStringLiteral("ws.kvd"))});
     InitData();
@@ -822,7 +820,7 @@ TEST_F(MainWindowTest, WorkspaceAtStartRestoresTheChildWindowsGeometry)
 {
     MakeData(QStringLiteral("Arranged"));
     int16_t result = 0;
-    SaveDataFile(Path(QStringLiteral("ws.kvd")), result);
+    result = Shown(SaveDataFile(Path(QStringLiteral("ws.kvd"))));
     ASSERT_EQ(result, SaveWritten);
     InitData();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
