@@ -444,7 +444,8 @@ TEST(WizardStartUp, AtStartUpTheWizardFollowsTheMainWindowsFirstPaint)
     TempSettings settings;
     ScriptedServices svc;
     InitData();
-    mdiMain m;
+    WiredMain wired = MakeWiredMain();
+    mdiMain &m = *wired;
     m.Load(true);
     EXPECT_EQ(WizardWindow(), nullptr);
     m.UpdateMenus();
