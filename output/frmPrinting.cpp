@@ -321,6 +321,7 @@ void PrintWindow(int id)
 
 void InstallPrinting(mdiMain *main)
 {
+    InstallReportPrinter();
     ParamHooks().printParams = [] {
         if (EnsurePrintJob()) PrintParams();
     };

@@ -5,6 +5,7 @@
 // twips become device pixels of the printer's resolution, so fonts stay in points.
 #include "platform/Surface.h"
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -50,7 +51,9 @@ class PrinterSurface final : public Surface {
     QString LastPdfPath() const { return lastPdf_; }
     // The name the save dialog proposes: the data file's name with ".pdf" in its folder, else "Untitled.pdf"
     // in the documents folder.
-    static QString ProposedPdfName();
+    static QString ProposedPdfName(const QString &dataFile, const QString &documentsFolder);
+    // The program's proposal for a PDF document, asked each time one begins; without it "Untitled.pdf".
+    void SetPdfNameSource(std::function<QString()> source) { pdfName_ = std::move(source); }
     // The page is not cleared: only the position returns to the top left corner.
     void Cls() override;
 
@@ -71,6 +74,7 @@ class PrinterSurface final : public Surface {
     std::unique_ptr<Doc> doc_;
     QString device_;
     QString lastPdf_;
+    std::function<QString()> pdfName_;
     State state_ = Idle;
 };
 

@@ -96,7 +96,7 @@ void frmResults::Form_Load()
     DataSet &d = DS();
     MainWindow::CheckViewItem(ViewItem::Results, true);
     ForgetShownMessages(IdResults);
-    FillFromList(cboResType, ResStr(ResResultTypes), QStringLiteral("#nil#"));
+    FillFromList(cboResType, ListItems(ResStr(ResResultTypes)));
     // Whole result-type names ("Oxide molar ratio") whatever this platform's font makes of the design width.
     cboResType->resize(std::max(Px(1620), cboResType->sizeHint().width()), cboResType->height());
     if (QMdiSubWindow *sw = subWindow()) sw->setMinimumSize(MinimumOuter());

@@ -4,6 +4,7 @@
 #include "engine/ModelLayout.h"
 #include "engine/StructMod.h"
 #include "output/ModelDraw.h"
+#include "output/Report.h"
 #include "output/frmModelDraw.h"
 #include "platform/PictureBox.h"
 #include "platform/PrnObj.h"
@@ -643,6 +644,7 @@ class ModelDrawWindowTest : public ModelDrawTest {
     void SetUp() override
     {
         ModelDrawTest::SetUp();
+        InstallReportPrinter();
         ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
     }
 };
