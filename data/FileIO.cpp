@@ -31,8 +31,6 @@ int32_t OpenErrorNo(const QString &path, const QFile &f)
 }
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
 struct BlockHeader {
     int16_t id = 0, type = 0, n1 = 0, n2 = 0, size = 0;
 };
@@ -408,14 +406,14 @@ void ShowReadErrors(int16_t flags)
                                          "- Unrecognized data found.    ",
                                          "- File shorter than expected.    ",
                                          "- Erroneous block header found.    "};
-    QString text = QStringLiteral("Data file error(s):") + kCrLf + kCrLf;
+    QString text = QStringLiteral("Data file error(s):") + CrLf + CrLf;
     for (int bit = 0; bit <= 5; ++bit)
-        if (TestBit(flags, bit)) text += QLatin1String(kLines[bit]) + kCrLf;
+        if (TestBit(flags, bit)) text += QLatin1String(kLines[bit]) + CrLf;
     if (flags <= 7) {
         Svc().message(text, MsgIcon::Exclamation);
         return;
     }
-    text += (flags == 8 || flags == 16 || flags == 32) ? QStringLiteral("  ") : kCrLf;
+    text += (flags == 8 || flags == 16 || flags == 32) ? QStringLiteral("  ") : CrLf;
     text += QStringLiteral("Data may be corrupted.");
     Svc().message(text, MsgIcon::Critical);
 }
@@ -496,11 +494,11 @@ bool DamagedDataFile(const QString &path, const QByteArray &bytes)
 
 void ReportDamagedDataFile(const QString &path, const QByteArray &bytes)
 {
-    Svc().message(QStringLiteral("The data file") + kCrLf + QFileInfo(path).fileName() + kCrLf +
+    Svc().message(QStringLiteral("The data file") + CrLf + QFileInfo(path).fileName() + CrLf +
                       QStringLiteral("is damaged: ") +
                       (bytes.isEmpty() ? QStringLiteral("it is empty.    ")
                                        : QStringLiteral("it does not begin like an XPS Kavrel data file.    ")) +
-                      kCrLf + kCrLf + QStringLiteral("Nothing was read."),
+                      CrLf + CrLf + QStringLiteral("Nothing was read."),
                   MsgIcon::Critical);
 }
 
@@ -592,8 +590,8 @@ void ReadExchangeFile(QString &fileName, bool &ok)
         return;
     }
     if (!errText.isEmpty()) {
-        const QString text = QStringLiteral("Error in XPS Reduced Data Exchange file:    ") + kCrLf +
-                             QFileInfo(fileName).fileName() + QStringLiteral(".  ") + kCrLf + kCrLf + errText + kCrLf +
+        const QString text = QStringLiteral("Error in XPS Reduced Data Exchange file:    ") + CrLf +
+                             QFileInfo(fileName).fileName() + QStringLiteral(".  ") + CrLf + CrLf + errText + CrLf +
                              QStringLiteral("Loaded data may be incorrect.   ");
         Svc().message(text, MsgIcon::Critical);
         Svc().beep();

@@ -9,8 +9,6 @@
 #include <type_traits>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
 int16_t StructImfpMethod()
 {
     return UnpackIMFPMethod(DS().Settings(Set::IMFP), 2);
@@ -234,7 +232,7 @@ QString UnstorableTexts()
     const DataSet &d = DS();
     QString list;
     auto add = [&](bool fits, const char *what) {
-        if (!fits) list += QStringLiteral("- ") + QLatin1String(what) + kCrLf;
+        if (!fits) list += QStringLiteral("- ") + QLatin1String(what) + CrLf;
     };
     add(FitsWin1252(d.Titles(1)), "Title");
     add(FitsWin1252(d.Titles(2)), "Transmission file path");
@@ -297,8 +295,8 @@ void SaveDataFile(const QString &fileName, int16_t &result)
     }
     const QString lost = UnstorableTexts();
     if (!lost.isEmpty()) {
-        const QString text = QStringLiteral("These texts hold characters that a data file cannot store:") + kCrLf +
-                             kCrLf + lost + kCrLf + QStringLiteral("They will be saved as \"?\".    ") + kCrLf + kCrLf +
+        const QString text = QStringLiteral("These texts hold characters that a data file cannot store:") + CrLf +
+                             CrLf + lost + CrLf + QStringLiteral("They will be saved as \"?\".    ") + CrLf + CrLf +
                              QStringLiteral("Press Cancel to abort save.");
         if (Svc().message(text, MsgIcon::Exclamation, MsgButtons::OkCancel) != MsgAnswer::Ok) {
             result = SaveNoTitle;

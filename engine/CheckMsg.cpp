@@ -1,10 +1,6 @@
 #include "engine/CheckMsg.h"
 #include "data/SystemProc.h"
 
-namespace {
-const QString CrLf = QStringLiteral("\r\n");
-}
-
 MsgAnswer ShowCheckMessages(int16_t flags, const QString &text, MsgButtons buttons)
 {
     QString heading = QStringLiteral("Model error(s):") + CrLf;

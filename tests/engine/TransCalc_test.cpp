@@ -1,5 +1,6 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
+#include "data/SystemProc.h"
 #include "engine/TransCalc.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
@@ -7,8 +8,6 @@
 #include <cmath>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 class TransCalcTest : public ::testing::Test {
   protected:
     TempSettings settings;
