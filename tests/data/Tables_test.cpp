@@ -1,5 +1,6 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
+#include "data/KVLproc.h"
 #include "data/Tables.h"
 #include "support/ScriptedServices.h"
 #include <QTemporaryDir>
