@@ -20,8 +20,10 @@
 #include "support/gui/ScriptedFileDialogs.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/ModelWindows.h"
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/frmModel.h"
 #include "ui/mdiMain.h"
 
 #include <QAction>
@@ -121,6 +123,46 @@ struct MenuTable : GridWindowsFixture {
         Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
         UI().PopupContext = 1;
     }
+    // A SiO2 layer on a Si bulk of a plane model over the small set's lines, Gries IMFPs in nm.
+    static void SmallModel()
+    {
+        DataSet &d = DS();
+        d.ElemSym(0) = "H "; // the reference element as the program sets it at start-up
+        d.AtWeight(0) = 1.008f;
+        d.AtWeight(1) = 28.09f;
+        d.AtWeight(2) = 16.0f;
+        d.AtWeight(3) = 26.98f;
+        d.Settings(Set::Model) = ModPlane;
+        d.Settings(Set::IMFP) = ImfpGries << 8;
+        d.Settings(Set::LengthUnit) = UnitNm;
+        d.NumLayers = 1;
+        d.LayerName(0) = "Si";
+        d.LayerComp(0, 1) = 1;
+        d.LayerDens(0) = 2.33f;
+        d.LayerClass(0) = 1;
+        d.LayerName(1) = "SiO2";
+        d.LayerComp(1, 1) = 1;
+        d.LayerComp(1, 2) = 2;
+        d.LayerDens(1) = 2.2f;
+        d.LayerClass(1) = 2;
+        d.LayerType(0) = d.LayerType(1) = 1;
+    }
+    // The structure model window with this id, open and active.
+    GridForm *ModelWindow(int id)
+    {
+        EXPECT_TRUE(ShowModelWindow(id, true));
+        QApplication::processEvents();
+        GridForm *w = FindGridForm(id);
+        if (w) main->mdiArea()->setActiveSubWindow(w->subWindow());
+        return w;
+    }
+    // The result pop-up of the Layer Thickness window as opened on the first element's header.
+    void FirstLayerResultHeader()
+    {
+        SmallModel();
+        ModelWindow(IdModelRes)->grdEntry->setCol(DS().NumLabelCols + 1);
+        UI().PopupContext = 1;
+    }
     QList<QPoint> Positions() const
     {
         QList<QPoint> p;
@@ -153,7 +195,7 @@ void Collect(QMenu *m, bool reachable, std::vector<std::pair<QAction *, bool>> &
     }
 }
 // One menu's rows, each from the small data set with the Elements window open, as after opening a file.
-void Run(MenuTable &t, const std::vector<Row> &rows)
+void RunMenu(MenuTable &t, const std::vector<Row> &rows)
 {
     for (const Row &row : rows) {
         SCOPED_TRACE(row.item);
@@ -280,12 +322,12 @@ std::vector<Row> EditRows()
         {"Edit/Copy Table/ASCII", [](mdiMain &m) { return m.copytoItem(CopytoItem::Ascii); },
          [](MenuTable &t) { t.Active(IdElements); },
          [](MenuTable &) {
-             EXPECT_TRUE(Clipboard().contains(QStringLiteral("Si\t2p")));
-             EXPECT_TRUE(Clipboard().contains(QStringLiteral("\r\n")));
+             EXPECT_TRUE(MenuTable::Clipboard().contains(QStringLiteral("Si\t2p")));
+             EXPECT_TRUE(MenuTable::Clipboard().contains(QStringLiteral("\r\n")));
          }},
         {"Edit/Copy Table/MS Word", [](mdiMain &m) { return m.copytoItem(CopytoItem::MsWord); },
          [](MenuTable &t) { t.Active(IdElements); },
-         [](MenuTable &) { EXPECT_TRUE(Clipboard().contains(QLatin1Char('\v'))); }},
+         [](MenuTable &) { EXPECT_TRUE(MenuTable::Clipboard().contains(QLatin1Char('\v'))); }},
         {"Edit/Insert Row", [](mdiMain &m) { return m.editItem(EditItem::InsertRow); },
          [](MenuTable &t) { t.WholeRow(2); },
          [](MenuTable &) {
@@ -358,7 +400,8 @@ std::vector<Row> ViewRows()
          [](MenuTable &) { EXPECT_NE(Windows::Find(IdNotes), nullptr); }},
         {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); },
          [](MenuTable &t) { t.Active(IdResults); }, [](MenuTable &) { EXPECT_NE(ChartWindow(), nullptr); }},
-        {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, [](MenuTable &) { SmallModel(); },
+        {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); },
+         [](MenuTable &) { MenuTable::SmallModel(); },
          [](MenuTable &t) {
              EXPECT_NE(FindGridForm(IdModel), nullptr);
              EXPECT_TRUE(t.main->viewItem(ViewItem::Model)->isChecked());
@@ -433,7 +476,7 @@ std::vector<Row> ToolsRows()
          [](MenuTable &) { EXPECT_FALSE(Windows::IsOpen(IdModTest)); }},
         {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
          [](MenuTable &t) {
-             SmallModel();
+             MenuTable::SmallModel();
              t.ModelWindow(IdModel);
          },
          [](MenuTable &) {
@@ -447,21 +490,21 @@ std::vector<Row> ToolsRows()
         {"Tools/Model/Calculate Molecular Weight",
          [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MolecularWeight); },
          [](MenuTable &t) {
-             SmallModel();
+             MenuTable::SmallModel();
              t.ModelWindow(IdModel);
          },
          [](MenuTable &) { EXPECT_NEAR(DS().LayerMolW(1), 28.09 + 2 * 16.0, 1e-4); }},
         {"Tools/Model/Calculate Valence Electrons",
          [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::ValenceElectrons); },
          [](MenuTable &t) {
-             SmallModel();
+             MenuTable::SmallModel();
              t.ModelWindow(IdModIMFPs);
          },
          // The library gives Si 4 and O 6 valence electrons.
          [](MenuTable &) { EXPECT_EQ(DS().LayerValElec(1), 16); }},
         {"Tools/Model/Calculate IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::CalculateIMFPs); },
          [](MenuTable &t) {
-             SmallModel();
+             MenuTable::SmallModel();
              // The whole column of layer 1 selected.
              Grid *g = t.ModelWindow(IdModel)->grdEntry;
              g->setCurrentCell(1, ModelCol(1));
@@ -553,7 +596,7 @@ std::vector<Row> GridPopupRows()
              t.Opening("PopUp");
          },
          [](MenuTable &) {
-             EXPECT_EQ(Clipboard().trimmed(), QStringLiteral("Si"));
+             EXPECT_EQ(MenuTable::Clipboard().trimmed(), QStringLiteral("Si"));
              EXPECT_TRUE(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1).isEmpty());
          }},
         {"PopUp/Copy Cells", [](mdiMain &m) { return m.popupItem(PopupItem::CopyCells); },
@@ -561,7 +604,7 @@ std::vector<Row> GridPopupRows()
              t.Active(IdElements)->grdEntry->setCurrentCell(3, 1);
              t.Opening("PopUp");
          },
-         [](MenuTable &) { EXPECT_EQ(Clipboard().trimmed(), QStringLiteral("Al")); }},
+         [](MenuTable &) { EXPECT_EQ(MenuTable::Clipboard().trimmed(), QStringLiteral("Al")); }},
         {"PopUp/Paste Cells", [](mdiMain &m) { return m.popupItem(PopupItem::PasteCells); },
          [](MenuTable &t) {
              t.Active(IdElements)->grdEntry->setCurrentCell(2, 1);
@@ -598,12 +641,10 @@ std::vector<Row> ResultPopupRows()
     };
 }
 
-// The result pop-up of the Layer Thickness window, opened on the first element's header.
+// The result pop-up of the Layer Thickness window, opened on the first element's header; its Omit is disabled.
 std::vector<Row> LayerResultPopupRows()
 {
     return {
-        {"PopUpModRes/Omit", [](mdiMain &m) { return m.modResItem(ResultItem::Omit); },
-         [](MenuTable &t) { t.FirstLayerResultHeader(); }, [](MenuTable &) { EXPECT_TRUE(DS().OmitElem(1)); }},
         {"PopUpModRes/Visible", [](mdiMain &m) { return m.modResItem(ResultItem::Visible); },
          [](MenuTable &t) { t.FirstLayerResultHeader(); }, [](MenuTable &) { EXPECT_FALSE(DS().ChartShow(1)); }},
         {"PopUpModRes/Reset All", [](mdiMain &m) { return m.modResItem(ResultItem::ResetAll); },
@@ -619,47 +660,48 @@ std::vector<Row> LayerResultPopupRows()
 
 TEST_F(MenuTable, FileMenu)
 {
-    Run(*this, FileRows());
+    RunMenu(*this, FileRows());
 }
 
 TEST_F(MenuTable, EditMenu)
 {
-    Run(*this, EditRows());
+    RunMenu(*this, EditRows());
 }
 
 TEST_F(MenuTable, ViewMenu)
 {
-    Run(*this, ViewRows());
+    RunMenu(*this, ViewRows());
 }
 
 TEST_F(MenuTable, ToolsMenu)
 {
-    Run(*this, ToolsRows());
+    RunMenu(*this, ToolsRows());
 }
 
 TEST_F(MenuTable, WindowMenu)
 {
-    Run(*this, WindowRows());
+    RunMenu(*this, WindowRows());
 }
 
 TEST_F(MenuTable, HelpMenu)
 {
-    Run(*this, HelpRows());
+    RunMenu(*this, HelpRows());
 }
 
 TEST_F(MenuTable, GridPopup)
 {
-    Run(*this, GridPopupRows());
+    RunMenu(*this, GridPopupRows());
 }
 
 TEST_F(MenuTable, CompositionResultPopup)
 {
-    Run(*this, ResultPopupRows());
+    RunMenu(*this, ResultPopupRows());
 }
 
 TEST_F(MenuTable, LayerThicknessResultPopup)
 {
-    Run(*this, LayerResultPopupRows());
+    RunMenu(*this, LayerResultPopupRows());
+    EXPECT_FALSE(main->modResItem(ResultItem::Omit)->isEnabled()) << "Omit is never offered here";
 }
 
 // The richest state of the windows of the homogeneous model: every item of every menu is in a table.
@@ -670,6 +712,7 @@ TEST_F(MenuTable, EveryMenuItemIsInATable)
                               ResultPopupRows, LayerResultPopupRows})
         for (const Row &row : table())
             tabled.insert(row.action(*main));
+    tabled.insert(main->modResItem(ResultItem::Omit)); // disabled for good: tested with its pop-up
     main->show();
     SmallSet();
     for (int id : {IdIntensity, IdIMFPs, IdResults})
