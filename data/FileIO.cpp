@@ -435,8 +435,8 @@ void NormaliseCounts()
     NormaliseIndices();
 }
 
-// Codes that pick an item of an option list lie in that list whatever the file held, in every build (an
-// unknown one becomes "not set"); the method codes are checked by CheckIndexMax, the counts above.
+// Codes that pick an item of an option list, and switches, lie in their range whatever the file held, in every
+// build (an unknown one becomes "not set"); the method codes are checked by CheckIndexMax, the counts above.
 void NormaliseIndices()
 {
     DataSet &d = DS();
@@ -451,6 +451,13 @@ void NormaliseIndices()
         inRange(d.ExpClass(x), 0, classes);
     for (int j = 0; j <= MaxLayers; ++j)
         inRange(d.LayerClass(j), 0, classes);
+    // The library options; the fourth slot is the example layout word, whose bits are decoded on opening.
+    inRange(d.LibOpt(LibOption::Lookup), 0, 1);
+    inRange(d.LibOpt(LibOption::Splitting), 0, ListItemCount(ResStr(ResSplitting)) - 1);
+    inRange(d.LibOpt(LibOption::Scaling), 0, ListItemCount(ResStr(ResScaling)) - 1);
+    // Label sets: 0 hidden, 1 shown, 2 always shown (the row numbers).
+    for (int m = 1; m <= MaxLabels; ++m)
+        inRange(d.LabelVis(m), 0, 2);
 }
 
 // The common steps after a data or template file, also when nothing was read.

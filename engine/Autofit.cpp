@@ -43,6 +43,26 @@ ThickList TrialThicknesses(const double *x)
     return th;
 }
 
+// The thicknesses a trial is computed at, and how far its free layers went below zero (length unit). A curved
+// stack has no geometry for a negative layer (its inner faces would lie outside the particle): such a layer is
+// taken at 0, and the caller makes the residuals grow with the distance below zero, so that the minimiser keeps
+// a slope back instead of a flat floor to stop on. A step beyond the particle radius is taken at the stack that
+// just fits, so the minimiser sees no gain out there and comes back. Plane stacks are computed as they are.
+double FitGeometry(ThickList &th)
+{
+    if (StackRadiusLimit() <= 0) return 0;
+    const DataSet &d = DS();
+    const ModelState &m = MS();
+    double below = 0;
+    for (int j = 1; j <= d.NumLayers; ++j)
+        if (m.ParIdx(j) > 0 && th(j) < 0) {
+            below -= th(j);
+            th(j) = 0;
+        }
+    KeepStackInside(th);
+    return below;
+}
+
 // Parameter numbers: the free layers in layer order, then the layers linked to them, then the coverage.
 int BuildParameters(std::array<double, MaxFitPar> &x)
 {
@@ -172,7 +192,7 @@ bool WriteBack(const double *x, int n)
     ModelState &m = MS();
     bool outside = false;
     ThickList th = TrialThicknesses(x);
-    KeepStackInside(th); // the thicknesses the model was last evaluated at, never beyond the radius
+    FitGeometry(th); // the thicknesses the model was last evaluated at
     for (int j = 1; j <= d.NumLayers; ++j) {
         if (m.ParIdx(j) <= 0) continue;
         m.LayerThick(j) = ToSingle(th(j));
@@ -328,10 +348,8 @@ int FitResiduals(void *p, int m, int n, const double *x, double *fvec, int)
     ++ms.FitEvals;
 
     const double cover = CoverageIsFitted() ? x[n - 1] / 15 : ms.Coverage;
-    // A step beyond the particle radius has no geometry: it is taken at the stack that just fits, so the
-    // minimiser sees no gain out there and comes back.
     ThickList th = TrialThicknesses(x);
-    KeepStackInside(th);
+    const double below = FitGeometry(th);
     if (const CalcError err = CalcModelInt(th, cover, ms.ModelInt)) {
         ctx.stop(err);
         return -1;
@@ -355,6 +373,7 @@ int FitResiduals(void *p, int m, int n, const double *x, double *fvec, int)
             } else {
                 fvec[i - 1] = -model; // no measured intensity: a measured ratio of 0
             }
+            fvec[i - 1] *= 1 + below; // exactly 1 inside the geometry
         }
     }
     if (i != m) {

@@ -1,14 +1,14 @@
 // Feeds arbitrary bytes to the library reader as KVL.lib: every damage must end in a message, never a crash.
+#include "FuzzInput.h"
 #include "data/DataSet.h"
 #include "data/Library.h"
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("KVL.lib"));
+    // The memory-backed scratch folder: a disk file rewritten for every input is flushed every time.
+    static const QString path = Scratch().dir.filePath(QStringLiteral("KVL.lib"));
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;

@@ -1,15 +1,15 @@
 // Transmission function files of any content: the reader must end with a status code, never crash or hang.
+#include "FuzzInput.h"
 #include "data/TransFile.h"
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QString path =
-        QDir::temp().filePath(QStringLiteral("kvl_trans_fuzz_%1.ktr").arg(QCoreApplication::applicationPid()));
+    // In the memory-backed scratch folder: rewriting a disk file a thousand times a second makes the file
+    // system flush each one, which costs far more than reading it.
+    static const QString path = Scratch().dir.filePath(QStringLiteral("input.ktr"));
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;

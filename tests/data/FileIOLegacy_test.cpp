@@ -146,7 +146,7 @@ TEST_F(LegacyTest, EveryVersionReadsItsFieldsAndConvertsItsCodes)
         EXPECT_EQ(d.Settings(Set::IMFP), 771); // Seah-Dench for both models
         EXPECT_EQ(d.Settings(Set::CrossSection), d.CSExplicit);
         EXPECT_EQ(d.Settings(Set::LengthUnit), 1);
-        EXPECT_EQ(d.LibOpt(LibOption::Splitting), v < 125 ? 2 : 3);
+        EXPECT_EQ(d.LibOpt(LibOption::Splitting), v < 125 ? 2 : 0); // 3 is no splitting code
         EXPECT_EQ(d.LibOpt(LibOption::Scaling), v < 125 ? 2 : 1);
         EXPECT_EQ(d.LibOpt(LibOption::ExampleLayout), v < 125 ? 0 : 1);
         EXPECT_EQ(d.LabelName(8).trimmed(), QStringLiteral("Num"));

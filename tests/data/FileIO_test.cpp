@@ -333,6 +333,41 @@ TEST_F(FileIOTest, CodesOutsideTheirListsAreClamped)
     EXPECT_EQ(d.LayerClass(1), 2);
 }
 
+// Hand-edited files of the block format and of an older one hold library options and label switches outside
+// their codes: they are read as "not set" and saved so; the example layout word is a bit word and stays.
+TEST_F(FileIOTest, OptionsAndLabelSwitchesOutsideTheirCodes)
+{
+    struct Slot {
+        const char *name;
+        std::function<int16_t()> value;
+        int16_t expected; // in both fixtures
+    };
+    const DataSet &d = DS();
+    const std::vector<Slot> cases = {
+        {"LibOpt(1)", [&d] { return d.LibOpt(LibOption::Lookup); }, 0},           // 9 in the file
+        {"LibOpt(2)", [&d] { return d.LibOpt(LibOption::Splitting); }, 0},        // 7
+        {"LibOpt(3)", [&d] { return d.LibOpt(LibOption::Scaling); }, 0},          // -1
+        {"LibOpt(4)", [&d] { return d.LibOpt(LibOption::ExampleLayout); }, 4660}, // 0x1234
+        {"LabelVis(1)", [&d] { return d.LabelVis(1); }, 2},                       // 2: always shown
+        {"LabelVis(2)", [&d] { return d.LabelVis(2); }, 0},                       // 7
+        {"LabelVis(3)", [&d] { return d.LabelVis(3); }, 0},                       // -3
+        {"LabelVis(4)", [&d] { return d.LabelVis(4); }, 1},                       // 1: shown
+        {"LabelVis(8)", [&d] { return d.LabelVis(8); }, 0},                       // 300
+    };
+    for (const char *fixture : {"options-310.kvd", "options-230.kvd"}) {
+        QString p = FixturePath(QString::fromLatin1(fixture));
+        ASSERT_TRUE(load(p)) << fixture << ": " << svc.lastText().toStdString();
+        for (const Slot &s : cases)
+            EXPECT_EQ(s.value(), s.expected) << fixture << ": " << s.name;
+        // What is saved is what was normalised.
+        QString copy = path("saved.kvd");
+        ASSERT_EQ(save(copy), SaveWritten) << fixture;
+        ASSERT_TRUE(load(copy)) << fixture;
+        for (const Slot &s : cases)
+            EXPECT_EQ(s.value(), s.expected) << fixture << " saved: " << s.name;
+    }
+}
+
 TEST_F(FileIOTest, FormatVersionDecidesTheCrossSectionSetAndWhatIsRefused)
 {
     auto settingsFile = [](int version, int csSet, int model) {

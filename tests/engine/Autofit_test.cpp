@@ -622,3 +622,33 @@ TEST_F(AutofitTest, CalcErrorTexts)
     ShowCalcError(CalcError{0, {}, 2}, 1); // a position without a number shows nothing
     EXPECT_TRUE(svc.messages.empty());
 }
+
+// Thin layers on a small particle, fitted from starts far off: the minimiser's steps go below zero for one
+// layer while the stack stays inside the radius, where a curved layer has no geometry. Before, three of these
+// starts ended in an invalid-call fault of the model and the fourth wrote back a negative thickness.
+TEST_F(AutofitTest, CurvedFitsKeepTrialThicknessesNonNegative)
+{
+    const std::vector<MaterialSpec> stack = {{"SiN2", 170.0f, 1.7f, {1, 0, 0, 2}, {1.2f, 1.5f, 3.4f, 3.7f}},
+                                             {"OCN2", 51.0f, 0.8f, {0, 1, 1, 2}, {3.1f, 2.5f, 1.8f, 1.1f}},
+                                             {"O2C2N2", 83.0f, 1.5f, {0, 2, 2, 2}, {3.3f, 1.9f, 3.2f, 3.1f}}};
+    const Truth truth{{0.5, 0.3}};
+    for (int16_t geom : {ModSphere, ModCylinder})
+        for (auto [a, b] : {std::pair{3.5, 1.2}, {4.0, 0.8}, {4.5, 0.4}, {2.5, 2.0}}) {
+            SiliconLines();
+            SetupModel(geom, stack);
+            NineWeights();
+            DS().ModelRadius = 5.0f;
+            PrepareDirect();
+            Simulate(truth);
+            ExpectSystemReady();
+            StartFrom({a, b}, 0);
+            bool flag = true;
+            const FitRun run = Autofit(flag, false);
+            const std::string where =
+                "geometry " + std::to_string(geom) + " start " + std::to_string(a) + ", " + std::to_string(b);
+            EXPECT_FALSE(run.fault) << where << ": error " << run.fault.number << " at " << run.fault.where;
+            ASSERT_TRUE(run) << where;
+            EXPECT_FALSE(flag) << where << ": " << svc.lastText().toStdString();
+            ExpectRecovered(truth);
+        }
+}
