@@ -7,6 +7,7 @@
 // has run, when the main loop shows it (ReportTableFault). Nothing aborts, so unsaved work can still be saved.
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <optional>
 
 struct TableFault {
@@ -24,11 +25,19 @@ std::optional<TableFault> TakeTableFault();
 void ReportTableFault();
 
 namespace table_detail {
-[[gnu::cold]] void NoteFault(int index, int hi);
+inline TableFault kept{0, 0, 0};
 
-template <typename T> [[gnu::cold, gnu::noinline]] T &Spare(int index, int hi)
+// Inline and without a call out: the check must not make the compiler assume that the data set changed behind
+// every table access, or the hot loops lose their registers.
+template <typename T> T &Spare(int index, int hi)
 {
-    NoteFault(index, hi);
+#ifdef KVL_TABLE_FAULT_ABORT
+    std::abort(); // fuzzing: stop where the fault happens
+#endif
+    if (kept.faults++ == 0) {
+        kept.index = index;
+        kept.hi = hi;
+    }
     static T spare;
     spare = T{};
     return spare;
