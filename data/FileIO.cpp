@@ -1,5 +1,6 @@
 #include "data/FileIO.h"
 #include "data/BinFile.h"
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
@@ -469,7 +470,7 @@ void AfterBinaryRead()
                        : int16_t(0);
     SetUnits();
     LoadModelCoef();
-    d.Modified = false;
+    DataReplaced();
     if (d.Settings(Set::Model) != ModHomogen)
         for (int e = 1; e <= d.NumElem; ++e)
             if (d.FitOmit(e) != 1) d.FitOmit(e) = 0;

@@ -1,10 +1,12 @@
 #include "data/BinFile.h"
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
 #include <QFile>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <type_traits>
 
@@ -270,11 +272,18 @@ void AskTitle(const QString &prompt)
     } while (answer.size() > 80); // a title never holds more than 80 characters
     if (!answer.trimmed().isEmpty()) {
         DS().Titles(1) = answer.trimmed();
-        DS().Modified = true;
+        DataChanged(ChTitle);
     }
 }
 
 } // namespace
+
+QByteArray StoredImage()
+{
+    // A template leaves the experiments out of its file; the image holds them, so that their change counts.
+    QScopedValueRollback asData(DS().IsTemplate, false);
+    return BuildFile();
+}
 
 void SaveDataFile(const QString &fileName, int16_t &result)
 {
@@ -307,6 +316,6 @@ void SaveDataFile(const QString &fileName, int16_t &result)
     result = SaveFailed;
     const QString what = d.IsTemplate ? QStringLiteral("template file") : QStringLiteral("data file");
     if (!SaveFileBytes(fileName, BuildFile(), what).ok) return;
-    d.Modified = false;
+    DataSaved();
     result = SaveWritten;
 }

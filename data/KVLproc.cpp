@@ -1,4 +1,5 @@
 #include "data/KVLproc.h"
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
@@ -290,6 +291,7 @@ void InitData(DefaultsFrom from)
     d.ResScale = 1.0f;
     d.ResType = 0;
     d.ExampleOpen = false;
+    DataReplaced();
 
     Svc().refreshStatus();
 }

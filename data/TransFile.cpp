@@ -1,4 +1,5 @@
 #include "data/TransFile.h"
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
@@ -171,7 +172,7 @@ bool OpenTransFile(QString &path, int16_t &status, TransFile &file)
                           MsgIcon::Exclamation, MsgButtons::YesNo);
         if (a == MsgAnswer::No) {
             path = QFileInfo(folder + name).absoluteFilePath();
-            DS().Modified = true;
+            DataChanged(ChParameters);
         }
     }
     status = TransOK;

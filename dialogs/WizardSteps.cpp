@@ -1,4 +1,5 @@
 #include "dialogs/WizardSteps.h"
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
 #include "data/Library.h"
@@ -58,8 +59,7 @@ void ModelChanged()
     DataSet &d = DS();
     const int16_t model = d.Settings(Set::Model);
     d.IslandMode = model != ModHomogen && model != ModOxide ? d.Settings(Set::Islands) : int16_t(0);
-    d.NeedCalc = true;
-    d.Modified = true;
+    DataChanged(ChParameters);
 }
 
 bool NoErrorFlags()

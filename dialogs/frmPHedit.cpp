@@ -177,7 +177,6 @@ void frmPHedit::PlaceControls()
 
 void frmPHedit::Form_Load()
 {
-    savedModified_ = DS().Modified;
     PlaceControls();
     std::array<float, 9> fractions{};
     if (owner_) {
@@ -198,13 +197,6 @@ void frmPHedit::Form_Load()
     txtArea->selectAll();
     DrawFigure();
     DrawAreaGraph();
-}
-
-void frmPHedit::done(int result)
-{
-    // Typing marks the data set modified; what Cancel or the close box throws away changed nothing.
-    if (result == QDialog::Rejected) DS().Modified = savedModified_;
-    ToolDialog::done(result);
 }
 
 void frmPHedit::changeEvent(QEvent *event)

@@ -94,7 +94,7 @@ void frmParam::Form_Load()
     cmdParam[2]->setEnabled(static_cast<bool>(ParamHooks().printParams));
     fv.ListFocus = false;
     sstParam->setCurrentIndex(0);
-    const ParamInput in = ParamLoadValues(fv); // also SavedModified
+    const ParamInput in = ParamLoadValues(fv);
     FillLists();
 
     txtTitle->setText(in.title);
@@ -164,7 +164,6 @@ void frmParam::Form_Load()
     cboIMFP_Click();
     fv.ListFocus = false;
     SetEnabledStates();
-    d.Modified = fv.SavedModified;
 
     adjustSize();
     if (QWidget *main = mdiMain::Main()) {
@@ -250,7 +249,6 @@ void frmParam::cboModelType_Click()
     }
     SetLayerOptions();
     SetContOptions();
-    Modified();
 }
 
 void frmParam::cboIMFP_Click()
@@ -274,7 +272,6 @@ void frmParam::cboIMFP_Click()
     for (int i = 1; i <= 6; ++i)
         lblIMFP[i]->setEnabled(false);
     if (cboModelType->currentIndex() != 0) {
-        Modified();
         return;
     }
     switch (cboIMFP->currentIndex()) {
@@ -302,7 +299,6 @@ void frmParam::cboIMFP_Click()
     if (Value(chkIMFP[0]) == 1)
         for (int i : {2, 3, 4})
             lblIMFP[i]->setEnabled(false);
-    Modified();
 }
 
 void frmParam::chkIMFP_Click()
@@ -324,7 +320,6 @@ void frmParam::chkIMFP_Click()
         break;
     }
     if (Value(chkIMFP[1]) == 1) lblIMFP[4]->setEnabled(false);
-    Modified();
 }
 
 void frmParam::cboDataSet_Click()
@@ -360,7 +355,6 @@ void frmParam::cboExcit_Click()
         txtExEn->setReadOnly(false);
     }
     txtExEn->setPalette(p);
-    Modified();
 }
 
 void frmParam::txtExEn_LostFocus()
@@ -404,7 +398,6 @@ void frmParam::cboTran_Click()
             GetTransFileType(txtTran[1]->text(), d.TransFileType, fv.TransFileParam);
     }
     ShowTransFileType(d.TransFileType, fv.TransFileParam);
-    Modified();
 }
 
 void frmParam::ShowTransFileType(int16_t fileType, int16_t order)
@@ -424,7 +417,6 @@ void frmParam::cboAng_Click()
         lblAng[1]->setEnabled(true);
     else if (index == 0)
         lblAng[1]->setEnabled(false);
-    Modified();
 }
 
 void frmParam::SetLayerOptions()
@@ -462,7 +454,6 @@ void frmParam::chkIslands_Click()
             lblModel[12]->setEnabled(true);
         }
     }
-    Modified();
 }
 
 void frmParam::chkModTubeLayer_Click()
@@ -475,7 +466,6 @@ void frmParam::chkModTubeLayer_Click()
             lblModel[8]->setEnabled(true);
         }
     }
-    Modified();
 }
 
 void frmParam::chkLabels_Click(int index)
@@ -484,7 +474,6 @@ void frmParam::chkLabels_Click(int index)
     if (index == 0) SetValue(chkLabels[0], 2);
     // A hidden column cannot stay the chart axis: the sequence number takes over.
     if (Value(chkLabels[index]) == 0 && optLabel[index]->isChecked()) optLabel[0]->setChecked(true);
-    Modified();
 }
 
 void frmParam::optLabel_Click(int index)
@@ -501,13 +490,11 @@ void frmParam::cboMeasure_Click()
     lblModel[2]->setText(unit);
     lblModel[11]->setText(unit);
     cboUnitTime_Click();
-    Modified();
 }
 
 void frmParam::cboUnitTime_Click()
 {
     lblDepth[0]->setText(lblModel[2]->text() + QStringLiteral("/") + cboUnitTime->currentText());
-    Modified();
 }
 
 void frmParam::ShowLengthValues()

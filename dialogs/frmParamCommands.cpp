@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmParamControls.h"
 
@@ -114,13 +115,12 @@ void frmParam::SetPolyFactorInEdit(const std::array<float, 9> &fractions)
 {
     fv.PolyEdited = true;
     fv.PolyFactor = fractions;
-    Modified();
 }
 
 void frmParam::cmdParam_Click(int index)
 {
     if (index == 1) {
-        DS().Modified = fv.SavedModified;
+        // What Apply or Print stored stays stored, and unsaved.
         CloseDialog();
         return;
     }
@@ -152,7 +152,8 @@ void frmParam::SuccessPath(int index)
         }
         if (open(IdIMFPs)) show(IdIMFPs, false), show(IdModIMFPs, true);
     }
-    RefreshWindows(true, false);
+    // Windows follow the model kind and the label choices even when no stored value changed.
+    DataChanged(fv.StoredChanged ? ChAll : ChResultView, Reload::Rebuild, IdParam);
     if (mdiMain *m = mdiMain::Main()) m->statusPanels()->SetTitle();
     ShowParamSummary();
 
@@ -244,6 +245,7 @@ void frmParam::EditTransFile()
         }
         // Replaced whole or not at all; a failure is reported with its cause and leaves the file as it was.
         if (!SaveFileBytes(opened, ToWin1252(d.TransText), QStringLiteral("transmission file")).ok) return;
+        DataChanged(ChTransFile);
     }
     TransTypeRefresh(false);
 }

@@ -517,23 +517,13 @@ void frmParam::Connect()
     connect(cboAng, changed, this, [this] { cboAng_Click(); });
     connect(cboMeasure, changed, this, [this] { cboMeasure_Click(); });
     connect(cboUnitTime, changed, this, [this] { cboUnitTime_Click(); });
-    connect(cboCont, changed, this, [this] {
-        SetContOptions();
-        Modified();
-    });
-    for (QComboBox *box : {cboLibSplit, cboLibScale, cboMatClass, cboMultiLay, cboMultiline, cboUnitTemp, cboUnitTilt})
-        connect(box, changed, this, [] { Modified(); });
+    connect(cboCont, changed, this, [this] { SetContOptions(); });
 
     for (QCheckBox *c : chkIMFP)
         connect(c, &QCheckBox::stateChanged, this, [this] { chkIMFP_Click(); });
-    connect(chkCont, &QCheckBox::stateChanged, this, [this] {
-        SetContOptions();
-        Modified();
-    });
+    connect(chkCont, &QCheckBox::stateChanged, this, [this] { SetContOptions(); });
     connect(chkIslands, &QCheckBox::stateChanged, this, [this] { chkIslands_Click(); });
     connect(chkModTubeLayer, &QCheckBox::stateChanged, this, [this] { chkModTubeLayer_Click(); });
-    for (QCheckBox *c : {chkARXPS, chkAutoCover, chkLib, chkSingleRow})
-        connect(c, &QCheckBox::stateChanged, this, [] { Modified(); });
     for (int m = 0; m < 8; ++m) {
         connect(chkLabels[m], &QCheckBox::stateChanged, this, [this, m] { chkLabels_Click(m); });
         connect(optLabel[m], &QRadioButton::toggled, this, [this, m](bool on) {
@@ -541,13 +531,7 @@ void frmParam::Connect()
         });
     }
 
-    connect(txtExEn, &QLineEdit::textChanged, this, [this] {
-        fv.EnergyAccepted = false;
-        Modified();
-    });
-    for (QLineEdit *t : {txtAng, txtCont, txtDepth, txtIMFP[0], txtIMFP[1], txtIMFP[2], txtLabels[0], txtLabels[1],
-                         txtLib, txtModel, txtTube, txtTitle, txtTran[0], txtTran[1], txtTran[2]})
-        connect(t, &QLineEdit::textChanged, this, [] { Modified(); });
+    connect(txtExEn, &QLineEdit::textChanged, this, [this] { fv.EnergyAccepted = false; });
 
     for (int i = 0; i < 4; ++i)
         connect(cmdParam[i], &QPushButton::clicked, this, [this, i] { cmdParam_Click(i); });

@@ -1,4 +1,5 @@
 #include "dialogs/frmSimul.h"
+#include "data/Changes.h"
 
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
@@ -248,7 +249,7 @@ void frmSimul::cmdCalc_Click(int index)
         cboExper->addItem(QStringLiteral("  ") + QString::number(d.NumExper + 1));
     if (!row.message.isEmpty()) Svc().message(row.message, MsgIcon::Exclamation);
     txtState->setText(QStringLiteral("Calculated"));
-    RefreshWindows(false, d.RefreshFlag);
+    DataChanged(ChIntensities | ChThickness | ChLabels | ChExpRows, Reload::Now, IdSimul, d.RefreshFlag);
     grdEntry->setFocus();
     grdEntry->setCurrentCell(1, 2);
 }
@@ -280,11 +281,11 @@ void frmSimul::chkShowHomo_Toggle()
                 Windows::Show(id, false);
             }
         chartWasOpen = Windows::IsOpen(IdChart);
-        d.NeedCalc = true;
         Windows::Show(IdResults, true);
         if (GridForm *res = FindGridForm(IdResults))
             if (QMdiSubWindow *sw = res->subWindow()) sw->move(0, 0);
-        RefreshWindows(true, false);
+        // The model code is only lent to the view: nothing stored changes.
+        DataChanged(ChResultView, Reload::Rebuild, IdSimul);
     } else {
         EndHomogeneousView();
         chkShowHomo->setChecked(false);
@@ -302,13 +303,12 @@ void frmSimul::EndHomogeneousView()
     DataSet &d = DS();
     d.Settings(Set::Model) = SavedModelType;
     SavedModelType = -1;
-    d.NeedCalc = true;
     Windows::Show(IdResults, false);
     for (int id : hiddenWindows)
         Windows::Show(id, true);
     hiddenWindows.clear();
     if (chartWasOpen && !Windows::IsOpen(IdChart)) Windows::Show(IdChart, true);
-    RefreshWindows(true, false);
+    DataChanged(ChResultView, Reload::Rebuild, IdSimul);
 }
 
 void frmSimul::closeEvent(QCloseEvent *e)

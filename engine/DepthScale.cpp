@@ -28,6 +28,5 @@ bool CreateDepthScale()
     d.LabelName(8) = QStringLiteral("Depth (") + d.UnitLabel(4).trimmed() + QStringLiteral(")");
     d.LabelVis(8) = 1;
     d.DepthColOn = false;
-    d.Modified = true;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "engine/ParamStore.h"
 #include "data/Slots.h"
 
+#include "data/Changes.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
 #include "data/Lists.h"
@@ -193,7 +194,6 @@ ParamInput ParamLoadValues(ParamFormVars &fv)
 {
     DataSet &d = DS();
     fv = ParamFormVars{};
-    fv.SavedModified = d.Modified;
     ParamInput in;
     in.title = d.Titles(1);
     in.transFile = d.Titles(2);
@@ -311,14 +311,14 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
     if (fv.PolyEdited) {
         for (int k = 1; k <= 9; ++k) {
             const float f = fv.PolyFactor[static_cast<size_t>(k - 1)];
-            if (pending.PolyFactor(k) != f) pending.Modified = true;
             pending.PolyFactor(k) = f;
         }
     }
     pending.NeedCalc = true;
     pending.TransWarned = false;
-    pending.Modified = pending.Modified || fv.SavedModified;
+    const QByteArray before = StoredImage();
     DS() = std::move(pending);
+    fv.StoredChanged = StoredImage() != before;
     if (DS().Settings(Set::Model) != ModHomogen) LoadModelCoef();
     fv.PolyEdited = false;
     return StoreResult::Stored;

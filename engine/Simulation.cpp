@@ -137,8 +137,6 @@ void SimulStore(int x, const SimulRow &row, const QString &name)
     d.ExpLabel(x, 2) = label.isEmpty() ? QStringLiteral("Simulated") : label;
     if (x == d.NumExper + 1) d.NumExper = static_cast<int16_t>(x);
     d.NumExpRows = std::max(d.NumExpRows, d.NumExper);
-    d.NeedCalc = true;
-    d.Modified = true;
 }
 
 bool SimulHomogen(const AmountTable &amounts, QString &message)

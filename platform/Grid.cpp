@@ -941,9 +941,11 @@ void Grid::focusInEvent(QFocusEvent *e)
 void Grid::focusOutEvent(QFocusEvent *e)
 {
     QTableView::focusOutEvent(e);
-    // A menu opening or another program taking over is no focus loss of the grid: nothing is read back,
-    // and coming back does not move the current cell.
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
+    // A menu opening (by the mouse, or from the keyboard through the menu bar) or another program taking over
+    // is no focus loss of the grid: nothing is read back, and coming back does not move the current cell.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::MenuBarFocusReason ||
+        e->reason() == Qt::ActiveWindowFocusReason)
+        return;
     // Reported once the focus has arrived where it goes, so that a handler that reloads windows sees the
     // window the user went to as the active one. Focus that came straight back is no loss.
     QMetaObject::invokeMethod(

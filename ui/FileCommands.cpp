@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
@@ -80,7 +81,7 @@ void mdiMain::OpenDroppedFile(const QString &path)
 int16_t mdiMain::AskSaveChanges()
 {
     DataSet &d = DS();
-    if (frmNotes::NotesChanged()) d.Modified = true;
+    if (frmNotes::NotesChanged()) DataChanged(ChNotes);
     if (!d.Modified) return SaveNothing;
     switch (Svc().message(QStringLiteral("Do you want to save your changes?    "), MsgIcon::Exclamation,
                           MsgButtons::YesNoCancel)) {

@@ -62,6 +62,9 @@ class GridForm : public QWidget {
 
     // Closes the window as code does (unload mode 0); false when its query kept it open.
     bool UnloadByCode();
+    // The window was given the user's own size from elsewhere (a restored workspace): later rebuilds of its
+    // table keep that size instead of fitting the window to the table.
+    void KeepUserSize() { userSized_ = true; }
 
   protected:
     // ---- Grid and editor events; the defaults follow the common pattern of the data windows

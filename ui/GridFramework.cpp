@@ -1,5 +1,7 @@
 #include "ui/GridFramework.h"
 #include "platform/Twips.h"
+
+#include "data/Changes.h"
 #include "ui/CellEdit.h"
 
 #include "data/DataSet.h"
@@ -13,6 +15,7 @@
 #include "ui/mdiMain.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -83,6 +86,14 @@ void SetChildArea(QMdiArea *area)
     theArea = area;
     lastActivated = nullptr;
     if (area) QObject::connect(area, &QMdiArea::subWindowActivated, area, &OnActivated);
+    // The open windows follow the change path; a replaced data set opens its windows afresh.
+    static ChangeSubscription reloads;
+    reloads = area ? ChangeSubscription(ChAll,
+                                        [](const ChangeNote &n) {
+                                            if (n.replaced || n.reload == Reload::OnActivate) return;
+                                            RefreshWindows(n.reload == Reload::Rebuild, n.keepFocus);
+                                        })
+                   : ChangeSubscription();
 }
 
 bool IsDataWindowId(int id)
@@ -189,6 +200,34 @@ void RefreshWindows(bool rebuild, bool keepFocus)
             theArea->setActiveSubWindow(sw);
             if (auto *f = qobject_cast<GridForm *>(active.data())) f->grdEntry->setFocus();
         }
+}
+
+Changes KindsOf(int id)
+{
+    switch (id) {
+    case IdElements:
+        return ChElements;
+    case IdIntensity:
+        return ChIntensities | ChLabels | ChExpRows;
+    case IdIMFPs:
+        return ChIMFPs | ChLabels;
+    case IdModIMFPs:
+        return ChModel | ChModelIMFPs;
+    case IdModel:
+        return ChModel;
+    case IdModelRes:
+        return ChThickness | ChLabels;
+    case IdResults:
+        return ChLabels; // typing there names experiments; Omit and Visible say so themselves
+    default:
+        return 0;
+    }
+}
+
+void GridEdited(const GridForm *w)
+{
+    if (!w) w = qobject_cast<const GridForm *>(ActiveChild());
+    if (w) DataChanged(KindsOf(w->WindowId), Reload::OnActivate, w->WindowId);
 }
 
 void StoreActiveGrid()
@@ -339,6 +378,19 @@ void NextWindowPos(int &x, int &y)
         x = lastW;
         y = lastTop;
     }
+}
+
+QSize ClientAreaSize()
+{
+    if (!theArea) return {};
+    if (theArea->isVisible()) return theArea->viewport()->size();
+    // A hidden main window has not been laid out for its current size: its area and the area's viewport still
+    // have their first, tiny sizes. Laying the main window out now gives the area the size it is shown with.
+    if (QLayout *layout = theArea->window()->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    return theArea->contentsRect().size();
 }
 
 void DockRight(QWidget *w)

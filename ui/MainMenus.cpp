@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "dialogs/frmWizard.h"
 #include "engine/DepthScale.h"
@@ -315,7 +316,8 @@ void mdiMain::mnuToolsItem_Click(int index)
             return;
         Windows::Open(IdSimul);
     } else if (index == ToolsItem::DepthScale) {
-        if (ActiveWindowId() == IdResults && CreateDepthScale()) RefreshWindows(true, d.RefreshFlag);
+        if (ActiveWindowId() == IdResults && CreateDepthScale())
+            DataChanged(ChLabels, Reload::Rebuild, IdResults, d.RefreshFlag);
     } else if (index == ToolsItem::SplitIntensity) {
         Windows::Open(IdSplit);
     } else if (index == ToolsItem::DataWizard) {

@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/Library.h"
 #include "engine/ModelTools.h"
@@ -62,5 +63,5 @@ void mdiMain::mnuToolsModel_Click(int index)
     default:
         return;
     }
-    d.Modified = true;
+    DataChanged(ChModel | ChModelIMFPs | ChElements, Reload::OnActivate, id);
 }

@@ -194,7 +194,9 @@ void RegisterWindows()
                                 .refresh = [](QWidget *w, bool) { static_cast<frmChart *>(w)->Redraw(); }});
     // Modal: closed again when it returns.
     Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
-    Windows::Register(IdNotes, {.open = &frmNotes::OpenNotes});
+    Windows::Register(IdNotes, {.open = &frmNotes::OpenNotes, .refresh = {}, .store = [](QWidget *w) {
+                                    static_cast<frmNotes *>(w)->StoreNotes();
+                                }});
     Windows::Register(IdPrinting, {.open = [] { return ShowPrintDialog(), false; }});
     Windows::Register(IdPrintOpt, {.open = [] { return ShowPrintOptions(nullptr), false; }});
     Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});

@@ -149,12 +149,13 @@ bool PlaceWindow(int id, int32_t left, int32_t top, int32_t width, int32_t heigh
     if (id == IdNotes || !ChildArea())
         KeepWithin(ScreenTwips(), left, top, width, height);
     else
-        KeepWithin(ToTwips(QRect(QPoint(0, 0), ChildArea()->viewport()->size())), left, top, width, height);
+        KeepWithin(ToTwips(QRect(QPoint(0, 0), ClientAreaSize())), left, top, width, height);
     if (!mdiMain::Main()) return false;
     Windows::Open(id);
     QWidget *w = Windows::Find(id);
     if (!w) return false;
     SetChildGeometry(w, left, top, width, height);
+    if (auto *table = qobject_cast<GridForm *>(w)) table->KeepUserSize();
     QWidget *frame = FrameOf(w);
     if (state == 1)
         frame->showMinimized();

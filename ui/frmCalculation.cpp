@@ -2,6 +2,7 @@
 #include "platform/Twips.h"
 #include "ui/WindowRegistry.h"
 
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "engine/CheckMsg.h"
 #include "engine/LayerCalc.h"
@@ -576,7 +577,10 @@ void frmCalculation::Unload()
         Shell().CalcWinTop = static_cast<int32_t>(std::lround(at.y() * Grid::twipsPerPixelY()));
         Shell().CalcWinLeft = static_cast<int32_t>(std::lround(at.x() * Grid::twipsPerPixelX()));
     }
+    if (LC().ThickChanged) DataChanged(ChThickness, Reload::OnActivate, IdCalculation);
+    if (OptionsChanged) DataChanged(ChModel, Reload::OnActivate, IdCalculation);
     LoadModelResTable();
+    // Cancel puts the unsaved mark back to what it was unless thicknesses or fit options were stored.
     d.Modified = LC().ThickChanged || OldModified || OptionsChanged;
     Windows::Closed(this);
 }

@@ -112,6 +112,7 @@ void frmElements::grid_LostFocus()
     ShowKE(false);
     CommitCellCalc(this, EntryRange);
     ReadElementsTable();
+    // Insert Row announced its change; the other tables take the new column once the grid is left.
     if (Frame().ElemRowInserted) {
         RefreshWindows(true, DS().RefreshFlag);
         Frame().ElemRowInserted = false;
@@ -157,7 +158,7 @@ void frmElements::grid_DblClick()
         }
         if (!lineList_.isEmpty()) {
             g->setText(NextListItem(g->Text(), lineList_));
-            d.Modified = true;
+            GridEdited(this);
         } else {
             Svc().beep();
         }
@@ -165,7 +166,7 @@ void frmElements::grid_DblClick()
     case ColState:
         if (d.Settings(Set::Model) == ModOxide) {
             g->setText(NextListItem(g->Text(), ResStr(ResChemStates)));
-            d.Modified = true;
+            GridEdited(this);
         } else {
             BeginCellEdit(this, 1);
         }
@@ -267,7 +268,7 @@ void ReadElementRows()
     d.NumElem = static_cast<int16_t>(r - blanks);
 }
 
-void ReadElementsTable()
+static void CopyElementsTable()
 {
     frmElements *w = Window();
     if (!w || w->Stale) return;
@@ -292,8 +293,17 @@ void ReadElementsTable()
         d.Valence(e) = ReadInt(g, e, ColVal, 0);
         d.OxNum(e) = ReadInt(g, e, ColOx, 0);
     }
-    d.NeedCalc = true;
-    if (d.NumElem != OldNumElem && d.NumElem > 0) RefreshWindows(true, d.RefreshFlag);
+}
+
+void ReadElementsTable()
+{
+    const QByteArray before = StoredImage();
+    CopyElementsTable();
+    if (StoredImage() == before) return;
+    const DataSet &d = DS();
+    // A new element count changes the columns of the other tables.
+    const bool counted = d.NumElem != OldNumElem && d.NumElem > 0;
+    DataChanged(ChElements, counted ? Reload::Rebuild : Reload::OnActivate, IdElements, d.RefreshFlag);
 }
 
 void LibraryLookup()
@@ -317,6 +327,5 @@ void LibraryLookup()
     }
     if (last >= first && first >= 1) FillFromLibrary(first, last);
     LoadElementsTable();
-    RefreshWindows(true, d.RefreshFlag);
-    d.Modified = true;
+    DataChanged(ChElements, Reload::Rebuild, IdElements, d.RefreshFlag);
 }

@@ -172,7 +172,7 @@ void frmIMFPs::grid_KeyPress(int &keyAscii)
     }
     if (material_ && c == L + 1) {
         if (keyAscii == 13 || keyAscii == 8 || keyAscii == 9) {
-            d.Modified = true;
+            GridEdited(this);
             return;
         }
         QString result;
@@ -183,7 +183,7 @@ void frmIMFPs::grid_KeyPress(int &keyAscii)
         if (!add.isEmpty()) g->setText(g->Text() + add);
         if (keyAscii == 0) return;
     }
-    d.Modified = true;
+    GridEdited(this);
 }
 
 void frmIMFPs::grid_LeaveCell()
@@ -202,7 +202,7 @@ void frmIMFPs::grid_DblClick()
         BeginCellEdit(this, 2);
     } else if (material_ && c == L + 1 && r >= 1) {
         g->setText(NextListItem(g->Text(), ResStr(ResMaterialClasses)));
-        d.Modified = true;
+        GridEdited(this);
     }
 }
 
@@ -237,7 +237,7 @@ void LoadIMFPTable()
     w->Stale = false;
 }
 
-void ReadIMFPTable()
+static void CopyIMFPTable()
 {
     frmIMFPs *w = Window();
     // A grid that no longer shows the data set has nothing to give back: the data set holds the values.
@@ -262,5 +262,9 @@ void ReadIMFPTable()
     }
     d.NumExper = CountIntRows();
     d.NumExpRows = CountExpRows(true);
-    d.NeedCalc = true;
+}
+
+void ReadIMFPTable()
+{
+    AnnounceIfStoredChanged(KindsOf(IdIMFPs), CopyIMFPTable, Reload::OnActivate, IdIMFPs);
 }

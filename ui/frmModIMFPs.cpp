@@ -160,11 +160,11 @@ void frmModIMFPs::grid_KeyPress(int &keyAscii)
             g->setText(result);
             if (result == QLatin1String("Element")) FillElementDensity(j);
         }
-        d.Modified = true;
+        GridEdited(this);
     } else if (named && r >= RowMolW && r <= RowValElec) {
         const QString add = FilterKey(keyAscii, true);
         if (!add.isEmpty()) g->setText(g->Text() + add);
-        d.Modified = true;
+        GridEdited(this);
     } else {
         Svc().beep();
     }
@@ -178,7 +178,7 @@ void frmModIMFPs::grid_DblClick()
     if (c >= 1 && c <= 6 && r == RowClass && Named(LayerOf(c))) {
         g->setText(NextListItem(g->Text(), ResStr(ResMaterialClasses)));
         if (g->Text() == QLatin1String("Element")) FillElementDensity(LayerOf(c));
-        d.Modified = true;
+        GridEdited(this);
     } else if (r >= RowMolW && c >= 1) {
         BeginCellEdit(this, 2);
     }
@@ -220,7 +220,7 @@ void LoadModIMFPTable()
     }
 }
 
-void ReadModIMFPTable()
+static void CopyModIMFPTable()
 {
     frmModIMFPs *w = Window();
     if (!w) return;
@@ -235,4 +235,9 @@ void ReadModIMFPTable()
         d.LayerBandgap(j) = ReadSng(g, RowGap, c, -1);
         d.LayerValElec(j) = ReadInt(g, RowValElec, c, 0);
     }
+}
+
+void ReadModIMFPTable()
+{
+    AnnounceIfStoredChanged(KindsOf(IdModIMFPs), CopyModIMFPTable, Reload::OnActivate, IdModIMFPs);
 }

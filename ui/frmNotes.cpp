@@ -1,4 +1,5 @@
 #include "ui/frmNotes.h"
+#include "data/Changes.h"
 
 #include "data/DataSet.h"
 #include "data/FileIO.h"
@@ -213,6 +214,12 @@ bool frmNotes::NotesToData()
     return false;
 }
 
+void frmNotes::StoreNotes()
+{
+    if (TransMode || notesWindow != this || !NotesChanged()) return;
+    if (NotesToData()) DS().Modified = true;
+}
+
 void frmNotes::ApplyNotesFont()
 {
     const MainState &s = Shell();
@@ -254,7 +261,7 @@ bool frmNotes::QueryUnload()
             return true;
         }
         if (!NotesToData()) return false;
-        d.Modified = true;
+        DataChanged(ChNotes);
         return true;
     case MsgAnswer::No:
         return true;

@@ -1,5 +1,6 @@
 #include "ui/frmResults.h"
 
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
@@ -382,15 +383,18 @@ void ResPopupCmd(GridForm *w, int command)
         if (k > MaxElem) break;
         d.OmitElem(k) = !d.OmitElem(k);
         if (k == d.CarbonIdx) d.OmitManual = !d.OmitManual;
+        DataChanged(ChResultView, Reload::OnActivate, w->WindowId);
         reload(false);
-        break;
+        return;
     case ResultItem::Visible:
         if (UI().PopupContext == 1) {
             if (k <= MaxElem) d.ChartShow(k) = !d.ChartShow(k);
+            DataChanged(ChChartView, Reload::OnActivate, w->WindowId);
         } else {
             ToggleExpOmit(w->grdEntry->Row(), w);
+            DataChanged(ChResultView, Reload::OnActivate, w->WindowId);
         }
-        break;
+        return;
     case ResultItem::ResetAll:
         if (UI().PopupContext == 1) {
             for (int e = 1; e <= d.NumElem; ++e) {
@@ -402,10 +406,10 @@ void ResPopupCmd(GridForm *w, int command)
             for (int x = 1; x <= MaxExp; ++x)
                 d.ExpOmit(x) = false;
         }
+        DataChanged(ChResultView, Reload::OnActivate, w->WindowId);
         reload(true);
-        break;
+        return;
     default:
         return;
     }
-    Windows::Refresh(IdChart, false);
 }

@@ -1,6 +1,8 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
+#include "data/SaveFile.h"
 #include "platform/core/SettingsStore.h"
+#include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 
@@ -168,6 +170,28 @@ TEST_F(KVLprocTest, SaveDefaultsRoundTripsUnderBothLocales)
         EXPECT_EQ(d.PrnFontName, QStringLiteral("DejaVu Serif"));
         EXPECT_TRUE(d.AutoCover);
     }
+}
+
+// The store makes its missing folders; where it cannot, the message says why, not that a folder vanished.
+TEST_F(KVLprocTest, SaveDefaultsMakesItsFolderOrSaysWhyItCannot)
+{
+    QTemporaryDir dir;
+    const QString nested = dir.filePath(QStringLiteral("config/KVL/KVL.conf"));
+    SettingsStore::UseFile(nested);
+    EXPECT_TRUE(SaveDefaults());
+    EXPECT_TRUE(QFileInfo(nested).isFile());
+
+    // The configuration path leads through a regular file: no permission trick, so it holds for root too.
+    const QString blocker = dir.filePath(QStringLiteral("plain-file"));
+    ASSERT_TRUE(WriteFile(blocker, "x"));
+    SettingsStore::UseFile(blocker + QStringLiteral("/KVL/KVL.conf"));
+    EXPECT_FALSE(SaveDefaults());
+    const QString text = SaveFailedText(QStringLiteral("settings file"), SettingsStore::LastWrite());
+    EXPECT_EQ(text, QStringLiteral("The settings file\r\n") + blocker +
+                        QStringLiteral("/KVL/KVL.conf\r\nwas not saved: its folder could not be created: ") + blocker +
+                        QStringLiteral(" is a file, not a folder.    \r\n\r\nNo file was created.    "));
+    EXPECT_EQ(ReadFile(blocker), QByteArray("x"));
+    SettingsStore::UseFile(settings.path());
 }
 
 TEST_F(KVLprocTest, CheckIndexMaxWarnsOnceAndClampsBothEnds)

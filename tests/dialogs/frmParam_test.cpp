@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <set>
 
 namespace {
@@ -443,11 +444,10 @@ TEST_F(ParamTest, EnergyQuestionYesHoldsUntilTheTextChangesNoKeepsEverything)
     dlg->cmdParam_Click(0);
     EXPECT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(d.SetSingles(Single::OtherEnergy), 6000);
-    // Cancel after Apply keeps what Apply stored, and Modified as it was before the dialog.
-    d.Modified = true;
+    // Cancel after Apply keeps what Apply stored, and its unsaved mark.
     dlg->cmdParam_Click(1);
     EXPECT_EQ(d.SetSingles(Single::OtherEnergy), 6000);
-    EXPECT_FALSE(d.Modified);
+    EXPECT_TRUE(d.Modified);
 }
 
 TEST_F(ParamTest, ConvertingToAngstromScalesEveryStoredLengthOnce)
@@ -662,7 +662,7 @@ TEST_F(ParamTest, KeysEnterSwallowedEscCancelsF2OpensItsTopic)
     QTest::keyClick(dlg->txtTitle, Qt::Key_F2);
     EXPECT_EQ(Help::CurrentPage(), QStringLiteral("parameters.html"));
     Help::CloseAll();
-    EXPECT_TRUE(d.Modified); // typing set it
+    EXPECT_FALSE(d.Modified); // typing stores nothing
     QTest::keyClick(dlg->txtTitle, Qt::Key_Escape);
     EXPECT_FALSE(Windows::IsOpen(IdParam));
     EXPECT_FALSE(d.Modified);
@@ -727,3 +727,38 @@ TEST_F(ParamTest, EditAsksBeforeCharactersTheFileCannotHoldBecomeQuestionMarks)
     }
     ParamHooks().editTransText = nullptr;
 }
+
+namespace {
+// Every stored change is unsaved work, whatever control made it; Cancel takes back only what was not stored.
+TEST_F(ParamTest, StoredChangesAreUnsavedAndCancelKeepsThem)
+{
+    SmallData();
+    DataSet &d = DS();
+    struct Case {
+        const char *what;
+        int button; // 0 OK, 3 Apply (then Cancel)
+        std::function<void(frmParam &)> change;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"cross-section set only", 0, [](frmParam &p) { p.cboDataSet->setCurrentIndex(3); }, true},
+        {"excitation source", 0, [](frmParam &p) { p.cboExcit->setCurrentIndex(1); }, true},
+        {"a label column", 0, [](frmParam &p) { p.chkLabels[3]->setChecked(!p.chkLabels[3]->isChecked()); }, true},
+        {"IMFP exponent, Apply then Cancel", 3, [](frmParam &p) { p.txtIMFP[0]->setText(QStringLiteral("0.75")); },
+         true},
+        {"nothing", 0, [](frmParam &) {}, false},
+        {"nothing, Apply then Cancel", 3, [](frmParam &) {}, false},
+    };
+    for (const Case &c : cases) {
+        d.Modified = false;
+        Open();
+        c.change(*dlg);
+        dlg->cmdParam_Click(c.button);
+        if (c.button == 3) dlg->cmdParam_Click(1);
+        EXPECT_EQ(d.Modified, c.modified) << c.what;
+        EXPECT_TRUE(svc.messages.empty()) << c.what << ": " << svc.messages.front().text.toStdString();
+        svc.clear();
+        dlg.reset();
+    }
+}
+} // namespace

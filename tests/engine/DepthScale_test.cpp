@@ -32,7 +32,6 @@ TEST_F(DepthScaleTest, DepthsFromTimesUnderBothLocales)
         EXPECT_EQ(d.ExpLabel(2, 8).trimmed(), QStringLiteral("3") + dec + QStringLiteral("6"));
         EXPECT_EQ(d.LabelName(8).trimmed(), QStringLiteral("Depth (nm)"));
         EXPECT_EQ(d.LabelVis(8), 1);
-        EXPECT_TRUE(d.Modified);
         EXPECT_TRUE(svc.messages.empty());
     }
 }

@@ -461,3 +461,35 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
     EXPECT_EQ(res->grdEntry->TextMatrix(1, 1), QStringLiteral("first"));
 }
 } // namespace
+
+namespace {
+// The text of one row of a table, cell by cell.
+QString RowText(const Grid *g, int r)
+{
+    QString t;
+    for (int c = 1; c < g->Cols(); ++c)
+        t += g->TextMatrix(r, c) + QLatin1Char('|');
+    return t;
+}
+
+TEST_F(EditFixture, APastedTableReachesTheResultsAtOnce)
+{
+    GridForm *res = open(ViewItem::Results, IdResults);
+    ASSERT_NE(res, nullptr);
+    const QString before = RowText(res->grdEntry, 1);
+    GridForm *w = open(ViewItem::Intensity, IdIntensity);
+    ASSERT_NE(w, nullptr);
+    // The same number of rows, other intensities: the row count alone tells nothing.
+    QGuiApplication::clipboard()->setText(QStringLiteral("first\t1000\t1000\r\nsecond\t500\t1500\r\n"));
+    main->mnuEditItem_Click(EditItem::PasteTable);
+    EXPECT_FLOAT_EQ(DS().Intensity(1, 1), 1000.0f) << "the data set holds the pasted values";
+    const QString shown = RowText(res->grdEntry, 1);
+    EXPECT_NE(shown, before);
+    // What a recomputation from scratch shows.
+    open(ViewItem::Results, IdResults);
+    DS().NeedCalc = true;
+    static_cast<frmResults *>(res)->LoadTable();
+    EXPECT_EQ(RowText(res->grdEntry, 1), shown);
+    EXPECT_TRUE(DS().Modified);
+}
+} // namespace

@@ -18,6 +18,9 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -519,4 +522,55 @@ TEST_F(UndoFixture, InsertRowInTheElementsWindow)
     main->mnuEditItem_Click(EditItem::InsertRow);
     EXPECT_EQ(svc.beeps, 1);
     EXPECT_EQ(d.NumElem, MaxElem);
+}
+
+// Keys and the pop-up as the user gives them: a cell emptied with Delete, put back with the pop-up's Undo,
+// then the whole first experiment row selected with Home, Shift+End and deleted from the Edit menu.
+TEST_F(UndoFixture, DeleteRowsWorksAfterThePopupUndo)
+{
+    DataSet &d = DS();
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
+    ASSERT_TRUE(in);
+    Grid *g = in->grdEntry;
+    g->setFocus();
+    QApplication::processEvents();
+    g->setCurrentCell(1, 1);
+    QTest::keyClick(g, Qt::Key_Home);
+    QTest::keyClick(g, Qt::Key_Right);
+    QTest::keyClick(g, Qt::Key_Delete);
+    ASSERT_EQ(UndoCount(), 1);
+
+    // The pop-up runs its own event loop: Undo is chosen from it once it shows.
+    QTimer::singleShot(0, [this] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            main->popupItem(PopupItem::Undo)->trigger();
+            menu->close();
+        }
+    });
+    const QRect cell = g->visualRect(g->model()->index(2, 3));
+    QTest::mousePress(g->viewport(), Qt::RightButton, {}, cell.center());
+    QTest::mouseRelease(g->viewport(), Qt::RightButton, {}, cell.center());
+    QApplication::processEvents();
+    EXPECT_EQ(UndoCount(), 0);
+    // Some platforms leave the window inactive once the pop-up has gone.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    g->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(g->hasFocus());
+
+    QTest::keyClick(g, Qt::Key_Home);
+    QTest::keyClick(g, Qt::Key_End, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(std::min(g->Col(), g->ColSel()), 1);
+    EXPECT_EQ(std::max(g->Col(), g->ColSel()), g->Cols() - 1);
+    // Edit / Delete Rows from the keyboard (Alt+E, D): the menu bar takes the focus while its menu is open
+    // and gives it back when the menu closes, before the command runs.
+    main->menuBar()->setFocus(Qt::MenuBarFocusReason);
+    QApplication::processEvents();
+    g->setFocus(Qt::MenuBarFocusReason);
+    QApplication::processEvents();
+    main->editItem(EditItem::DeleteRows)->trigger();
+    EXPECT_EQ(d.NumExpRows, 2);
+    EXPECT_EQ(d.ExpLabel(1, 2).trimmed(), QStringLiteral("step 2"));
 }

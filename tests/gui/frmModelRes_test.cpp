@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "data/Slots.h"
 #include "support/gui/LayerModelFixture.h"
 #include "ui/CellEdit.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,8 +150,29 @@ TEST_F(ModelResFixture, OxideLayerChecksShowOncePerChange)
     w->Form_Activate();
     EXPECT_EQ(reports(), 1);
     d.LayerName(1) = "Carbon";
+    DataChanged(ChModel, Reload::OnActivate, IdModel);
     w->Form_Activate();
     EXPECT_EQ(reports(), 2);
+    // Every input of the oxide thickness brings a refill with its checks, once.
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        Changes kind;
+    };
+    const Case cases[] = {
+        {"oxide density", [&] { d.LayerDens(1) = 4.4f; }, ChModelIMFPs},
+        {"oxide molecular weight", [&] { d.LayerMolW(1) = 70; }, ChModelIMFPs},
+        {"chemical state mark", [&] { d.ChemState(1) = "ox"; }, ChElements},
+        {"unit choice", [&] { d.UnitIdx(1) = 2; }, ChParameters},
+    };
+    int expected = reports();
+    for (const Case &c : cases) {
+        c.change();
+        DataChanged(c.kind);
+        w->Form_Activate();
+        w->Form_Activate();
+        EXPECT_EQ(reports(), ++expected) << c.what;
+    }
 }
 
 } // namespace

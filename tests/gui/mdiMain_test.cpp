@@ -816,6 +816,41 @@ TEST_F(MainWindowTest, SaveWorkspaceSwitchOffersTheSavedWorkspace)
     QFile::remove(WorkspacePath());
 }
 
+// A workspace read at start-up places the child windows before the main window is shown and laid out: they
+// still come back with the geometry the file holds.
+TEST_F(MainWindowTest, WorkspaceAtStartRestoresTheChildWindowsGeometry)
+{
+    MakeData(QStringLiteral("Arranged"));
+    int16_t result = 0;
+    SaveDataFile(Path(QStringLiteral("ws.kvd")), result);
+    ASSERT_EQ(result, SaveWritten);
+    InitData();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const double tx = mdiMain::TwipsPerPixelX(), ty = mdiMain::TwipsPerPixelY();
+    auto twips = [tx, ty](const QRect &r) {
+        return QStringLiteral("%1,%2,%3,%4,")
+            .arg(std::lround(r.x() * tx))
+            .arg(std::lround(r.y() * ty))
+            .arg(std::lround(r.width() * tx))
+            .arg(std::lround(r.height() * ty));
+    };
+    const int w = screen.width(), h = screen.height();
+    const QRect intensity(0, h / 3, w / 3, h / 4), chart(w / 2, 0, w / 3, h / 2);
+    WriteWorkspace({QStringLiteral("XPS Kavrel Workspace"), Path(QStringLiteral("ws.kvd")),
+                    QStringLiteral("Top ") + twips(screen) + QStringLiteral("317"),
+                    QStringLiteral("Win 2,0,2,") + twips(intensity) + QStringLiteral("634"),
+                    QStringLiteral("Win 7,0,1,") + twips(chart) + QStringLiteral("951"), QStringLiteral("Par 7,1,0")});
+    SettingsStore::Set(QStringLiteral("Ini"), QStringLiteral("Workspace"), QStringLiteral("True"));
+    auto m = MakeMain();
+    QApplication::processEvents();
+    for (const auto &[id, saved] : {std::pair{IdIntensity, intensity}, std::pair{IdChart, chart}}) {
+        QWidget *win = Windows::Find(id);
+        ASSERT_NE(win, nullptr) << id;
+        EXPECT_EQ(win->parentWidget()->geometry(), saved) << id;
+    }
+    QFile::remove(WorkspacePath());
+}
+
 TEST_F(MainWindowTest, WindowCommandsArrangeTheChildren)
 {
     auto m = MakeMain();

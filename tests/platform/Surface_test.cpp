@@ -1,5 +1,7 @@
 #include "platform/PrnObj.h"
 #include "platform/Surface.h"
+#include "support/FaultyFileSystem.h"
+#include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
@@ -384,4 +386,52 @@ TEST_F(PrinterTest, AnExistingPdfIsReplacedWhole)
     EXPECT_EQ(PrnObj().EndDoc(), 0);
     EXPECT_TRUE(ReadFile(target).startsWith("%PDF"));
     EXPECT_EQ(QFile::permissions(target), perms); // as the file it replaced
+}
+
+// A disk that fills up while the report is written: the previous PDF stays whole, no empty or cut file is
+// left, and the user is told that the disk is full.
+TEST_F(PrinterTest, FullDiskKeepsThePreviousPdfAndSaysSo)
+{
+    struct Case {
+        const char *name;
+        bool existed;
+        FaultyFileSystem::Op op;
+        long room;
+        const char *last;
+    };
+    const Case cases[] = {
+        {"replacing, full while writing", true, FaultyFileSystem::Write, 500, "The previous file is unchanged.    "},
+        {"new file, full at the sync", false, FaultyFileSystem::Fsync, -1, "No file was created.    "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        services.clear();
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("report.pdf"));
+        const QByteArray old = "%PDF-1.4 a good old report";
+        if (c.existed) ASSERT_TRUE(WriteFile(target, old));
+        dialog.choose(target);
+        PrinterSurface &p = PrnObj();
+        p.Print(QStringLiteral("a report that does not fit"), true);
+        int err = 0;
+        {
+            FaultyFileSystem fs;
+            fs.failOp = c.op;
+            fs.error = ENOSPC;
+            fs.room = c.room;
+            err = p.EndDoc();
+        }
+        EXPECT_EQ(err, PdfFileErrorNo);
+        EXPECT_FALSE(p.DocOpen());
+        EXPECT_EQ(QFile::exists(target), c.existed);
+        if (c.existed) EXPECT_EQ(ReadFile(target), old);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), c.existed ? 1 : 0);
+        ShowPrinterError(err);
+        ASSERT_EQ(services.messages.size(), 1u);
+        EXPECT_EQ(services.messages[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(services.messages[0].text.startsWith(QStringLiteral("The PDF file\r\n") + target +
+                                                         QStringLiteral("\r\nwas not saved: the disk is full.    ")))
+            << services.messages[0].text.toStdString();
+        EXPECT_TRUE(services.messages[0].text.endsWith(QString::fromLatin1(c.last)));
+    }
 }
