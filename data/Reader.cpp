@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
@@ -614,5 +615,30 @@ void LabelsToLocale(int16_t k)
         if (s.contains(QLatin1Char(','))) s.replace(QLatin1Char(','), DecSep);
         if (s.contains(QLatin1Char('.'))) s.replace(QLatin1Char('.'), DecSep);
         d.ExpLabel(x, k + 1) = s;
+    }
+}
+
+QString ExchangeTail(const QString &fileName)
+{
+    try {
+        ExchangeFile file(fileName);
+        bool end = false;
+        QStringList tail;
+        while (file.more()) {
+            const QString line = file.readTextLine();
+            if (end) {
+                tail << line;
+                continue;
+            }
+            const QString first = line.section(QRegularExpression(QStringLiteral("[;\\t]")), 0, 0).trimmed();
+            end = first.left(4).toUpper() == QLatin1String("END");
+        }
+        while (!tail.isEmpty() && tail.last().trimmed().isEmpty())
+            tail.removeLast();
+        while (!tail.isEmpty() && tail.first().trimmed().isEmpty())
+            tail.removeFirst();
+        return tail.join(QStringLiteral("\r\n"));
+    } catch (const FileRunError &) {
+        return {};
     }
 }

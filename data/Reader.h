@@ -12,3 +12,7 @@ void ReadExchange(const QString &fileName, QString &errText);
 // Rewrites the numeric labels of label set k + 1 (k = 2 time, 3 tilt, 4 temperature) of experiments
 // 1..NumExper with the locale's decimal separator.
 void LabelsToLocale(int16_t k);
+
+// The free text after the END line of an exchange file, which the reader never reads: lines joined with CR LF,
+// empty when there is none or the file cannot be read. The example files keep their notes there.
+QString ExchangeTail(const QString &fileName);

@@ -39,6 +39,13 @@ void ChartData::SetValue(double v)
     given_[thisSet_][thisPoint_] = true;
 }
 
+void ChartData::SetNoValue()
+{
+    if (!InSet(thisSet_) || !InPoint(thisPoint_)) return;
+    value_[thisSet_][thisPoint_] = 0.0;
+    given_[thisSet_][thisPoint_] = false;
+}
+
 void ChartData::SetXValue(double x)
 {
     if (!InPoint(thisPoint_)) return;

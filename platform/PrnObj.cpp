@@ -14,6 +14,16 @@
 
 const QString PrinterSurface::PdfFile = QStringLiteral("PDF file");
 
+namespace {
+const QStringList *installedNames = nullptr;
+QString currentPrinter; // empty: the default printer
+
+QStringList SystemPrinterNames()
+{
+    return installedNames ? *installedNames : QPrinterInfo::availablePrinterNames();
+}
+} // namespace
+
 struct PrinterSurface::Doc {
     QString target; // the PDF file the user chose
     // A PDF document is made in memory and written as every file of the program is, so that a full disk
@@ -36,13 +46,20 @@ PrinterSurface::~PrinterSurface()
 
 QStringList PrinterSurface::Printers()
 {
-    QStringList names = QPrinterInfo::availablePrinterNames();
+    QStringList names = SystemPrinterNames();
     names << PdfFile;
     return names;
 }
 
+QStringList PrinterSurface::PrinterFonts(const QString &)
+{
+    // Qt prints with the fonts of the system, for every printer and for a file alike.
+    return QFontDatabase::families();
+}
+
 QString PrinterSurface::DefaultPrinter()
 {
+    if (installedNames) return installedNames->isEmpty() ? PdfFile : installedNames->first();
     const QString name = QPrinterInfo::defaultPrinterName();
     return name.isEmpty() ? PdfFile : name;
 }
@@ -64,7 +81,7 @@ void PrinterSurface::MakePrinter()
 bool PrinterSurface::SetDevice(const QString &name)
 {
     if (DocOpen()) return false;
-    if (name != PdfFile && !QPrinterInfo::availablePrinterNames().contains(name)) return false;
+    if (name != PdfFile && !SystemPrinterNames().contains(name)) return false;
     device_ = name;
     MakePrinter();
     return true;
@@ -72,7 +89,7 @@ bool PrinterSurface::SetDevice(const QString &name)
 
 QStringList PrinterSurface::FontNames() const
 {
-    return QFontDatabase::families();
+    return PrinterFonts(device_);
 }
 
 void PrinterSurface::SetOrientation(int16_t o)
@@ -241,4 +258,22 @@ void ShowPrinterError(int errorNo, const QString &description)
                              ? QStringLiteral("Printer error.    ")
                              : QStringLiteral("Error %1\r\n%2.    ").arg(errorNo).arg(description);
     Svc().message(text, MsgIcon::Exclamation);
+}
+
+QString CurrentPrinter()
+{
+    return currentPrinter.isEmpty() ? PrinterSurface::DefaultPrinter() : currentPrinter;
+}
+
+bool SetCurrentPrinter(const QString &deviceName)
+{
+    if (!PrinterSurface::Printers().contains(deviceName)) return false;
+    currentPrinter = deviceName;
+    return true;
+}
+
+void InstallPrinterNames(const QStringList *names)
+{
+    installedNames = names;
+    currentPrinter.clear();
 }

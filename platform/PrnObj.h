@@ -25,6 +25,8 @@ class PrinterSurface final : public Surface {
 
     // The system's printers by device name, then "PDF file".
     static QStringList Printers();
+    // The font names a printer offers, in its order.
+    static QStringList PrinterFonts(const QString &deviceName);
     // The system's default printer, or "PDF file" when there is none.
     static QString DefaultPrinter();
     QString DeviceName() const { return device_; }
@@ -87,6 +89,15 @@ class PrinterSurface final : public Surface {
 
 // The report printer, made on first use with the default printer (or "PDF file").
 PrinterSurface &PrnObj();
+
+// The platform's current printer: the system default until a printer is chosen. Choosing one in the Print
+// Options makes it current at once, while the report printer changes only by OK; a chart prints on the
+// current printer. Setting a name that is not in Printers() changes nothing and gives false.
+QString CurrentPrinter();
+bool SetCurrentPrinter(const QString &deviceName);
+
+// The printers the system reports; tests install their own list (nullptr returns to the system's).
+void InstallPrinterNames(const QStringList *names);
 // The message of a failed document: "Printer error.    " for PrinterErrorNo, the reason the file was not
 // written for PdfFileErrorNo, else the number and the text.
 void ShowPrinterError(int errorNo, const QString &description = QString());

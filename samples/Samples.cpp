@@ -117,13 +117,18 @@ const std::vector<SampleScenario> &Table()
         {.file = "ZnS islands, Plane islands.kvd",
          .title = "Simulated data: ZnS islands on silica, Plane model with fitted coverage",
          .shows = "ZnS grown on silica as flat islands: the island height and the covered fraction of the "
-                  "surface fitted together from the Zn, S, Si and O lines",
+                  "surface fitted together from two zinc lines of different depth of information, the sulfur line "
+                  "and the oxygen line of the silica",
          .kind = SampleKind::Layers,
          .geometry = ModPlane,
          .labelSet = 3,
          .labelUnit = 1, // min
-         .lines = {{"Zn", "2p3", ""}, {"S", "2p", ""}, {"Si", "2p", ""}, {"O", "1s", ""}},
-         .materials = {{"SiO2", {0, 0, 1, 2}, 0, 2, 2.20f, 8.9f}, {"ZnS", {1, 1, 0, 0}, 0, 2, 4.09f, 3.6f, 2}},
+         // Zn 2p3 and Zn 3p are attenuated by the islands' height differently, which fixes it; O 1s gives the
+         // uncovered share. A second silica line (Si 2p) would add a ratio that barely depends on either, and
+         // the fit of unweighted ratios would trade height against coverage to follow its noise.
+         .lines = {{"Zn", "2p3", ""}, {"Zn", "3p", ""}, {"S", "2p", ""}, {"O", "1s", ""}},
+         .materials = {{"SiO2", {0, 0, 0, 2}, 0, 2, 2.20f, 8.9f, 1, 60.08f, 16},
+                       {"ZnS", {1, 1, 1, 0}, 0, 2, 4.09f, 3.6f, 2}},
          .islands = true,
          .experiments = {{"Growth 1", "5", {1.5f}, 0.35f},
                          {"Growth 2", "10", {2.5f}, 0.55f},
@@ -610,6 +615,8 @@ bool WriteExchange(const SampleScenario &s, const QString &path, QString &why)
         out << row.join(QLatin1Char(';'));
     }
     out << QStringLiteral("END");
+    // The format has no notes; what the example was made from follows its END line, which readers ignore.
+    out << QString() << NotesText(s).split(CrLf);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         why = f.errorString();

@@ -147,9 +147,12 @@ void InsertRow(GridForm *w)
 {
     DataSet &d = DS();
     const int id = w->WindowId;
-    if (id != IdElements && id != IdIntensity) return;
     const Grid *g = w->grdEntry;
-    if (!WholeRows(g) || g->RowSel() != g->Row() || g->Row() < 1) return;
+    // Refused like the other refusals, with a beep: only one whole row of these two tables can be inserted.
+    if ((id != IdElements && id != IdIntensity) || !WholeRows(g) || g->RowSel() != g->Row() || g->Row() < 1) {
+        Svc().beep();
+        return;
+    }
     const int r = g->Row();
     // What was typed into the table moves down with its rows.
     w->StoreGrid();
@@ -180,15 +183,19 @@ void DeleteRows(GridForm *w)
 {
     DataSet &d = DS();
     const int id = w->WindowId;
-    if (id != IdElements && id != IdIntensity) return;
     const Grid *g = w->grdEntry;
-    if (!WholeRows(g)) return;
     int first = std::min(g->Row(), g->RowSel()), last = std::max(g->Row(), g->RowSel());
-    if (first < 1) return;
+    if ((id != IdElements && id != IdIntensity) || !WholeRows(g) || first < 1) {
+        Svc().beep();
+        return;
+    }
     // The grid is stored before the row count is taken: rows typed in count.
     w->StoreGrid();
     const int n = id == IdIntensity ? d.NumExpRows : d.NumElem;
-    if (first > n) return;
+    if (first > n) {
+        Svc().beep();
+        return;
+    }
     last = std::min(last, n);
     if (id == IdIntensity) {
         SaveDeletedRows(KindExpRows, first, last);

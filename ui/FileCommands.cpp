@@ -2,6 +2,7 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/Reader.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "dialogs/frmWizard.h"
@@ -225,7 +226,7 @@ void mdiMain::FileOpen(bool example)
         return;
     }
     if (example) {
-        ApplyExampleLayout();
+        ApplyExampleLayout(choice->path);
     } else {
         ShowLoadedData();
         d.LoadedFromExchange = false;
@@ -234,7 +235,7 @@ void mdiMain::FileOpen(bool example)
     ResetFocus();
 }
 
-void mdiMain::ApplyExampleLayout()
+void mdiMain::ApplyExampleLayout(const QString &path)
 {
     DataSet &d = DS();
     const int16_t code = d.LibOpt(LibOption::ExampleLayout);
@@ -259,7 +260,9 @@ void mdiMain::ApplyExampleLayout()
     if (w & 8) d.DepthColOn = true;
     ShowLoadedData();
     if (d.LoadedFromExchange) {
-        d.Notes = ExchangeExampleNotes();
+        // An example keeps what it was made from after its END line, where no reader looks.
+        const QString about = ExchangeTail(path);
+        d.Notes = ExchangeExampleNotes() + (about.isEmpty() ? QString() : about + CrLf);
         Shell().NotesWrap = 1;
         mnuViewItem_Click(ViewItem::Notes);
         d.Notes.clear();

@@ -192,13 +192,22 @@ void mdiMain::UpdateMenus()
     mnuFileItem[FileItem::Print]->setEnabled(exists(IdPrinting));
     mnuFileItem[FileItem::PrintCurrent]->setEnabled(CanPrintWindow(ActiveWindowId()));
 
-    // Edit acts on the grid windows: nothing to act on until one can be opened. Undo Delete Rows is offered
-    // exactly when element or experiment rows are kept.
-    const bool grids = exists(IdElements);
-    for (int i :
-         {EditItem::InsertRow, EditItem::DeleteRows, EditItem::CopyTable, EditItem::PasteTable, EditItem::ClearTable})
-        mnuEditItem[i]->setEnabled(grids);
-    mnuEditItem[EditItem::UndoDeleteRows]->setEnabled(UndoInfo(UndoKind) > 0);
+    // Commands that act on the active window are offered only where they would act: a greyed item says so
+    // before the click instead of a click that does nothing.
+    const int active = ActiveChildId();
+    const bool rowWindow = active == IdElements || active == IdIntensity;
+    const bool tableWindow =
+        rowWindow || active == IdIMFPs || active == IdModIMFPs || active == IdModelRes || active == IdModel;
+    mnuEditItem[EditItem::InsertRow]->setEnabled(rowWindow);
+    mnuEditItem[EditItem::DeleteRows]->setEnabled(rowWindow);
+    // Kept element rows come back in the Elements window, experiment rows in the Intensity window.
+    mnuEditItem[EditItem::UndoDeleteRows]->setEnabled(UndoInfo(UndoKind) > 0 && UndoInfo(UndoKind) == active);
+    const bool copyable = d.NumElem > 0 && (tableWindow || active == IdResults);
+    mnuEditItem[EditItem::CopyTable]->setEnabled(copyable);
+    for (QAction *a : mnuCopyto)
+        a->setEnabled(copyable);
+    mnuEditItem[EditItem::PasteTable]->setEnabled(tableWindow);
+    mnuEditItem[EditItem::ClearTable]->setEnabled(tableWindow);
 
     mnuViewItem[ViewItem::Elements]->setEnabled(exists(IdElements));
     mnuViewItem[ViewItem::Intensity]->setEnabled(d.NumElem > 0 && exists(IdIntensity));
@@ -220,14 +229,18 @@ void mdiMain::UpdateMenus()
     mnuToolsItem[ToolsItem::DataWizard]->setChecked(WizardWindow() != nullptr);
     mnuViewItem[ViewItem::Chart]->setEnabled(mnuViewItem[ViewItem::Results]->isChecked() && exists(IdChart));
 
-    mnuToolsItem[ToolsItem::LibraryLookup]->setEnabled(open(IdElements));
+    mnuToolsItem[ToolsItem::LibraryLookup]->setEnabled(open(IdElements) && active == IdElements);
     mnuToolsItem[ToolsItem::Model]->setEnabled(d.NumElem > 0 && d.Settings(Set::Model) > ModHomogen && exists(IdModel));
     mnuToolsItem[ToolsItem::Simulation]->setEnabled(d.NumElem > 0 && d.Settings(Set::Model) >= ModPlane &&
                                                     exists(IdSimul));
-    mnuToolsItem[ToolsItem::DepthScale]->setEnabled(open(IdResults));
+    mnuToolsItem[ToolsItem::DepthScale]->setEnabled(open(IdResults) && active == IdResults);
     mnuToolsItem[ToolsItem::SplitIntensity]->setEnabled(d.NumExper > 0 && d.NumElem > 1 && exists(IdSplit));
     mnuToolsItem[ToolsItem::DataWizard]->setEnabled(exists(IdWizard));
-    mnuToolsModel[ToolsModelItem::TestModel]->setEnabled(exists(IdModTest));
+    mnuToolsModel[ToolsModelItem::TestModel]->setEnabled(active == IdModel && exists(IdModTest));
+    mnuToolsModel[ToolsModelItem::MarkUnusedIMFPs]->setEnabled(active == IdModel);
+    mnuToolsModel[ToolsModelItem::MolecularWeight]->setEnabled(active == IdModel || active == IdModIMFPs);
+    mnuToolsModel[ToolsModelItem::ValenceElectrons]->setEnabled(active == IdModIMFPs);
+    mnuToolsModel[ToolsModelItem::CalculateIMFPs]->setEnabled(active == IdModel);
     // The Layer Thickness window's pop-up acts on that window only; until it exists nothing may run. Its Omit
     // stays disabled. Set both ways: the menus are first updated before the windows are registered.
     for (int i : {ResultItem::Visible, ResultItem::ResetAll})

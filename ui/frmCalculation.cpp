@@ -1,5 +1,6 @@
 #include "ui/frmCalculation.h"
 #include "platform/Twips.h"
+#include "ui/GridFill.h"
 #include "ui/WindowRegistry.h"
 
 #include "data/Changes.h"
@@ -211,6 +212,8 @@ void frmCalculation::BuildGrid()
     const QColor window = palette().color(QPalette::Base);
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setCellBackColor(r, EntryCol, window);
+    // Line, chemical state and layer names are read whole: the column grows past its standard width for them.
+    g->setColWidth(NameCol, TextColTwips(g, NameCol, g->ColWidth(NameCol)));
 
     FirstRow = FirstEntryRow;
     for (int j = 1; j <= L; ++j)

@@ -117,6 +117,10 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     area->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(area);
     BuildMenus();
+    // Items that act on the active window follow it, so that their shortcuts work wherever they would act.
+    connect(area, &QMdiArea::subWindowActivated, this, [this] {
+        if (theMain == this) UpdateMenus();
+    });
     status = new StatusPanels(this);
     // A click on the empty client area refreshes the error panel.
     area->viewport()->installEventFilter(this);

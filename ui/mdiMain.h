@@ -130,7 +130,7 @@ class mdiMain : public QMainWindow {
     // Save As: asks about the file really written when it is not the name the dialog confirmed.
     bool ConfirmSaveTarget(const QString &typed, const QString &path);
     void FileSaveWorkspace(bool on);
-    void ApplyExampleLayout();
+    void ApplyExampleLayout(const QString &path); // the example file, which an exchange file's reading forgets
     QString StartFolder() const;
     static QString SamplesFolder();
 

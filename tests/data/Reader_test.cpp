@@ -379,3 +379,15 @@ TEST_F(ReaderTest, OversizedInputIsRefusedOrCut)
     EXPECT_EQ(err, QStringLiteral(" - Line 2 is longer than 65536 characters: the rest is not read.\r\n"));
     EXPECT_EQ(DS().Intensity(1, 1), 100.0f);
 }
+
+TEST_F(ReaderTest, TextAfterTheEndLineIsNotReadButCanBeFetched)
+{
+    const QByteArray text = "XPSRDE;1.10\r\nTITL;t\r\nELEM\r\nSi;2p\r\nINTENSITY\r\n5\r\nEnd\r\n\r\n"
+                            "Made from: nothing measured.\r\nELEM\r\n\r\n\r\n";
+    EXPECT_EQ(read(text), QString()); // the lines after END are no keywords and no rows
+    EXPECT_EQ(DS().NumElem, 1);
+    EXPECT_EQ(ExchangeTail(dir.filePath(QStringLiteral("test.kvx"))),
+              QStringLiteral("Made from: nothing measured.\r\nELEM"));
+    EXPECT_EQ(ExchangeTail(write("XPSRDE;1.10\nEND\n")), QString());
+    EXPECT_EQ(ExchangeTail(dir.filePath(QStringLiteral("missing.kvx"))), QString());
+}

@@ -403,9 +403,28 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
 TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
 {
     DataSet &d = DS();
-    EXPECT_FALSE(main->editItem(EditItem::UndoDeleteRows)->isEnabled()); // no rows kept
-    for (int i : {0, 1, 4, 5, 6})
-        EXPECT_TRUE(main->editItem(i)->isEnabled()) << i;
+    // The table commands act on the active window: with none, or one they do not serve, they are greyed.
+    main->UpdateMenus();
+    for (int i : {0, 1, 2, 4, 5, 6})
+        EXPECT_FALSE(main->editItem(i)->isEnabled()) << i;
+    struct Window {
+        int view, id;
+        bool rows, table;
+    };
+    const Window windows[] = {{ViewItem::Elements, IdElements, true, true},
+                              {ViewItem::Intensity, IdIntensity, true, true},
+                              {ViewItem::IMFPs, IdIMFPs, false, true},
+                              {ViewItem::Results, IdResults, false, false}};
+    for (const Window &w : windows) {
+        ASSERT_NE(open(w.view, w.id), nullptr) << w.id;
+        main->UpdateMenus();
+        EXPECT_EQ(main->editItem(EditItem::InsertRow)->isEnabled(), w.rows) << w.id;
+        EXPECT_EQ(main->editItem(EditItem::DeleteRows)->isEnabled(), w.rows) << w.id;
+        EXPECT_FALSE(main->editItem(EditItem::UndoDeleteRows)->isEnabled()) << w.id; // no rows kept
+        EXPECT_TRUE(main->editItem(EditItem::CopyTable)->isEnabled()) << w.id;
+        EXPECT_EQ(main->editItem(EditItem::PasteTable)->isEnabled(), w.table) << w.id;
+        EXPECT_EQ(main->editItem(EditItem::ClearTable)->isEnabled(), w.table) << w.id;
+    }
 
     struct Case {
         int view, id;

@@ -451,7 +451,7 @@ TEST_F(UndoFixture, PasteTableWithoutTextDoesNothing)
     EXPECT_FALSE(DS().Modified);
 }
 
-TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindows)
+TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindowsAndBeepOtherwise)
 {
     DataSet &d = DS();
     GridForm *in = open(ViewItem::Intensity, IdIntensity);
@@ -462,25 +462,32 @@ TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindows)
     } cases[] = {
         {EditItem::DeleteRows, 1, 1, 2, lastCol - 1}, // not every column
         {EditItem::DeleteRows, 1, 2, 1, lastCol},     // not from the first column
+        {EditItem::DeleteRows, 5, 1, 6, lastCol},     // below the last experiment row
         {EditItem::InsertRow, 1, 1, 2, lastCol},      // two rows
         {EditItem::InsertRow, 2, 3, 2, 3},            // a single cell
     };
     for (const Case &c : cases) {
         Select(in->grdEntry, c.r0, c.c0, c.r1, c.c1);
+        const int beeps = svc.beeps;
         main->mnuEditItem_Click(c.index);
         EXPECT_EQ(d.NumExpRows, 3) << c.index << " " << c.c0;
         EXPECT_EQ(UndoInfo(UndoKind), 0);
+        EXPECT_EQ(svc.beeps, beeps + 1) << c.index << " " << c.r0 << " " << c.c0;
     }
-    // The IMFP window is served by neither command.
+    // The IMFP window is served by neither command: greyed there, and refused when run anyway.
     GridForm *imfp = open(ViewItem::IMFPs, IdIMFPs);
     ASSERT_TRUE(imfp);
+    main->UpdateMenus();
+    EXPECT_FALSE(main->editItem(EditItem::InsertRow)->isEnabled());
+    EXPECT_FALSE(main->editItem(EditItem::DeleteRows)->isEnabled());
     Select(imfp->grdEntry, 1, 1, 1, imfp->grdEntry->Cols() - 1);
+    const int beeps = svc.beeps;
     main->mnuEditItem_Click(EditItem::DeleteRows);
     main->mnuEditItem_Click(EditItem::InsertRow);
+    EXPECT_EQ(svc.beeps, beeps + 2);
     EXPECT_EQ(d.NumExpRows, 3);
     EXPECT_FALSE(d.Modified);
     EXPECT_TRUE(svc.messages.empty());
-    EXPECT_EQ(svc.beeps, 0);
 }
 
 TEST_F(UndoFixture, RowDragCarriesValuesTypedIntoTheTable)

@@ -87,6 +87,21 @@ TEST_F(CalcFixture, LayoutAndEmptyHistory)
     EXPECT_TRUE(w->cmdCalc[2]->isVisible()) << "the model system is ready for a fit";
 }
 
+TEST_F(CalcFixture, LongLineAndLayerNamesShowWhole)
+{
+    DataSet &d = DS();
+    d.ChemState(1) = "SiO2";         // shown as stored: with the blanks that fill it to ten characters
+    d.LayerName(1) = "Pt particles"; // twelve characters, all a layer name holds
+    Grid *g = open(2);
+    const int standard = g->ColWidth(2); // the grid's standard width, as the other columns keep it
+    for (int r = 1; r < g->Rows(); ++r)
+        EXPECT_GE(g->ColWidth(1), g->TextTwips(cell(r, 1), g->CellFontBold(r, 1))) << cell(r, 1).toStdString();
+    EXPECT_EQ(cell(1, 1), QStringLiteral("Si SiO2      "));
+    EXPECT_GE(g->ColWidth(1), standard);
+    // The window holds the wider grid.
+    EXPECT_GE(w->width(), g->width());
+}
+
 TEST_F(CalcFixture, ThreeTrialsByEnter)
 {
     Grid *g = open(2);

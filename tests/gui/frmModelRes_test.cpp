@@ -75,6 +75,27 @@ TEST_F(ModelResFixture, HeadersByModel)
     }
 }
 
+TEST_F(ModelResFixture, LabelColumnsAreAsWideAsTheirLongestText)
+{
+    DataSet &d = DS();
+    d.LabelVis(2) = 1;
+    d.ExpLabel(1, 2) = "1 monolayer";
+    d.ExpLabel(2, 2) = "30 days in air";
+    frmModelRes *w = open();
+    ASSERT_NE(w, nullptr);
+    Grid *g = w->grdEntry;
+    EXPECT_GE(g->ColWidth(1), g->TextTwips(QStringLiteral("30 days in air")));
+    // The window was fitted to the wider column: the last layer column is still inside it.
+    EXPECT_LE(g->cellRect(2, g->Cols() - 1).right(), g->width());
+    // A short name keeps the column's usual width.
+    d.ExpLabel(2, 2) = "air";
+    ShowModelWindow(IdModelRes, false);
+    QApplication::processEvents();
+    w = open();
+    EXPECT_LT(w->grdEntry->ColWidth(1), w->grdEntry->TextTwips(QStringLiteral("30 days in air")));
+    ShowModelWindow(IdModelRes, false);
+}
+
 TEST_F(ModelResFixture, ThicknessesByExperimentAndAngleDependentSets)
 {
     DataSet &d = DS();

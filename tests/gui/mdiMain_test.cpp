@@ -185,9 +185,10 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
         if (m->viewItem(i)) {
             EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0 || i == 8 || i == ViewItem::Notes) << i;
         }
-    EXPECT_TRUE(m->editItem(EditItem::InsertRow)->isEnabled());
+    // The table commands act on the active window: with none open they would do nothing.
+    EXPECT_FALSE(m->editItem(EditItem::InsertRow)->isEnabled());
     EXPECT_FALSE(m->editItem(EditItem::UndoDeleteRows)->isEnabled()); // no rows kept
-    EXPECT_TRUE(m->editItem(EditItem::PasteTable)->isEnabled());
+    EXPECT_FALSE(m->editItem(EditItem::PasteTable)->isEnabled());
     EXPECT_TRUE(m->windowItem(WindowItem::Cascade)->isEnabled());
     EXPECT_TRUE(m->helpItem(HelpItem::About)->isEnabled());
 
