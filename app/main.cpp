@@ -1,3 +1,4 @@
+#include "app/Wiring.h"
 #include "data/Tables.h"
 #include "platform/QtServices.h"
 #include "ui/Artwork.h"
@@ -28,10 +29,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("XPS Kavrel"));
     QApplication::setWindowIcon(ProgramIcon());
     QtServices services;
-    std::unique_ptr<mdiMain> main;
+    WiredMain main;
     frmSplash splash;
     splash.Start([&] {
-        main = std::make_unique<mdiMain>(QApplication::arguments().mid(1));
+        main = MakeWiredMain(QApplication::arguments().mid(1));
         main->Load();
         main->show();
         ShowParamSummary();

@@ -2,6 +2,7 @@
 // What the window benchmarks start from: the application, an empty settings store, scripted services and a
 // shown main window of a fixed size over a fresh data set. At the end its windows close without reading their
 // tables back, as for a new data set.
+#include "app/Wiring.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "support/ScriptedServices.h"
@@ -17,12 +18,12 @@
 struct BenchMainWindow {
     TempSettings settings;
     ScriptedServices svc;
-    std::unique_ptr<mdiMain> main;
+    WiredMain main;
 
     BenchMainWindow()
     {
         GuiApp();
-        main = std::make_unique<mdiMain>();
+        main = MakeWiredMain();
         main->resize(1600, 1000);
         main->show();
         InitData();

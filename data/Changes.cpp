@@ -21,10 +21,11 @@ struct ChangeState {
     int nextId = 1;
 };
 
+// Never destroyed: subscriptions held by other statics end during exit, in any order.
 ChangeState &State()
 {
-    static ChangeState s;
-    return s;
+    static ChangeState *s = new ChangeState;
+    return *s;
 }
 
 void Notify(const ChangeNote &note)

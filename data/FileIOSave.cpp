@@ -285,21 +285,22 @@ QByteArray StoredImage()
     return BuildFile();
 }
 
-void SaveDataFile(const QString &fileName, int16_t &result)
+Reported<int16_t> SaveDataFile(const QString &fileName)
 {
     DataSet &d = DS();
+    Reported<int16_t> run;
     if (FileHooks().storeGrids) FileHooks().storeGrids();
     // The hook decides about an example's notes: typed into its window they are kept, shown only they are not.
     if (FileHooks().notesToData && !FileHooks().notesToData()) {
-        result = SaveNotesRefused;
-        return;
+        run.value = SaveNotesRefused;
+        return run;
     }
     const QString prompt = QStringLiteral("Title must be entered.\r\n\r\nPress Cancel to abort save.");
     while (d.Titles(1).trimmed().isEmpty()) {
         AskTitle(prompt);
         if (d.Titles(1).trimmed().isEmpty()) {
-            result = SaveNoTitle;
-            return;
+            run.value = SaveNoTitle;
+            return run;
         }
     }
     const QString lost = UnstorableTexts();
@@ -308,14 +309,19 @@ void SaveDataFile(const QString &fileName, int16_t &result)
                              CrLf + lost + CrLf + QStringLiteral("They will be saved as \"?\".    ") + CrLf + CrLf +
                              QStringLiteral("Press Cancel to abort save.");
         if (Svc().message(text, MsgIcon::Exclamation, MsgButtons::OkCancel) != MsgAnswer::Ok) {
-            result = SaveNoTitle;
-            return;
+            run.value = SaveNoTitle;
+            return run;
         }
     }
 
-    result = SaveFailed;
     const QString what = d.IsTemplate ? QStringLiteral("template file") : QStringLiteral("data file");
-    if (!SaveFileBytes(fileName, BuildFile(), what).ok) return;
+    const SaveOutcome written = SaveFileBytes(fileName, BuildFile());
+    if (!written.ok) {
+        run.value = SaveFailed;
+        run.notices.add(SaveFailedText(what, written), MsgIcon::Critical);
+        return run;
+    }
     DataSaved();
-    result = SaveWritten;
+    run.value = SaveWritten;
+    return run;
 }

@@ -2,6 +2,7 @@
 #include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/Lists.h"
+#include "data/Notices.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
@@ -98,7 +99,7 @@ void SetUnits()
     d.UnitLabel(4) = ListItem(d.Settings(Set::LengthUnit) + 1, ResStr(ResLengthUnits));
 }
 
-void CheckIndexMax()
+Notices CheckIndexMax()
 {
     DataSet &d = DS();
     bool replaced = false;
@@ -109,8 +110,10 @@ void CheckIndexMax()
             replaced = true;
         }
     }
+    Notices notices;
     if (replaced)
-        Svc().message(QStringLiteral("Some index parameters are larger than expected.    "), MsgIcon::Exclamation);
+        notices.add(QStringLiteral("Some index parameters are larger than expected.    "), MsgIcon::Exclamation);
+    return notices;
 }
 
 void LoadDefaults(DefaultsFrom from)

@@ -467,12 +467,12 @@ void ElementRow(const QStringList &f, ReadState &st)
 
 // The library values of every element row, looked up in one go (one message when the library is missing),
 // then each row's own values over them.
-void FillElementRows(ReadState &st)
+Notices FillElementRows(ReadState &st)
 {
     DataSet &d = DS();
     const int n = std::min(st.elemRows, MaxElem);
-    if (n < 1) return;
-    FillFromLibrary(1, n);
+    if (n < 1) return {};
+    Notices notices = FillFromLibrary(1, n);
     for (const ReadState::Override &o : st.overrides) {
         const int e = o.row;
         auto put = [&](int i, float &item) {
@@ -485,6 +485,7 @@ void FillElementRows(ReadState &st)
         if (o.value[8]) d.Valence(e) = int16_t(*o.value[8]);
         if (o.value[9]) d.OxNum(e) = int16_t(*o.value[9]);
     }
+    return notices;
 }
 
 void ExperimentRow(const QStringList &f, ReadState &st)
@@ -549,13 +550,12 @@ void FinalChecks(ReadState &st)
 }
 } // namespace
 
-void ReadExchange(const QString &fileName, QString &errText)
+ExchangeRead ReadExchange(const QString &fileName)
 {
     DataSet &d = DS();
     for (int m = 1; m <= MaxLabels; ++m)
         d.LabelVis(m) = 0;
     ReadState st;
-    errText.clear();
     ExchangeFile file(fileName);
 
     QString raw;
@@ -567,15 +567,11 @@ void ReadExchange(const QString &fileName, QString &errText)
     StripBOM(raw);
     const QStringList head = LineFields(raw, st);
     if (Field(head, 1) != QLatin1String("XPSRDE")) {
-        Svc().message(QStringLiteral("Illegal exchange file header.    "), MsgIcon::Critical);
-        errText = QStringLiteral("Critical");
-        return;
+        return {QStringLiteral("Illegal exchange file header.    "), {}, {}};
     }
     const float version = ValSng(Field(head, 2)) * 100.0f; // 1.00 to 1.10
     if (!(version >= 100.0f && version <= 110.0f)) {
-        Svc().message(QStringLiteral("Illegal exchange file version.    "), MsgIcon::Critical);
-        errText = QStringLiteral("Critical");
-        return;
+        return {QStringLiteral("Illegal exchange file version.    "), {}, {}};
     }
     st.err.clear();
 
@@ -600,11 +596,11 @@ void ReadExchange(const QString &fileName, QString &errText)
             break;
         }
     }
-    FillElementRows(st);
+    Notices notices = FillElementRows(st);
     FinalChecks(st);
     for (int16_t k = 2; k <= 4; ++k)
         if (st.labelPresent[k + 1]) LabelsToLocale(k);
-    errText = st.text();
+    return {{}, st.text(), notices};
 }
 
 void LabelsToLocale(int16_t k)

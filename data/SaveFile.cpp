@@ -63,9 +63,7 @@ QString SaveFailedText(const QString &what, const SaveOutcome &r)
     return text;
 }
 
-SaveOutcome SaveFileBytes(const QString &path, const QByteArray &bytes, const QString &what, bool quiet)
+SaveOutcome SaveFileBytes(const QString &path, const QByteArray &bytes)
 {
-    const SaveOutcome r = WriteFileAtomic(path, bytes);
-    if (!r.ok && !quiet) Svc().message(SaveFailedText(what, r), MsgIcon::Critical);
-    return r;
+    return WriteFileAtomic(path, bytes);
 }

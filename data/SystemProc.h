@@ -62,5 +62,10 @@ class QFile;
 bool ReadFileCapped(QFile &f, qint64 cap, QByteArray &out, bool &error);
 QString ErrorDescription(int32_t errNo);
 
+struct Notice;
+// The report of a fault that should not happen ("Service message: ..."), and of a failed file operation in
+// context ctx; the Msg forms show it at once.
+Notice ServiceNotice(const QString &text);
+Notice FileErrorNotice(int32_t errNo, int16_t ctx);
 void ServiceMessage(const QString &text);
 void FileErrorMsg(int32_t errNo, int16_t ctx);

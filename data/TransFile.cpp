@@ -123,8 +123,9 @@ float SafeVal(const QString &text)
     return static_cast<float>(v);
 }
 
-bool OpenTransFile(QString &path, int16_t &status, TransFile &file)
+Reported<bool> OpenTransFile(QString &path, int16_t &status, TransFile &file)
 {
+    Reported<bool> run;
     const bool quiet = status == TransQuiet;
     file.close();
     QString folder, name;
@@ -151,15 +152,15 @@ bool OpenTransFile(QString &path, int16_t &status, TransFile &file)
                 place = QStringLiteral("aplication");
                 continue;
             }
-            if (!quiet) FileErrorMsg(err, CtxTransFile);
+            if (!quiet) run.notices.add(FileErrorNotice(err, CtxTransFile));
             status = TransNotOpened;
             file.close();
-            return false;
+            return run;
         }
-        FileErrorMsg(err, CtxTransFile);
+        run.notices.add(FileErrorNotice(err, CtxTransFile));
         status = TransNotOpened;
         file.close();
-        return false;
+        return run;
     }
     file.open_ = true;
     file.pos_ = 0;
@@ -176,17 +177,19 @@ bool OpenTransFile(QString &path, int16_t &status, TransFile &file)
         }
     }
     status = TransOK;
-    return true;
+    run.value = true;
+    return run;
 }
 
-void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_t &order, int16_t &nrows,
-                   TransEnergyTable &energy, int16_t &status)
+Notices ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_t &order, int16_t &nrows,
+                      TransEnergyTable &energy, int16_t &status)
 {
+    Notices notices;
     if (status == TransNotOpened || !file.isOpen()) {
         ftype = 0;
         status = TransNotOpened;
         file.close();
-        return;
+        return notices;
     }
     try {
         QString line;
@@ -205,7 +208,7 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
             if (order < 0 || order > 6) {
                 status = TransBadOrder;
                 file.close();
-                return;
+                return notices;
             }
         } else if (kind == QLatin1String("NPL")) {
             ftype = 3, order = 4, rowLimit = 2;
@@ -216,7 +219,7 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
         } else {
             status = TransBadType;
             file.close();
-            return;
+            return notices;
         }
 
         // NPL and UNI rows have no energy field; one extra field is tolerated and ignored.
@@ -247,7 +250,7 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
         if (nrows == 0) {
             status = TransBadFieldCount;
             file.close();
-            return;
+            return notices;
         }
         bool excess = false;
         while (!file.atEnd())
@@ -255,17 +258,19 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
         if (excess) status = TransExcessLines;
         file.close();
     } catch (const TransReadError &err) {
-        FileErrorMsg(err.number, CtxTransFile);
+        notices.add(FileErrorNotice(err.number, CtxTransFile));
         status = TransNotOpened;
         file.close();
     }
+    return notices;
 }
 
-void GetTransFileType(QString path, int16_t &ftype, int16_t &order)
+Notices GetTransFileType(QString path, int16_t &ftype, int16_t &order)
 {
     TransFile file;
     int16_t status = TransQuiet;
-    if (!OpenTransFile(path, status, file)) return;
+    const Reported<bool> opened = OpenTransFile(path, status, file);
+    if (!opened.value) return opened.notices;
     try {
         QString line;
         SkipHeader(file, line);
@@ -293,4 +298,5 @@ void GetTransFileType(QString path, int16_t &ftype, int16_t &order)
         ftype = 0;
     }
     file.close();
+    return {};
 }

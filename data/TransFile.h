@@ -1,6 +1,7 @@
 #pragma once
 // The transmission function file (.ktr): an optional header line, comments, a type line (EXP, POL n, NPL,
 // TAB, UNI) and coefficient rows. The file is opened, read and closed on every use; nothing is cached.
+#include "data/Notices.h"
 #include "data/Tables.h"
 #include <QByteArray>
 #include <QString>
@@ -41,7 +42,7 @@ class TransFile {
     void close();
 
   private:
-    friend bool OpenTransFile(QString &path, int16_t &status, TransFile &file);
+    friend Reported<bool> OpenTransFile(QString &path, int16_t &status, TransFile &file);
     QByteArray bytes_;
     qsizetype pos_ = 0;
     bool open_ = false;
@@ -52,17 +53,18 @@ class TransFile {
 // looked for in the folder of the last data file and then in the program folder (never the process's
 // current folder); unless quiet, the user is asked whether to keep the stored path, and No replaces it by the
 // absolute path that was found and marks the data set modified. status: -1 for a quiet opening, anything
-// else for messages and the question; 0 or 8 on return.
-bool OpenTransFile(QString &path, int16_t &status, TransFile &file);
+// else for the failure notices and the question; 0 or 8 on return. The value tells whether the file is open.
+Reported<bool> OpenTransFile(QString &path, int16_t &status, TransFile &file);
 
 // Reads the opened file and closes it. status on entry is the result of OpenTransFile; on return a code of
-// TransStatus. ftype is written for a known type (and set to 0 when the file was not opened).
-void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_t &order, int16_t &nrows,
-                   TransEnergyTable &energy, int16_t &status);
+// TransStatus. ftype is written for a known type (and set to 0 when the file was not opened). Returns the
+// notice of a read error.
+Notices ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_t &order, int16_t &nrows,
+                      TransEnergyTable &energy, int16_t &status);
 
 // The number at the start of text with the decimal point, locale-independent; 0 when none can be formed.
 float SafeVal(const QString &text);
 
-// Type and (for POL) order of the file, without messages apart from the open errors reported in quiet mode.
-// A file that cannot be opened leaves ftype and order unchanged.
-void GetTransFileType(QString path, int16_t &ftype, int16_t &order);
+// Type and (for POL) order of the file; the notices are the open errors a quiet opening still reports. A file
+// that cannot be opened leaves ftype and order unchanged.
+Notices GetTransFileType(QString path, int16_t &ftype, int16_t &order);

@@ -47,7 +47,7 @@ frmApplCorr::~frmApplCorr() = default;
 void frmApplCorr::Form_Load()
 {
     // Factors of lines changed since the last calculation would be stale: bring them up to date first.
-    UpdateAppliedCorrections();
+    ShowNotices(UpdateAppliedCorrections());
     const ApplCorrTable t = BuildApplCorrTable(ApplCorrKind());
     setWindowTitle(t.caption);
     if (!t.valid) {

@@ -395,7 +395,7 @@ void frmParam::cboTran_Click()
         SetButton(cmdTran[0], true);
         SetButton(cmdTran[2], true);
         if (!txtTran[1]->text().trimmed().isEmpty())
-            GetTransFileType(txtTran[1]->text(), d.TransFileType, fv.TransFileParam);
+            ShowNotices(GetTransFileType(txtTran[1]->text(), d.TransFileType, fv.TransFileParam));
     }
     ShowTransFileType(d.TransFileType, fv.TransFileParam);
 }

@@ -74,6 +74,7 @@ void frmPsum::Form_Load()
 void frmPsum::ShowParam()
 {
     const ParamSummary s = ParamSummaryText();
+    ShowNotices(s.notices);
     lblPrompt->setText(Shown(s.prompts));
     lblText->setText(Shown(s.values));
     const QSize prompt = lblPrompt->sizeHint(), text = lblText->sizeHint();

@@ -232,9 +232,10 @@ void frmSimul::cmdCalc_Click(int index)
         m.LayerThick(i) = ValSng(t);
     }
     if (d.IslandMode == 1) m.Coverage = ValSng(grdEntry->TextMatrix(layers + 1, 2).trimmed());
-    if (!CheckStartValues()) return;
+    if (!Shown(CheckStartValues())) return;
 
     const SimulRow row = SimulCompute(x);
+    ShowNotices(row.notices);
     if (!row.ok) {
         if (!row.message.isEmpty()) Svc().message(row.message, MsgIcon::Exclamation);
         return;
@@ -311,16 +312,32 @@ void frmSimul::EndHomogeneousView()
     DataChanged(ChResultView, Reload::Rebuild, IdSimul);
 }
 
+namespace {
+void CannotCloseMessage()
+{
+    Svc().message(QStringLiteral("The window cannot be closed while \"Show homogeneous composition\" is "
+                                 "selected.    "),
+                  MsgIcon::Information);
+}
+} // namespace
+
 void frmSimul::closeEvent(QCloseEvent *e)
 {
     if (HomogeneousView() && e->spontaneous()) {
-        Svc().message(QStringLiteral("The window cannot be closed while \"Show homogeneous composition\" is "
-                                     "selected.    "),
-                      MsgIcon::Information);
+        CannotCloseMessage();
         e->ignore();
         return;
     }
     ToolDialog::closeEvent(e);
+}
+
+// The window has no Cancel: Esc is its close box, refused in the same state.
+void frmSimul::EscapeKey()
+{
+    if (HomogeneousView())
+        CannotCloseMessage();
+    else
+        reject();
 }
 
 void frmSimul::done(int r)

@@ -45,6 +45,7 @@ void frmTrans::Form_Load(const TransPlotInput &in)
     const float e = ValSng(in.energy);
     QString file = in.file;
     const TransPlotPoints p = TransPlotValues(e, in.type, ValSng(in.exponent), file);
+    ShowNotices(p.notices);
     if (!p.grid.valid) {
         Svc().beep();
         c.SetNumSets(2);

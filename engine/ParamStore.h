@@ -3,6 +3,7 @@
 // the controls into a pending copy of the data set with the checks, the commit of that copy, the conversion of
 // stored lengths to another unit and the recomputation of the correction factors.
 #include "data/DataSet.h"
+#include "data/Notices.h"
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -58,13 +59,14 @@ enum class StoreResult { Stored, Refused, EnergyDeclined, Fault };
 // (model weights, NeedCalc, IslandMode); fv.StoredChanged tells whether a value the data file holds changed, for
 // the caller to announce. A refusal, a No to the energy question or a fault leaves the data set as it was. Facet
 // shares pending from the polyhedron editor are stored with the rest (the model weights follow them).
-// unitsConverted tells the caller to rewrite its length boxes.
-StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConverted);
+// unitsConverted tells the caller to rewrite its length boxes. The notices (the check list, a fault, a library
+// failure) are for the caller to show, whatever the result.
+Reported<StoreResult> StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConverted);
 
 // Rescales the stored lengths of d to the unit in d.Settings(Set::LengthUnit) (x 0.1 to nm, x 10 to A); the empty
 // markers and missing values stay. False when a value would overflow (d is then partly converted: callers use a copy).
 bool ConvertLengthUnit(DataSet &d);
 
 // Recomputes the correction factors in force (excitation check, cross sections, transmission, asymmetry);
-// a fault is reported and the rest goes on.
-void ApplyCorrections();
+// a fault is told and the rest goes on. Returns the messages in the order met.
+Notices ApplyCorrections();

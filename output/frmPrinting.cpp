@@ -1,6 +1,5 @@
 #include "output/frmPrinting.h"
 #include "data/DataSet.h"
-#include "dialogs/frmParam.h"
 #include "engine/HomogenMod.h"
 #include "engine/IMFPcalc.h"
 #include "engine/ModelCheck.h"
@@ -279,6 +278,10 @@ void frmPrinting::keyPressEvent(QKeyEvent *e)
         Help::ShowContext(HelpPrint);
         return;
     }
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        cmdPrint_Click(2); // Cancel
+        return;
+    }
     QDialog::keyPressEvent(e);
 }
 
@@ -325,8 +328,5 @@ void PrintWindow(int id)
 void InstallPrinting(mdiMain *main)
 {
     InstallReportPrinter();
-    ParamHooks().printParams = [] {
-        if (EnsurePrintJob()) PrintParams();
-    };
     main->UpdateMenus();
 }

@@ -869,6 +869,17 @@ void Grid::beginDrag()
 void Grid::keyPressEvent(QKeyEvent *e)
 {
     const int code = KeyCodeOf(e);
+    if (code == KeyEscape || (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12)) {
+        int key = code;
+        emit keyDown(key, ShiftOf(e->modifiers()));
+        // Keys the grid has no use for belong to its window when the window's grid handling leaves them alone:
+        // Esc is a dialog's Cancel, F1 and F2 its help.
+        if (key == code)
+            e->ignore();
+        else
+            e->accept();
+        return;
+    }
     if (code) keyDownInput(code, ShiftOf(e->modifiers()));
     int ascii = 0;
     if (code == KeyReturn || code == KeyTab || code == KeyBack)

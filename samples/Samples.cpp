@@ -304,7 +304,7 @@ bool SetLines(const SampleScenario &s, QString &why)
         d.ChemState(e) = QString::fromLatin1(l.state);
     }
     d.NumElem = static_cast<int16_t>(e);
-    FillFromLibrary(1, d.NumElem);
+    ShowNotices(FillFromLibrary(1, d.NumElem));
     for (int k = 1; k <= d.NumElem; ++k) {
         if (d.BE(k) > 0 && d.CrossSec(k) > 0 && d.AtWeight(k) > 0) continue;
         why = QStringLiteral("the library has no data for ") + LineText(s.lines[size_t(k - 1)]);
@@ -347,7 +347,7 @@ bool SetModel(const SampleScenario &s, QString &why)
         for (size_t k = 0; k < m.comp.size(); ++k)
             d.LayerComp(jj, static_cast<int>(k) + 1) = m.comp[k];
     }
-    CalcLayerMolWeights();
+    ShowNotices(CalcLayerMolWeights());
     CalcLayerValElec();
     for (size_t j = 0; j < s.materials.size(); ++j) {
         if (s.materials[j].molW > 0) d.LayerMolW(static_cast<int>(j)) = s.materials[j].molW;
@@ -358,8 +358,8 @@ bool SetModel(const SampleScenario &s, QString &why)
     for (size_t i = 0; i < s.polyFactors.size() && i < 9; ++i)
         d.PolyFactor(static_cast<int>(i) + 1) = s.polyFactors[i];
     d.ModelDefined = true;
-    LoadModelCoef();
-    CalcModelIMFPs(0, d.NumLayers);
+    ShowNotices(LoadModelCoef());
+    ShowNotices(CalcModelIMFPs(0, d.NumLayers));
     for (int j = 0; j <= d.NumLayers; ++j)
         for (int k = 1; k <= d.NumElem; ++k)
             if (!(d.LayerIMFP(j, k) > 0)) {
@@ -403,7 +403,7 @@ bool SimulateHomogeneous(const SampleScenario &s, QString &why)
             for (size_t e = 0; e < s.lines.size(); ++e)
                 if (IsOxygenLine(s, e)) amounts(xx, static_cast<int>(e) + 1) = static_cast<float>(oxygen);
     }
-    return SimulHomogen(amounts, why);
+    return Shown(SimulHomogen(amounts, why));
 }
 
 bool SimulateOxideLayer(const SampleScenario &s, QString &why)
@@ -441,11 +441,12 @@ bool SimulateLayers(const SampleScenario &s, QString &why)
             m.LayerThick(j) = j <= int(ex.values.size()) ? ex.values[size_t(j - 1)] : 0.0;
         m.Coverage = ex.cover >= 0 ? ex.cover : 0.0;
         d.SelExp = static_cast<int16_t>(xx);
-        if (!CheckStartValues()) {
+        if (!Shown(CheckStartValues())) {
             why = QStringLiteral("the thicknesses of experiment %1 were refused").arg(xx);
             return false;
         }
         const SimulRow row = SimulCompute(xx);
+        ShowNotices(row.notices);
         if (!row.ok || !row.message.isEmpty()) {
             why = row.message.isEmpty() ? QStringLiteral("experiment %1 was not simulated").arg(xx) : row.message;
             return false;
@@ -461,11 +462,11 @@ bool SimulateLayers(const SampleScenario &s, QString &why)
     }
     for (int x = 1; x <= fits; ++x) {
         d.SelExp = static_cast<int16_t>(x);
-        if (!BeginLayerCalc() || !AutofitAccepted()) {
+        if (!Shown(BeginLayerCalc()) || !Shown(AutofitAccepted())) {
             why = QStringLiteral("the model of experiment %1 cannot be fitted").arg(x);
             return false;
         }
-        if (!RunAutofit() || !StoreThickness()) {
+        if (!Shown(RunAutofit()) || !StoreThickness()) {
             why = QStringLiteral("the fit of experiment %1 wrote no thicknesses").arg(x);
             return false;
         }
@@ -738,16 +739,16 @@ bool WriteSample(const SampleScenario &s, const QString &folder, QString &why)
     } else {
         int16_t result = SaveFailed;
         DS().IsTemplate = false;
-        SaveDataFile(path, result);
+        result = SaveDataFile(path).value;
         if (result != SaveWritten) {
             why = QStringLiteral("the data file was not written (code %1)").arg(result);
             return false;
         }
     }
     InitData(DefaultsFrom::Built);
-    QString name = path;
-    bool ok = false;
-    LoadDataFile(name, ok);
+    const LoadRun run = LoadDataFile(path);
+    ShowNotices(run.notices); // a message while reading back means the example is not clean
+    const bool ok = run.ok;
     const DataSet &d = DS();
     if (!ok) {
         why = QStringLiteral("the written file does not read back");

@@ -5,9 +5,6 @@
 #include "data/Reader.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
-#include "dialogs/frmWizard.h"
-#include "output/Report.h"
-#include "output/frmPrinting.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
@@ -18,6 +15,7 @@
 #include "ui/StatusBar.h"
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowServices.h"
 #include "ui/Workspace.h"
 #include "ui/frmNotes.h"
 #include "ui/mdiMain.h"
@@ -51,6 +49,16 @@ QString ExchangeExampleNotes()
            CrLf2;
 }
 
+// Reads the file DataFileName names into the reset data set and shows what the reader met.
+void LoadNamedFile()
+{
+    DataSet &d = DS();
+    const LoadRun run = LoadDataFile(d.DataFileName);
+    d.DataFileName = run.fileName;
+    d.LoadOK = run.ok;
+    ShowNotices(run.notices);
+}
+
 } // namespace
 
 void mdiMain::OpenCommandLineFile()
@@ -58,7 +66,7 @@ void mdiMain::OpenCommandLineFile()
     DataSet &d = DS();
     d.DataFileName = QFileInfo(args.constFirst()).absoluteFilePath();
     SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
-    LoadDataFile(d.DataFileName, d.LoadOK);
+    LoadNamedFile();
     ShowLoadedData();
 }
 
@@ -72,7 +80,7 @@ void mdiMain::OpenDroppedFile(const QString &path)
     d.DataFileName = path;
     SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
     // The process's current folder stays as it is: later relative paths must not depend on a drop.
-    LoadDataFile(d.DataFileName, d.LoadOK);
+    LoadNamedFile();
     ShowLoadedData();
     statusBar()->setToolTip(QString());
     d.LibOpt(LibOption::ExampleLayout) = 0;
@@ -138,7 +146,7 @@ void mdiMain::mnuFileItem_Click(int index)
         Windows::Open(IdPrinting);
         break;
     case FileItem::PrintCurrent:
-        if (ActiveWindowId() >= 0) PrintWindow(ActiveWindowId());
+        if (ActiveWindowId() >= 0) UpperWindows().printWindow(ActiveWindowId());
         break;
     case FileItem::Exit:
         close();
@@ -183,12 +191,12 @@ QString mdiMain::StartFolder() const
 void mdiMain::FileNew()
 {
     DataSet &d = DS();
-    if (UI().PrintJobOpen) EndPrint();
+    UpperWindows().endPrintJob();
     InitData();
     status->SetTitle();
     status->ShowFileName();
     if (mnuToolsItem[ToolsItem::DataWizard]->isChecked()) {
-        WizardCode(WizIntro, false);
+        UpperWindows().wizardFromStart();
     } else {
         mnuViewItem_Click(ViewItem::Elements);
         MoveToTopLeft(IdElements);
@@ -218,7 +226,7 @@ void mdiMain::FileOpen(bool example)
     d.DataFileName = choice->path;
     // An example leaves the user's data folder as it was.
     if (!example) SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
-    LoadDataFile(d.DataFileName, d.LoadOK);
+    LoadNamedFile();
     if (!d.LoadOK) {
         // The reader has reported; the panels follow the data set it left.
         status->SetTitle();
@@ -295,9 +303,10 @@ void mdiMain::FileSave()
         FileSaveAs();
         return;
     }
-    int16_t result = SaveFailed;
-    SaveDataFile(path, result);
-    if (result == SaveFailed) Svc().beep(); // the writer has said why, and that the file is unchanged
+    const Reported<int16_t> saved = SaveDataFile(path);
+    ShowNotices(saved.notices);
+    const int16_t result = saved.value;
+    if (result == SaveFailed) Svc().beep(); // the message has said why, and that the file is unchanged
     MainSaveOK = result == SaveWritten;
     status->SetTitle();
 }
@@ -339,8 +348,9 @@ void mdiMain::FileSaveAs()
     SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
     const bool modifiedBefore = d.Modified;
     const QString titleBefore = d.Titles(1);
-    int16_t result = SaveFailed;
-    SaveDataFile(path, result);
+    const Reported<int16_t> saved = SaveDataFile(path);
+    ShowNotices(saved.notices);
+    const int16_t result = saved.value;
     // A template holds no intensities and no results: the data set is still unsaved after it.
     if (asTemplate && result == SaveWritten) d.Modified = modifiedBefore || d.Titles(1) != titleBefore;
     if (result != SaveWritten || d.IsTemplate) {

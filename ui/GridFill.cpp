@@ -177,7 +177,9 @@ void PutListCol(GridForm *w, const Vec<int16_t, 40> &codes, int count, int col, 
 void PutDepthCol(GridForm *w)
 {
     DataSet &d = DS();
-    if (!CheckDepthData() || d.LabelVis(3) != 1) return;
+    const Reported<bool> depth = CheckDepthData();
+    ShowNotices(depth.notices);
+    if (!depth.value || d.LabelVis(3) != 1) return;
     Grid *g = w->grdEntry;
     int k = 0;
     for (int c = 1; c <= d.NumLabelCols; ++c)

@@ -171,6 +171,7 @@ bool ShowGridWindow(int id, bool open)
     f->Form_Load();
     SetUsableMinimum(f);
     if (x >= 0 && y >= 0) sw->move(TwipsToPixelsX(x), TwipsToPixelsY(y));
+    KeepClearOfWizard(sw);
     sw->show();
     theArea->setActiveSubWindow(sw);
     return true;
@@ -378,6 +379,28 @@ void NextWindowPos(int &x, int &y)
         x = lastW;
         y = lastTop;
     }
+}
+
+void KeepClearOfWizard(QMdiSubWindow *sw)
+{
+    const QWidget *wizard = Windows::Find(IdWizard);
+    if (!theArea || !sw || !wizard || !wizard->isVisible() || !wizard->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    const QWidget *view = theArea->viewport();
+    const QRect cover(view->mapFromGlobal(wizard->frameGeometry().topLeft()), wizard->frameGeometry().size());
+    QRect r = sw->geometry();
+    if (!r.intersects(cover)) return;
+    const QRect area(QPoint(0, 0), view->size());
+    const QRect left(QPoint(cover.left() - r.width(), r.top()), r.size());
+    const QRect below(QPoint(r.left(), cover.bottom() + 1), r.size());
+    // The nearer of the two places that lie within the client area.
+    const QRect *best = nullptr;
+    for (const QRect *place : {&left, &below})
+        if (area.contains(*place) && !place->intersects(cover) &&
+            (!best ||
+             (place->topLeft() - r.topLeft()).manhattanLength() < (best->topLeft() - r.topLeft()).manhattanLength()))
+            best = place;
+    if (best) sw->move(best->topLeft());
 }
 
 QSize ClientAreaSize()

@@ -65,6 +65,10 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset);
 QSize FrameExtra(QMdiSubWindow *sw);
 void VisibleGridCols(GridForm *w, int &count);
 void NextWindowPos(int &x, int &y);
+// A child window about to be shown is moved out from under the docked Data Wizard (a window of its own that
+// stays above the client area): to the wizard's left or below it, whichever is nearer; where it fits neither,
+// it stays.
+void KeepClearOfWizard(QMdiSubWindow *sw);
 // Pixels of the client area the child windows are placed in, as the user sees it: before the main window is
 // first shown, the size its layout will give the area.
 QSize ClientAreaSize();

@@ -1,8 +1,6 @@
 #include "data/Changes.h"
 #include "data/DataSet.h"
-#include "dialogs/frmWizard.h"
 #include "engine/DepthScale.h"
-#include "output/frmPrinting.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/Services.h"
 #include "ui/GridFramework.h"
@@ -11,6 +9,7 @@
 #include "ui/StatusBar.h"
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowServices.h"
 #include "ui/frmAbout.h"
 #include "ui/mdiMain.h"
 #include <QAction>
@@ -190,7 +189,7 @@ void mdiMain::UpdateMenus()
     const bool structure = d.Settings(Set::Model) != ModHomogen;
 
     mnuFileItem[FileItem::Print]->setEnabled(exists(IdPrinting));
-    mnuFileItem[FileItem::PrintCurrent]->setEnabled(CanPrintWindow(ActiveWindowId()));
+    mnuFileItem[FileItem::PrintCurrent]->setEnabled(UpperWindows().canPrintWindow(ActiveWindowId()));
 
     // Commands that act on the active window are offered only where they would act: a greyed item says so
     // before the click instead of a click that does nothing.
@@ -226,7 +225,7 @@ void mdiMain::UpdateMenus()
     mnuViewItem[ViewItem::Chart]->setChecked(open(IdChart));
     mnuViewItem[ViewItem::Model]->setChecked(open(IdModel));
     mnuViewItem[ViewItem::ModelLayout]->setChecked(open(IdModelDraw));
-    mnuToolsItem[ToolsItem::DataWizard]->setChecked(WizardWindow() != nullptr);
+    mnuToolsItem[ToolsItem::DataWizard]->setChecked(UpperWindows().wizardLoaded());
     mnuViewItem[ViewItem::Chart]->setEnabled(mnuViewItem[ViewItem::Results]->isChecked() && exists(IdChart));
 
     mnuToolsItem[ToolsItem::LibraryLookup]->setEnabled(open(IdElements) && active == IdElements);
@@ -329,8 +328,11 @@ void mdiMain::mnuToolsItem_Click(int index)
             return;
         Windows::Open(IdSimul);
     } else if (index == ToolsItem::DepthScale) {
-        if (ActiveWindowId() == IdResults && CreateDepthScale())
-            DataChanged(ChLabels, Reload::Rebuild, IdResults, d.RefreshFlag);
+        if (ActiveWindowId() == IdResults) {
+            const Reported<bool> depth = CreateDepthScale();
+            ShowNotices(depth.notices);
+            if (depth.value) DataChanged(ChLabels, Reload::Rebuild, IdResults, d.RefreshFlag);
+        }
     } else if (index == ToolsItem::SplitIntensity) {
         Windows::Open(IdSplit);
     } else if (index == ToolsItem::DataWizard) {

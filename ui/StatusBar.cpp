@@ -1,7 +1,6 @@
 #include "ui/StatusBar.h"
 #include "data/Changes.h"
 #include "data/DataSet.h"
-#include "output/Report.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
@@ -10,6 +9,7 @@
 #include "platform/core/Services.h"
 #include "ui/Artwork.h"
 #include "ui/UiState.h"
+#include "ui/WindowServices.h"
 #include "ui/mdiMain.h"
 #include <QApplication>
 #include <QHBoxLayout>
@@ -226,7 +226,7 @@ void StatusPanels::PanelDblClick(int i)
         break;
     }
     case 3:
-        if (UI().PrintJobOpen) EndPrint();
+        UpperWindows().endPrintJob();
         break;
     case 4:
         InitLocaleSeps();

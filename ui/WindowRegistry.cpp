@@ -1,21 +1,6 @@
 #include "ui/WindowRegistry.h"
-#include "output/frmModelDraw.h"
 
-#include "dialogs/frmApplCorr.h"
-#include "dialogs/frmModTest.h"
-#include "dialogs/frmPHedit.h"
-#include "dialogs/frmParam.h"
-#include "dialogs/frmPsum.h"
-#include "dialogs/frmSimul.h"
-#include "dialogs/frmSplit.h"
-#include "dialogs/frmTrans.h"
-#include "dialogs/frmWizard.h"
-#include "output/frmChart.h"
-#include "output/frmPrinting.h"
 #include "ui/GridForm.h"
-#include "ui/GridFramework.h"
-#include "ui/ModelWindows.h"
-#include "ui/frmNotes.h"
 
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -79,6 +64,11 @@ namespace Windows {
 void Register(int id, WindowKind kind)
 {
     Kinds()[id] = std::move(kind);
+}
+
+void Forget()
+{
+    Kinds().clear();
 }
 
 bool Exists(int id)
@@ -179,35 +169,3 @@ void Closed(QWidget *w)
     if (w) w->removeEventFilter(&Watcher());
 }
 } // namespace Windows
-
-void RegisterWindows()
-{
-    Kinds().clear();
-    for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})
-        Windows::Register(id, {.open = [id] { return ShowGridWindow(id, true); }});
-    for (int id : {IdModel, IdModIMFPs, IdModelRes})
-        Windows::Register(id, {.open = [id] { return ShowModelWindow(id, true); }});
-    Windows::Register(IdModelDraw, {.open = &OpenModelDraw,
-                                    .refresh = [](QWidget *w, bool) { static_cast<frmModelDraw *>(w)->Redraw(); },
-                                    .store = {}});
-    Windows::Register(IdChart, {.open = [] { return ShowChartWindow(true); },
-                                .refresh = [](QWidget *w, bool) { static_cast<frmChart *>(w)->Redraw(); }});
-    // Modal: closed again when it returns.
-    Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
-    Windows::Register(IdNotes, {.open = &frmNotes::OpenNotes, .refresh = {}, .store = [](QWidget *w) {
-                                    static_cast<frmNotes *>(w)->StoreNotes();
-                                }});
-    Windows::Register(IdPrinting, {.open = [] { return ShowPrintDialog(), false; }});
-    Windows::Register(IdPrintOpt, {.open = [] { return ShowPrintOptions(nullptr), false; }});
-    Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});
-    ParamHooks().showApplCorr = &ShowApplCorr;
-    Windows::Register(IdTrans, {.open = [] { return ShowTransPlot(), false; }});
-    ParamHooks().transChart = &ShowTransPlot;
-    Windows::Register(IdPHedit, {.open = [] { return ShowPolyEdit(), false; }});
-    Windows::Register(IdModTest, {.open = &ShowModelTest});
-    Windows::Register(IdSimul, {.open = &ShowSimulation});
-    Windows::Register(IdSplit, {.open = &ShowSplitIntensity});
-    Windows::Register(IdPsum, {.open = [] { return ShowPsumWindow(true); },
-                               .refresh = [](QWidget *w, bool) { static_cast<frmPsum *>(w)->ShowParam(); }});
-    Windows::Register(IdWizard, {.open = &OpenWizard});
-}

@@ -1,7 +1,7 @@
 #pragma once
 // The one registry of the program's windows by id (ui/MainIds.h): how each kind of window is opened, which
 // windows are open, and finding, closing, reloading and storing them. Every window that can be opened from a
-// menu registers its kind once, in RegisterWindows (ui/WindowRegistry.cpp); every window, when it is made,
+// menu registers its kind once, in RegisterWindows (app/Wiring.cpp); every window, when it is made,
 // tells the registry that it is open (GridForm does it for the table windows).
 #include "ui/MainIds.h"
 #include <functional>
@@ -24,6 +24,8 @@ struct WindowKind {
 namespace Windows {
 // Registers (or replaces) the kind of window of this id.
 void Register(int id, WindowKind kind);
+// Forgets every kind registered.
+void Forget();
 // A window of this id can be opened: its kind is registered.
 bool Exists(int id);
 
@@ -53,6 +55,3 @@ void Store(int id);
 void Opened(int id, QWidget *w);
 void Closed(QWidget *w);
 } // namespace Windows
-
-// Registers every kind of window the program has; forgets kinds registered before. The main window calls it.
-void RegisterWindows();

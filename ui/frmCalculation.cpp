@@ -9,14 +9,15 @@
 #include "engine/LayerCalc.h"
 #include "engine/ModelCheck.h"
 #include "engine/ModelSystem.h"
-#include "output/frmChart.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
+#include "platform/WindowPlace.h"
 #include "platform/core/Services.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
 #include "ui/MainState.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowServices.h"
 #include "ui/frmModelRes.h"
 
 #include <QApplication>
@@ -75,11 +76,6 @@ int I()
     return DS().IslandMode == 1 ? 1 : 0;
 }
 
-// The chart window when it is open.
-frmChart *OpenChart()
-{
-    return Windows::IsOpen(IdChart) ? ChartWindow() : nullptr;
-}
 } // namespace
 
 frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
@@ -118,11 +114,11 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     }
     connect(cboExper, &QComboBox::activated, this, [this] { cboExper_Click(); });
 
-    const bool ready = BeginLayerCalc();
+    const bool ready = Shown(BeginLayerCalc());
     Refill();
     cmdCalc[2]->setVisible(ready);
     // An open chart shows the measured-versus-calculated view.
-    if (frmChart *chart = OpenChart()) chart->CGini();
+    UpperWindows().compareChart(true);
     Windows::Refresh(IdModelDraw, false);
 
     connect(grdEntry, &Grid::enterCell, this, [this] { grid_EnterCell(); });
@@ -134,6 +130,12 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     connect(grdEntry, &Grid::mouseMove, this, [this] { grid_MouseMove(); });
     auto *help = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(help, &QShortcut::activated, this, [] { Help::ShowContext(HelpContext); });
+
+    // The remembered place is the outer frame's, as the window was left; placed before the window is shown, so
+    // that it opens there, on the screen.
+    const MainState &s = Shell();
+    if (s.CalcWinTop != -1)
+        WindowPlace::PlaceFrame(this, QPoint(TwipsToPixelsX(s.CalcWinLeft), TwipsToPixelsY(s.CalcWinTop)));
 
     CurLayer = 0;
     EntryOn = true;
@@ -267,12 +269,6 @@ void frmCalculation::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (activated_) return;
     activated_ = true;
-    const MainState &s = Shell();
-    if (s.CalcWinTop != -1) {
-        const QPoint at(TwipsToPixelsX(s.CalcWinLeft), TwipsToPixelsY(s.CalcWinTop));
-        // Kept on the screen it was left on; a screen that is gone no longer places the window.
-        if (QGuiApplication::screenAt(at)) move(at);
-    }
     FocusEntry();
 }
 
@@ -293,7 +289,7 @@ void frmCalculation::Refill()
     const DataSet &d = DS();
     Grid *g = grdEntry;
     CalcCells cells;
-    ShowResults(cells);
+    ShowNotices(ShowResults(cells));
     const int n = d.NumElem, L = d.NumLayers;
     for (int k = 1; k <= n; ++k) {
         g->setTextMatrix(k, 2, cells.measured[static_cast<size_t>(k)]);
@@ -395,11 +391,11 @@ void frmCalculation::TrialKey()
         entries.thick[static_cast<size_t>(j)] = g->TextMatrix(FirstEntryRow + j - 1, EntryCol);
     if (d.IslandMode == 1) entries.cover = g->TextMatrix(LastEntryRow, EntryCol);
     // Refused or failed trials keep the typed text for correction.
-    if (RunTrial(entries) != TrialOutcome::Computed) return;
+    if (Shown(RunTrial(entries)) != TrialOutcome::Computed) return;
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setTextMatrix(r, EntryCol, QString());
     Refill();
-    if (frmChart *chart = OpenChart()) chart->CGredraw();
+    UpperWindows().compareChart(false);
     Windows::Refresh(IdModelDraw, false);
 }
 
@@ -469,7 +465,7 @@ void frmCalculation::cboExper_Click()
         return;
     }
     StoreAndPushUndo();
-    if (!SwitchExperiment(next)) {
+    if (!Shown(SwitchExperiment(next))) {
         const QSignalBlocker block(cboExper);
         cboExper->setCurrentIndex(d.SelExp - 1);
         return;
@@ -528,21 +524,22 @@ void frmCalculation::SetRunning(bool running)
 
 void frmCalculation::Autofit()
 {
-    if (!AutofitAccepted()) {
+    if (!Shown(AutofitAccepted())) {
         FocusEntry();
         return;
     }
     SetRunning(true);
-    bool written = false;
+    Reported<bool> fit;
     {
         ProgressToBar bar(Svc(), pgbIter);
-        written = RunAutofit();
+        fit = RunAutofit();
     }
     pgbIter->hide();
     SetRunning(false);
+    const bool written = Shown(std::move(fit));
     if (written) {
         Refill();
-        if (frmChart *chart = OpenChart()) chart->CGredraw();
+        UpperWindows().compareChart(false);
         Windows::Refresh(IdModelDraw, false);
     }
     FocusEntry();
@@ -559,7 +556,11 @@ void frmCalculation::closeEvent(QCloseEvent *e)
 
 void frmCalculation::reject()
 {
-    if (MS().CalcState != CalcIdle) return; // Esc while a fit runs
+    // Esc is Cancel: while a fit runs, its stop request.
+    if (MS().CalcState != CalcIdle) {
+        cmdCalc_Click(1);
+        return;
+    }
     QDialog::reject();
 }
 
@@ -576,7 +577,7 @@ void frmCalculation::Unload()
     unloaded_ = true;
     DataSet &d = DS();
     if (activated_) {
-        const QPoint at = pos();
+        const QPoint at = frameGeometry().topLeft();
         Shell().CalcWinTop = static_cast<int32_t>(std::lround(at.y() * Grid::twipsPerPixelY()));
         Shell().CalcWinLeft = static_cast<int32_t>(std::lround(at.x() * Grid::twipsPerPixelX()));
     }

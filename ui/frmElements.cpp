@@ -79,9 +79,7 @@ bool frmElements::Form_QueryUnload(int mode)
     ShowKE(false);
     if (d.NoValidate || Frame().Discarding) return true;
     ReadElementsTable();
-    int16_t btn = 0;
-    CheckElements(d.ElemOK, static_cast<int16_t>(mode), btn);
-    return btn != 1;
+    return !ShowNoticesCancelled(CheckElements(static_cast<int16_t>(mode)).notices);
 }
 
 void frmElements::Form_Unload()
@@ -153,7 +151,9 @@ void frmElements::grid_DblClick()
         break;
     case ColLine:
         if (UI().LineListRow != g->Row() || lineList_.isEmpty()) {
-            lineList_ = LibLineList(g->TextMatrix(g->Row(), ColSym));
+            const Reported<QString> lines = LibLineList(g->TextMatrix(g->Row(), ColSym));
+            ShowNotices(lines.notices);
+            lineList_ = lines.value;
             UI().LineListRow = static_cast<int16_t>(g->Row());
         }
         if (!lineList_.isEmpty()) {
@@ -325,7 +325,7 @@ void LibraryLookup()
         first = std::min(row, rowSel);
         last = std::max(row, rowSel);
     }
-    if (last >= first && first >= 1) FillFromLibrary(first, last);
+    if (last >= first && first >= 1) ShowNotices(FillFromLibrary(first, last));
     LoadElementsTable();
     DataChanged(ChElements, Reload::Rebuild, IdElements, d.RefreshFlag);
 }

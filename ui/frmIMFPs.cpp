@@ -54,10 +54,7 @@ bool frmIMFPs::Form_QueryUnload(int mode)
     DataSet &d = DS();
     if (d.NoValidate || Frame().Discarding) return true;
     ReadIMFPTable();
-    bool ok = false;
-    int16_t btn = 0;
-    CheckIMFP(GetIMFPMethod(1), ok, static_cast<int16_t>(mode), btn);
-    return btn != 1;
+    return !ShowNoticesCancelled(CheckIMFP(GetIMFPMethod(1), static_cast<int16_t>(mode)).notices);
 }
 
 void frmIMFPs::Form_Unload()

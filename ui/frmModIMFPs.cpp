@@ -85,7 +85,7 @@ void frmModIMFPs::Form_Load()
     g->setTextMatrix(0, 6, QStringLiteral("Bulk"));
     FitFormToGrid(this, 0, 0, 0);
     Frame().SkipResize = true;
-    LibRefreshElements();
+    ShowNotices(LibRefreshElements());
     EntryRange = {0, 1, 6, RowMolW, RowValElec};
 }
 
@@ -105,10 +105,7 @@ bool frmModIMFPs::Form_QueryUnload(int)
     if (Windows::IsOpen(IdModel)) LoadModelTable();
     if (d.NoValidate || Frame().Discarding) return true;
     ReadModIMFPTable();
-    bool ok = false;
-    int16_t btn = 0;
-    CheckLayerIMFP(GetIMFPMethod(2), 0, d.NumLayers, ok, btn);
-    return btn != 1;
+    return !ShowNoticesCancelled(CheckLayerIMFP(GetIMFPMethod(2), 0, d.NumLayers).notices);
 }
 
 void frmModIMFPs::Form_Unload()

@@ -57,13 +57,16 @@ void frmModelRes::Form_Load()
     if (d.NumLayers == 0) return;
     MainWindow::CheckViewItem(ViewItem::Results, true);
     // The line corrections that do not depend on the model.
-    bool ok = false;
-    CheckExcitation(ok);
+    ShowNotices(CheckExcitation().notices);
     QString errText;
     CalcError err = CalcSigma();
-    if (!err)
-        err = CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent),
-                               d.Titles(2), DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
+    if (!err) {
+        const CalcRun trans =
+            CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                             DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
+        ShowNotices(trans.notices);
+        err = trans.fault;
+    }
     if (!err) err = CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular));
     if (err) CalcErrorMsg(err); // the first fault ends the chain
     d.ColsStale = true;
@@ -237,7 +240,7 @@ void frmModelRes::grid_DblClick()
     int x = 0;
     if (d.Settings(Set::Model) != ModOxide && WholeRowSelected(x)) {
         d.SelExp = static_cast<int16_t>(x);
-        if (CheckDataset(d.SelExp) && OpenLayerCalculation) OpenLayerCalculation();
+        if (Shown(CheckDataset(d.SelExp)) && OpenLayerCalculation) OpenLayerCalculation();
         return;
     }
     const int c = g->Col();

@@ -4,17 +4,17 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/SystemProc.h"
-#include "dialogs/frmParam.h"
-#include "output/Report.h"
 #include "platform/FontDialog.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlace.h"
 #include "platform/core/Services.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowServices.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -116,13 +116,18 @@ frmNotes::frmNotes(bool transMode, QWidget *parent) : QWidget(parent, Qt::Window
     setMinimumSize(TwipsToPixelsX(MinWidthTwips), TwipsToPixelsY(MinHeightTwips));
     resize(s.NotesW > 0 ? TwipsToPixelsX(s.NotesW) : TwipsToPixelsX(7200),
            s.NotesH > 0 ? TwipsToPixelsY(s.NotesH) : TwipsToPixelsY(5000));
-    move(s.NotesLeft > 0 ? TwipsToPixelsX(s.NotesLeft) : x(), s.NotesTop > 0 ? TwipsToPixelsY(s.NotesTop) : y());
+    WindowPlace::PlaceFrame(this, QPoint(s.NotesLeft > 0 ? TwipsToPixelsX(s.NotesLeft) : x(),
+                                         s.NotesTop > 0 ? TwipsToPixelsY(s.NotesTop) : y()));
 
     if (s.NotesFont.isEmpty()) s.NotesFont = QStringLiteral("Courier New");
     if (s.NotesSize < 1) s.NotesSize = 10;
     ApplyNotesFont();
 
     if (TransMode) {
+        // Modal here, with no Cancel: Esc is the close box.
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        escape->setContext(Qt::WindowShortcut);
+        connect(escape, &QShortcut::activated, this, &QWidget::close);
         setWindowTitle(TransHeader);
         savedWrap = s.NotesWrap;
         s.NotesWrap = 0; // a transmission text is shown unwrapped at first
@@ -217,7 +222,7 @@ bool frmNotes::NotesToData()
 void frmNotes::StoreNotes()
 {
     if (TransMode || notesWindow != this || !NotesChanged()) return;
-    if (NotesToData()) DS().Modified = true;
+    if (NotesToData()) DataChanged(ChNotes);
 }
 
 void frmNotes::ApplyNotesFont()
@@ -327,7 +332,7 @@ void frmNotes::mnuFileItem_Click(int index)
 {
     if (index == 0) {
         // The job stays open for further pages of the report.
-        if (EnsurePrintJob()) PrintTextBlock(Text() + QStringLiteral("\n"), TransMode);
+        UpperWindows().printText(Text() + QStringLiteral("\n"), TransMode);
     } else if (index == 2) {
         close();
     }
@@ -428,5 +433,4 @@ void InstallNotesWindow(mdiMain *main)
         earlierUnloadChildren = DataHooks().unloadChildren;
         DataHooks().unloadChildren = &UnloadChildrenWithNotes;
     }
-    ParamHooks().editTransText = [](QString &text) { return frmNotes::EditTransmission(text); };
 }

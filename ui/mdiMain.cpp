@@ -5,11 +5,6 @@
 #include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
-#include "dialogs/frmWizard.h"
-#include "output/Report.h"
-#include "output/frmChart.h"
-#include "output/frmModelDraw.h"
-#include "output/frmPrinting.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/QtServices.h"
@@ -25,6 +20,7 @@
 #include "ui/StatusBar.h"
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowServices.h"
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
 #include "ui/frmNotes.h"
@@ -124,33 +120,11 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     status = new StatusPanels(this);
     // A click on the empty client area refreshes the error panel.
     area->viewport()->installEventFilter(this);
-
-    DataHooks().endPrint = [] {
-        if (UI().PrintJobOpen) EndPrint();
-    };
-    FileHooks().editTitle = [](const QString &prompt) {
-        if (theMain) theMain->status->EditTitle(prompt);
-    };
-    if (auto *qt = dynamic_cast<QtServices *>(&Svc()))
-        qt->statusHook = [] {
-            if (theMain) theMain->status->UpdateErrorStatus();
-        };
-    RegisterWindows();
-    InstallGridWindows(this);
-    InstallModelWindows(this);
-    InstallModelDraw(this);
-    InstallChartWindow(this);
-    InstallNotesWindow(this);
-    InstallPrinting(this);
 }
 
 mdiMain::~mdiMain()
 {
     if (!closed) WriteIni();
-    DataHooks().unloadChildren = nullptr;
-    DataHooks().endPrint = nullptr;
-    FileHooks().editTitle = nullptr;
-    if (auto *qt = dynamic_cast<QtServices *>(&Svc())) qt->statusHook = nullptr;
     if (theMain == this) theMain = nullptr;
 }
 
@@ -285,7 +259,7 @@ void mdiMain::closeEvent(QCloseEvent *event)
 bool mdiMain::Closing()
 {
     if (!CommitOpenEdit() || AskSaveChanges() == SaveCancel) return false;
-    if (UI().PrintJobOpen) EndPrint();
+    UpperWindows().endPrintJob();
     if (mnuFileItem[FileItem::SaveWorkspace]->isChecked()) SaveWorkspace();
     // The windows go without reading back, checking or asking.
     DS().NoValidate = true;
@@ -396,8 +370,7 @@ void mdiMain::ShowLoadedData()
         d.NeedCalc = true;
         d.ColsStale = true;
         if (d.Settings(Set::Model) != ModHomogen) {
-            int16_t btn = -1;
-            CheckElements(d.ElemOK, 0, btn);
+            ShowNotices(CheckElements(0).notices);
         }
         if (d.IsTemplate) {
             mnuViewItem_Click(ViewItem::Intensity);
@@ -418,9 +391,9 @@ void mdiMain::ShowLoadedData()
     status->SetTitle();
     status->ShowFileName();
     QCoreApplication::processEvents();
-    if (WizardWindow()) {
-        WizardCode(wizStep, true);
-        WizardOnTopAgain();
+    if (UpperWindows().wizardLoaded()) {
+        UpperWindows().wizardStep(wizStep, true);
+        UpperWindows().wizardOnTopAgain();
     }
     UpdateMenus();
 }

@@ -201,7 +201,7 @@ TEST_F(KVLprocTest, CheckIndexMaxWarnsOnceAndClampsBothEnds)
     d.Settings(Set::Model) = 9;
     d.Settings(Set::IMFP) = 7 * 256 + 7;
     d.Settings(Set::Multiline) = -1;
-    CheckIndexMax();
+    ShowNotices(CheckIndexMax());
     EXPECT_EQ(d.Settings(Set::Model), 6);
     EXPECT_EQ(d.Settings(Set::IMFP), 1798);
     EXPECT_EQ(d.Settings(Set::Multiline), 0);
@@ -210,7 +210,7 @@ TEST_F(KVLprocTest, CheckIndexMaxWarnsOnceAndClampsBothEnds)
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Exclamation);
 
     d.Settings(Set::IMFP) = 6 * 256 + 7; // within the packed maximum
-    CheckIndexMax();
+    ShowNotices(CheckIndexMax());
     EXPECT_EQ(d.Settings(Set::IMFP), 6 * 256 + 7);
     EXPECT_EQ(svc.messages.size(), 1u);
 }

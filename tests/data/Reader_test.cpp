@@ -30,18 +30,19 @@ class ReaderTest : public ::testing::Test {
     {
         InitData();
         svc.clear();
-        bool ok = false;
-        LoadDataFile(name, ok);
-        return ok;
+        const LoadRun run = LoadDataFile(name);
+        ShowNotices(run.notices);
+        name = run.fileName;
+        return run.ok;
     }
-    // The reader alone; returns its error text.
+    // The reader alone; returns its error text, or the message of a rejected file.
     QString read(const QByteArray &text)
     {
         InitData();
         svc.clear();
-        QString err;
-        ReadExchange(write(text), err);
-        return err;
+        const ExchangeRead r = ReadExchange(write(text));
+        ShowNotices(r.library);
+        return r.fault.isEmpty() ? r.errors : r.fault;
     }
     TempSettings settings;
     ScriptedServices svc;

@@ -61,7 +61,7 @@ struct ParamTest : GridWindowsFixture {
         const QString path = dir.filePath(QStringLiteral("data.kvd"));
         QFile::remove(path);
         int16_t result = -1;
-        SaveDataFile(path, result);
+        result = Shown(SaveDataFile(path));
         EXPECT_EQ(result, SaveWritten);
         return ReadFile(path);
     }

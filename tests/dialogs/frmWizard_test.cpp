@@ -1,6 +1,7 @@
 // The Data Wizard window with the real main window: how it loads, docks and stays on top, its switches and
 // help keys, the alert icon on its surface, the summary while it is on, and the main window's calls after a
 // file read.
+#include "app/Wiring.h"
 #include "data/FileIO.h"
 #include "data/Lists.h"
 #include "dialogs/frmWizard.h"
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWhatsThis>
 #include <deque>
@@ -53,6 +55,14 @@ class ListedDialogs final : public FileDialogs {
 struct WizardFixture : LayerModelFixture {
     ListedDialogs dialogs;
     QTemporaryDir dir;
+
+    // The main window on the screen, as the user has it: the wizard docks at its corner only while that corner
+    // is on the screen.
+    WizardFixture()
+    {
+        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(20, 40, -20, -20));
+        QApplication::processEvents();
+    }
 
     ~WizardFixture() override
     {
@@ -90,6 +100,18 @@ struct WizardFixture : LayerModelFixture {
     }
 };
 } // namespace
+
+// A main window pushed partly off the screen leaves the docked wizard wholly on it.
+TEST_F(WizardFixture, DockedWizardStaysOnTheScreen)
+{
+    frmWizard *w = Wizard();
+    ASSERT_NE(w, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    main->move(screen.right() - 200, main->y());
+    QApplication::processEvents();
+    w->DockWizard();
+    EXPECT_TRUE(screen.contains(w->frameGeometry()));
+}
 
 // Every load starts afresh: the start frame for an empty data set, the introduction's hint otherwise; docked in
 // the top right corner of the client area and on top, with the Tools item ticked while it is loaded.
@@ -331,7 +353,7 @@ TEST_F(WizardFixture, FileReadOnTheStartPageShowsEachCheckMessageOnce)
     d.CrossSec(2) = -1; // an element error the read brings
     d.Titles(1) = "Layers";
     int16_t result = -1;
-    SaveDataFile(Path("layers.kvd"), result);
+    result = Shown(SaveDataFile(Path("layers.kvd")));
     ASSERT_EQ(result, SaveWritten);
     InitData();
     d.Modified = false;
@@ -423,7 +445,8 @@ TEST(WizardStartUp, AutoWizardIsKeptInTheSettings)
     ScriptedServices svc;
     InitData();
     {
-        mdiMain m;
+        WiredMain wired = MakeWiredMain();
+        mdiMain &m = *wired;
         m.Load();
         frmWizard *w = WizardWindow();
         ASSERT_NE(w, nullptr);
@@ -438,7 +461,8 @@ TEST(WizardStartUp, AutoWizardIsKeptInTheSettings)
     }
     EXPECT_EQ(SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Wizard"), QString()), QStringLiteral("False"));
     {
-        mdiMain m;
+        WiredMain wired = MakeWiredMain();
+        mdiMain &m = *wired;
         m.Load();
         EXPECT_EQ(WizardWindow(), nullptr);
         EXPECT_FALSE(m.toolsItem(ToolsItem::DataWizard)->isChecked());

@@ -70,10 +70,9 @@ TEST_F(SamplesTest, ShippedExamplesLoadCleanlyAndMatchTheirScenario)
 {
     for (const SampleScenario &s : SampleScenarios()) {
         InitData(DefaultsFrom::Built);
-        QString path = SamplePath(s);
-        bool ok = false;
-        LoadDataFile(path, ok);
-        ASSERT_TRUE(ok) << s.file;
+        const LoadRun run = LoadDataFile(SamplePath(s));
+        ShowNotices(run.notices);
+        ASSERT_TRUE(run.ok) << s.file;
         EXPECT_TRUE(svc.messages.empty()) << s.file << ": " << svc.lastText().toStdString();
         const DataSet &d = DS();
         EXPECT_EQ(d.Titles(1), QString::fromLatin1(s.title)) << s.file;

@@ -1,6 +1,7 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/SystemProc.h"
+#include "engine/CheckMsg.h"
 #include "engine/TransCalc.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
@@ -46,8 +47,8 @@ class TransCalcTest : public ::testing::Test {
     {
         for (int i = 1; i <= 40; ++i)
             trans(i) = -99;
-        CalcTransmission(n, method, expo, file, DSSpan(std::as_const(be)), photon, DSSpan(trans), quiet, warned,
-                         errText);
+        ReportCalc(CalcTransmission(n, method, expo, file, DSSpan(std::as_const(be)), photon, DSSpan(trans), quiet,
+                                    warned, errText));
     }
 };
 const QString NoTransLine = QStringLiteral("- Invalid transmission data. No transmission used.    \r\n");

@@ -70,7 +70,7 @@ struct FirstUse : GridWindowsFixture {
         d.IsTemplate = true;
         const QString path = dir.filePath(QStringLiteral("oxide.kvt"));
         int16_t result = -1;
-        SaveDataFile(path, result);
+        result = Shown(SaveDataFile(path));
         EXPECT_EQ(result, SaveWritten);
         InitData();
         return path;
@@ -451,7 +451,7 @@ TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
         d.NumLayers = static_cast<int16_t>(layers);
         const QString path = dir.filePath(QStringLiteral("model%1.kvd").arg(layers));
         int16_t result = -1;
-        SaveDataFile(path, result);
+        result = Shown(SaveDataFile(path));
         ASSERT_EQ(result, SaveWritten);
         InitData();
         svc.clear();

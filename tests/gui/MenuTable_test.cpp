@@ -73,7 +73,7 @@ struct MenuTable : GridWindowsFixture {
         SmallSet();
         const QString path = Path(name);
         int16_t result = -1;
-        SaveDataFile(path, result);
+        result = Shown(SaveDataFile(path));
         EXPECT_EQ(result, SaveWritten);
         InitData();
         return path;

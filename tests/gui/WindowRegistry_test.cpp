@@ -1,3 +1,4 @@
+#include "app/Wiring.h"
 #include "support/gui/GuiTestEnv.h"
 #include "ui/WindowRegistry.h"
 #include <QMdiArea>

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -137,7 +138,7 @@ TEST_F(NotesTest, LengthLimitStoresExactlyTheMaximum)
     w->txtNotes->setPlainText(QString(NotesMaxLen + 1500, QLatin1Char('x')));
     MakeData(QStringLiteral("Long notes"));
     int16_t result = -1;
-    SaveDataFile(Path(QStringLiteral("long.kvd")), result);
+    result = Shown(SaveDataFile(Path(QStringLiteral("long.kvd"))));
     EXPECT_EQ(result, SaveNotesRefused);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Notes text is too long.\r\nRemove at least 1") +
                                   QLocale().groupSeparator() + QStringLiteral("500 characters."));
@@ -295,10 +296,21 @@ TEST_F(NotesTest, ExampleNotesTypedAreKeptBySaveAsAndViewingAsksNothing)
     InitData();
     EXPECT_EQ(frmNotes::NotesWindow(), nullptr) << "a new data set closes the notes without asking";
     EXPECT_TRUE(svc.messages.empty());
-    bool ok = false;
-    QString name = saved;
-    LoadDataFile(name, ok);
+    LoadDataFile(saved);
     EXPECT_EQ(DS().Notes, QStringLiteral("Simulated data\r\nMy own remark"));
+}
+
+// A remembered place and size beyond the screen (another monitor, a hand-edited setting) still open the window
+// wholly on the screen.
+TEST_F(NotesTest, OpensOnTheScreen)
+{
+    auto m = MakeMain();
+    MainState &s = Shell();
+    s.NotesLeft = s.NotesTop = 400000;
+    s.NotesW = s.NotesH = 90000;
+    frmNotes *w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w->frameGeometry()));
 }
 
 // A report printed while the notes window is open holds the notes as typed, and they stay a change to save.

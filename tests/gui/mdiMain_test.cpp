@@ -387,10 +387,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
         }
         EXPECT_EQ(UI().EditKind, 0);
         InitData();
-        bool ok = false;
-        QString name = path;
-        LoadDataFile(name, ok);
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(LoadDataFile(path));
         EXPECT_FLOAT_EQ(DS().BE(1), 72.5f);
     }
 
@@ -426,7 +423,7 @@ TEST_F(MainWindowTest, ExampleLayoutBeyondItsListsOpensAsNone)
     DS().LibOpt(LibOption::ExampleLayout) = int16_t((11 << 4) | 13); // chart axis 11, result type 13
     const QString path = Path(QStringLiteral("example.kvd"));
     int16_t result = -1;
-    SaveDataFile(path, result);
+    result = Shown(SaveDataFile(path));
     ASSERT_EQ(result, SaveWritten);
     InitData();
     dialogs.choose(path);
@@ -766,7 +763,7 @@ TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
     SettingsStore::Set(QStringLiteral("Ini"), QStringLiteral("Workspace"), QStringLiteral("True"));
     ReportRecorder printer;
     WriteWorkspace({QStringLiteral("XPS Kavrel Workspace"), QString()});
-    auto m = std::make_unique<mdiMain>();
+    auto m = MakeWiredMain();
     m->Load();
     m->show();
     EXPECT_EQ(svc.beeps, 1); // no command-line file: the workspace is read, and it names no data file
@@ -792,7 +789,7 @@ TEST_F(MainWindowTest, SaveWorkspaceSwitchOffersTheSavedWorkspace)
     // A workspace that names a saved data file.
     MakeData(QStringLiteral("From the workspace"));
     int16_t result = 0;
-    SaveDataFile(Path(QStringLiteral("ws.kvd")), result);
+    result = Shown(SaveDataFile(Path(QStringLiteral("ws.kvd"))));
     ASSERT_EQ(result, SaveWritten);
     WriteWorkspace({QStringLiteral("XPS Kavrel Workspace"), Path(QStringLiteral("ws.kvd"))});
     InitData();
@@ -823,7 +820,7 @@ TEST_F(MainWindowTest, WorkspaceAtStartRestoresTheChildWindowsGeometry)
 {
     MakeData(QStringLiteral("Arranged"));
     int16_t result = 0;
-    SaveDataFile(Path(QStringLiteral("ws.kvd")), result);
+    result = Shown(SaveDataFile(Path(QStringLiteral("ws.kvd"))));
     ASSERT_EQ(result, SaveWritten);
     InitData();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -714,7 +714,7 @@ TEST_F(DrawingInMainWindow, WorkspaceKeepsTheSwitchesAndTheSelectedRow)
     const QString path = dir.filePath(QStringLiteral("model.kvd"));
     int16_t result = -1;
     DS().Titles(1) = QStringLiteral("Drawing in the workspace");
-    SaveDataFile(path, result);
+    result = Shown(SaveDataFile(path));
     ASSERT_EQ(result, SaveWritten);
     DS().DataFileName = path;
     frmModelDraw *w = Open();

@@ -1,6 +1,7 @@
 #pragma once
 // A shown main window over an empty data set for the grid window tests. Corrections that would change the
 // intensities are off and cross sections are taken as typed, so results can be worked out by hand.
+#include "app/Wiring.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "support/ScriptedServices.h"
@@ -18,7 +19,7 @@
 struct GridWindowsFixture : ::testing::Test {
     TempSettings settings;
     ScriptedServices svc;
-    std::unique_ptr<mdiMain> main;
+    WiredMain main;
 
     static void SetUpTestSuite()
     {
@@ -27,7 +28,7 @@ struct GridWindowsFixture : ::testing::Test {
     }
     GridWindowsFixture()
     {
-        main = std::make_unique<mdiMain>();
+        main = MakeWiredMain();
         main->resize(1400, 900);
         main->show();
         main->activateWindow();

@@ -1,6 +1,7 @@
 #pragma once
 // What the main-window tests share: scripted file dialogs and a fixture with an empty settings store, scripted
 // services and a temporary folder.
+#include "app/Wiring.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "platform/FileDialogs.h"
@@ -29,9 +30,9 @@ class MainWindowTest : public ::testing::Test {
         InitData();
     }
     // A main window after its load sequence, shown.
-    std::unique_ptr<mdiMain> MakeMain(const QStringList &args = {})
+    WiredMain MakeMain(const QStringList &args = {})
     {
-        auto m = std::make_unique<mdiMain>(args);
+        auto m = MakeWiredMain(args);
         m->Load();
         m->show();
         return m;
