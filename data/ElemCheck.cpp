@@ -7,8 +7,6 @@
 #include <vector>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 // Trimmed texts of the element rows, taken once: the checks compare every pair of rows.
 struct RowTexts {
     QString sym[MaxElem + 1], line[MaxElem + 1], state[MaxElem + 1];

@@ -31,8 +31,6 @@ int32_t OpenErrorNo(const QString &path, const QFile &f)
 }
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
 struct BlockHeader {
     int16_t id = 0, type = 0, n1 = 0, n2 = 0, size = 0;
 };
@@ -409,14 +407,14 @@ void AddReadErrors(int16_t flags, Notices &notices)
                                          "- Unrecognized data found.    ",
                                          "- File shorter than expected.    ",
                                          "- Erroneous block header found.    "};
-    QString text = QStringLiteral("Data file error(s):") + kCrLf + kCrLf;
+    QString text = QStringLiteral("Data file error(s):") + CrLf + CrLf;
     for (int bit = 0; bit <= 5; ++bit)
-        if (TestBit(flags, bit)) text += QLatin1String(kLines[bit]) + kCrLf;
+        if (TestBit(flags, bit)) text += QLatin1String(kLines[bit]) + CrLf;
     if (flags <= 7) {
         notices.add(text, MsgIcon::Exclamation);
         return;
     }
-    text += (flags == 8 || flags == 16 || flags == 32) ? QStringLiteral("  ") : kCrLf;
+    text += (flags == 8 || flags == 16 || flags == 32) ? QStringLiteral("  ") : CrLf;
     text += QStringLiteral("Data may be corrupted.");
     notices.add(text, MsgIcon::Critical);
 }
@@ -504,11 +502,10 @@ bool DamagedDataFile(const QString &path, const QByteArray &bytes)
 
 QString DamagedDataFileText(const QString &path, const QByteArray &bytes)
 {
-    return QStringLiteral("The data file") + kCrLf + QFileInfo(path).fileName() + kCrLf +
-           QStringLiteral("is damaged: ") +
+    return QStringLiteral("The data file") + CrLf + QFileInfo(path).fileName() + CrLf + QStringLiteral("is damaged: ") +
            (bytes.isEmpty() ? QStringLiteral("it is empty.    ")
                             : QStringLiteral("it does not begin like an XPS Kavrel data file.    ")) +
-           kCrLf + kCrLf + QStringLiteral("Nothing was read.");
+           CrLf + CrLf + QStringLiteral("Nothing was read.");
 }
 
 // A number that is no number (NaN) or infinite cannot come from the program: it is read as the field's
@@ -601,9 +598,9 @@ void ReadExchangeFile(LoadRun &run)
         return;
     }
     if (!read.errors.isEmpty()) {
-        const QString text = QStringLiteral("Error in XPS Reduced Data Exchange file:    ") + kCrLf +
-                             QFileInfo(run.fileName).fileName() + QStringLiteral(".  ") + kCrLf + kCrLf + read.errors +
-                             kCrLf + QStringLiteral("Loaded data may be incorrect.   ");
+        const QString text = QStringLiteral("Error in XPS Reduced Data Exchange file:    ") + CrLf +
+                             QFileInfo(run.fileName).fileName() + QStringLiteral(".  ") + CrLf + CrLf + read.errors +
+                             CrLf + QStringLiteral("Loaded data may be incorrect.   ");
         run.notices.add({text, MsgIcon::Critical, false, true});
     } else {
         d.Modified = true;

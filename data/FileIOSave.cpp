@@ -11,8 +11,6 @@
 #include <type_traits>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
 int16_t StructImfpMethod()
 {
     return UnpackIMFPMethod(DS().Settings(Set::IMFP), 2);
@@ -236,7 +234,7 @@ QString UnstorableTexts()
     const DataSet &d = DS();
     QString list;
     auto add = [&](bool fits, const char *what) {
-        if (!fits) list += QStringLiteral("- ") + QLatin1String(what) + kCrLf;
+        if (!fits) list += QStringLiteral("- ") + QLatin1String(what) + CrLf;
     };
     add(FitsWin1252(d.Titles(1)), "Title");
     add(FitsWin1252(d.Titles(2)), "Transmission file path");
@@ -307,8 +305,8 @@ Reported<int16_t> SaveDataFile(const QString &fileName)
     }
     const QString lost = UnstorableTexts();
     if (!lost.isEmpty()) {
-        const QString text = QStringLiteral("These texts hold characters that a data file cannot store:") + kCrLf +
-                             kCrLf + lost + kCrLf + QStringLiteral("They will be saved as \"?\".    ") + kCrLf + kCrLf +
+        const QString text = QStringLiteral("These texts hold characters that a data file cannot store:") + CrLf +
+                             CrLf + lost + CrLf + QStringLiteral("They will be saved as \"?\".    ") + CrLf + CrLf +
                              QStringLiteral("Press Cancel to abort save.");
         if (Svc().message(text, MsgIcon::Exclamation, MsgButtons::OkCancel) != MsgAnswer::Ok) {
             run.value = SaveNoTitle;

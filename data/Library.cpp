@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 // A library is about 100 kB; anything far larger is no library and is not read into memory.
 constexpr qint64 MaxLibraryBytes = 16 * 1024 * 1024;
 

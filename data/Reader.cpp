@@ -19,7 +19,6 @@
 #include <vector>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMaxFields = 24;
 
 // The widths of the title and of the transmission file path.
@@ -169,13 +168,13 @@ struct ReadState {
         // bad lines must not fill the memory with them.
         if (said.size() < kMaxRemembered) said.insert(line);
         if (shown < kMaxErrorLines) {
-            err += line + kCrLf;
+            err += line + CrLf;
             ++shown;
         } else {
             ++more;
         }
     }
-    QString text() const { return more == 0 ? err : err + QStringLiteral(" - \u2026 and %1 more.").arg(more) + kCrLf; }
+    QString text() const { return more == 0 ? err : err + QStringLiteral(" - \u2026 and %1 more.").arg(more) + CrLf; }
 };
 
 QString Field(const QStringList &f, int i)

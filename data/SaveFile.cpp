@@ -1,12 +1,9 @@
 #include "data/SaveFile.h"
+#include "data/SystemProc.h"
 #include "platform/core/Services.h"
 #include <QDir>
 #include <cerrno>
 #include <cstring>
-
-namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-}
 
 QString WriteFailureReason(int sysError)
 {
@@ -59,8 +56,8 @@ QString FolderFailureReason(const SaveOutcome &r)
 QString SaveFailedText(const QString &what, const SaveOutcome &r)
 {
     const QString reason = r.folderNotMade.isEmpty() ? WriteFailureReason(r.sysError) : FolderFailureReason(r);
-    QString text = QStringLiteral("The ") + what + kCrLf + QDir::toNativeSeparators(r.target) + kCrLf +
-                   QStringLiteral("was not saved: ") + reason + QStringLiteral(".    ") + kCrLf + kCrLf;
+    QString text = QStringLiteral("The ") + what + CrLf + QDir::toNativeSeparators(r.target) + CrLf +
+                   QStringLiteral("was not saved: ") + reason + QStringLiteral(".    ") + CrLf + CrLf;
     text +=
         r.existed ? QStringLiteral("The previous file is unchanged.    ") : QStringLiteral("No file was created.    ");
     return text;

@@ -13,8 +13,6 @@
 int16_t WinVersion = 0;
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 // Plain decimal number with an optional sign and exponent, "." as the decimal point.
 bool ParseDecimal(const QString &text, double &value)
 {

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <cstdint>
 
+// The line break of message texts and of the text files the program writes.
+inline const QString CrLf = QStringLiteral("\r\n");
+
 // Text to number accepting "," and "." as the decimal mark. The text is rewritten with the locale's decimal
 // separator. Failure gives 0 and sets bad (never clears it) unless the trimmed text is empty.
 float ValSng(QString &text, bool &bad);

@@ -65,25 +65,24 @@ void frmParam::FillLists()
     const QSignalBlocker b1(cboDataSet), b2(cboLibSplit), b3(cboLibScale), b4(cboIMFP), b5(cboMatClass), b6(cboAng),
         b7(cboTran), b8(cboCont), b9(cboModelType), b10(cboMultiline), b11(cboMultiLay), b12(cboUnitTime),
         b13(cboUnitTilt), b14(cboUnitTemp), b15(cboExcit), b16(cboMeasure);
-    const QString nil = QStringLiteral("#nil#");
-    FillFromList(cboDataSet, ResStr(ResCrossSets), ResStr(ResCrossKinds));
-    FillFromList(cboLibSplit, ResStr(ResSplitting), nil);
-    FillFromList(cboLibScale, ResStr(ResScaling), nil);
-    FillFromList(cboIMFP, ResStr(ResIMFPMethods), ResStr(ResIMFPClasses));
-    FillFromList(cboMatClass, ResStr(ResMaterialClasses), nil);
-    FillFromList(cboAng, ResStr(ResAngular), nil);
-    FillFromList(cboTran, ResStr(ResTransmission), nil);
-    FillFromList(cboCont, ResStr(ResContam), nil);
+    FillFromList(cboDataSet, ListItems(ResStr(ResCrossSets)), ListItems(ResStr(ResCrossKinds)));
+    FillFromList(cboLibSplit, ListItems(ResStr(ResSplitting)));
+    FillFromList(cboLibScale, ListItems(ResStr(ResScaling)));
+    FillFromList(cboIMFP, ListItems(ResStr(ResIMFPMethods)), ListItems(ResStr(ResIMFPClasses)));
+    FillFromList(cboMatClass, ListItems(ResStr(ResMaterialClasses)));
+    FillFromList(cboAng, ListItems(ResStr(ResAngular)));
+    FillFromList(cboTran, ListItems(ResStr(ResTransmission)));
+    FillFromList(cboCont, ListItems(ResStr(ResContam)));
     for (int code = 0; code <= 6; ++code)
         cboModelType->addItem(ModelName(static_cast<int16_t>(code), 0));
-    FillFromList(cboMultiline, ResStr(ResMultiline), nil);
+    FillFromList(cboMultiline, ListItems(ResStr(ResMultiline)));
     for (int n = 1; n <= 5; ++n)
         cboMultiLay->addItem(QStringLiteral(" ") + QString::number(n));
-    FillFromList(cboUnitTime, ResStr(ResTimeUnits), nil);
-    FillFromList(cboUnitTilt, ResStr(ResAngleUnits), nil);
-    FillFromList(cboUnitTemp, ResStr(ResTempUnits), nil);
-    FillFromList(cboExcit, ResStr(ResSources), ResStr(ResSourceEnergies));
-    FillFromList(cboMeasure, ResStr(ResLengthUnits), nil);
+    FillFromList(cboUnitTime, ListItems(ResStr(ResTimeUnits)));
+    FillFromList(cboUnitTilt, ListItems(ResStr(ResAngleUnits)));
+    FillFromList(cboUnitTemp, ListItems(ResStr(ResTempUnits)));
+    FillFromList(cboExcit, ListItems(ResStr(ResSources)), ListItems(ResStr(ResSourceEnergies)));
+    FillFromList(cboMeasure, ListItems(ResStr(ResLengthUnits)));
     for (QComboBox *box : findChildren<QComboBox *>())
         box->setCurrentIndex(-1);
 }

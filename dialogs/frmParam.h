@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QVBoxLayout;
 
 // The windows and commands of the dialog that are built elsewhere; a button whose hook is empty stays disabled.
 struct ParamDialogHooks {
@@ -103,7 +104,17 @@ class frmParam : public QDialog {
     void closeEvent(QCloseEvent *event) override;
 
   private:
+    // The dialog's tabs, one builder each, and the command row below them.
     void BuildTabs();
+    void BuildCrossSectionTab();
+    void BuildIMFPTab();
+    void BuildAngularTab();
+    void BuildTransmissionTab();
+    void BuildContaminationTab();
+    void BuildModelTab();
+    void BuildLabelsTab();
+    void BuildGeneralTab();
+    void BuildCommandRow(QVBoxLayout *top);
     void Connect();
     void FillLists();
     void SetEnabledStates();

@@ -14,8 +14,6 @@ LmdifFn minimiser = nullptr;
 // Evaluations between two turns of the event loop, and the count of the running fit.
 int yieldEvery = 51;
 
-const QString CrLf = QStringLiteral("\r\n");
-
 // What stopped the minimiser: the first fault met (the innermost routine's position), or a stop without an
 // error number (a fault already reported otherwise).
 struct FitContext {

@@ -3,10 +3,6 @@
 #include <optional>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-}
-
-namespace {
 // The check message for flags (BitParamList picks the heading); nothing when no other flag is set.
 std::optional<Notice> CheckNotice(int16_t flags, const QString &text)
 {

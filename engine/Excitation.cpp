@@ -7,10 +7,6 @@
 #include "platform/core/Locale.h"
 #include "platform/core/Services.h"
 
-namespace {
-const QString CrLf = QStringLiteral("\r\n");
-}
-
 float KineticEnergy(int e)
 {
     return DS().ExcEnergy - DS().BE(e);

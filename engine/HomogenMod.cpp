@@ -15,7 +15,6 @@
 #include <cmath>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
 const QString EnDash = QStringLiteral(" \u2013");
 constexpr float OxygenWeight = 15.999f; // g/mol
 

@@ -13,7 +13,6 @@
 #include <cmath>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
 const QString PatRatio = QStringLiteral("###0.000");
 const QString PatDiff = QStringLiteral("##0.00");
 const QString PatQ = QStringLiteral("#0.0000");

@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 void SystemError(int16_t &Flags, QString &Msg, const QString &text)
 {
     Msg += text;

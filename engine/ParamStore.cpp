@@ -21,8 +21,6 @@
 #include <utility>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 // The check messages of one store and the flag word they set.
 struct Checks {
     QString msg;

@@ -3,14 +3,13 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/Lists.h"
+#include "data/SystemProc.h"
 #include "data/TransFile.h"
 #include "engine/CheckMsg.h"
 #include "engine/IMFPcalc.h"
 #include "platform/core/NumFormat.h"
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 QString Item(int code, int list)
 {
     return ListItem(code + 1, ResStr(list));

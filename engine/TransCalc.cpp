@@ -7,7 +7,6 @@
 #include <cmath>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
 constexpr float MaxExponent = 12.0f;
 
 // One line of the box: symbol and notation untrimmed, so the carbon line reads "C  1s ".

@@ -54,6 +54,11 @@ void SetReportDevice(ReportDevice *device)
 {
     current = device;
 }
+void InstallReportPrinter()
+{
+    PrnObj().SetPdfNameSource([] { return PrinterSurface::ProposedPdfName(DS().DataFileName, GetDocumentsFolder()); });
+}
+
 ReportDevice &ReportOut()
 {
     return current ? *current : Printer();

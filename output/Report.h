@@ -32,6 +32,8 @@ class ReportDevice {
 };
 // nullptr restores the report printer.
 void SetReportDevice(ReportDevice *device);
+// The report printer proposes the data file's name, with ".pdf", for a PDF document.
+void InstallReportPrinter();
 ReportDevice &ReportOut();
 inline Surface &Prn()
 {

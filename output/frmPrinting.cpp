@@ -327,5 +327,6 @@ void PrintWindow(int id)
 
 void InstallPrinting(mdiMain *main)
 {
+    InstallReportPrinter();
     main->UpdateMenus();
 }

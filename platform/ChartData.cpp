@@ -178,11 +178,6 @@ int ChartData::Symbol(int set) const
     return InSet(set) ? symbol_[set] : 0;
 }
 
-int ChartData::StyleAttr(int set) const
-{
-    return InSet(set) ? styleAttr_[set] : 0;
-}
-
 bool ChartData::AnyXValue() const
 {
     for (int p = 1; p <= numPoints_; ++p)

@@ -64,7 +64,6 @@ class ChartData {
     QString PointLegend(int point) const; // the legend of a one-set chart, one per point
     int Colour(int set) const;
     int Symbol(int set) const;
-    int StyleAttr(int set) const;
     bool AnyXValue() const;
 
   private:

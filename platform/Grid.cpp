@@ -1,5 +1,6 @@
 #include "platform/Grid.h"
 #include "platform/GridModel.h"
+#include "platform/Twips.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -138,7 +139,6 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
     colAlign_.assign(static_cast<size_t>(cols_), General);
     fixedAlign_.assign(static_cast<size_t>(cols_), -1);
     mergeRow_.assign(static_cast<size_t>(rows_), 0);
-    mergeCol_.assign(static_cast<size_t>(cols_), 0);
     cells_.assign(static_cast<size_t>(rows_ * cols_), Cell{});
     setScrollBars(ScrollBoth);
     scheduleRepaint();
@@ -148,16 +148,12 @@ Grid::~Grid() = default;
 
 double Grid::twipsPerPixelX()
 {
-    const QScreen *s = QGuiApplication::primaryScreen();
-    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
-    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+    return TwipsPerPixelX();
 }
 
 double Grid::twipsPerPixelY()
 {
-    const QScreen *s = QGuiApplication::primaryScreen();
-    const double dpi = s ? s->logicalDotsPerInchY() : 96.0;
-    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+    return TwipsPerPixelY();
 }
 
 // ---------------------------------------------------------------- size
@@ -179,7 +175,6 @@ void Grid::resizeCells(int rows, int cols)
     askedWidth_.resize(static_cast<size_t>(cols), DefaultColTwips);
     colAlign_.resize(static_cast<size_t>(cols), General);
     fixedAlign_.resize(static_cast<size_t>(cols), -1);
-    mergeCol_.resize(static_cast<size_t>(cols), 0);
     rows_ = rows;
     cols_ = cols;
     fixedRows_ = std::min(fixedRows_, std::max(rows_ - 1, 0));
@@ -623,20 +618,9 @@ void Grid::setMergeRow(int row, bool on)
     layoutDirty_ = true;
     scheduleRepaint();
 }
-void Grid::setMergeCol(int col, bool on)
-{
-    if (col < 0 || col >= cols_) return;
-    mergeCol_[static_cast<size_t>(col)] = on;
-    layoutDirty_ = true;
-    scheduleRepaint();
-}
 bool Grid::MergeRow(int row) const
 {
     return row >= 0 && row < rows_ && mergeRow_[static_cast<size_t>(row)];
-}
-bool Grid::MergeCol(int col) const
-{
-    return col >= 0 && col < cols_ && mergeCol_[static_cast<size_t>(col)];
 }
 
 void Grid::setHighLight(Highlight h)
@@ -819,16 +803,6 @@ void Grid::updateSpans()
             c = e;
         }
     }
-    for (int c = 0; c < cols_; ++c) {
-        if (!mergeCol_[static_cast<size_t>(c)]) continue;
-        for (int r = 0; r < rows_;) {
-            int e = r + 1;
-            while (e < rows_ && !cell(r, c).text.isEmpty() && cell(e, c).text == cell(r, c).text)
-                ++e;
-            if (e - r > 1) span(r, c, e - r, 1);
-            r = e;
-        }
-    }
 }
 
 void Grid::updateOverlays()
@@ -971,7 +945,6 @@ void Grid::mouseUpInput(int button, int shift, int row, int col)
         unsetCursor();
         if (row >= 0 && col >= 0) emit dragDrop(this, tw.x(), tw.y());
     }
-    emit mouseUp(button, shift, tw.x(), tw.y());
     if (button == LeftButton) emit click();
 }
 

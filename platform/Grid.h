@@ -129,13 +129,11 @@ class Grid : public QTableView {
     QColor CellForeColor(int row, int col) const;
     void setCellFontBold(int row, int col, bool bold);
     bool CellFontBold(int row, int col) const;
-    // Merging: adjacent cells of a merge row (or column) with the same text show as one cell.
+    // Merging: adjacent cells of a merge row with the same text show as one cell.
     void setMergeCells(bool on);
     bool MergeCells() const { return mergeCells_; }
     void setMergeRow(int row, bool on);
-    void setMergeCol(int col, bool on);
     bool MergeRow(int row) const;
-    bool MergeCol(int col) const;
 
     void setHighLight(Highlight h);
     Highlight HighLight() const { return highlight_; }
@@ -189,7 +187,6 @@ class Grid : public QTableView {
     void dblClick();
     // x and y in twips relative to the grid.
     void mouseDown(int button, int shift, int x, int y);
-    void mouseUp(int button, int shift, int x, int y);
     // The pointer moved over the grid; MouseRow and MouseCol already name the cell under it.
     void mouseMove(int button, int shift, int x, int y);
     void dragDrop(Grid *source, int x, int y);
@@ -267,7 +264,7 @@ class Grid : public QTableView {
     std::vector<Cell> cells_;
     std::vector<int> colWidth_, rowHeight_, colAlign_, fixedAlign_;
     std::vector<int> askedWidth_; // the width the program gave; colWidth_ adds what the headers need
-    std::vector<char> mergeRow_, mergeCol_;
+    std::vector<char> mergeRow_;
     bool mergeCells_ = false;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
     FillStyle fillStyle_ = FillSingle;

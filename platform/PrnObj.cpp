@@ -1,7 +1,5 @@
 #include "platform/PrnObj.h"
-#include "data/DataSet.h"
 #include "data/SaveFile.h"
-#include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
 #include <QBuffer>
@@ -102,14 +100,14 @@ void PrinterSurface::SetOrientation(int16_t o)
     if (doc_ && doc_->pdf) doc_->pdf->setPageOrientation(orientation);
 }
 
-QString PrinterSurface::ProposedPdfName()
+QString PrinterSurface::ProposedPdfName(const QString &dataFile, const QString &documentsFolder)
 {
-    const QString data = DS().DataFileName.trimmed();
+    const QString data = dataFile.trimmed();
     if (!data.isEmpty()) {
         const QFileInfo fi(data);
         return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".pdf");
     }
-    return GetDocumentsFolder() + QStringLiteral("/Untitled.pdf");
+    return documentsFolder + QStringLiteral("/Untitled.pdf");
 }
 
 bool PrinterSurface::BeginDoc()
@@ -117,7 +115,7 @@ bool PrinterSurface::BeginDoc()
     if (state_ != Idle) return state_ == Printing;
     doc_ = std::make_unique<Doc>();
     if (device_ == PdfFile) {
-        const QFileInfo proposed(ProposedPdfName());
+        const QFileInfo proposed(pdfName_ ? pdfName_() : QStringLiteral("Untitled.pdf"));
         FileDialogRequest rq;
         rq.title = QStringLiteral("Print to PDF");
         rq.filters = QStringList{QStringLiteral("PDF Files (*.pdf)")};

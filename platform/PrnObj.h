@@ -6,6 +6,7 @@
 #include "platform/Surface.h"
 #include "platform/core/AtomicFile.h"
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -58,7 +59,9 @@ class PrinterSurface final : public Surface {
     const AtomicWriteResult &LastPdfWrite() const { return lastPdfWrite_; }
     // The name the save dialog proposes: the data file's name with ".pdf" in its folder, else "Untitled.pdf"
     // in the documents folder.
-    static QString ProposedPdfName();
+    static QString ProposedPdfName(const QString &dataFile, const QString &documentsFolder);
+    // The program's proposal for a PDF document, asked each time one begins; without it "Untitled.pdf".
+    void SetPdfNameSource(std::function<QString()> source) { pdfName_ = std::move(source); }
     // The page is not cleared: only the position returns to the top left corner.
     void Cls() override;
 
@@ -79,6 +82,7 @@ class PrinterSurface final : public Surface {
     std::unique_ptr<Doc> doc_;
     QString device_;
     QString lastPdf_;
+    std::function<QString()> pdfName_;
     AtomicWriteResult lastPdfWrite_;
     State state_ = Idle;
 };

@@ -4,6 +4,7 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
+#include "data/SystemProc.h"
 #include "engine/Autofit.h"
 #include "engine/HomogenMod.h"
 #include "engine/LayerCalc.h"
@@ -26,8 +27,6 @@ namespace {
 // Layer thickness every fit starts from, as a user would type a first guess; coverage likewise.
 constexpr double FitStartThick = 1.0;
 constexpr double FitStartCover = 0.5;
-
-const QString CrLf = QStringLiteral("\r\n");
 
 // The scenarios. Compositions in percent of the result type; thicknesses in nm. Densities (g/cm3) and band
 // gaps (eV) are handbook values of the bulk materials; the adventitious carbon is a CH2 layer.

@@ -34,7 +34,6 @@ const QStringList OpenFilters = {
     QStringLiteral("All XPS Kavrel Files (*.kvd *.kvt *.kvx)"), QStringLiteral("All Files (*)")};
 const QStringList SaveFilters = {QStringLiteral("XPS Kavrel Data Files (*.kvd)"),
                                  QStringLiteral("XPS Kavrel Template Files (*.kvt)")};
-const QString CrLf = QStringLiteral("\r\n");
 const QString CrLf2 = QStringLiteral("\r\n\r\n");
 
 // The notes shown with an exchange file opened as an example (they are not part of the data set).

@@ -10,6 +10,16 @@
 
 class QMdiSubWindow;
 
+// The grid events each data entry window (Elements, Intensity, IMFPs, model IMFPs, Model) handles in its own
+// way: declared once here, in the window's protected section, and defined in the window.
+#define ENTRY_GRID_HANDLERS                                                                                            \
+    void grid_LostFocus() override;                                                                                    \
+    void grid_KeyDown(int &keyCode, int shift) override;                                                               \
+    void grid_KeyPress(int &keyAscii) override;                                                                        \
+    void grid_LeaveCell() override;                                                                                    \
+    void grid_DblClick() override;                                                                                     \
+    void grid_MouseDown(int button, int shift, int x, int y) override;
+
 class GridForm : public QWidget {
     Q_OBJECT
   public:

@@ -1,4 +1,5 @@
 #include "ui/GridFramework.h"
+#include "platform/Twips.h"
 
 #include "data/Changes.h"
 #include "ui/CellEdit.h"
@@ -85,23 +86,6 @@ namespace {
 bool Loaded(const QMdiSubWindow *sw)
 {
     return IdOf(sw->widget()) >= 0;
-}
-
-double Tpx()
-{
-    return Grid::twipsPerPixelX();
-}
-double Tpy()
-{
-    return Grid::twipsPerPixelY();
-}
-int ToPxX(double twips)
-{
-    return static_cast<int>(std::lround(twips / Tpx()));
-}
-int ToPxY(double twips)
-{
-    return static_cast<int>(std::lround(twips / Tpy()));
 }
 
 // Frame and caption of a child window: outer size less the client area.
@@ -211,7 +195,7 @@ bool ShowGridWindow(int id, bool open)
     sw->setWindowIcon(QApplication::windowIcon());
     f->Form_Load();
     SetUsableMinimum(f);
-    if (x >= 0 && y >= 0) sw->move(ToPxX(x), ToPxY(y));
+    if (x >= 0 && y >= 0) sw->move(TwipsToPixelsX(x), TwipsToPixelsY(y));
     KeepClearOfWizard(sw);
     sw->show();
     theArea->setActiveSubWindow(sw);
@@ -313,9 +297,9 @@ void SetUsableMinimum(GridForm *w)
     const Grid *g = w->grdEntry;
     int width = 0, height = 0;
     for (int c = 0; c < std::min(g->Cols(), g->FixedCols() + 1); ++c)
-        width += ToPxX(g->ColWidth(c));
+        width += TwipsToPixelsX(g->ColWidth(c));
     for (int r = 0; r < std::min(g->Rows(), g->FixedRows() + 2); ++r)
-        height += ToPxY(g->RowHeight(r));
+        height += TwipsToPixelsY(g->RowHeight(r));
     const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize extra = FrameExtra(sw);
     const int top = g->y();
@@ -325,7 +309,7 @@ void SetUsableMinimum(GridForm *w)
 
 int SnapToPixels(double value, int axis)
 {
-    const double p = axis == 1 ? Tpx() : Tpy();
+    const double p = axis == 1 ? TwipsPerPixelX() : TwipsPerPixelY();
     return static_cast<int>(std::nearbyint(value / p) * p); // the default rounding mode: halves to even
 }
 
@@ -333,7 +317,7 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset)
 {
     Grid *g = w->grdEntry;
     QMdiSubWindow *sw = w->subWindow();
-    const int topPx = ToPxY(topOffset);
+    const int topPx = TwipsToPixelsY(topOffset);
     if (sw && (sw->isMaximized() || sw->isMinimized())) {
         w->fillClientArea(topPx);
         return;
@@ -345,24 +329,24 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset)
     int32_t width = 0;
     for (int c = 0; c < maxCols; ++c)
         width += g->ColWidth(c);
-    width += static_cast<int32_t>(frame * Tpx());
+    width += static_cast<int32_t>(frame * TwipsPerPixelX());
     if (maxRows <= 0 || maxRows >= g->Rows()) maxRows = g->Rows();
     int32_t height = 0;
     for (int r = 0; r < maxRows; ++r)
         height += g->RowHeight(r);
-    height += static_cast<int32_t>(frame * Tpy());
+    height += static_cast<int32_t>(frame * TwipsPerPixelY());
     const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     int bars = Grid::ScrollNone;
     if (maxCols < g->Cols()) {
-        height += static_cast<int32_t>(bar * Tpy());
+        height += static_cast<int32_t>(bar * TwipsPerPixelY());
         bars |= Grid::ScrollHorizontal;
     }
     if (maxRows < g->Rows()) {
-        width += static_cast<int32_t>(bar * Tpx());
+        width += static_cast<int32_t>(bar * TwipsPerPixelX());
         bars |= Grid::ScrollVertical;
     }
     g->setScrollBars(static_cast<Grid::ScrollBarsMode>(bars));
-    const int wPx = ToPxX(width), hPx = ToPxY(height);
+    const int wPx = TwipsToPixelsX(width), hPx = TwipsToPixelsY(height);
     g->setGeometry(0, topPx, wPx, hPx);
     QScopedValueRollback skip(Frame().SkipResize, true);
     w->resize(wPx, hPx + topPx);
@@ -376,7 +360,7 @@ void VisibleGridCols(GridForm *w, int &count)
 {
     const Grid *g = w->grdEntry;
     const QWidget *main = theArea ? theArea->window() : nullptr;
-    const double limit = 0.95 * (main ? main->frameGeometry().width() * Tpx() : 1e9);
+    const double limit = 0.95 * (main ? main->frameGeometry().width() * TwipsPerPixelX() : 1e9);
     double sum = 0;
     for (int i = 0; i < g->Cols(); ++i) {
         sum += g->ColWidth(i);
@@ -394,16 +378,16 @@ void ChildGeometry(QWidget *w, int &left, int &top, int &width, int &height)
     QRect r = frame->geometry();
     if (frame->isMaximized() || frame->isMinimized())
         r = frame->normalGeometry().isValid() ? frame->normalGeometry() : r;
-    left = static_cast<int>(std::lround(r.x() * Tpx()));
-    top = static_cast<int>(std::lround(r.y() * Tpy()));
-    width = static_cast<int>(std::lround(r.width() * Tpx()));
-    height = static_cast<int>(std::lround(r.height() * Tpy()));
+    left = static_cast<int>(std::lround(r.x() * TwipsPerPixelX()));
+    top = static_cast<int>(std::lround(r.y() * TwipsPerPixelY()));
+    width = static_cast<int>(std::lround(r.width() * TwipsPerPixelX()));
+    height = static_cast<int>(std::lround(r.height() * TwipsPerPixelY()));
 }
 
 void SetChildGeometry(QWidget *w, int left, int top, int width, int height)
 {
     QWidget *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? w->parentWidget() : w;
-    frame->setGeometry(ToPxX(left), ToPxY(top), ToPxX(width), ToPxY(height));
+    frame->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
 }
 
 void NextWindowPos(int &x, int &y)

@@ -241,10 +241,10 @@ void mdiMain::UpdateMenus()
     mnuToolsModel[ToolsModelItem::MolecularWeight]->setEnabled(active == IdModel || active == IdModIMFPs);
     mnuToolsModel[ToolsModelItem::ValenceElectrons]->setEnabled(active == IdModIMFPs);
     mnuToolsModel[ToolsModelItem::CalculateIMFPs]->setEnabled(active == IdModel);
-    // The Layer Thickness window's pop-up acts on that window only; until it exists nothing may run.
-    if (!exists(IdModelRes))
-        for (int i : {ResultItem::Omit, ResultItem::Visible, ResultItem::ResetAll})
-            mnuModResItem[i]->setEnabled(false);
+    // The Layer Thickness window's pop-up acts on that window only; until it exists nothing may run. Its Omit
+    // stays disabled. Set both ways: the menus are first updated before the windows are registered.
+    for (int i : {ResultItem::Visible, ResultItem::ResetAll})
+        mnuModResItem[i]->setEnabled(exists(IdModelRes));
 }
 
 // ---------------------------------------------------------------- View, Tools, Window and Help commands

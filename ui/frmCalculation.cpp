@@ -1,4 +1,5 @@
 #include "ui/frmCalculation.h"
+#include "platform/Twips.h"
 #include "ui/GridFill.h"
 #include "ui/WindowRegistry.h"
 
@@ -32,15 +33,6 @@
 namespace {
 const QString Caption = QStringLiteral("Layer Calculation");
 constexpr int HelpContext = 3100;
-
-int Px(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelX()));
-}
-int Py(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelY()));
-}
 
 // While a fit runs its progress goes to the window's bar as well as to the services it came through.
 class ProgressToBar final : public Services {
@@ -142,7 +134,8 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     // The remembered place is the outer frame's, as the window was left; placed before the window is shown, so
     // that it opens there, on the screen.
     const MainState &s = Shell();
-    if (s.CalcWinTop != -1) WindowPlace::PlaceFrame(this, QPoint(Px(s.CalcWinLeft), Py(s.CalcWinTop)));
+    if (s.CalcWinTop != -1)
+        WindowPlace::PlaceFrame(this, QPoint(TwipsToPixelsX(s.CalcWinLeft), TwipsToPixelsY(s.CalcWinTop)));
 
     CurLayer = 0;
     EntryOn = true;
@@ -247,25 +240,26 @@ void frmCalculation::PlaceControls()
         width += g->ColWidth(c);
     for (int r = 0; r < g->Rows(); ++r)
         height += g->RowHeight(r);
-    const int gridW = Px(width) + 7, gridH = Py(height) + 6;
+    const int gridW = TwipsToPixelsX(width) + 7, gridH = TwipsToPixelsY(height) + 6;
     g->setGeometry(0, 0, gridW, gridH);
     for (QPushButton *b : cmdCalc)
-        b->resize(std::max(b->sizeHint().width(), Px(1095)), std::max(b->sizeHint().height(), Py(375)));
+        b->resize(std::max(b->sizeHint().width(), TwipsToPixelsX(1095)),
+                  std::max(b->sizeHint().height(), TwipsToPixelsY(375)));
     const int buttonH = cmdCalc[0]->height();
-    cboExper->resize(std::max(cboExper->sizeHint().width(), Px(855)), buttonH);
+    cboExper->resize(std::max(cboExper->sizeHint().width(), TwipsToPixelsX(855)), buttonH);
     lblCalc->resize(lblCalc->sizeHint());
     // The grid sets the width unless the row of controls needs more.
-    const int controlsW = Px(150) + lblCalc->width() + Px(150) + cboExper->width() + Px(300) + 3 * cmdCalc[0]->width() +
-                          2 * Px(150) + Px(300);
-    const int clientW = std::max(gridW + Px(90), controlsW);
-    const int clientH = gridH + buttonH + Py(300);
+    const int controlsW = TwipsToPixelsX(150) + lblCalc->width() + TwipsToPixelsX(150) + cboExper->width() +
+                          TwipsToPixelsX(300) + 3 * cmdCalc[0]->width() + 2 * TwipsToPixelsX(150) + TwipsToPixelsX(300);
+    const int clientW = std::max(gridW + TwipsToPixelsX(90), controlsW);
+    const int clientH = gridH + buttonH + TwipsToPixelsY(300);
     setFixedSize(clientW, clientH);
-    const int rowTop = gridH + Py(150);
-    cboExper->move(Px(150) + lblCalc->width() + Px(150), rowTop);
-    lblCalc->move(Px(150), rowTop + (cboExper->height() - lblCalc->height()) / 2);
-    cmdCalc[0]->move(clientW - Px(300) - cmdCalc[0]->width(), rowTop);
-    cmdCalc[1]->move(cmdCalc[0]->x() - Px(150) - cmdCalc[1]->width(), rowTop);
-    cmdCalc[2]->move(cmdCalc[1]->x() - Px(150) - cmdCalc[2]->width(), rowTop);
+    const int rowTop = gridH + TwipsToPixelsY(150);
+    cboExper->move(TwipsToPixelsX(150) + lblCalc->width() + TwipsToPixelsX(150), rowTop);
+    lblCalc->move(TwipsToPixelsX(150), rowTop + (cboExper->height() - lblCalc->height()) / 2);
+    cmdCalc[0]->move(clientW - TwipsToPixelsX(300) - cmdCalc[0]->width(), rowTop);
+    cmdCalc[1]->move(cmdCalc[0]->x() - TwipsToPixelsX(150) - cmdCalc[1]->width(), rowTop);
+    cmdCalc[2]->move(cmdCalc[1]->x() - TwipsToPixelsX(150) - cmdCalc[2]->width(), rowTop);
     const QRect cell = g->cellRect(LastEntryRow, EntryCol);
     pgbIter->setGeometry(cell.adjusted(1, 1, -1, -1));
 }

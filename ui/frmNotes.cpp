@@ -3,9 +3,11 @@
 
 #include "data/DataSet.h"
 #include "data/FileIO.h"
+#include "data/SystemProc.h"
 #include "platform/FontDialog.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
+#include "platform/Twips.h"
 #include "platform/WindowPlace.h"
 #include "platform/core/Services.h"
 #include "ui/MainIds.h"
@@ -34,8 +36,6 @@ const QString TransHeader = QStringLiteral("XPS Kavrel Transmission");
 namespace {
 constexpr int HelpContext = 200;
 constexpr int MinWidthTwips = 4000, MinHeightTwips = 2500;
-const QString CrLf = QStringLiteral("\r\n");
-
 // Chosen in the font dialog; kept only while the program runs.
 bool NotesBold = false, NotesItalic = false;
 QColor NotesColor = Qt::black;
@@ -56,14 +56,6 @@ QString WithHeader(const QString &text)
     return text.startsWith(TransHeader) ? text : TransHeader + CrLf + text;
 }
 
-int ToPxX(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelX()));
-}
-int ToPxY(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelY()));
-}
 } // namespace
 
 frmNotes::frmNotes(bool transMode, QWidget *parent) : QWidget(parent, Qt::Window), TransMode(transMode)
@@ -121,10 +113,11 @@ frmNotes::frmNotes(bool transMode, QWidget *parent) : QWidget(parent, Qt::Window
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, [] { Help::ShowContext(HelpContext); });
 
-    setMinimumSize(ToPxX(MinWidthTwips), ToPxY(MinHeightTwips));
-    resize(s.NotesW > 0 ? ToPxX(s.NotesW) : ToPxX(7200), s.NotesH > 0 ? ToPxY(s.NotesH) : ToPxY(5000));
-    WindowPlace::PlaceFrame(
-        this, QPoint(s.NotesLeft > 0 ? ToPxX(s.NotesLeft) : x(), s.NotesTop > 0 ? ToPxY(s.NotesTop) : y()));
+    setMinimumSize(TwipsToPixelsX(MinWidthTwips), TwipsToPixelsY(MinHeightTwips));
+    resize(s.NotesW > 0 ? TwipsToPixelsX(s.NotesW) : TwipsToPixelsX(7200),
+           s.NotesH > 0 ? TwipsToPixelsY(s.NotesH) : TwipsToPixelsY(5000));
+    WindowPlace::PlaceFrame(this, QPoint(s.NotesLeft > 0 ? TwipsToPixelsX(s.NotesLeft) : x(),
+                                         s.NotesTop > 0 ? TwipsToPixelsY(s.NotesTop) : y()));
 
     if (s.NotesFont.isEmpty()) s.NotesFont = QStringLiteral("Courier New");
     if (s.NotesSize < 1) s.NotesSize = 10;

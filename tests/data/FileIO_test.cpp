@@ -15,8 +15,6 @@
 #include <limits>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 class FileIOTest : public ::testing::Test {
   protected:
     void SetUp() override

@@ -2,8 +2,8 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
-#include "data/LibraryWriter.h"
 #include "data/SystemProc.h"
+#include "resources/library/LibraryWriter.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include <QDir>
@@ -12,8 +12,6 @@
 #include <functional>
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 LibElement Element(int16_t z, const char *sym, float atWeight, int16_t valence, int16_t oxNum, float density,
                    float valElec)

@@ -1,6 +1,7 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/SystemProc.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
 #include "platform/FileDialogs.h"
@@ -25,8 +26,6 @@
 #include <set>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 struct ParamTest : GridWindowsFixture {
     QTemporaryDir dir;
     std::unique_ptr<frmParam> dlg;

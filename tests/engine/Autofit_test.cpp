@@ -1,4 +1,5 @@
 #include "data/Slots.h"
+#include "data/SystemProc.h"
 #include "engine/Autofit.h"
 #include "engine/ModelInt.h"
 #include "engine/ModelSystem.h"
@@ -13,8 +14,6 @@ FitRun Told(FitRun run)
     ShowNotices(run.notices);
     return run;
 }
-
-const QString CrLf = QStringLiteral("\r\n");
 
 // Measured percentages from the model at the true values, then a fit from a perturbed start.
 struct Truth {

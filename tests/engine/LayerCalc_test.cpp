@@ -1,11 +1,10 @@
+#include "data/SystemProc.h"
 #include "engine/Autofit.h"
 #include "engine/LayerCalc.h"
 #include "engine/ModelSystem.h"
 #include "support/ModelFixture.h"
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 // Si bulk under SiO2 and a carbon overlayer; lines Si 2p, O 1s, C 1s.
 std::vector<MaterialSpec> SiliconStack()

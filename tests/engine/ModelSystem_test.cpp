@@ -1,10 +1,10 @@
 #include "data/Slots.h"
+#include "data/SystemProc.h"
 #include "engine/ModelSystem.h"
 #include "support/ModelFixture.h"
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 const QString IllDefined2 = QStringLiteral("- The model system is ill-defined.   \r\n  Specify at least 2 independent "
                                            "elements.   \r\n");
 const QString Omitted = QStringLiteral("- The model system is defined but   \r\n  too many or necessary elements "

@@ -1,6 +1,7 @@
 #include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
+#include "data/SystemProc.h"
 #include "engine/CheckMsg.h"
 #include "engine/TransCalc.h"
 #include "support/QStringPrint.h"
@@ -11,8 +12,6 @@
 #include <cmath>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 class TransCalcTest : public ::testing::Test {
   protected:
     TempSettings settings;

@@ -1,5 +1,3 @@
-#include "data/DataSet.h"
-#include "data/SystemProc.h"
 #include "platform/PrnObj.h"
 #include "platform/Surface.h"
 #include "support/FaultyFileSystem.h"
@@ -248,12 +246,11 @@ class PrinterTest : public ::testing::Test {
         GuiApp();
         ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
         PrnObj().SetOrientation(1);
-        DS().DataFileName.clear();
     }
     void TearDown() override
     {
         if (PrnObj().DocOpen()) PrnObj().EndDoc();
-        DS().DataFileName.clear();
+        PrnObj().SetPdfNameSource(nullptr);
     }
     QTemporaryDir dir;
     ScriptedFileDialogs dialog;
@@ -289,10 +286,11 @@ TEST_F(PrinterTest, PageInTwipsAtPrinterResolution)
 
 TEST_F(PrinterTest, PrintToPdfAsksForTheNameAndWritesThePages)
 {
-    DS().DataFileName = dir.filePath(QStringLiteral("glass.kvd"));
+    const QString dataFile = dir.filePath(QStringLiteral("glass.kvd"));
     const QString target = dir.filePath(QStringLiteral("report.pdf"));
     dialog.choose(target);
     PrinterSurface &p = PrnObj();
+    p.SetPdfNameSource([&] { return PrinterSurface::ProposedPdfName(dataFile, QString()); });
     p.SetScaleMode(ScaleTwips);
     p.SetFillStyle(FillSolid);
     p.SetFillColor(QColor(150, 150, 255));
@@ -335,10 +333,10 @@ TEST_F(PrinterTest, PrintToPdfAsksForTheNameAndWritesThePages)
 
 TEST_F(PrinterTest, ProposedNameWithoutDataFileIsUntitledInDocuments)
 {
-    DS().DataFileName.clear();
-    EXPECT_EQ(PrinterSurface::ProposedPdfName(), GetDocumentsFolder() + QStringLiteral("/Untitled.pdf"));
-    DS().DataFileName = QStringLiteral("/data/runs/sample.v2.kvd");
-    EXPECT_EQ(PrinterSurface::ProposedPdfName(), QStringLiteral("/data/runs/sample.v2.pdf"));
+    const QString docs = QStringLiteral("/home/u/Documents");
+    EXPECT_EQ(PrinterSurface::ProposedPdfName(QString(), docs), docs + QStringLiteral("/Untitled.pdf"));
+    EXPECT_EQ(PrinterSurface::ProposedPdfName(QStringLiteral("/data/runs/sample.v2.kvd"), docs),
+              QStringLiteral("/data/runs/sample.v2.pdf"));
 }
 
 TEST_F(PrinterTest, CancelAbandonsTheDocumentQuietly)
