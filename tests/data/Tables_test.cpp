@@ -66,13 +66,9 @@ TEST(Tables, TheDataSetStaysSaveableAfterAFault)
 
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("after-fault.kvd"));
-    int16_t result = -1;
-    SaveDataFile(path, result);
-    EXPECT_EQ(result, SaveWritten);
+    EXPECT_EQ(SaveDataFile(path).value, SaveWritten);
     InitData();
-    bool ok = false;
-    LoadDataFile(path, ok);
-    EXPECT_TRUE(ok);
+    EXPECT_TRUE(LoadDataFile(path).ok);
     EXPECT_EQ(DS().Titles(1), QStringLiteral("kept"));
     ReportTableFault();
     ASSERT_EQ(svc.messages.size(), 1u);
