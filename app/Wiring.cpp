@@ -125,7 +125,9 @@ void RegisterWindows()
                                 .refresh = [](QWidget *w, bool) { static_cast<frmChart *>(w)->Redraw(); }});
     // Modal: closed again when it returns.
     Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
-    Windows::Register(IdNotes, {.open = &frmNotes::OpenNotes});
+    Windows::Register(IdNotes, {.open = &frmNotes::OpenNotes, .refresh = {}, .store = [](QWidget *w) {
+                                    static_cast<frmNotes *>(w)->StoreNotes();
+                                }});
     Windows::Register(IdPrinting, {.open = [] { return ShowPrintDialog(), false; }});
     Windows::Register(IdPrintOpt, {.open = [] { return ShowPrintOptions(nullptr), false; }});
     Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});
@@ -143,9 +145,11 @@ void WireProgram(mdiMain &main)
 {
     // 1. The window services: from here on the layers below reach the windows.
     InstallWindowServices(&programWindows);
-    // 2. Every kind of window.
+    // 2. The report printer's proposal for a PDF file name.
+    InstallReportPrinter();
+    // 3. Every kind of window.
     RegisterWindows();
-    // 3. The main window's menu commands and pop-ups that belong to other windows; its menus follow them.
+    // 4. The main window's menu commands and pop-ups that belong to other windows; its menus follow them.
     InstallGridWindows(&main);
     InstallModelWindows(&main);
     InstallModelDraw(&main);
@@ -154,8 +158,10 @@ void WireProgram(mdiMain &main)
 
 void UnwireProgram()
 {
-    // The connections of step 3 go with the main window.
+    // Of step 4 the grid windows' area and its reloads go here, the menu connections with the main window.
+    SetChildArea(nullptr);
     Windows::Forget();
+    RemoveReportPrinter();
     InstallWindowServices(nullptr);
 }
 

@@ -52,7 +52,7 @@ void RunFit(benchmark::State &state, int16_t geom, std::vector<double> truth)
     for (size_t j = 0; j < truth.size(); ++j)
         m.LayerThick(static_cast<int>(j) + 1) = truth[j];
     bool err = false;
-    TubeCoreRadius(m.StackRadius, err);
+    (void)TubeCoreRadius(m.StackRadius, err);
     ThickList th = m.LayerThick;
     SimulateMeasurement(th, 0);
     int16_t flags = 0;

@@ -24,10 +24,10 @@ static void BM_SaveAndLoadFullDataSet(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("bench.kvd"));
     for (auto _ : state) {
         int16_t result = -1;
-        SaveDataFile(path, result);
-        QString name = path;
-        bool ok = false;
-        LoadDataFile(name, ok);
+        result = SaveDataFile(path).value;
+        const LoadRun run = LoadDataFile(path);
+        ShowNotices(run.notices);
+        const bool ok = run.ok;
         if (result != SaveWritten || !ok || !svc.messages.empty()) {
             state.SkipWithError("save or load failed");
             break;
@@ -49,7 +49,7 @@ static void BM_SaveFullDataSet(benchmark::State &state, bool sync)
     const QString path = dir.filePath(QStringLiteral("bench.kvd"));
     for (auto _ : state) {
         int16_t result = -1;
-        SaveDataFile(path, result);
+        result = SaveDataFile(path).value;
         if (result != SaveWritten || !svc.messages.empty()) {
             state.SkipWithError("save failed");
             break;

@@ -93,6 +93,24 @@ static void BM_FullRecomputation(benchmark::State &state)
 }
 BENCHMARK(BM_FullRecomputation)->Unit(benchmark::kMicrosecond);
 
+// The same without the transmission file (transmission None): the yardstick the file's cost is measured by.
+static void BM_FullRecomputationNoTransmission(benchmark::State &state)
+{
+    Data();
+    DS().Settings(Set::Transmission) = 0;
+    float step = 1.0f;
+    for (auto _ : state) {
+        step = -step;
+        DS().Intensity(7, 1) += step;
+        DS().NeedCalc = true;
+        const CalcError err = ReportResults(CalcResults(0));
+        benchmark::DoNotOptimize(err.number);
+        benchmark::DoNotOptimize(DS().Result(40, 1));
+    }
+    DS().Settings(Set::Transmission) = TransFromFile;
+}
+BENCHMARK(BM_FullRecomputationNoTransmission)->Unit(benchmark::kMicrosecond);
+
 static void BM_ResultTypeChange(benchmark::State &state)
 {
     Data();

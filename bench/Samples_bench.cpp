@@ -33,7 +33,7 @@ bool FirstResult(const SampleScenario &s)
     case SampleKind::Layers: {
         ModelState &m = MS();
         m.NExpFit = d.AngleDep ? d.NumExper : int16_t(1);
-        if (PrepareModel(d.SelExp)) return false;
+        if (ReportCalc(PrepareModel(d.SelExp))) return false;
         LoadThickness();
         return !CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt) && m.ModelInt(1) >= 0;
     }
@@ -48,9 +48,9 @@ void OpenExample(benchmark::State &state, const SampleScenario *s)
     const QString path = QDir(ProgramFolder()).filePath(QStringLiteral("Samples/") + QString::fromLatin1(s->file));
     for (auto _ : state) {
         InitData();
-        QString name = path;
-        bool ok = false;
-        LoadDataFile(name, ok);
+        const LoadRun run = LoadDataFile(path);
+        ShowNotices(run.notices);
+        const bool ok = run.ok;
         if (s->kind == SampleKind::Homogeneous) DS().ResType = s->resType; // as the layout code sets it
         if (!ok || !FirstResult(*s) || !svc.messages.empty()) {
             state.SkipWithError("the example did not open cleanly");

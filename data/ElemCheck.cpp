@@ -7,8 +7,6 @@
 #include <vector>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 // Trimmed texts of the element rows, taken once: the checks compare every pair of rows.
 struct RowTexts {
     QString sym[MaxElem + 1], line[MaxElem + 1], state[MaxElem + 1];
@@ -232,11 +230,11 @@ int16_t CharNotIn(const QString &ch, const QString &set)
     return set.contains(ch[0]) ? 0 : 1;
 }
 
-void CheckElements(bool &ok, int16_t mode, int16_t &btn)
+Reported<bool> CheckElements(int16_t mode)
 {
     DataSet &d = DS();
-    const int16_t btnIn = btn;
-    btn = 0;
+    Reported<bool> run;
+    bool &ok = run.value;
     const RowTexts rows;
     QString text = CheckNotation(rows);
     text += CheckDuplicates(rows);
@@ -249,15 +247,12 @@ void CheckElements(bool &ok, int16_t mode, int16_t &btn)
         ok = true;
     } else {
         const bool show = mode == 1 || (mode == 0 && !wasShown);
-        if (show) {
-            const MsgAnswer a =
-                Svc().message(QStringLiteral("Element error(s):") + CrLf + CrLf + Shorten(text), MsgIcon::Exclamation,
-                              btnIn == -1 ? MsgButtons::Ok : MsgButtons::OkCancel);
-            if (a == MsgAnswer::Cancel) btn = 1;
-        }
+        if (show)
+            run.notices.add(QStringLiteral("Element error(s):") + CrLf + CrLf + Shorten(text), MsgIcon::Exclamation);
         d.ElemErrors = true;
         ok = false;
     }
     d.ElemOK = ok;
     Svc().refreshStatus();
+    return run;
 }

@@ -1,9 +1,11 @@
 #include "data/FileIO.h"
 #include "data/BinFile.h"
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
 #include "data/Lists.h"
+#include "data/Notices.h"
 #include "data/Reader.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
@@ -12,8 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-
-int16_t FileReadErrors = 0;
 
 // The file-error number of a failed open (53 not found, 70 permission denied, ... as ErrorDescription names them).
 int32_t OpenErrorNo(const QString &path, const QFile &f)
@@ -25,8 +25,6 @@ int32_t OpenErrorNo(const QString &path, const QFile &f)
 }
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
 struct BlockHeader {
     int16_t id = 0, type = 0, n1 = 0, n2 = 0, size = 0;
 };
@@ -199,7 +197,8 @@ void ReadModelHead(ByteReader &r, const BlockHeader &h, const BlockDef &b, int16
     d.AngleDep = v[3] != 0;
 }
 
-void ReadKnownBlock(ByteReader &r, const BlockHeader &h, const BlockDef &b, int16_t version, int16_t &flags)
+void ReadKnownBlock(ByteReader &r, const BlockHeader &h, const BlockDef &b, int16_t version, int16_t &flags,
+                    Notices &notices)
 {
     DataSet &d = DS();
     auto ints = [&](auto &table, int base) {
@@ -214,7 +213,7 @@ void ReadKnownBlock(ByteReader &r, const BlockHeader &h, const BlockDef &b, int1
     switch (h.id) {
     case BlkSettings:
         ints(d.Settings, 1);
-        CheckIndexMax();
+        notices.append(CheckIndexMax());
         if (version == 300 && d.Settings(Set::CrossSection) == CsNone) d.Settings(Set::CrossSection) = d.CSExplicit;
         break;
     case BlkSingles:
@@ -349,7 +348,7 @@ void ReadKnownBlock(ByteReader &r, const BlockHeader &h, const BlockDef &b, int1
     }
 }
 
-void ReadBlocks(ByteReader &r, int16_t version, int16_t &flags)
+void ReadBlocks(ByteReader &r, int16_t version, int16_t &flags, Notices &notices)
 {
     flags = 0;
     BlockHeader h;
@@ -381,7 +380,7 @@ void ReadBlocks(ByteReader &r, int16_t version, int16_t &flags)
             r.skip(h.size);
             SetFlag(flags, RdUnknownBlock);
         } else {
-            ReadKnownBlock(r, h, *def, version, flags);
+            ReadKnownBlock(r, h, *def, version, flags, notices);
         }
     }
 }
@@ -393,7 +392,7 @@ bool IsLegacyVersion(int16_t v)
     return std::find(std::begin(kOld), std::end(kOld), v) != std::end(kOld);
 }
 
-void ShowReadErrors(int16_t flags)
+void AddReadErrors(int16_t flags, Notices &notices)
 {
     if (flags == 0) return;
     static const char *const kLines[] = {"- Number of parameters larger than expected.    ",
@@ -402,16 +401,16 @@ void ShowReadErrors(int16_t flags)
                                          "- Unrecognized data found.    ",
                                          "- File shorter than expected.    ",
                                          "- Erroneous block header found.    "};
-    QString text = QStringLiteral("Data file error(s):") + kCrLf + kCrLf;
+    QString text = QStringLiteral("Data file error(s):") + CrLf + CrLf;
     for (int bit = 0; bit <= 5; ++bit)
-        if (TestBit(flags, bit)) text += QLatin1String(kLines[bit]) + kCrLf;
+        if (TestBit(flags, bit)) text += QLatin1String(kLines[bit]) + CrLf;
     if (flags <= 7) {
-        Svc().message(text, MsgIcon::Exclamation);
+        notices.add(text, MsgIcon::Exclamation);
         return;
     }
-    text += (flags == 8 || flags == 16 || flags == 32) ? QStringLiteral("  ") : kCrLf;
+    text += (flags == 8 || flags == 16 || flags == 32) ? QStringLiteral("  ") : CrLf;
     text += QStringLiteral("Data may be corrupted.");
-    Svc().message(text, MsgIcon::Critical);
+    notices.add(text, MsgIcon::Critical);
 }
 
 void NormaliseIndices();
@@ -457,15 +456,15 @@ void NormaliseIndices()
 }
 
 // The common steps after a data or template file, also when nothing was read.
-void AfterBinaryRead()
+void AfterBinaryRead(Notices &notices)
 {
     DataSet &d = DS();
     d.IslandMode = (d.Settings(Set::Model) != ModHomogen && d.Settings(Set::Model) != ModOxide)
                        ? d.Settings(Set::Islands)
                        : int16_t(0);
     SetUnits();
-    LoadModelCoef();
-    d.Modified = false;
+    notices.append(LoadModelCoef());
+    DataReplaced();
     if (d.Settings(Set::Model) != ModHomogen)
         for (int e = 1; e <= d.NumElem; ++e)
             if (d.FitOmit(e) != 1) d.FitOmit(e) = 0;
@@ -495,14 +494,12 @@ bool DamagedDataFile(const QString &path, const QByteArray &bytes)
     return !bytes.contains("XPSRDE");
 }
 
-void ReportDamagedDataFile(const QString &path, const QByteArray &bytes)
+QString DamagedDataFileText(const QString &path, const QByteArray &bytes)
 {
-    Svc().message(QStringLiteral("The data file") + kCrLf + QFileInfo(path).fileName() + kCrLf +
-                      QStringLiteral("is damaged: ") +
-                      (bytes.isEmpty() ? QStringLiteral("it is empty.    ")
-                                       : QStringLiteral("it does not begin like an XPS Kavrel data file.    ")) +
-                      kCrLf + kCrLf + QStringLiteral("Nothing was read."),
-                  MsgIcon::Critical);
+    return QStringLiteral("The data file") + CrLf + QFileInfo(path).fileName() + CrLf + QStringLiteral("is damaged: ") +
+           (bytes.isEmpty() ? QStringLiteral("it is empty.    ")
+                            : QStringLiteral("it does not begin like an XPS Kavrel data file.    ")) +
+           CrLf + CrLf + QStringLiteral("Nothing was read.");
 }
 
 // A number that is no number (NaN) or infinite cannot come from the program: it is read as the field's
@@ -554,7 +551,7 @@ void ScrubNonFinite(int16_t &flags)
     if (found) SetFlag(flags, RdUnrecognized);
 }
 
-void ReadBinaryFile(const QByteArray &bytes, QString &fileName, bool &ok)
+void ReadBinaryFile(const QByteArray &bytes, LoadRun &run)
 {
     DataSet &d = DS();
     d.IsTemplate = bytes.startsWith("KVLT");
@@ -563,69 +560,70 @@ void ReadBinaryFile(const QByteArray &bytes, QString &fileName, bool &ok)
     r.i16(); // program version of the writer: not used
     const int16_t version = r.i16();
     if (version == 300 || version == DataFileVersion) {
-        ReadBlocks(r, version, FileReadErrors);
+        ReadBlocks(r, version, run.readErrors, run.notices);
     } else if (IsLegacyVersion(version)) {
-        ReadLegacy(r, version, FileReadErrors);
+        ReadLegacy(r, version, run.readErrors);
         if (d.NumExpRows == 0) d.NumExpRows = d.NumExper;
-        CheckIndexMax(); // the codes of older files, after their conversions, as the block reader checks them
+        // the codes of older files, after their conversions, as the block reader checks them
+        run.notices.append(CheckIndexMax());
     } else {
-        Svc().message(QStringLiteral("Incompatible data file version.    "), MsgIcon::Critical);
-        ok = false;
+        run.notices.add(QStringLiteral("Incompatible data file version.    "), MsgIcon::Critical);
+        run.ok = false;
     }
-    ScrubNonFinite(FileReadErrors);
+    ScrubNonFinite(run.readErrors);
     NormaliseCounts();
-    ShowReadErrors(FileReadErrors);
-    AfterBinaryRead();
+    AddReadErrors(run.readErrors, run.notices);
+    AfterBinaryRead(run.notices);
     // A damaged file must not be overwritten by a later Save.
-    if (!ok || FileReadErrors > 7) fileName.clear();
+    if (!run.ok || run.readErrors > 7) run.fileName.clear();
 }
 
-void ReadExchangeFile(QString &fileName, bool &ok)
+void ReadExchangeFile(LoadRun &run)
 {
     DataSet &d = DS();
-    QString errText;
-    ReadExchange(fileName, errText);
+    const ExchangeRead read = ReadExchange(run.fileName);
+    run.notices.append(read.library);
     d.Settings(Set::Model) = ModHomogen;
     d.IslandMode = 0; // InitData keeps it; a homogeneous model has no islands
-    if (errText == QLatin1String("Critical")) {
-        ok = false;
-        fileName.clear();
+    if (!read.fault.isEmpty()) {
+        run.notices.add(read.fault, MsgIcon::Critical);
+        run.ok = false;
+        run.fileName.clear();
         return;
     }
-    if (!errText.isEmpty()) {
-        const QString text = QStringLiteral("Error in XPS Reduced Data Exchange file:    ") + kCrLf +
-                             QFileInfo(fileName).fileName() + QStringLiteral(".  ") + kCrLf + kCrLf + errText + kCrLf +
-                             QStringLiteral("Loaded data may be incorrect.   ");
-        Svc().message(text, MsgIcon::Critical);
-        Svc().beep();
+    if (!read.errors.isEmpty()) {
+        const QString text = QStringLiteral("Error in XPS Reduced Data Exchange file:    ") + CrLf +
+                             QFileInfo(run.fileName).fileName() + QStringLiteral(".  ") + CrLf + CrLf + read.errors +
+                             CrLf + QStringLiteral("Loaded data may be incorrect.   ");
+        run.notices.add({text, MsgIcon::Critical, false, true});
     } else {
         d.Modified = true;
     }
     d.LoadedFromExchange = true;
-    fileName.clear();
+    run.fileName.clear();
 }
 } // namespace
 
-void LoadDataFile(QString &fileName, bool &ok)
+LoadRun LoadDataFile(const QString &fileName)
 {
     DataSet &d = DS();
-    ok = true;
-    FileReadErrors = 0;
+    LoadRun run;
+    run.fileName = fileName;
     bool binary = false;
     try {
         const QByteArray bytes = ReadWholeFile(fileName);
         binary = bytes.startsWith("KVLD") || bytes.startsWith("KVLT");
         if (binary) {
-            ReadBinaryFile(bytes, fileName, ok);
+            ReadBinaryFile(bytes, run);
         } else if (DamagedDataFile(fileName, bytes)) {
-            ReportDamagedDataFile(fileName, bytes);
-            ok = false;
-            fileName.clear();
+            run.notices.add(DamagedDataFileText(fileName, bytes), MsgIcon::Critical);
+            run.ok = false;
+            run.fileName.clear();
         } else {
-            ReadExchangeFile(fileName, ok);
+            ReadExchangeFile(run);
         }
     } catch (const FileRunError &err) {
-        ok = false;
+        run.ok = false;
         NormaliseCounts();
         if (binary)
             d.IslandMode = (d.Settings(Set::Model) != ModHomogen && d.Settings(Set::Model) != ModOxide)
@@ -633,8 +631,9 @@ void LoadDataFile(QString &fileName, bool &ok)
                                : int16_t(0);
         if (!binary) d.Settings(Set::Model) = ModHomogen;
         SetUnits();
-        fileName.clear();
-        FileErrorMsg(err.no, CtxDataFile);
+        run.fileName.clear();
+        run.notices.add(FileErrorNotice(err.no, CtxDataFile));
     }
     d.ExcEnergy = ExcitationEnergy(d.Settings(Set::Source));
+    return run;
 }

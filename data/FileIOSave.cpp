@@ -1,4 +1,5 @@
 #include "data/BinFile.h"
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/SaveFile.h"
@@ -6,12 +7,11 @@
 #include "platform/core/Services.h"
 #include "platform/core/WindowServices.h"
 #include <QFile>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <type_traits>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-
 int16_t StructImfpMethod()
 {
     return UnpackIMFPMethod(DS().Settings(Set::IMFP), 2);
@@ -235,7 +235,7 @@ QString UnstorableTexts()
     const DataSet &d = DS();
     QString list;
     auto add = [&](bool fits, const char *what) {
-        if (!fits) list += QStringLiteral("- ") + QLatin1String(what) + kCrLf;
+        if (!fits) list += QStringLiteral("- ") + QLatin1String(what) + CrLf;
     };
     add(FitsWin1252(d.Titles(1)), "Title");
     add(FitsWin1252(d.Titles(2)), "Transmission file path");
@@ -270,43 +270,56 @@ void AskTitle(const QString &prompt)
     } while (answer.size() > 80); // a title never holds more than 80 characters
     if (!answer.trimmed().isEmpty()) {
         DS().Titles(1) = answer.trimmed();
-        DS().Modified = true;
+        DataChanged(ChTitle);
     }
 }
 
 } // namespace
 
-void SaveDataFile(const QString &fileName, int16_t &result)
+QByteArray StoredImage()
+{
+    // A template leaves the experiments out of its file; the image holds them, so that their change counts.
+    QScopedValueRollback asData(DS().IsTemplate, false);
+    return BuildFile();
+}
+
+Reported<int16_t> SaveDataFile(const QString &fileName)
 {
     DataSet &d = DS();
+    Reported<int16_t> run;
     UpperWindows().storeGrids();
     // The notes window decides about an example's notes: typed into it they are kept, shown only they are not.
     if (!UpperWindows().notesToData()) {
-        result = SaveNotesRefused;
-        return;
+        run.value = SaveNotesRefused;
+        return run;
     }
     const QString prompt = QStringLiteral("Title must be entered.\r\n\r\nPress Cancel to abort save.");
     while (d.Titles(1).trimmed().isEmpty()) {
         AskTitle(prompt);
         if (d.Titles(1).trimmed().isEmpty()) {
-            result = SaveNoTitle;
-            return;
+            run.value = SaveNoTitle;
+            return run;
         }
     }
     const QString lost = UnstorableTexts();
     if (!lost.isEmpty()) {
-        const QString text = QStringLiteral("These texts hold characters that a data file cannot store:") + kCrLf +
-                             kCrLf + lost + kCrLf + QStringLiteral("They will be saved as \"?\".    ") + kCrLf + kCrLf +
+        const QString text = QStringLiteral("These texts hold characters that a data file cannot store:") + CrLf +
+                             CrLf + lost + CrLf + QStringLiteral("They will be saved as \"?\".    ") + CrLf + CrLf +
                              QStringLiteral("Press Cancel to abort save.");
         if (Svc().message(text, MsgIcon::Exclamation, MsgButtons::OkCancel) != MsgAnswer::Ok) {
-            result = SaveNoTitle;
-            return;
+            run.value = SaveNoTitle;
+            return run;
         }
     }
 
-    result = SaveFailed;
     const QString what = d.IsTemplate ? QStringLiteral("template file") : QStringLiteral("data file");
-    if (!SaveFileBytes(fileName, BuildFile(), what).ok) return;
-    d.Modified = false;
-    result = SaveWritten;
+    const SaveOutcome written = SaveFileBytes(fileName, BuildFile());
+    if (!written.ok) {
+        run.value = SaveFailed;
+        run.notices.add(SaveFailedText(what, written), MsgIcon::Critical);
+        return run;
+    }
+    DataSaved();
+    run.value = SaveWritten;
+    return run;
 }

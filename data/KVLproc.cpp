@@ -1,6 +1,8 @@
 #include "data/KVLproc.h"
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/Lists.h"
+#include "data/Notices.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
@@ -98,7 +100,7 @@ void SetUnits()
     d.UnitLabel(4) = ListItem(d.Settings(Set::LengthUnit) + 1, ResStr(ResLengthUnits));
 }
 
-void CheckIndexMax()
+Notices CheckIndexMax()
 {
     DataSet &d = DS();
     bool replaced = false;
@@ -109,8 +111,10 @@ void CheckIndexMax()
             replaced = true;
         }
     }
+    Notices notices;
     if (replaced)
-        Svc().message(QStringLiteral("Some index parameters are larger than expected.    "), MsgIcon::Exclamation);
+        notices.add(QStringLiteral("Some index parameters are larger than expected.    "), MsgIcon::Exclamation);
+    return notices;
 }
 
 void LoadDefaults(DefaultsFrom from)
@@ -291,6 +295,7 @@ void InitData(DefaultsFrom from)
     d.ResScale = 1.0f;
     d.ResType = 0;
     d.ExampleOpen = false;
+    DataReplaced();
 
     Svc().refreshStatus();
 }

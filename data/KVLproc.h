@@ -11,7 +11,9 @@ void SetUnits();
 // A fresh installation (no "Defaults" section yet) gets the library lookup, the library's cross sections and a
 // structure-model IMFP method, so that typed lines are filled from the start. Never touches existing defaults.
 void WriteFirstStartDefaults();
-void CheckIndexMax();
+struct Notices;
+// Clamps the settings codes into their lists; returns the warning to show when any was out of range.
+Notices CheckIndexMax();
 // Photon energy in eV of an X-ray source code (list 1002; SetSingles(Single::OtherEnergy) for Other; 0 for an unknown
 // code).
 float ExcitationEnergy(int source);

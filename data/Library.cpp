@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 // A library is about 100 kB; anything far larger is no library and is not read into memory.
 constexpr qint64 MaxLibraryBytes = 16 * 1024 * 1024;
 
@@ -96,18 +95,20 @@ qint64 sectionSize(int s)
     }
 }
 
-void headerDamaged()
+void headerDamaged(Notices *report)
 {
-    Svc().message(QStringLiteral("Illegal or damaged library file header.   "), MsgIcon::Critical);
+    if (report) report->add(QStringLiteral("Illegal or damaged library file header.   "), MsgIcon::Critical);
 }
 
-void accessError()
+Notices accessError()
 {
-    Svc().message(QStringLiteral("Library access error.    "), MsgIcon::Critical);
+    Notices n;
+    n.add(QStringLiteral("Library access error.    "), MsgIcon::Critical);
+    return n;
 }
 
-// Opens the library; report false keeps every failure silent (the caller has its own message).
-bool openLibrary(bool report)
+// Opens the library; failures are added to report, or kept silent without one (the caller has its own message).
+bool openLibrary(Notices *report)
 {
     CloseLibrary();
     const QString path = LibraryPath();
@@ -119,7 +120,7 @@ bool openLibrary(bool report)
     else if (info.isDir())
         err = ErrPathAccess;
     else if (info.size() > MaxLibraryBytes) {
-        if (report) headerDamaged();
+        headerDamaged(report);
         return false;
     } else {
         QFile f(path);
@@ -131,7 +132,7 @@ bool openLibrary(bool report)
         }
     }
     if (err != 0) {
-        if (report) FileErrorMsg(err, CtxLibrary);
+        if (report) report->add(FileErrorNotice(err, CtxLibrary));
         return false;
     }
 
@@ -142,15 +143,14 @@ bool openLibrary(bool report)
     const int16_t version = r.i16();
     const QByteArray author = r.raw(7);
     if (!r.ok || (magic != "KVLL" && author != QByteArray(LibAuthor))) {
-        if (report) headerDamaged();
+        headerDamaged(report);
         return false;
     }
     if (version / 10 != LibVersion / 10) {
         if (report)
-            Svc().message(QStringLiteral("Incompatible library.") + CrLf +
-                              QStringLiteral("Library version should be  ") +
-                              FormatNum(LibVersion, QStringLiteral("#0\\.00")) + QStringLiteral(".   "),
-                          MsgIcon::Critical);
+            report->add(QStringLiteral("Incompatible library.") + CrLf + QStringLiteral("Library version should be  ") +
+                            FormatNum(LibVersion, QStringLiteral("#0\\.00")) + QStringLiteral(".   "),
+                        MsgIcon::Critical);
         return false;
     }
     LibraryState &lib = Lib();
@@ -164,7 +164,7 @@ bool openLibrary(bool report)
     for (int s : {1, 2, 3, 4, 5, 8})
         if (!r.fits(lib.LibIndex(s), sectionSize(s))) sectionsOk = false;
     if (!sectionsOk) {
-        if (report) headerDamaged();
+        headerDamaged(report);
         return false;
     }
     file().bytes = std::move(bytes);
@@ -188,12 +188,12 @@ template <typename Match> int32_t findInDirectory(Match match)
 
 // Reads the element record at pos and its line records into LibElem and LibLines. Damage is reported through
 // the file-error message of the library (a record outside the file, or more lines than the table holds).
-bool readElement(int32_t pos)
+bool readElement(int32_t pos, Notices &notices)
 {
     LibraryState &lib = Lib();
     Reader r(file().bytes);
     if (!r.fits(pos, LibElemSize)) {
-        FileErrorMsg(ErrPastEnd, CtxLibrary);
+        notices.add(FileErrorNotice(ErrPastEnd, CtxLibrary));
         return false;
     }
     r.seek(pos);
@@ -210,7 +210,7 @@ bool readElement(int32_t pos)
     r.raw(2);
     if (e.numLines < 0 || e.numLines > LibMaxLines) {
         e.numLines = 0;
-        FileErrorMsg(ErrSubscript, CtxLibrary);
+        notices.add(FileErrorNotice(ErrSubscript, CtxLibrary));
         return false;
     }
     for (int k = 1; k <= LibMaxLines; ++k) {
@@ -228,7 +228,7 @@ bool readElement(int32_t pos)
     }
     if (!r.ok) {
         e.numLines = 0;
-        FileErrorMsg(ErrPastEnd, CtxLibrary);
+        notices.add(FileErrorNotice(ErrPastEnd, CtxLibrary));
         return false;
     }
     return true;
@@ -371,9 +371,11 @@ void SetLibraryPath(const QString &path)
     pathOverride() = path;
 }
 
-bool OpenLibrary()
+Reported<bool> OpenLibrary()
 {
-    return openLibrary(true);
+    Reported<bool> r;
+    r.value = openLibrary(&r.notices);
+    return r;
 }
 
 void CloseLibrary()
@@ -382,7 +384,7 @@ void CloseLibrary()
     file().bytes.clear();
 }
 
-LibFind LibFindElement(const QString &sym)
+Reported<LibFind> LibFindElement(const QString &sym)
 {
     LibraryState &lib = Lib();
     const int32_t pos = sym.isEmpty() ? 0 : findInDirectory([&](const QString &s) { return s.trimmed() == sym; });
@@ -392,11 +394,14 @@ LibFind LibFindElement(const QString &sym)
         lib.LibElem.valence = 0;
         lib.LibElem.oxNum = 0;
         lib.LibElem.numLines = 0;
-        Svc().message(QStringLiteral("Element ") + sym + QStringLiteral(" not found.    "), MsgIcon::Critical);
-        return LibFind::NotFound;
+        Reported<LibFind> r{LibFind::NotFound, {}};
+        r.notices.add(QStringLiteral("Element ") + sym + QStringLiteral(" not found.    "), MsgIcon::Critical);
+        return r;
     }
     lib.LineAvail.fill(0);
-    if (!readElement(pos)) return LibFind::Failed;
+    Reported<LibFind> r{LibFind::Failed, {}};
+    if (!readElement(pos, r.notices)) return r;
+    r.value = LibFind::Found;
     for (int k = 1; k <= lib.LibElem.numLines; ++k)
         for (int c = 1; c <= 5; ++c)
             lib.LineAvail(c, k) = lib.LibLines(k).data(c) != -1.0f ? 1 : 0;
@@ -418,10 +423,10 @@ LibFind LibFindElement(const QString &sym)
     default:
         break;
     }
-    if (c == 0) return LibFind::Found;
+    if (c == 0) return r;
     completeDoublets(c, m);
     estimateMissing(c, m, f);
-    return LibFind::Found;
+    return r;
 }
 
 float LibAsymBeta(int16_t z, const QString &line, int16_t source)
@@ -455,14 +460,15 @@ float LibAsymBeta(int16_t z, const QString &line, int16_t source)
     return beta;
 }
 
-void FillFromLibrary(int first, int last)
+Notices FillFromLibrary(int first, int last)
 {
     DataSet &d = DS();
+    Notices notices;
     if (d.LibOpt(LibOption::Lookup) == 0) {
-        Svc().message(QStringLiteral("Library disabled.    "), MsgIcon::Exclamation);
-        return;
+        notices.add(QStringLiteral("Library disabled.    "), MsgIcon::Exclamation);
+        return notices;
     }
-    if (!OpenLibrary()) return;
+    if (!openLibrary(&notices)) return notices;
     const LibraryState &lib = Lib();
     const int16_t set = d.Settings(Set::CrossSection), source = d.Settings(Set::Source);
     const int col = dataColumn(set, source);
@@ -480,7 +486,9 @@ void FillFromLibrary(int first, int last)
         if (takeCross) d.CrossSec(e) = -1;
         d.Asym(e) = -2;
         const QString sym = d.ElemSym(e).trimmed();
-        const LibFind found = LibFindElement(sym);
+        const Reported<LibFind> lookup = LibFindElement(sym);
+        notices.append(lookup.notices);
+        const LibFind found = lookup.value;
         if (found == LibFind::Failed) break;
         if (found == LibFind::NotFound) continue;
 
@@ -515,31 +523,31 @@ void FillFromLibrary(int first, int last)
             text += CrLf + QStringLiteral("Available line") +
                     (candidates.size() > 1 ? QStringLiteral("s:  ") : QStringLiteral(":  ")) +
                     candidates.join(QStringLiteral(", ")) + QStringLiteral(".    ");
-        Svc().message(text, MsgIcon::Critical);
+        notices.add(text, MsgIcon::Critical);
     }
     CloseLibrary();
+    return notices;
 }
 
-void LibRefreshElements()
+Notices LibRefreshElements()
 {
     DataSet &d = DS();
-    if (!openLibrary(false)) {
-        accessError();
-        return;
-    }
+    if (!openLibrary(nullptr)) return accessError();
+    Notices notices;
     for (int e = 1; e <= d.NumElem; ++e) {
         const QString sym = d.ElemSym(e).str();
         const int32_t pos = findInDirectory([&](const QString &s) { return s == sym; });
         if (pos == 0) continue;
-        if (!readElement(pos)) break;
+        if (!readElement(pos, notices)) break;
         d.ElemZ(e) = Lib().LibElem.z;
         d.ElemDens(e) = Lib().LibElem.data(1);
         d.ValElec(e) = Lib().LibElem.data(5);
     }
     CloseLibrary();
+    return notices;
 }
 
-void LoadModelCoef()
+Notices LoadModelCoef()
 {
     DataSet &d = DS();
     int section = 0;
@@ -553,14 +561,11 @@ void LoadModelCoef()
     case ModPolyhedron:
         for (int s = 1; s <= 9; ++s)
             d.GeomWeight(s) = d.PolyFactor(s);
-        return;
+        return {};
     default:
-        return;
+        return {};
     }
-    if (!openLibrary(false)) {
-        accessError();
-        return;
-    }
+    if (!openLibrary(nullptr)) return accessError();
     Reader r(file().bytes);
     r.seek(Lib().LibIndex(section));
     r.raw(12); // the set's name
@@ -571,27 +576,25 @@ void LoadModelCoef()
         if (!std::isfinite(w(s))) ok = false;
     }
     CloseLibrary();
-    if (!ok || !r.ok) {
-        accessError();
-        return;
-    }
+    if (!ok || !r.ok) return accessError();
     d.GeomWeight = w;
+    return {};
 }
 
-QString LibLineList(const QString &sym)
+Reported<QString> LibLineList(const QString &sym)
 {
     const DataSet &d = DS();
     const int16_t set = d.Settings(Set::CrossSection);
-    if (set == 0 || set == d.CSExplicit) return QString();
-    if (!OpenLibrary()) return QString();
+    Reported<QString> out;
+    if (set == 0 || set == d.CSExplicit) return out;
+    if (!openLibrary(&out.notices)) return out;
     const QString wanted = sym.trimmed().toUpper();
     const int32_t pos =
         wanted.isEmpty() ? 0 : findInDirectory([&](const QString &s) { return s.trimmed().toUpper() == wanted; });
-    QString out;
-    if (pos != 0 && readElement(pos)) {
+    if (pos != 0 && readElement(pos, out.notices)) {
         const int col = dataColumn(set, d.Settings(Set::Source));
         for (int k = 1; k <= Lib().LibElem.numLines; ++k)
-            if (Lib().LibLines(k).data(col) != -1.0f) out += Lib().LibLines(k).line.trimmed() + QLatin1Char('|');
+            if (Lib().LibLines(k).data(col) != -1.0f) out.value += Lib().LibLines(k).line.trimmed() + QLatin1Char('|');
     }
     CloseLibrary();
     return out;

@@ -1,5 +1,6 @@
 #pragma once
 // The element and line library KVL.lib in the program folder: read only, opened for one lookup and closed.
+#include "data/Notices.h"
 #include "data/Tables.h"
 #include "platform/core/FixedText.h"
 #include <QString>
@@ -52,15 +53,17 @@ LibraryState &Lib();
 QString LibraryPath();
 void SetLibraryPath(const QString &path);
 
-// Outcome of a lookup: Failed means the file is damaged and the failure has been reported; the caller ends
-// its command there so that one damaged library gives one message.
+// Outcome of a lookup: Failed means the file is damaged (its notice says how); the caller ends its command
+// there so that one damaged library gives one message.
 enum class LibFind { Found, NotFound, Failed };
 
-bool OpenLibrary();
+// Each step returns what it met for the caller to show; the value of a failed open is false.
+Reported<bool> OpenLibrary();
 void CloseLibrary();
-LibFind LibFindElement(const QString &sym);
+Reported<LibFind> LibFindElement(const QString &sym);
 float LibAsymBeta(int16_t z, const QString &line, int16_t source); // -2 unknown
-void FillFromLibrary(int first, int last);
-void LibRefreshElements();
-void LoadModelCoef();
-QString LibLineList(const QString &sym);
+Notices FillFromLibrary(int first, int last);
+Notices LibRefreshElements();
+Notices LoadModelCoef();
+// The lines of element sym in the current cross-section set, each followed by "|"; empty without a set.
+Reported<QString> LibLineList(const QString &sym);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QStringList>
@@ -18,7 +19,6 @@
 #include <vector>
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kMaxFields = 24;
 
 // The widths of the title and of the transmission file path.
@@ -168,13 +168,13 @@ struct ReadState {
         // bad lines must not fill the memory with them.
         if (said.size() < kMaxRemembered) said.insert(line);
         if (shown < kMaxErrorLines) {
-            err += line + kCrLf;
+            err += line + CrLf;
             ++shown;
         } else {
             ++more;
         }
     }
-    QString text() const { return more == 0 ? err : err + QStringLiteral(" - \u2026 and %1 more.").arg(more) + kCrLf; }
+    QString text() const { return more == 0 ? err : err + QStringLiteral(" - \u2026 and %1 more.").arg(more) + CrLf; }
 };
 
 QString Field(const QStringList &f, int i)
@@ -467,12 +467,12 @@ void ElementRow(const QStringList &f, ReadState &st)
 
 // The library values of every element row, looked up in one go (one message when the library is missing),
 // then each row's own values over them.
-void FillElementRows(ReadState &st)
+Notices FillElementRows(ReadState &st)
 {
     DataSet &d = DS();
     const int n = std::min(st.elemRows, MaxElem);
-    if (n < 1) return;
-    FillFromLibrary(1, n);
+    if (n < 1) return {};
+    Notices notices = FillFromLibrary(1, n);
     for (const ReadState::Override &o : st.overrides) {
         const int e = o.row;
         auto put = [&](int i, float &item) {
@@ -485,6 +485,7 @@ void FillElementRows(ReadState &st)
         if (o.value[8]) d.Valence(e) = int16_t(*o.value[8]);
         if (o.value[9]) d.OxNum(e) = int16_t(*o.value[9]);
     }
+    return notices;
 }
 
 void ExperimentRow(const QStringList &f, ReadState &st)
@@ -549,13 +550,12 @@ void FinalChecks(ReadState &st)
 }
 } // namespace
 
-void ReadExchange(const QString &fileName, QString &errText)
+ExchangeRead ReadExchange(const QString &fileName)
 {
     DataSet &d = DS();
     for (int m = 1; m <= MaxLabels; ++m)
         d.LabelVis(m) = 0;
     ReadState st;
-    errText.clear();
     ExchangeFile file(fileName);
 
     QString raw;
@@ -567,15 +567,11 @@ void ReadExchange(const QString &fileName, QString &errText)
     StripBOM(raw);
     const QStringList head = LineFields(raw, st);
     if (Field(head, 1) != QLatin1String("XPSRDE")) {
-        Svc().message(QStringLiteral("Illegal exchange file header.    "), MsgIcon::Critical);
-        errText = QStringLiteral("Critical");
-        return;
+        return {QStringLiteral("Illegal exchange file header.    "), {}, {}};
     }
     const float version = ValSng(Field(head, 2)) * 100.0f; // 1.00 to 1.10
     if (!(version >= 100.0f && version <= 110.0f)) {
-        Svc().message(QStringLiteral("Illegal exchange file version.    "), MsgIcon::Critical);
-        errText = QStringLiteral("Critical");
-        return;
+        return {QStringLiteral("Illegal exchange file version.    "), {}, {}};
     }
     st.err.clear();
 
@@ -600,11 +596,11 @@ void ReadExchange(const QString &fileName, QString &errText)
             break;
         }
     }
-    FillElementRows(st);
+    Notices notices = FillElementRows(st);
     FinalChecks(st);
     for (int16_t k = 2; k <= 4; ++k)
         if (st.labelPresent[k + 1]) LabelsToLocale(k);
-    errText = st.text();
+    return {{}, st.text(), notices};
 }
 
 void LabelsToLocale(int16_t k)
@@ -615,5 +611,30 @@ void LabelsToLocale(int16_t k)
         if (s.contains(QLatin1Char(','))) s.replace(QLatin1Char(','), DecSep);
         if (s.contains(QLatin1Char('.'))) s.replace(QLatin1Char('.'), DecSep);
         d.ExpLabel(x, k + 1) = s;
+    }
+}
+
+QString ExchangeTail(const QString &fileName)
+{
+    try {
+        ExchangeFile file(fileName);
+        bool end = false;
+        QStringList tail;
+        while (file.more()) {
+            const QString line = file.readTextLine();
+            if (end) {
+                tail << line;
+                continue;
+            }
+            const QString first = line.section(QRegularExpression(QStringLiteral("[;\\t]")), 0, 0).trimmed();
+            end = first.left(4).toUpper() == QLatin1String("END");
+        }
+        while (!tail.isEmpty() && tail.last().trimmed().isEmpty())
+            tail.removeLast();
+        while (!tail.isEmpty() && tail.first().trimmed().isEmpty())
+            tail.removeFirst();
+        return tail.join(QStringLiteral("\r\n"));
+    } catch (const FileRunError &) {
+        return {};
     }
 }

@@ -1,12 +1,9 @@
 #include "data/SaveFile.h"
+#include "data/SystemProc.h"
 #include "platform/core/Services.h"
 #include <QDir>
 #include <cerrno>
 #include <cstring>
-
-namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-}
 
 QString WriteFailureReason(int sysError)
 {
@@ -36,19 +33,37 @@ QString WriteFailureReason(int sysError)
     }
 }
 
+namespace {
+// Why the folder a file goes into could not be made.
+QString FolderFailureReason(const SaveOutcome &r)
+{
+    const QString folder = QDir::toNativeSeparators(r.folderNotMade);
+    switch (r.sysError) {
+    case ENOTDIR:
+    case EEXIST:
+        return QStringLiteral("its folder could not be created: ") + folder +
+               QStringLiteral(" is a file, not a folder");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("its folder could not be created: you have no permission to create ") + folder;
+    default:
+        return QStringLiteral("its folder ") + folder + QStringLiteral(" could not be created: ") +
+               WriteFailureReason(r.sysError);
+    }
+}
+} // namespace
+
 QString SaveFailedText(const QString &what, const SaveOutcome &r)
 {
-    QString text = QStringLiteral("The ") + what + kCrLf + QDir::toNativeSeparators(r.target) + kCrLf +
-                   QStringLiteral("was not saved: ") + WriteFailureReason(r.sysError) + QStringLiteral(".    ") +
-                   kCrLf + kCrLf;
+    const QString reason = r.folderNotMade.isEmpty() ? WriteFailureReason(r.sysError) : FolderFailureReason(r);
+    QString text = QStringLiteral("The ") + what + CrLf + QDir::toNativeSeparators(r.target) + CrLf +
+                   QStringLiteral("was not saved: ") + reason + QStringLiteral(".    ") + CrLf + CrLf;
     text +=
         r.existed ? QStringLiteral("The previous file is unchanged.    ") : QStringLiteral("No file was created.    ");
     return text;
 }
 
-SaveOutcome SaveFileBytes(const QString &path, const QByteArray &bytes, const QString &what, bool quiet)
+SaveOutcome SaveFileBytes(const QString &path, const QByteArray &bytes)
 {
-    const SaveOutcome r = WriteFileAtomic(path, bytes);
-    if (!r.ok && !quiet) Svc().message(SaveFailedText(what, r), MsgIcon::Critical);
-    return r;
+    return WriteFileAtomic(path, bytes);
 }

@@ -1,20 +1,19 @@
 #pragma once
 // The one way the program writes a file (data and template files, workspace, settings, transmission files):
 // the bytes are written to a temporary file beside the target, synced, and renamed over it, so that the
-// previous file stays whole until the new one is. On failure the user is told, in plain words, what went
-// wrong and that the previous file is unchanged.
+// previous file stays whole until the new one is. On failure the caller tells the user, in plain words, what
+// went wrong and that the previous file is unchanged.
 //
-//   const SaveOutcome r = SaveFileBytes(path, bytes, QStringLiteral("transmission file"));
-//   if (!r.ok) ...  // the message has been shown; nothing on disk changed
+//   const SaveOutcome r = SaveFileBytes(path, bytes);
+//   if (!r.ok) ...  // SaveFailedText(QStringLiteral("transmission file"), r); nothing on disk changed
 #include "platform/core/AtomicFile.h"
 #include <QByteArray>
 #include <QString>
 
 using SaveOutcome = AtomicWriteResult;
 
-// Writes bytes as the file path. what names the file in the failure message ("data file"); with quiet no
-// message is shown. The outcome tells whether the file was written and why not.
-SaveOutcome SaveFileBytes(const QString &path, const QByteArray &bytes, const QString &what, bool quiet = false);
+// Writes bytes as the file path. The outcome tells whether the file was written and why not.
+SaveOutcome SaveFileBytes(const QString &path, const QByteArray &bytes);
 
 // The failure message for a write of what that ended with outcome r.
 QString SaveFailedText(const QString &what, const SaveOutcome &r);

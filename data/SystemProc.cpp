@@ -1,4 +1,5 @@
 #include "data/SystemProc.h"
+#include "data/Notices.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Services.h"
 #include <QCoreApplication>
@@ -12,8 +13,6 @@
 int16_t WinVersion = 0;
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 // Plain decimal number with an optional sign and exponent, "." as the decimal point.
 bool ParseDecimal(const QString &text, double &value)
 {
@@ -206,14 +205,19 @@ QString ErrorDescription(int32_t errNo)
     }
 }
 
-void ServiceMessage(const QString &text)
+Notice ServiceNotice(const QString &text)
 {
-    Svc().message(QStringLiteral("Service message:") + CrLf + text + QStringLiteral(".") + CrLf + CrLf +
-                      QStringLiteral("Please report this error to the author.    "),
-                  MsgIcon::Critical);
+    return {QStringLiteral("Service message:") + CrLf + text + QStringLiteral(".") + CrLf + CrLf +
+                QStringLiteral("Please report this error to the author.    "),
+            MsgIcon::Critical};
 }
 
-void FileErrorMsg(int32_t errNo, int16_t ctx)
+void ServiceMessage(const QString &text)
+{
+    ShowNotices({{ServiceNotice(text)}});
+}
+
+Notice FileErrorNotice(int32_t errNo, int16_t ctx)
 {
     QString text;
     switch (errNo) {
@@ -252,8 +256,12 @@ void FileErrorMsg(int32_t errNo, int16_t ctx)
         text = QStringLiteral("Error ") + QString::number(errNo) + CrLf + ErrorDescription(errNo);
         break;
     }
-    Svc().yield();
-    Svc().message(text + QStringLiteral(".    "), MsgIcon::Critical);
+    return {text + QStringLiteral(".    "), MsgIcon::Critical, true};
+}
+
+void FileErrorMsg(int32_t errNo, int16_t ctx)
+{
+    ShowNotices({{FileErrorNotice(errNo, ctx)}});
 }
 
 bool ReadFileCapped(QFile &f, qint64 cap, QByteArray &out, bool &error)

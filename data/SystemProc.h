@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <cstdint>
 
+// The line break of message texts and of the text files the program writes.
+inline const QString CrLf = QStringLiteral("\r\n");
+
 // Text to number accepting "," and "." as the decimal mark. The text is rewritten with the locale's decimal
 // separator. Failure gives 0 and sets bad (never clears it) unless the trimmed text is empty.
 float ValSng(QString &text, bool &bad);
@@ -59,5 +62,10 @@ class QFile;
 bool ReadFileCapped(QFile &f, qint64 cap, QByteArray &out, bool &error);
 QString ErrorDescription(int32_t errNo);
 
+struct Notice;
+// The report of a fault that should not happen ("Service message: ..."), and of a failed file operation in
+// context ctx; the Msg forms show it at once.
+Notice ServiceNotice(const QString &text);
+Notice FileErrorNotice(int32_t errNo, int16_t ctx);
 void ServiceMessage(const QString &text);
 void FileErrorMsg(int32_t errNo, int16_t ctx);

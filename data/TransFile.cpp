@@ -1,4 +1,5 @@
 #include "data/TransFile.h"
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
@@ -8,8 +9,10 @@
 #include <QFileInfo>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -17,22 +20,121 @@ namespace {
 const QString HeaderText = QStringLiteral("XPS Kavrel Transmission");
 constexpr int MaxFields = 8;
 
-// Error number of an open attempt, 0 when the file was opened and read into memory.
-int32_t TryOpen(const QString &fullPath, QByteArray &bytes)
+// Error number of an open attempt from the file's information alone, 0 when the file may be read.
+int32_t CheckFile(const QFileInfo &fi)
 {
-    if (QFileInfo(fullPath).fileName().isEmpty()) return ErrBadFileName;
-    const QFileInfo fi(fullPath);
+    if (fi.fileName().isEmpty()) return ErrBadFileName;
     // A relative path would be resolved against the process's current folder, which is no place of ours.
     if (fi.isRelative()) return ErrFileNotFound;
     if (!fi.exists()) return fi.dir().exists() ? ErrFileNotFound : ErrPathNotFound;
     // A FIFO or device could block or never end: only regular files are transmission files.
     if (!fi.isFile()) return ErrFileNotFound;
     if (fi.size() > MaxInputFileBytes) return ErrTooLarge;
+    return 0;
+}
+
+// Error number of a read, 0 when the whole file is in bytes.
+int32_t ReadBytes(const QString &fullPath, QByteArray &bytes)
+{
     QFile f(fullPath);
     if (!f.open(QIODevice::ReadOnly)) return f.error() == QFileDevice::PermissionsError ? ErrPermission : ErrPathAccess;
     bool error = false;
     if (!ReadFileCapped(f, MaxInputFileBytes, bytes, error)) return error ? ErrPathAccess : ErrTooLarge;
     return 0;
+}
+
+// Where the file named by a stored path is: the path itself, else the same name in the folder of the last data
+// file, else in the program folder. retries counts the places tried after the first; place names the folder.
+struct Located {
+    QString folder, name, place;
+    int retries = 0;
+    QFileInfo info;
+};
+
+// The place of the file, 0 when found there, else the error of the last attempt (a notice unless a missing
+// file in quiet mode).
+int32_t Locate(const QString &path, bool quiet, Located &at, Notices &notices)
+{
+    SplitPath(path, at.folder, at.name);
+    for (;;) {
+        at.info = QFileInfo(at.folder + at.name);
+        const int32_t err = CheckFile(at.info);
+        if (err == 0) return 0;
+        if (err == ErrFileNotFound || err == ErrPathNotFound) {
+            ++at.retries;
+            if (at.retries == 1) {
+                QString dataFolder = DS().DataFolder;
+                if (!dataFolder.isEmpty() && QFileInfo(dataFolder).isAbsolute()) {
+                    if (!dataFolder.endsWith(QLatin1Char('/'))) dataFolder += QLatin1Char('/');
+                    at.folder = dataFolder;
+                    at.place = QStringLiteral("data file");
+                    continue;
+                }
+                at.retries = 2; // no data folder yet: straight to the program folder
+            }
+            if (at.retries == 2) {
+                at.folder = ProgramFolder() + QLatin1Char('/');
+                at.place = QStringLiteral("aplication");
+                continue;
+            }
+            if (!quiet) notices.add(FileErrorNotice(err, CtxTransFile));
+            return err;
+        }
+        notices.add(FileErrorNotice(err, CtxTransFile));
+        return err;
+    }
+}
+
+// A file found away from its stored path: unless quiet, the user keeps the stored path or takes the new one.
+void ConfirmFound(QString &path, const Located &at, bool quiet)
+{
+    if (at.retries == 0 || quiet) return;
+    const MsgAnswer a =
+        Svc().message(QStringLiteral("The transmission file is not found in its specified location (") + path +
+                          QStringLiteral(") but found in the ") + at.place + QStringLiteral(" folder.    ") +
+                          QStringLiteral("\r\n") + QStringLiteral("Do you want to keep the original invalid path?"),
+                      MsgIcon::Exclamation, MsgButtons::YesNo);
+    if (a == MsgAnswer::No) {
+        path = QFileInfo(at.folder + at.name).absoluteFilePath();
+        DataChanged(ChParameters);
+    }
+}
+
+// The function of the file last read, with the file's identity when it was read: a recomputation reuses it
+// while the file keeps its path, size and modification time. File times advance in clock ticks of a few
+// milliseconds, so a file written again within the tick of its last write keeps its time: while its time is
+// that recent, its bytes are compared as well.
+struct CachedFunction {
+    bool valid = false;
+    QString path;
+    qint64 size = 0;
+    std::filesystem::file_time_type modified{};
+    bool recent = true; // the time was too close to the read to tell two writes apart
+    QByteArray bytes;
+    TransFunction fn;
+    uint64_t savedSerial = 0; // the last change of the file's contents (a save through the program) before the read
+};
+constexpr qint64 RecentMs = 2000;
+
+bool RecentTime(std::filesystem::file_time_type modified)
+{
+    return std::filesystem::file_time_type::clock::now() - modified < std::chrono::milliseconds(RecentMs);
+}
+
+// The file's modification time, read without a conversion to local time (which costs more than the stat);
+// a time that cannot be read counts as just now, so that the bytes are compared.
+std::filesystem::file_time_type ModifiedTime(const QString &path)
+{
+    std::error_code error;
+    const auto t =
+        std::filesystem::last_write_time(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    return error ? std::filesystem::file_time_type::clock::now() : t;
+}
+
+CachedFunction &Cache()
+{
+    static CachedFunction cache;
+    return cache;
 }
 
 // The number at the start of text (sign, digits, point, exponent with E or D), as the plain conversion reads
@@ -122,70 +224,40 @@ float SafeVal(const QString &text)
     return static_cast<float>(v);
 }
 
-bool OpenTransFile(QString &path, int16_t &status, TransFile &file)
+Reported<bool> OpenTransFile(QString &path, int16_t &status, TransFile &file)
 {
+    Reported<bool> run;
     const bool quiet = status == TransQuiet;
     file.close();
-    QString folder, name;
-    SplitPath(path, folder, name);
-    int retries = 0;
-    QString place;
-    for (;;) {
-        const int32_t err = TryOpen(folder + name, file.bytes_);
-        if (err == 0) break;
-        if (err == ErrFileNotFound || err == ErrPathNotFound) {
-            ++retries;
-            if (retries == 1) {
-                QString dataFolder = DS().DataFolder;
-                if (!dataFolder.isEmpty() && QFileInfo(dataFolder).isAbsolute()) {
-                    if (!dataFolder.endsWith(QLatin1Char('/'))) dataFolder += QLatin1Char('/');
-                    folder = dataFolder;
-                    place = QStringLiteral("data file");
-                    continue;
-                }
-                retries = 2; // no data folder yet: straight to the program folder
-            }
-            if (retries == 2) {
-                folder = ProgramFolder() + QLatin1Char('/');
-                place = QStringLiteral("aplication");
-                continue;
-            }
-            if (!quiet) FileErrorMsg(err, CtxTransFile);
-            status = TransNotOpened;
-            file.close();
-            return false;
-        }
-        FileErrorMsg(err, CtxTransFile);
+    Located at;
+    int32_t err = Locate(path, quiet, at, run.notices);
+    if (err == 0) {
+        err = ReadBytes(at.folder + at.name, file.bytes_);
+        if (err) run.notices.add(FileErrorNotice(err, CtxTransFile));
+    }
+    if (err) {
         status = TransNotOpened;
         file.close();
-        return false;
+        return run;
     }
     file.open_ = true;
     file.pos_ = 0;
-    file.openedPath_ = QFileInfo(folder + name).absoluteFilePath();
-    if (retries > 0 && !quiet) {
-        const MsgAnswer a =
-            Svc().message(QStringLiteral("The transmission file is not found in its specified location (") + path +
-                              QStringLiteral(") but found in the ") + place + QStringLiteral(" folder.    ") +
-                              QStringLiteral("\r\n") + QStringLiteral("Do you want to keep the original invalid path?"),
-                          MsgIcon::Exclamation, MsgButtons::YesNo);
-        if (a == MsgAnswer::No) {
-            path = QFileInfo(folder + name).absoluteFilePath();
-            DS().Modified = true;
-        }
-    }
+    file.openedPath_ = at.info.absoluteFilePath();
+    ConfirmFound(path, at, quiet);
     status = TransOK;
-    return true;
+    run.value = true;
+    return run;
 }
 
-void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_t &order, int16_t &nrows,
-                   TransEnergyTable &energy, int16_t &status)
+Notices ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_t &order, int16_t &nrows,
+                      TransEnergyTable &energy, int16_t &status)
 {
+    Notices notices;
     if (status == TransNotOpened || !file.isOpen()) {
         ftype = 0;
         status = TransNotOpened;
         file.close();
-        return;
+        return notices;
     }
     try {
         QString line;
@@ -204,7 +276,7 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
             if (order < 0 || order > 6) {
                 status = TransBadOrder;
                 file.close();
-                return;
+                return notices;
             }
         } else if (kind == QLatin1String("NPL")) {
             ftype = 3, order = 4, rowLimit = 2;
@@ -215,7 +287,7 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
         } else {
             status = TransBadType;
             file.close();
-            return;
+            return notices;
         }
 
         // NPL and UNI rows have no energy field; one extra field is tolerated and ignored.
@@ -246,7 +318,7 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
         if (nrows == 0) {
             status = TransBadFieldCount;
             file.close();
-            return;
+            return notices;
         }
         bool excess = false;
         while (!file.atEnd())
@@ -254,17 +326,19 @@ void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_
         if (excess) status = TransExcessLines;
         file.close();
     } catch (const TransReadError &err) {
-        FileErrorMsg(err.number, CtxTransFile);
+        notices.add(FileErrorNotice(err.number, CtxTransFile));
         status = TransNotOpened;
         file.close();
     }
+    return notices;
 }
 
-void GetTransFileType(QString path, int16_t &ftype, int16_t &order)
+Notices GetTransFileType(QString path, int16_t &ftype, int16_t &order)
 {
     TransFile file;
     int16_t status = TransQuiet;
-    if (!OpenTransFile(path, status, file)) return;
+    const Reported<bool> opened = OpenTransFile(path, status, file);
+    if (!opened.value) return opened.notices;
     try {
         QString line;
         SkipHeader(file, line);
@@ -292,4 +366,64 @@ void GetTransFileType(QString path, int16_t &ftype, int16_t &order)
         ftype = 0;
     }
     file.close();
+    return {};
+}
+
+Notices LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunction &fn)
+{
+    Notices notices;
+    const bool quiet = status == TransQuiet;
+    Located at;
+    if (Locate(path, quiet, at, notices) != 0) {
+        status = TransNotOpened;
+        return notices;
+    }
+    CachedFunction &cache = Cache();
+    const QString full = at.info.absoluteFilePath();
+    const std::filesystem::file_time_type modified = ModifiedTime(full);
+    const bool sameFile = cache.valid && cache.path == full && cache.size == at.info.size() &&
+                          cache.modified == modified &&
+                          // A save through the program is read again even where it keeps the file's size and time.
+                          cache.savedSerial == LastChange(ChTransFile);
+    TransFile file;
+    if (!sameFile || cache.recent) {
+        if (const int32_t err = ReadBytes(full, file.bytes_)) {
+            notices.add(FileErrorNotice(err, CtxTransFile));
+            status = TransNotOpened;
+            return notices;
+        }
+    }
+    if (sameFile && (!cache.recent || file.bytes_ == cache.bytes)) {
+        cache.recent = cache.recent && RecentTime(modified);
+        ConfirmFound(path, at, quiet);
+        fn = cache.fn;
+        status = fn.status;
+        if (fn.typeRead) ftype = fn.ftype;
+        return notices;
+    }
+    const QByteArray bytes = file.bytes_;
+    file.open_ = true;
+    file.openedPath_ = full;
+    ConfirmFound(path, at, quiet);
+    // The type is written only where the file names one; a sentinel tells whether it did.
+    constexpr int16_t NoType = -1;
+    fn = TransFunction{};
+    fn.ftype = NoType;
+    fn.status = TransOK;
+    notices.append(ReadTransFile(file, fn.ftype, fn.coef, fn.order, fn.nrows, fn.energy, fn.status));
+    fn.typeRead = fn.ftype != NoType;
+    if (fn.typeRead) ftype = fn.ftype;
+    status = fn.status;
+    // A read that failed has reported its error: it is read (and reported) again at the next use.
+    cache.valid = fn.status != TransNotOpened;
+    if (cache.valid) {
+        cache.path = full;
+        cache.size = at.info.size();
+        cache.modified = modified;
+        cache.savedSerial = LastChange(ChTransFile);
+        cache.recent = RecentTime(modified);
+        cache.bytes = cache.recent ? bytes : QByteArray();
+        cache.fn = fn;
+    }
+    return notices;
 }

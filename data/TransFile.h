@@ -1,6 +1,8 @@
 #pragma once
 // The transmission function file (.ktr): an optional header line, comments, a type line (EXP, POL n, NPL,
-// TAB, UNI) and coefficient rows. The file is opened, read and closed on every use; nothing is cached.
+// TAB, UNI) and coefficient rows. A calculation reads it through LoadTransFunction, which parses it once per
+// change of the file.
+#include "data/Notices.h"
 #include "data/Tables.h"
 #include <QByteArray>
 #include <QString>
@@ -26,6 +28,8 @@ struct TransReadError {
     int32_t number;
 };
 
+struct TransFunction;
+
 // An opened transmission file: its bytes and the read position. Lines end in CR LF (a lone CR or LF is
 // accepted too); the text is Windows-1252.
 class TransFile {
@@ -41,7 +45,8 @@ class TransFile {
     void close();
 
   private:
-    friend bool OpenTransFile(QString &path, int16_t &status, TransFile &file);
+    friend Reported<bool> OpenTransFile(QString &path, int16_t &status, TransFile &file);
+    friend Notices LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunction &fn);
     QByteArray bytes_;
     qsizetype pos_ = 0;
     bool open_ = false;
@@ -52,17 +57,34 @@ class TransFile {
 // looked for in the folder of the last data file and then in the program folder (never the process's
 // current folder); unless quiet, the user is asked whether to keep the stored path, and No replaces it by the
 // absolute path that was found and marks the data set modified. status: -1 for a quiet opening, anything
-// else for messages and the question; 0 or 8 on return.
-bool OpenTransFile(QString &path, int16_t &status, TransFile &file);
+// else for the failure notices and the question; 0 or 8 on return. The value tells whether the file is open.
+Reported<bool> OpenTransFile(QString &path, int16_t &status, TransFile &file);
 
 // Reads the opened file and closes it. status on entry is the result of OpenTransFile; on return a code of
-// TransStatus. ftype is written for a known type (and set to 0 when the file was not opened).
-void ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_t &order, int16_t &nrows,
-                   TransEnergyTable &energy, int16_t &status);
+// TransStatus. ftype is written for a known type (and set to 0 when the file was not opened). Returns the
+// notice of a read error.
+Notices ReadTransFile(TransFile &file, int16_t &ftype, TransCoefTable &coef, int16_t &order, int16_t &nrows,
+                      TransEnergyTable &energy, int16_t &status);
 
 // The number at the start of text with the decimal point, locale-independent; 0 when none can be formed.
 float SafeVal(const QString &text);
 
-// Type and (for POL) order of the file, without messages apart from the open errors reported in quiet mode.
-// A file that cannot be opened leaves ftype and order unchanged.
-void GetTransFileType(QString path, int16_t &ftype, int16_t &order);
+// Type and (for POL) order of the file; the notices are the open errors a quiet opening still reports. A file
+// that cannot be opened leaves ftype and order unchanged.
+Notices GetTransFileType(QString path, int16_t &ftype, int16_t &order);
+
+// The function a transmission file holds, as ReadTransFile reads it.
+struct TransFunction {
+    bool typeRead = false; // the file named a known type: ftype holds it
+    int16_t ftype = 0, order = 0, nrows = 0;
+    int16_t status = TransNotOpened;
+    TransCoefTable coef;
+    TransEnergyTable energy;
+};
+
+// Opens and reads the file as OpenTransFile and ReadTransFile do, with the same messages, question and
+// status; ftype is written as ReadTransFile writes it. The function read is kept and handed out again, without
+// reading the file, while the file found keeps its path, size and modification time and no save of it through
+// the program was announced (ChTransFile); a read that failed is not kept. The notices are those of the
+// opening and the reading.
+Notices LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransFunction &fn);

@@ -73,7 +73,7 @@ void ToolDialog::CloseOnEscape(Grid *grid)
     connect(grid, &Grid::keyDown, this, [this](int &key, int) {
         if (key != Grid::KeyEscape) return;
         key = 0;
-        reject();
+        EscapeKey();
     });
 }
 
@@ -98,6 +98,10 @@ void ToolDialog::keyPressEvent(QKeyEvent *e)
     }
     if (e->key() == Qt::Key_F1) {
         QWhatsThis::enterWhatsThisMode();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        EscapeKey();
         return;
     }
     QDialog::keyPressEvent(e);

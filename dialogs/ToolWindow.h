@@ -22,6 +22,8 @@ class ToolDialog : public QDialog {
     // Esc on the window's grid closes the window as it does on the window's other controls (the grid takes
     // every key it is given).
     void CloseOnEscape(Grid *grid);
+    // Esc acts as the window's Cancel, or as its close box where it has none; both close the window here.
+    virtual void EscapeKey() { reject(); }
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 

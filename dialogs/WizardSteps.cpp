@@ -1,4 +1,5 @@
 #include "dialogs/WizardSteps.h"
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/ElemCheck.h"
 #include "data/Library.h"
@@ -58,8 +59,7 @@ void ModelChanged()
     DataSet &d = DS();
     const int16_t model = d.Settings(Set::Model);
     d.IslandMode = model != ModHomogen && model != ModOxide ? d.Settings(Set::Islands) : int16_t(0);
-    d.NeedCalc = true;
-    d.Modified = true;
+    DataChanged(ChParameters);
 }
 
 bool NoErrorFlags()
@@ -283,10 +283,9 @@ void WizardMachine::LibraryLookup()
     page.title = QStringLiteral("Library lookup");
     page.hint = Hint(104);
     if (d.LibOpt(1) == 0) page.hint += Hint(113);
-    FillFromLibrary(1, d.NumElem);
+    ShowNotices(FillFromLibrary(1, d.NumElem));
     LoadElementsTable();
-    int16_t btn = -1;
-    CheckElements(d.ElemOK, 0, btn);
+    ShowNotices(CheckElements(0).notices);
     if (d.ElemOK) {
         page.nextEnabled = true;
     } else {
@@ -353,9 +352,7 @@ void WizardMachine::CompositionResults(bool skipChecks)
     page.title = QStringLiteral("Surface composition results");
     page.hint = Hint(107);
     if (!skipChecks) {
-        bool ok = false;
-        int16_t btn = -1;
-        CheckIMFP(GetIMFPMethod(1), ok, 2, btn);
+        const bool ok = Shown(CheckIMFP(GetIMFPMethod(1), 2));
         if (ok) {
             d.IMFPErrors = false;
             if (d.NumExper > 0) {

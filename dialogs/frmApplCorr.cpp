@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "engine/ApplCorr.h"
 #include "platform/Grid.h"
+#include "platform/Twips.h"
 #include "platform/core/Services.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr int HelpApplCorr = 4100;
 constexpr int VisibleRows = 11, VisibleCols = 11;
 
-int Px(double twips, bool horizontal)
-{
-    return static_cast<int>(std::lround(twips / (horizontal ? Grid::twipsPerPixelX() : Grid::twipsPerPixelY())));
-}
 } // namespace
 
 int &ApplCorrKind()
@@ -50,7 +47,7 @@ frmApplCorr::~frmApplCorr() = default;
 void frmApplCorr::Form_Load()
 {
     // Factors of lines changed since the last calculation would be stale: bring them up to date first.
-    UpdateAppliedCorrections();
+    ShowNotices(UpdateAppliedCorrections());
     const ApplCorrTable t = BuildApplCorrTable(ApplCorrKind());
     setWindowTitle(t.caption);
     if (!t.valid) {
@@ -88,7 +85,7 @@ void frmApplCorr::Form_Load()
         w += g->ColWidth(c);
     for (int r = 0; r < rows; ++r)
         h += g->RowHeight(r);
-    int wPx = Px(w, true) + 2 * g->frameWidth(), hPx = Px(h, false) + 2 * g->frameWidth();
+    int wPx = TwipsToPixelsX(w) + 2 * g->frameWidth(), hPx = TwipsToPixelsY(h) + 2 * g->frameWidth();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     if (cols < t.cols) hPx += bar;
     if (rows < t.rows) wPx += bar;

@@ -7,6 +7,7 @@
 #include "platform/Grid.h"
 #include "platform/PictureBox.h"
 #include "platform/Surface.h"
+#include "platform/Twips.h"
 #include "platform/UpDown.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
@@ -30,22 +31,6 @@ constexpr int HelpPolyEdit = 600;
 constexpr double FormW = 6300;
 const QString AreaPattern = QStringLiteral("#0.0");
 
-int PxX(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelX()));
-}
-int PxY(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelY()));
-}
-double TwX(int px)
-{
-    return px * Grid::twipsPerPixelX();
-}
-double TwY(int px)
-{
-    return px * Grid::twipsPerPixelY();
-}
 } // namespace
 
 frmPHedit::frmPHedit(frmParam *owner) : ToolDialog(IdPHedit, HelpPolyEdit, owner), owner_(owner)
@@ -170,28 +155,28 @@ void frmPHedit::PlaceControls()
 {
     graphH_ = static_cast<int>(std::lround(FormW / 1.6));
     // The frames below overlap the slider by 80 twips; its ticks stay clear of them.
-    const int sliderH = std::max(sldTilt->sizeHint().height() + PxY(80), PxY(420));
+    const int sliderH = std::max(sldTilt->sizeHint().height() + TwipsToPixelsY(80), TwipsToPixelsY(420));
     const double sliderTop = graphH_;
     const double sliderLeft = 0.0783 * FormW + 100;
     fraHold->adjustSize();
     QSize hold = fraHold->sizeHint();
-    const double holdLeft = FormW - TwX(hold.width()) - 60;
+    const double holdLeft = FormW - PixelsToTwipsX(hold.width()) - 60;
     // The figure needs a picture about three quarters as high as wide, or a vertical excitation line and the
     // labels above the emission line leave it.
-    hold.setHeight(std::max(hold.height(), PxY(0.75 * (holdLeft - 120)) + 4));
-    const double belowTop = sliderTop + TwY(sliderH) - 80;
+    hold.setHeight(std::max(hold.height(), TwipsToPixelsY(0.75 * (holdLeft - 120)) + 4));
+    const double belowTop = sliderTop + PixelsToTwipsY(sliderH) - 80;
 
-    setFixedSize(PxX(FormW), PxY(graphH_) + sliderH + hold.height());
-    graPoly->setGeometry(0, 0, PxX(FormW), PxY(graphH_));
-    sldTilt->setGeometry(PxX(sliderLeft), PxY(sliderTop), PxX(0.9238 * FormW + 112 - sliderLeft), sliderH);
-    fraHold->setGeometry(PxX(holdLeft), PxY(belowTop), hold.width(), hold.height());
-    fraFig->setGeometry(PxX(60), PxY(belowTop), PxX(holdLeft - 120), hold.height());
+    setFixedSize(TwipsToPixelsX(FormW), TwipsToPixelsY(graphH_) + sliderH + hold.height());
+    graPoly->setGeometry(0, 0, TwipsToPixelsX(FormW), TwipsToPixelsY(graphH_));
+    sldTilt->setGeometry(TwipsToPixelsX(sliderLeft), TwipsToPixelsY(sliderTop),
+                         TwipsToPixelsX(0.9238 * FormW + 112 - sliderLeft), sliderH);
+    fraHold->setGeometry(TwipsToPixelsX(holdLeft), TwipsToPixelsY(belowTop), hold.width(), hold.height());
+    fraFig->setGeometry(TwipsToPixelsX(60), TwipsToPixelsY(belowTop), TwipsToPixelsX(holdLeft - 120), hold.height());
     picFigure->setGeometry(fraFig->contentsRect().adjusted(1, 1, -1, -1));
 }
 
 void frmPHedit::Form_Load()
 {
-    savedModified_ = DS().Modified;
     PlaceControls();
     std::array<float, 9> fractions{};
     if (owner_) {
@@ -212,13 +197,6 @@ void frmPHedit::Form_Load()
     txtArea->selectAll();
     DrawFigure();
     DrawAreaGraph();
-}
-
-void frmPHedit::done(int result)
-{
-    // Typing marks the data set modified; what Cancel or the close box throws away changed nothing.
-    if (result == QDialog::Rejected) DS().Modified = savedModified_;
-    ToolDialog::done(result);
 }
 
 void frmPHedit::changeEvent(QEvent *event)

@@ -58,7 +58,6 @@ class frmPHedit : public ToolDialog {
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void done(int result) override;
 
   private:
     void BuildControls();
@@ -77,7 +76,6 @@ class frmPHedit : public ToolDialog {
     int16_t curClass_ = 1;
     PolyAreas areaPct_{};
     int graphH_ = 0; // twips
-    bool savedModified_ = false;
 };
 
 // Opens the editor over the Parameters dialog (its polyhedron "Edit..." button; nullptr: the open one) and

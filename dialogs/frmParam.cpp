@@ -60,25 +60,24 @@ void frmParam::FillLists()
     const QSignalBlocker b1(cboDataSet), b2(cboLibSplit), b3(cboLibScale), b4(cboIMFP), b5(cboMatClass), b6(cboAng),
         b7(cboTran), b8(cboCont), b9(cboModelType), b10(cboMultiline), b11(cboMultiLay), b12(cboUnitTime),
         b13(cboUnitTilt), b14(cboUnitTemp), b15(cboExcit), b16(cboMeasure);
-    const QString nil = QStringLiteral("#nil#");
-    FillFromList(cboDataSet, ResStr(ResCrossSets), ResStr(ResCrossKinds));
-    FillFromList(cboLibSplit, ResStr(ResSplitting), nil);
-    FillFromList(cboLibScale, ResStr(ResScaling), nil);
-    FillFromList(cboIMFP, ResStr(ResIMFPMethods), ResStr(ResIMFPClasses));
-    FillFromList(cboMatClass, ResStr(ResMaterialClasses), nil);
-    FillFromList(cboAng, ResStr(ResAngular), nil);
-    FillFromList(cboTran, ResStr(ResTransmission), nil);
-    FillFromList(cboCont, ResStr(ResContam), nil);
+    FillFromList(cboDataSet, ListItems(ResStr(ResCrossSets)), ListItems(ResStr(ResCrossKinds)));
+    FillFromList(cboLibSplit, ListItems(ResStr(ResSplitting)));
+    FillFromList(cboLibScale, ListItems(ResStr(ResScaling)));
+    FillFromList(cboIMFP, ListItems(ResStr(ResIMFPMethods)), ListItems(ResStr(ResIMFPClasses)));
+    FillFromList(cboMatClass, ListItems(ResStr(ResMaterialClasses)));
+    FillFromList(cboAng, ListItems(ResStr(ResAngular)));
+    FillFromList(cboTran, ListItems(ResStr(ResTransmission)));
+    FillFromList(cboCont, ListItems(ResStr(ResContam)));
     for (int code = 0; code <= 6; ++code)
         cboModelType->addItem(ModelName(static_cast<int16_t>(code), 0));
-    FillFromList(cboMultiline, ResStr(ResMultiline), nil);
+    FillFromList(cboMultiline, ListItems(ResStr(ResMultiline)));
     for (int n = 1; n <= 5; ++n)
         cboMultiLay->addItem(QStringLiteral(" ") + QString::number(n));
-    FillFromList(cboUnitTime, ResStr(ResTimeUnits), nil);
-    FillFromList(cboUnitTilt, ResStr(ResAngleUnits), nil);
-    FillFromList(cboUnitTemp, ResStr(ResTempUnits), nil);
-    FillFromList(cboExcit, ResStr(ResSources), ResStr(ResSourceEnergies));
-    FillFromList(cboMeasure, ResStr(ResLengthUnits), nil);
+    FillFromList(cboUnitTime, ListItems(ResStr(ResTimeUnits)));
+    FillFromList(cboUnitTilt, ListItems(ResStr(ResAngleUnits)));
+    FillFromList(cboUnitTemp, ListItems(ResStr(ResTempUnits)));
+    FillFromList(cboExcit, ListItems(ResStr(ResSources)), ListItems(ResStr(ResSourceEnergies)));
+    FillFromList(cboMeasure, ListItems(ResStr(ResLengthUnits)));
     for (QComboBox *box : findChildren<QComboBox *>())
         box->setCurrentIndex(-1);
 }
@@ -90,7 +89,7 @@ void frmParam::Form_Load()
     cmdParam[2]->setEnabled(UpperWindows().canPrintParams());
     fv.ListFocus = false;
     sstParam->setCurrentIndex(0);
-    const ParamInput in = ParamLoadValues(fv); // also SavedModified
+    const ParamInput in = ParamLoadValues(fv);
     FillLists();
 
     txtTitle->setText(in.title);
@@ -160,7 +159,6 @@ void frmParam::Form_Load()
     cboIMFP_Click();
     fv.ListFocus = false;
     SetEnabledStates();
-    d.Modified = fv.SavedModified;
 
     adjustSize();
     if (QWidget *main = mdiMain::Main()) {
@@ -246,7 +244,6 @@ void frmParam::cboModelType_Click()
     }
     SetLayerOptions();
     SetContOptions();
-    Modified();
 }
 
 void frmParam::cboIMFP_Click()
@@ -270,7 +267,6 @@ void frmParam::cboIMFP_Click()
     for (int i = 1; i <= 6; ++i)
         lblIMFP[i]->setEnabled(false);
     if (cboModelType->currentIndex() != 0) {
-        Modified();
         return;
     }
     switch (cboIMFP->currentIndex()) {
@@ -298,7 +294,6 @@ void frmParam::cboIMFP_Click()
     if (Value(chkIMFP[0]) == 1)
         for (int i : {2, 3, 4})
             lblIMFP[i]->setEnabled(false);
-    Modified();
 }
 
 void frmParam::chkIMFP_Click()
@@ -320,7 +315,6 @@ void frmParam::chkIMFP_Click()
         break;
     }
     if (Value(chkIMFP[1]) == 1) lblIMFP[4]->setEnabled(false);
-    Modified();
 }
 
 void frmParam::cboDataSet_Click()
@@ -356,7 +350,6 @@ void frmParam::cboExcit_Click()
         txtExEn->setReadOnly(false);
     }
     txtExEn->setPalette(p);
-    Modified();
 }
 
 void frmParam::txtExEn_LostFocus()
@@ -397,10 +390,9 @@ void frmParam::cboTran_Click()
         SetButton(cmdTran[0], true);
         SetButton(cmdTran[2], true);
         if (!txtTran[1]->text().trimmed().isEmpty())
-            GetTransFileType(txtTran[1]->text(), d.TransFileType, fv.TransFileParam);
+            ShowNotices(GetTransFileType(txtTran[1]->text(), d.TransFileType, fv.TransFileParam));
     }
     ShowTransFileType(d.TransFileType, fv.TransFileParam);
-    Modified();
 }
 
 void frmParam::ShowTransFileType(int16_t fileType, int16_t order)
@@ -420,7 +412,6 @@ void frmParam::cboAng_Click()
         lblAng[1]->setEnabled(true);
     else if (index == 0)
         lblAng[1]->setEnabled(false);
-    Modified();
 }
 
 void frmParam::SetLayerOptions()
@@ -458,7 +449,6 @@ void frmParam::chkIslands_Click()
             lblModel[12]->setEnabled(true);
         }
     }
-    Modified();
 }
 
 void frmParam::chkModTubeLayer_Click()
@@ -471,7 +461,6 @@ void frmParam::chkModTubeLayer_Click()
             lblModel[8]->setEnabled(true);
         }
     }
-    Modified();
 }
 
 void frmParam::chkLabels_Click(int index)
@@ -480,7 +469,6 @@ void frmParam::chkLabels_Click(int index)
     if (index == 0) SetValue(chkLabels[0], 2);
     // A hidden column cannot stay the chart axis: the sequence number takes over.
     if (Value(chkLabels[index]) == 0 && optLabel[index]->isChecked()) optLabel[0]->setChecked(true);
-    Modified();
 }
 
 void frmParam::optLabel_Click(int index)
@@ -497,13 +485,11 @@ void frmParam::cboMeasure_Click()
     lblModel[2]->setText(unit);
     lblModel[11]->setText(unit);
     cboUnitTime_Click();
-    Modified();
 }
 
 void frmParam::cboUnitTime_Click()
 {
     lblDepth[0]->setText(lblModel[2]->text() + QStringLiteral("/") + cboUnitTime->currentText());
-    Modified();
 }
 
 void frmParam::ShowLengthValues()

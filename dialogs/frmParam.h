@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QVBoxLayout;
 
 class frmParam : public QDialog {
     Q_OBJECT
@@ -93,7 +94,17 @@ class frmParam : public QDialog {
     void closeEvent(QCloseEvent *event) override;
 
   private:
+    // The dialog's tabs, one builder each, and the command row below them.
     void BuildTabs();
+    void BuildCrossSectionTab();
+    void BuildIMFPTab();
+    void BuildAngularTab();
+    void BuildTransmissionTab();
+    void BuildContaminationTab();
+    void BuildModelTab();
+    void BuildLabelsTab();
+    void BuildGeneralTab();
+    void BuildCommandRow(QVBoxLayout *top);
     void Connect();
     void FillLists();
     void SetEnabledStates();

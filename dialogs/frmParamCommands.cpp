@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmParamControls.h"
 
@@ -115,18 +116,19 @@ void frmParam::SetPolyFactorInEdit(const std::array<float, 9> &fractions)
 {
     fv.PolyEdited = true;
     fv.PolyFactor = fractions;
-    Modified();
 }
 
 void frmParam::cmdParam_Click(int index)
 {
     if (index == 1) {
-        DS().Modified = fv.SavedModified;
+        // What Apply or Print stored stays stored, and unsaved.
         CloseDialog();
         return;
     }
     bool converted = false;
-    if (StoreParams(ReadInput(), fv, converted) != StoreResult::Stored) return;
+    const Reported<StoreResult> stored = StoreParams(ReadInput(), fv, converted);
+    ShowNotices(stored.notices);
+    if (stored.value != StoreResult::Stored) return;
     UI().PsumOn = DS().IniParams; // the summary follows the stored preference
     if (converted) {
         SetValue(chkRecalc, 0);
@@ -153,14 +155,15 @@ void frmParam::SuccessPath(int index)
         }
         if (open(IdIMFPs)) show(IdIMFPs, false), show(IdModIMFPs, true);
     }
-    RefreshWindows(true, false);
+    // Windows follow the model kind and the label choices even when no stored value changed.
+    DataChanged(fv.StoredChanged ? ChAll : ChResultView, Reload::Rebuild, IdParam);
     if (mdiMain *m = mdiMain::Main()) m->statusPanels()->SetTitle();
     ShowParamSummary();
 
     if (index == 2) {
         UpperWindows().printParams();
     } else if (index == 3) {
-        if (!(homogeneous && open(IdResults))) ApplyCorrections();
+        if (!(homogeneous && open(IdResults))) ShowNotices(ApplyCorrections());
     } else if (index == 0) {
         CloseDialog();
     }
@@ -179,7 +182,7 @@ void frmParam::TransTypeRefresh(bool openFailed)
 {
     DataSet &d = DS();
     if (cboTran->currentIndex() == 4 && !openFailed) {
-        GetTransFileType(txtTran[1]->text(), d.TransFileType, fv.TransFileParam);
+        ShowNotices(GetTransFileType(txtTran[1]->text(), d.TransFileType, fv.TransFileParam));
         ShowTransFileType(d.TransFileType, fv.TransFileParam);
     } else {
         ShowTransFileType(0, 0);
@@ -223,7 +226,9 @@ void frmParam::EditTransFile()
     QString path = txtTran[1]->text();
     int16_t status = 0;
     TransFile file;
-    if (!OpenTransFile(path, status, file)) {
+    const Reported<bool> found = OpenTransFile(path, status, file);
+    ShowNotices(found.notices);
+    if (!found.value) {
         TransTypeRefresh(true);
         return;
     }
@@ -244,7 +249,12 @@ void frmParam::EditTransFile()
             return;
         }
         // Replaced whole or not at all; a failure is reported with its cause and leaves the file as it was.
-        if (!SaveFileBytes(opened, ToWin1252(d.TransText), QStringLiteral("transmission file")).ok) return;
+        const SaveOutcome written = SaveFileBytes(opened, ToWin1252(d.TransText));
+        if (!written.ok) {
+            Svc().message(SaveFailedText(QStringLiteral("transmission file"), written), MsgIcon::Critical);
+            return;
+        }
+        DataChanged(ChTransFile);
     }
     TransTypeRefresh(false);
 }

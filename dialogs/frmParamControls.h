@@ -30,8 +30,4 @@ inline void SetIndex(QComboBox *box, int index)
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
 }
 
-inline void Modified()
-{
-    DS().Modified = true;
-}
 } // namespace ParamControls

@@ -93,6 +93,13 @@ void HelpId(QWidget *w, int id)
     w->setProperty("kvlHelpId", id);
 }
 
+// The What's This help ids of a tab's controls: control, id.
+void SetHelpIds(std::initializer_list<std::pair<QWidget *, int>> ids)
+{
+    for (const auto &[w, id] : ids)
+        HelpId(w, id);
+}
+
 // A check box whose label beside it serves as its caption (the label is what greys).
 QWidget *CheckWithLabel(QCheckBox *&box, QLabel *&label, const char *caption, QWidget *parent)
 {
@@ -142,8 +149,20 @@ void frmParam::BuildTabs()
     auto *top = new QVBoxLayout(this);
     sstParam = new QTabWidget(this);
     top->addWidget(sstParam);
-    QGridLayout *g = nullptr;
+    BuildCrossSectionTab();
+    BuildIMFPTab();
+    BuildAngularTab();
+    BuildTransmissionTab();
+    BuildContaminationTab();
+    BuildModelTab();
+    BuildLabelsTab();
+    BuildGeneralTab();
+    BuildCommandRow(top);
+}
 
+void frmParam::BuildCrossSectionTab()
+{
+    QGridLayout *g = nullptr;
     QWidget *p = Tab(sstParam, "Cross section", g);
     lblCross[0] = Label("Data set", p);
     cboDataSet = List(p);
@@ -165,11 +184,21 @@ void frmParam::BuildTabs()
     cmdShow[1] = Button("Show...", p);
     g->addWidget(cmdShow[1], 5, 4);
     g->setRowStretch(4, 1);
-    HelpId(lblCross[0], 1640), HelpId(cboDataSet, 1640), HelpId(lblCross[3], 1650), HelpId(txtLib, 1650);
-    HelpId(lblCross[1], 1620), HelpId(cboLibSplit, 1620), HelpId(lblCross[2], 1630), HelpId(cboLibScale, 1630);
-    HelpId(cmdShow[1], 1660);
+    SetHelpIds({{lblCross[0], 1640},
+                {cboDataSet, 1640},
+                {lblCross[3], 1650},
+                {txtLib, 1650},
+                {lblCross[1], 1620},
+                {cboLibSplit, 1620},
+                {lblCross[2], 1630},
+                {cboLibScale, 1630},
+                {cmdShow[1], 1660}});
+}
 
-    p = Tab(sstParam, "IMFP", g);
+void frmParam::BuildIMFPTab()
+{
+    QGridLayout *g = nullptr;
+    QWidget *p = Tab(sstParam, "IMFP", g);
     lblIMFP[0] = Label("Method", p);
     cboIMFP = List(p);
     lblIMFP[1] = Label("Exponent", p);
@@ -206,13 +235,29 @@ void frmParam::BuildTabs()
     cmdShow[4] = Button("Show...", p);
     g->addWidget(cmdShow[4], 6, 4);
     g->setRowStretch(5, 1);
-    HelpId(lblIMFP[0], 1210), HelpId(cboIMFP, 1210), HelpId(lblIMFP[1], 1220), HelpId(txtIMFP[0], 1220);
-    HelpId(lblIMFP[2], 1230), HelpId(cboMatClass, 1230), HelpId(lblIMFP[3], 1240), HelpId(txtIMFP[1], 1240);
-    HelpId(lblIMFP[7], 1240), HelpId(lblIMFP[8], 1240), HelpId(chkIMFP[0], 1260), HelpId(lblIMFP[5], 1260);
-    HelpId(lblIMFP[4], 1250), HelpId(txtIMFP[2], 1250), HelpId(chkIMFP[1], 1270), HelpId(lblIMFP[6], 1270);
-    HelpId(cmdShow[4], 1280);
+    SetHelpIds({{lblIMFP[0], 1210},
+                {cboIMFP, 1210},
+                {lblIMFP[1], 1220},
+                {txtIMFP[0], 1220},
+                {lblIMFP[2], 1230},
+                {cboMatClass, 1230},
+                {lblIMFP[3], 1240},
+                {txtIMFP[1], 1240},
+                {lblIMFP[7], 1240},
+                {lblIMFP[8], 1240},
+                {chkIMFP[0], 1260},
+                {lblIMFP[5], 1260},
+                {lblIMFP[4], 1250},
+                {txtIMFP[2], 1250},
+                {chkIMFP[1], 1270},
+                {lblIMFP[6], 1270},
+                {cmdShow[4], 1280}});
+}
 
-    p = Tab(sstParam, "Angular", g);
+void frmParam::BuildAngularTab()
+{
+    QGridLayout *g = nullptr;
+    QWidget *p = Tab(sstParam, "Angular", g);
     lblAng[0] = Label("Method", p);
     cboAng = List(p);
     lblAng[1] = Label("Excitation - analyser angle", p);
@@ -226,11 +271,14 @@ void frmParam::BuildTabs()
     cmdShow[3] = Button("Show...", p);
     g->addWidget(cmdShow[3], 3, 4);
     g->setRowStretch(2, 1);
-    HelpId(lblAng[0], 1310), HelpId(cboAng, 1310), HelpId(lblAng[1], 1320), HelpId(txtAng, 1320),
-        HelpId(lblAng[2], 1320);
-    HelpId(cmdShow[3], 1330);
+    SetHelpIds(
+        {{lblAng[0], 1310}, {cboAng, 1310}, {lblAng[1], 1320}, {txtAng, 1320}, {lblAng[2], 1320}, {cmdShow[3], 1330}});
+}
 
-    p = Tab(sstParam, "Transmission", g);
+void frmParam::BuildTransmissionTab()
+{
+    QGridLayout *g = nullptr;
+    QWidget *p = Tab(sstParam, "Transmission", g);
     lblTran[0] = Label("Type", p);
     cboTran = List(p);
     lblTran[3] = Label("File type", p);
@@ -260,11 +308,24 @@ void frmParam::BuildTabs()
     buttons->addWidget(cmdShow[2]);
     g->addLayout(buttons, 4, 0, 1, 5);
     g->setRowStretch(3, 1);
-    HelpId(lblTran[0], 1410), HelpId(cboTran, 1410), HelpId(lblTran[3], 1470), HelpId(txtTran[2], 1470);
-    HelpId(lblTran[1], 1420), HelpId(txtTran[0], 1420), HelpId(lblTran[2], 1430), HelpId(txtTran[1], 1430);
-    HelpId(cmdTran[0], 1440), HelpId(cmdTran[2], 1460), HelpId(cmdTran[1], 1450), HelpId(cmdShow[2], 1480);
+    SetHelpIds({{lblTran[0], 1410},
+                {cboTran, 1410},
+                {lblTran[3], 1470},
+                {txtTran[2], 1470},
+                {lblTran[1], 1420},
+                {txtTran[0], 1420},
+                {lblTran[2], 1430},
+                {txtTran[1], 1430},
+                {cmdTran[0], 1440},
+                {cmdTran[2], 1460},
+                {cmdTran[1], 1450},
+                {cmdShow[2], 1480}});
+}
 
-    p = Tab(sstParam, "Contamination", g);
+void frmParam::BuildContaminationTab()
+{
+    QGridLayout *g = nullptr;
+    QWidget *p = Tab(sstParam, "Contamination", g);
     lblCont[0] = Label("Method", p);
     cboCont = List(p);
     lblCont[1] = Label("Contamination factor", p);
@@ -277,10 +338,19 @@ void frmParam::BuildTabs()
     cmdShow[5] = Button("Show...", p);
     g->addWidget(cmdShow[5], 3, 4);
     g->setRowStretch(2, 1);
-    HelpId(lblCont[0], 1510), HelpId(cboCont, 1510), HelpId(lblCont[1], 1520), HelpId(txtCont, 1520);
-    HelpId(chkCont, 1530), HelpId(lblCont[2], 1530), HelpId(cmdShow[5], 1540);
+    SetHelpIds({{lblCont[0], 1510},
+                {cboCont, 1510},
+                {lblCont[1], 1520},
+                {txtCont, 1520},
+                {chkCont, 1530},
+                {lblCont[2], 1530},
+                {cmdShow[5], 1540}});
+}
 
-    p = Tab(sstParam, "Model", g);
+void frmParam::BuildModelTab()
+{
+    QGridLayout *g = nullptr;
+    QWidget *p = Tab(sstParam, "Model", g);
     lblModel[0] = Label("Model", p);
     cboModelType = List(p);
     lblModel[7] = Label("Multiline approach", p);
@@ -313,14 +383,18 @@ void frmParam::BuildTabs()
     g->addWidget(CheckWithLabel(chkARXPS, lblModel[6], "Angle dependent experiment set", p), 5, 3);
     g->addWidget(cmdPHedit, 7, 4);
     g->setRowStretch(6, 1);
-    HelpId(lblModel[0], 1810), HelpId(cboModelType, 1810), HelpId(chkIslands, 1890), HelpId(lblModel[8], 1890);
-    HelpId(lblModel[7], 1880), HelpId(cboMultiline, 1880), HelpId(chkSingleRow, 1920), HelpId(lblModel[10], 1920);
-    HelpId(lblModel[1], 1820), HelpId(txtModel, 1820), HelpId(lblModel[2], 1820), HelpId(chkModTubeLayer, 1930);
-    HelpId(lblModel[12], 1920), HelpId(lblModel[9], 1910), HelpId(txtTube, 1910), HelpId(lblModel[11], 1910);
-    HelpId(lblModel[4], 1840), HelpId(cboMultiLay, 1840), HelpId(chkAutoCover, 1850), HelpId(lblModel[5], 1850);
-    HelpId(chkARXPS, 1860), HelpId(lblModel[6], 1860), HelpId(cmdPHedit, 1885);
+    SetHelpIds({{lblModel[0], 1810},  {cboModelType, 1810}, {chkIslands, 1890},   {lblModel[8], 1890},
+                {lblModel[7], 1880},  {cboMultiline, 1880}, {chkSingleRow, 1920}, {lblModel[10], 1920},
+                {lblModel[1], 1820},  {txtModel, 1820},     {lblModel[2], 1820},  {chkModTubeLayer, 1930},
+                {lblModel[12], 1920}, {lblModel[9], 1910},  {txtTube, 1910},      {lblModel[11], 1910},
+                {lblModel[4], 1840},  {cboMultiLay, 1840},  {chkAutoCover, 1850}, {lblModel[5], 1850},
+                {chkARXPS, 1860},     {lblModel[6], 1860},  {cmdPHedit, 1885}});
+}
 
-    p = Tab(sstParam, "Labels", g);
+void frmParam::BuildLabelsTab()
+{
+    QGridLayout *g = nullptr;
+    QWidget *p = Tab(sstParam, "Labels", g);
     static const char *const names[8] = {"Sequence number", "Name",      "Time",       "Tilt",
                                          "Temperature",     "Treatment", "Other text", "Other numeric"};
     auto *axis = new QButtonGroup(this);
@@ -347,7 +421,7 @@ void frmParam::BuildTabs()
     for (QWidget *w : {static_cast<QWidget *>(cboUnitTime), static_cast<QWidget *>(cboUnitTilt),
                        static_cast<QWidget *>(cboUnitTemp)})
         HelpId(w, 1740);
-    HelpId(txtLabels[0], 1730), HelpId(txtLabels[1], 1730);
+    SetHelpIds({{txtLabels[0], 1730}, {txtLabels[1], 1730}});
     for (QLineEdit *t : txtLabels)
         t->setMaxLength(15);
     fraDepth = new QFrame(p);
@@ -366,8 +440,12 @@ void frmParam::BuildTabs()
          {static_cast<QWidget *>(fraDepth), static_cast<QWidget *>(chkDepth), static_cast<QWidget *>(lblDepth[1]),
           static_cast<QWidget *>(txtDepth), static_cast<QWidget *>(lblDepth[0])})
         HelpId(w, 1750);
+}
 
-    p = Tab(sstParam, "General", g);
+void frmParam::BuildGeneralTab()
+{
+    QGridLayout *g = nullptr;
+    QWidget *p = Tab(sstParam, "General", g);
     lblParam[0] = Label("Title", p);
     txtTitle = new QLineEdit(p);
     txtTitle->setMaxLength(80);
@@ -395,10 +473,22 @@ void frmParam::BuildTabs()
     g->addWidget(chkLib, 4, 1, 1, 3);
     g->addWidget(chkPsum, 5, 1, 1, 3);
     g->setRowStretch(6, 1);
-    HelpId(lblParam[0], 1110), HelpId(txtTitle, 1110), HelpId(lblParam[1], 1120), HelpId(cboExcit, 1120);
-    HelpId(lblParam[2], 1130), HelpId(txtExEn, 1130), HelpId(lblParam[3], 1130), HelpId(lblModel[3], 1830);
-    HelpId(cboMeasure, 1830), HelpId(chkRecalc, 1870), HelpId(chkLib, 1140), HelpId(chkPsum, 1150);
+    SetHelpIds({{lblParam[0], 1110},
+                {txtTitle, 1110},
+                {lblParam[1], 1120},
+                {cboExcit, 1120},
+                {lblParam[2], 1130},
+                {txtExEn, 1130},
+                {lblParam[3], 1130},
+                {lblModel[3], 1830},
+                {cboMeasure, 1830},
+                {chkRecalc, 1870},
+                {chkLib, 1140},
+                {chkPsum, 1150}});
+}
 
+void frmParam::BuildCommandRow(QVBoxLayout *top)
+{
     // The command row: Print, Cancel, Apply, OK from left to right; the focus runs OK, Apply, Cancel, Print.
     auto *row = new QHBoxLayout;
     cmdParam[0] = Button("OK", this);
@@ -412,7 +502,7 @@ void frmParam::BuildTabs()
     setTabOrder(cmdParam[0], cmdParam[3]);
     setTabOrder(cmdParam[3], cmdParam[1]);
     setTabOrder(cmdParam[1], cmdParam[2]);
-    HelpId(cmdParam[0], 1030), HelpId(cmdParam[1], 1020), HelpId(cmdParam[2], 1010), HelpId(cmdParam[3], 1050);
+    SetHelpIds({{cmdParam[0], 1030}, {cmdParam[1], 1020}, {cmdParam[2], 1010}, {cmdParam[3], 1050}});
 }
 
 void frmParam::Connect()
@@ -427,23 +517,13 @@ void frmParam::Connect()
     connect(cboAng, changed, this, [this] { cboAng_Click(); });
     connect(cboMeasure, changed, this, [this] { cboMeasure_Click(); });
     connect(cboUnitTime, changed, this, [this] { cboUnitTime_Click(); });
-    connect(cboCont, changed, this, [this] {
-        SetContOptions();
-        Modified();
-    });
-    for (QComboBox *box : {cboLibSplit, cboLibScale, cboMatClass, cboMultiLay, cboMultiline, cboUnitTemp, cboUnitTilt})
-        connect(box, changed, this, [] { Modified(); });
+    connect(cboCont, changed, this, [this] { SetContOptions(); });
 
     for (QCheckBox *c : chkIMFP)
         connect(c, &QCheckBox::stateChanged, this, [this] { chkIMFP_Click(); });
-    connect(chkCont, &QCheckBox::stateChanged, this, [this] {
-        SetContOptions();
-        Modified();
-    });
+    connect(chkCont, &QCheckBox::stateChanged, this, [this] { SetContOptions(); });
     connect(chkIslands, &QCheckBox::stateChanged, this, [this] { chkIslands_Click(); });
     connect(chkModTubeLayer, &QCheckBox::stateChanged, this, [this] { chkModTubeLayer_Click(); });
-    for (QCheckBox *c : {chkARXPS, chkAutoCover, chkLib, chkSingleRow})
-        connect(c, &QCheckBox::stateChanged, this, [] { Modified(); });
     for (int m = 0; m < 8; ++m) {
         connect(chkLabels[m], &QCheckBox::stateChanged, this, [this, m] { chkLabels_Click(m); });
         connect(optLabel[m], &QRadioButton::toggled, this, [this, m](bool on) {
@@ -451,13 +531,7 @@ void frmParam::Connect()
         });
     }
 
-    connect(txtExEn, &QLineEdit::textChanged, this, [this] {
-        fv.EnergyAccepted = false;
-        Modified();
-    });
-    for (QLineEdit *t : {txtAng, txtCont, txtDepth, txtIMFP[0], txtIMFP[1], txtIMFP[2], txtLabels[0], txtLabels[1],
-                         txtLib, txtModel, txtTube, txtTitle, txtTran[0], txtTran[1], txtTran[2]})
-        connect(t, &QLineEdit::textChanged, this, [] { Modified(); });
+    connect(txtExEn, &QLineEdit::textChanged, this, [this] { fv.EnergyAccepted = false; });
 
     for (int i = 0; i < 4; ++i)
         connect(cmdParam[i], &QPushButton::clicked, this, [this, i] { cmdParam_Click(i); });

@@ -4,6 +4,7 @@
 #include "dialogs/frmParam.h"
 #include "engine/ParamSummary.h"
 #include "platform/Grid.h"
+#include "platform/Twips.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/UiState.h"
@@ -20,14 +21,6 @@
 #include <cmath>
 
 namespace {
-int PxX(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelX()));
-}
-int PxY(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelY()));
-}
 QString Shown(const QString &crlfText)
 {
     QString t = crlfText;
@@ -81,19 +74,21 @@ void frmPsum::Form_Load()
 void frmPsum::ShowParam()
 {
     const ParamSummary s = ParamSummaryText();
+    ShowNotices(s.notices);
     lblPrompt->setText(Shown(s.prompts));
     lblText->setText(Shown(s.values));
     const QSize prompt = lblPrompt->sizeHint(), text = lblText->sizeHint();
-    lblPrompt->setGeometry(PxX(135), PxY(135), prompt.width(), prompt.height());
-    lblText->setGeometry(prompt.width() + PxX(270), PxY(135), text.width(), text.height());
+    lblPrompt->setGeometry(TwipsToPixelsX(135), TwipsToPixelsY(135), prompt.width(), prompt.height());
+    lblText->setGeometry(prompt.width() + TwipsToPixelsX(270), TwipsToPixelsY(135), text.width(), text.height());
 
     const QSize button = cmdParams->sizeHint();
-    const int width = text.width() + prompt.width() + PxX(405);
-    const int lineY = prompt.height() + PxY(270);
-    const int height = lineY + PxY(135) + button.height() + PxY(135);
+    const int width = text.width() + prompt.width() + TwipsToPixelsX(405);
+    const int lineY = prompt.height() + TwipsToPixelsY(270);
+    const int height = lineY + TwipsToPixelsY(135) + button.height() + TwipsToPixelsY(135);
     for (int i = 0; i < 2; ++i)
-        linPM[i]->setGeometry(PxX(135), lineY + i, text.width() + prompt.width() + PxX(135), 1);
-    cmdParams->setGeometry(width - button.width() - PxX(135), lineY + PxY(135), button.width(), button.height());
+        linPM[i]->setGeometry(TwipsToPixelsX(135), lineY + i, text.width() + prompt.width() + TwipsToPixelsX(135), 1);
+    cmdParams->setGeometry(width - button.width() - TwipsToPixelsX(135), lineY + TwipsToPixelsY(135), button.width(),
+                           button.height());
     setFixedSize(width, height);
     if (auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         const QSize extra = FrameExtra(sw);

@@ -1,4 +1,5 @@
 #include "dialogs/frmSimul.h"
+#include "data/Changes.h"
 
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
@@ -231,9 +232,10 @@ void frmSimul::cmdCalc_Click(int index)
         m.LayerThick(i) = ValSng(t);
     }
     if (d.IslandMode == 1) m.Coverage = ValSng(grdEntry->TextMatrix(layers + 1, 2).trimmed());
-    if (!CheckStartValues()) return;
+    if (!Shown(CheckStartValues())) return;
 
     const SimulRow row = SimulCompute(x);
+    ShowNotices(row.notices);
     if (!row.ok) {
         if (!row.message.isEmpty()) Svc().message(row.message, MsgIcon::Exclamation);
         return;
@@ -248,7 +250,7 @@ void frmSimul::cmdCalc_Click(int index)
         cboExper->addItem(QStringLiteral("  ") + QString::number(d.NumExper + 1));
     if (!row.message.isEmpty()) Svc().message(row.message, MsgIcon::Exclamation);
     txtState->setText(QStringLiteral("Calculated"));
-    RefreshWindows(false, d.RefreshFlag);
+    DataChanged(ChIntensities | ChThickness | ChLabels | ChExpRows, Reload::Now, IdSimul, d.RefreshFlag);
     grdEntry->setFocus();
     grdEntry->setCurrentCell(1, 2);
 }
@@ -280,11 +282,11 @@ void frmSimul::chkShowHomo_Toggle()
                 Windows::Show(id, false);
             }
         chartWasOpen = Windows::IsOpen(IdChart);
-        d.NeedCalc = true;
         Windows::Show(IdResults, true);
         if (GridForm *res = FindGridForm(IdResults))
             if (QMdiSubWindow *sw = res->subWindow()) sw->move(0, 0);
-        RefreshWindows(true, false);
+        // The model code is only lent to the view: nothing stored changes.
+        DataChanged(ChResultView, Reload::Rebuild, IdSimul);
     } else {
         EndHomogeneousView();
         chkShowHomo->setChecked(false);
@@ -302,25 +304,40 @@ void frmSimul::EndHomogeneousView()
     DataSet &d = DS();
     d.Settings(Set::Model) = SavedModelType;
     SavedModelType = -1;
-    d.NeedCalc = true;
     Windows::Show(IdResults, false);
     for (int id : hiddenWindows)
         Windows::Show(id, true);
     hiddenWindows.clear();
     if (chartWasOpen && !Windows::IsOpen(IdChart)) Windows::Show(IdChart, true);
-    RefreshWindows(true, false);
+    DataChanged(ChResultView, Reload::Rebuild, IdSimul);
 }
+
+namespace {
+void CannotCloseMessage()
+{
+    Svc().message(QStringLiteral("The window cannot be closed while \"Show homogeneous composition\" is "
+                                 "selected.    "),
+                  MsgIcon::Information);
+}
+} // namespace
 
 void frmSimul::closeEvent(QCloseEvent *e)
 {
     if (HomogeneousView() && e->spontaneous()) {
-        Svc().message(QStringLiteral("The window cannot be closed while \"Show homogeneous composition\" is "
-                                     "selected.    "),
-                      MsgIcon::Information);
+        CannotCloseMessage();
         e->ignore();
         return;
     }
     ToolDialog::closeEvent(e);
+}
+
+// The window has no Cancel: Esc is its close box, refused in the same state.
+void frmSimul::EscapeKey()
+{
+    if (HomogeneousView())
+        CannotCloseMessage();
+    else
+        reject();
 }
 
 void frmSimul::done(int r)

@@ -37,6 +37,7 @@ class frmSimul : public ToolDialog {
   protected:
     void closeEvent(QCloseEvent *e) override;
     void done(int r) override;
+    void EscapeKey() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:

@@ -1,4 +1,5 @@
 #include "dialogs/frmSplit.h"
+#include "data/Changes.h"
 
 #include "data/DataSet.h"
 #include "data/SystemProc.h"
@@ -428,8 +429,8 @@ void frmSplit::cmdPush_Click(int i)
         Moved += amount;
         ShowSplit();
         // The chart and the Composition window see the new results when they are refreshed.
+        DataChanged(ChIntensities, Reload::Now, IdSplit);
         if (RefExp != 0 && !CompositionRecomputes()) UpdateResults();
-        RefreshWindows(false, false);
     }
     ShowQSum(refusal == SplitRefusal::None);
 }
@@ -461,7 +462,6 @@ void frmSplit::cmdUndo_Click()
     DataSet &d = DS();
     d.Intensity(UI().SplitExp, UI().SplitPair[1]) = Orig[1];
     d.Intensity(UI().SplitExp, UI().SplitPair[2]) = Orig[2];
-    d.NeedCalc = true;
     // The series' own step only: nothing else can have been pushed while this modal window is open.
     if (pushedUndo_ == UndoCount() && pushedUndo_ > 0 && UndoRec(pushedUndo_).Action == UndoActSplit)
         RemoveUndo(pushedUndo_);
@@ -469,7 +469,7 @@ void frmSplit::cmdUndo_Click()
     Moved = 0;
     txtQsum->clear();
     ShowSplit();
-    RefreshWindows(false, false);
+    DataChanged(ChIntensities, Reload::Now, IdSplit);
     UndoSaved = false;
 }
 

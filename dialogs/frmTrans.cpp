@@ -5,6 +5,7 @@
 #include "engine/TransPlot.h"
 #include "platform/ChartControl.h"
 #include "platform/Grid.h"
+#include "platform/Twips.h"
 #include "platform/core/Services.h"
 #include "ui/MainIds.h"
 #include "ui/WindowRegistry.h"
@@ -16,14 +17,6 @@
 
 namespace {
 constexpr int HelpTrans = 4200;
-int PxX(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelX()));
-}
-int PxY(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelY()));
-}
 } // namespace
 
 frmTrans::frmTrans(QWidget *parent) : ToolDialog(IdTrans, HelpTrans, parent)
@@ -40,8 +33,8 @@ frmTrans::frmTrans(QWidget *parent) : ToolDialog(IdTrans, HelpTrans, parent)
     c.SetStyleCode(5);
     c.xTitle = QStringLiteral("Kinetic Energy (eV)");
     c.yTitle = QStringLiteral("Transmission");
-    setMinimumHeight(PxY(1000));
-    resize(PxX(4935), PxY(3360));
+    setMinimumHeight(TwipsToPixelsY(1000));
+    resize(TwipsToPixelsX(4935), TwipsToPixelsY(3360));
 }
 
 frmTrans::~frmTrans() = default;
@@ -52,6 +45,7 @@ void frmTrans::Form_Load(const TransPlotInput &in)
     const float e = ValSng(in.energy);
     QString file = in.file;
     const TransPlotPoints p = TransPlotValues(e, in.type, ValSng(in.exponent), file);
+    ShowNotices(p.notices);
     if (!p.grid.valid) {
         Svc().beep();
         c.SetNumSets(2);

@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "data/Lists.h"
 #include "platform/HelpViewer.h"
+#include "platform/WindowPlace.h"
 #include "ui/Artwork.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
@@ -325,10 +326,15 @@ void frmWizard::DockWizard()
     QMdiArea *area = main->mdiArea();
     const QPoint corner = area->mapToGlobal(QPoint(area->width(), 0));
     const bool shown = isVisible();
-    move(corner.x() - frameGeometry().width(), corner.y());
+    auto dock = [this, &corner] {
+        // A main window partly off the screen does not take the wizard with it.
+        const QRect frame(QPoint(corner.x() - frameGeometry().width(), corner.y()), frameGeometry().size());
+        move(WindowPlace::OnScreen(frame).topLeft());
+    };
+    dock();
     SetTopmost(true);
     // The frame's width is known once the window is shown.
-    if (!shown) move(corner.x() - frameGeometry().width(), corner.y());
+    if (!shown) dock();
 }
 
 bool frmWizard::event(QEvent *e)

@@ -132,12 +132,10 @@ ApplCorrTable BuildApplCorrTable(int kind)
     return t;
 }
 
-void UpdateAppliedCorrections()
+Notices UpdateAppliedCorrections()
 {
     DataSet &d = DS();
-    if (!d.NeedCalc || d.NumElem < 1) return;
-    if (d.Settings(Set::Model) == ModHomogen)
-        ReportResults(CalcResults(d.ResType));
-    else
-        ApplyCorrections();
+    if (!d.NeedCalc || d.NumElem < 1) return {};
+    if (d.Settings(Set::Model) == ModHomogen) return ResultsNotices(CalcResults(d.ResType));
+    return ApplyCorrections();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The tables behind the applied-corrections viewer: per element line the cross sections or the transmission,
 // per experiment and line the angular, IMFP or contamination correction, as the texts the viewer shows.
+#include "data/Notices.h"
 #include <QString>
 #include <QStringList>
 #include <span>
@@ -26,5 +27,6 @@ ApplCorrTable BuildApplCorrTable(int kind);
 
 // The corrections as the stored parameters give them, when a change since the last calculation left them
 // due (NeedCalc): the homogeneous calculation is redone whole; for a structure model the line corrections are
-// recomputed and NeedCalc stays set for the model's own preparation. Faults are reported by the calculation.
-void UpdateAppliedCorrections();
+// recomputed and NeedCalc stays set for the model's own preparation. Returns the messages and faults of the
+// calculation, for the caller to show.
+Notices UpdateAppliedCorrections();

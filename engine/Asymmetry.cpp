@@ -62,15 +62,23 @@ CalcError CalcMeanAtW()
     return fp.check();
 }
 
-CalcError PrelimComposition()
+CalcRun PrelimComposition()
 {
     DataSet &d = DS();
+    CalcRun run;
+    auto failed = [&run](const CalcError &err) {
+        run.fault = err;
+        return run;
+    };
     const int16_t method = GetIMFPMethod(1);
     switch (method) {
     case ImfpNone:
-    case ImfpExponential:
-        if (CalcError err = CalcIMFP(method)) return err;
+    case ImfpExponential: {
+        const CalcRun imfp = CalcIMFP(method);
+        if (imfp.fault) return imfp;
+        run.notices = imfp.notices;
         break;
+    }
     case ImfpExplicit:
     case ImfpSeahDench:
     case ImfpJablonski:
@@ -81,15 +89,20 @@ CalcError PrelimComposition()
         classes(1) = d.ExpClass(1) > 0 ? d.ExpClass(1) : int16_t(2);
         for (int x = 2; x <= MaxExp; ++x)
             classes(x) = d.ExpClass(x) > 0 ? d.ExpClass(x) : classes(1);
-        if (CalcError err = JablonskiIMFP(classes, 1, d.IMFPUsed)) return err;
+        if (CalcError err = JablonskiIMFP(classes, 1, d.IMFPUsed)) return failed(err);
         break;
     }
-    default:
-        if (CalcError err = CalcIMFP(ImfpNone)) return err;
+    default: {
+        const CalcRun imfp = CalcIMFP(ImfpNone);
+        if (imfp.fault) return imfp;
+        run.notices = imfp.notices;
         break;
     }
-    if (CalcError err = CalcAsymmetry(d.Settings(Set::Angular) == AngNone ? int16_t(0) : int16_t(1))) return err;
-    if (CalcError err = CorrectIntensities(2)) return err;
-    if (CalcError err = MultilineAverage(d.NumElemCalc, d.CorrInten)) return err;
-    return NormalizeResults(-1, 1.0f);
+    }
+    if (CalcError err = CalcAsymmetry(d.Settings(Set::Angular) == AngNone ? int16_t(0) : int16_t(1)))
+        return failed(err);
+    if (CalcError err = CorrectIntensities(2)) return failed(err);
+    if (CalcError err = MultilineAverage(d.NumElemCalc, d.CorrInten)) return failed(err);
+    if (CalcError err = NormalizeResults(-1, 1.0f)) return failed(err);
+    return run;
 }

@@ -12,4 +12,5 @@ CalcError CalcAsymmetry(int16_t method);
 // contamination correction is selected, except for polymers.
 CalcError CalcMeanAtW();
 // A rough atomic composition with simplified corrections into Result, NumElemCalc and the column attributes.
-CalcError PrelimComposition();
+// Returns the fault that ended it, after the messages of the IMFP step.
+CalcRun PrelimComposition();

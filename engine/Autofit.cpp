@@ -14,13 +14,12 @@ LmdifFn minimiser = nullptr;
 // Evaluations between two turns of the event loop, and the count of the running fit.
 int yieldEvery = 51;
 
-const QString CrLf = QStringLiteral("\r\n");
-
 // What stopped the minimiser: the first fault met (the innermost routine's position), or a stop without an
 // error number (a fault already reported otherwise).
 struct FitContext {
     bool stopped = false;
     CalcError fault;
+    Notices notices; // told by the residual function
     void stop(const CalcError &err)
     {
         if (stopped) return;
@@ -28,11 +27,6 @@ struct FitContext {
         fault = err;
     }
 };
-
-void Message(const QString &text, MsgIcon icon)
-{
-    Svc().message(text, icon);
-}
 
 // Trial thicknesses of every layer: fixed ones as entered, free and linked ones from the parameters.
 ThickList TrialThicknesses(const double *x)
@@ -104,12 +98,12 @@ double ToSingle(double v)
     return static_cast<double>(static_cast<float>(v));
 }
 
-void ReportEnd(int info, bool &Flag)
+void ReportEnd(int info, bool &Flag, Notices &notices)
 {
     Flag = true;
     switch (info) {
     case 0:
-        ServiceMessage(QStringLiteral("Improper Autofit input parameters"));
+        notices.add(ServiceNotice(QStringLiteral("Improper Autofit input parameters")));
         break;
     case 1:
     case 2:
@@ -117,31 +111,31 @@ void ReportEnd(int info, bool &Flag)
         Flag = false;
         break;
     case 4:
-        Message(QStringLiteral("The cosine of the angle between the function values") + CrLf +
-                    QStringLiteral("and the columns of the Jacobian matrix is at tolerance.    "),
-                MsgIcon::Exclamation);
+        notices.add(QStringLiteral("The cosine of the angle between the function values") + CrLf +
+                        QStringLiteral("and the columns of the Jacobian matrix is at tolerance.    "),
+                    MsgIcon::Exclamation);
         break;
     case 5:
-        Message(QStringLiteral("Maximum number of iterations reached.    "), MsgIcon::Exclamation);
+        notices.add(QStringLiteral("Maximum number of iterations reached.    "), MsgIcon::Exclamation);
         break;
     case 6:
-        Message(QStringLiteral("The tolerance limit is reached.") + CrLf +
-                    QStringLiteral("No further reduction in the sum of squares is possible.    "),
-                MsgIcon::Exclamation);
+        notices.add(QStringLiteral("The tolerance limit is reached.") + CrLf +
+                        QStringLiteral("No further reduction in the sum of squares is possible.    "),
+                    MsgIcon::Exclamation);
         break;
     case 7:
-        Message(QStringLiteral("The tolerance limit is reached.") + CrLf +
-                    QStringLiteral("No further improvement in the approximate solution is possible.    "),
-                MsgIcon::Exclamation);
+        notices.add(QStringLiteral("The tolerance limit is reached.") + CrLf +
+                        QStringLiteral("No further improvement in the approximate solution is possible.    "),
+                    MsgIcon::Exclamation);
         break;
     case 8:
-        Message(QStringLiteral("The solution is orthogonal to the columns of") + CrLf +
-                    QStringLiteral("the Jacobian matrix to machine precision.    "),
-                MsgIcon::Critical);
+        notices.add(QStringLiteral("The solution is orthogonal to the columns of") + CrLf +
+                        QStringLiteral("the Jacobian matrix to machine precision.    "),
+                    MsgIcon::Critical);
         break;
     default:
-        ServiceMessage(QStringLiteral("Unexpected Autofit return flag (") + QString::number(info) +
-                       QStringLiteral(")"));
+        notices.add(ServiceNotice(QStringLiteral("Unexpected Autofit return flag (") + QString::number(info) +
+                                  QStringLiteral(")")));
     }
 }
 
@@ -208,15 +202,15 @@ bool WriteBack(const double *x, int n)
 }
 
 // The measured reference of the ratios must exist in the experiment the residuals take it from.
-bool ReferenceMeasured()
+bool ReferenceMeasured(Notices &notices)
 {
     const DataSet &d = DS();
     const ModelState &m = MS();
     const int x = d.AngleDep ? 1 : d.SelExp;
     if (m.FitRef >= 1 && m.FitRef <= d.NumElem && d.Result(x, m.FitRef) > 0) return true;
-    Message(QStringLiteral("The reference line has no measured intensity in experiment ") + QString::number(x) +
-                QStringLiteral(".    "),
-            MsgIcon::Critical);
+    notices.add(QStringLiteral("The reference line has no measured intensity in experiment ") + QString::number(x) +
+                    QStringLiteral(".    "),
+                MsgIcon::Critical);
     return false;
 }
 
@@ -238,22 +232,23 @@ FitRun Autofit(bool &Flag, bool ShowProgress)
     const DataSet &d = DS();
     ModelState &ms = MS();
     std::array<double, MaxFitPar> x{};
+    FitRun run;
     const int n = BuildParameters(x);
     if (n < 1) {
-        Message(QStringLiteral("No independent parameter.    "), MsgIcon::Critical);
+        run.notices.add(QStringLiteral("No independent parameter.    "), MsgIcon::Critical);
         Flag = true;
-        return {};
+        return run;
     }
     const int m = ActiveLines() * ms.NExpFit;
     if (m < n) {
-        Message(QStringLiteral("Too many elements omitted.    "), MsgIcon::Critical);
+        run.notices.add(QStringLiteral("Too many elements omitted.    "), MsgIcon::Critical);
         Flag = true;
-        return {};
+        return run;
     }
     if (!(ms.FitRef >= 1 && ms.FitRef <= d.NumElem && d.Intensity(d.SelExp, ms.FitRef) > 0)) ms.FitRef = d.BaseElem;
-    if (!ReferenceMeasured()) {
+    if (!ReferenceMeasured(run.notices)) {
         Flag = true;
-        return {};
+        return run;
     }
 
     FitContext ctx;
@@ -271,38 +266,46 @@ FitRun Autofit(bool &Flag, bool ShowProgress)
         // smaller step bound from where the fit stands.
         if ((ctx.fault.number == ErrOverflow || ctx.fault.number == ErrDivZero) && factor >= 0.1) {
             factor /= 10;
+            run.notices.append(ctx.notices);
             ctx = FitContext{};
             continue;
         }
         Flag = true;
-        return FitRun{false, ctx.fault, FaultWhileFitting};
+        run.notices.append(ctx.notices);
+        run.fault = ctx.fault;
+        run.faultKind = FaultWhileFitting;
+        return run;
     }
+    run.notices.append(ctx.notices);
 
-    ReportEnd(info, Flag);
+    ReportEnd(info, Flag, run.notices);
     if (WriteBack(x.data(), n)) {
-        Message(QStringLiteral("Some of the results are out of the expected range.    ") + CrLf +
-                    QStringLiteral("Refine initial data or modify the model."),
-                MsgIcon::Information);
+        run.notices.add(QStringLiteral("Some of the results are out of the expected range.    ") + CrLf +
+                            QStringLiteral("Refine initial data or modify the model."),
+                        MsgIcon::Information);
         Flag = true;
     }
     // The last evaluation may have been a step of the Jacobian: the model is taken again at the results.
     if (const CalcError err = CalcModelInt(ms.LayerThick, ms.Coverage, ms.ModelInt)) {
         Flag = true;
-        return FitRun{false, err, FaultInModel};
+        run.fault = err;
+        run.faultKind = FaultInModel;
+        return run;
     }
-    return FitRun{true, {}, 0};
+    run.written = true;
+    return run;
 }
 
 FitRun AutofitTube()
 {
     ModelState &ms = MS();
-    bool wrote = false;
+    FitRun tube;
     bool exhausted = true;
     int32_t evals = 0;
     for (int r = 1; r <= 150; ++r) {
         const double t0 = ms.LayerThick(1);
         bool err = false;
-        TubeCoreRadius(ms.StackRadius, err);
+        tube.notices.append(TubeCoreRadius(ms.StackRadius, err));
         if (err) {
             exhausted = false;
             break;
@@ -310,8 +313,9 @@ FitRun AutofitTube()
         ShowIterProgress(static_cast<int16_t>(static_cast<float>(r) / 21.428572f + 1)); // 150 / 7: values 1..7
         bool flag = false;
         const FitRun run = Autofit(flag, false);
-        if (run.written) wrote = true;
-        ShowCalcError(run.fault, run.faultKind);
+        if (run.written) tube.written = true;
+        tube.notices.append(run.notices);
+        tube.notices.append(CalcErrorNotices(run.fault, run.faultKind));
         evals += ms.FitEvals;
         // Converged when the first thickness changed by less than 0.1 % (never for a thickness <= 0).
         if (flag || ms.CalcState == CalcStopRequested || 0.001 * ms.LayerThick(1) > std::fabs(ms.LayerThick(1) - t0)) {
@@ -320,17 +324,23 @@ FitRun AutofitTube()
         }
     }
     ms.FitEvals = evals;
-    if (exhausted) Message(QStringLiteral("Maximum number of iterations reached.    "), MsgIcon::Exclamation);
+    if (exhausted) tube.notices.add(QStringLiteral("Maximum number of iterations reached.    "), MsgIcon::Exclamation);
     ShowIterProgress(0);
-    if (wrote) {
+    if (tube.written) {
         // The model at the results, with the stack radius that belongs to them.
         bool err = false;
-        TubeCoreRadius(ms.StackRadius, err);
-        if (err) return {};
-        if (const CalcError fault = CalcModelInt(ms.LayerThick, ms.Coverage, ms.ModelInt))
-            return FitRun{false, fault, FaultInModel};
+        tube.notices.append(TubeCoreRadius(ms.StackRadius, err));
+        if (err) {
+            tube.written = false;
+            return tube;
+        }
+        if (const CalcError fault = CalcModelInt(ms.LayerThick, ms.Coverage, ms.ModelInt)) {
+            tube.written = false;
+            tube.fault = fault;
+            tube.faultKind = FaultInModel;
+        }
     }
-    return FitRun{wrote, {}, 0};
+    return tube;
 }
 
 int FitResiduals(void *p, int m, int n, const double *x, double *fvec, int)
@@ -379,8 +389,8 @@ int FitResiduals(void *p, int m, int n, const double *x, double *fvec, int)
         }
     }
     if (i != m) {
-        ServiceMessage(QStringLiteral("Element select error (fcn)"));
-        ctx.stop(CalcError{0, {}, ErrPosResiduals}); // reported just now: no number
+        ctx.notices.add(ServiceNotice(QStringLiteral("Element select error (fcn)")));
+        ctx.stop(CalcError{0, {}, ErrPosResiduals}); // told in its notice: no number
         return -1;
     }
     num = FpFaultNumber();

@@ -16,20 +16,22 @@ void SetMinimiser(LmdifFn fn);
 bool CoverageIsFitted();
 
 // What a fit did: whether fitted values were written to LayerThick and Coverage (ModelInt then holds the model
-// at them), and the fault that ended it, which the caller reports with ShowCalcError(fault, faultKind).
+// at them), the messages of its end and refusals, and the fault that ended it, which the caller reports after
+// them with ShowCalcError(fault, faultKind).
 enum FitFaultKind : int16_t { FaultWhileFitting = 1, FaultInModel = 2 };
-struct FitRun {
+struct [[nodiscard]] FitRun {
     bool written = false;
     CalcError fault;
     int16_t faultKind = 0; // FitFaultKind
+    Notices notices;
     explicit operator bool() const { return written; }
 };
 
 // Flag: False after a normal end, True when the fit ended with a message or a fault. Nothing changes after a
 // refusal or a fault.
 FitRun Autofit(bool &Flag, bool ShowProgress);
-// Repeats Autofit until the modified tube layer and the fitted thicknesses agree (reporting a repetition's
-// fault itself). Written when any repetition wrote fitted values back.
+// Repeats Autofit until the modified tube layer and the fitted thicknesses agree (a repetition's fault joins
+// the notices). Written when any repetition wrote fitted values back.
 FitRun AutofitTube();
 
 // The residual function of the minimiser: measured minus modelled intensity ratios for the trial x(0..n-1)

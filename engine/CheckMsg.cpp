@@ -1,39 +1,69 @@
 #include "engine/CheckMsg.h"
 #include "data/SystemProc.h"
+#include <optional>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-}
-
-MsgAnswer ShowCheckMessages(int16_t flags, const QString &text, MsgButtons buttons)
+// The check message for flags (BitParamList picks the heading); nothing when no other flag is set.
+std::optional<Notice> CheckNotice(int16_t flags, const QString &text)
 {
     QString heading = QStringLiteral("Model error(s):") + CrLf;
     if (TestBit(flags, BitParamList)) {
         heading = QStringLiteral("Parameter error(s):") + CrLf;
         flags = ClearBit(flags, BitParamList);
     }
-    if (flags == 0) return MsgAnswer::None;
-    if (flags == 1)
-        return Svc().message(QStringLiteral("Nanotube warning(s):") + CrLf + CrLf + text, MsgIcon::Information,
-                             MsgButtons::Ok);
+    if (flags == 0) return std::nullopt;
+    if (flags == 1) return Notice{QStringLiteral("Nanotube warning(s):") + CrLf + CrLf + text, MsgIcon::Information};
     const MsgIcon icon =
         text.contains(QLatin1String("least"), Qt::CaseInsensitive) ? MsgIcon::Critical : MsgIcon::Exclamation;
-    return Svc().message(heading + CrLf + text, icon, buttons);
+    return Notice{heading + CrLf + text, icon};
+}
+} // namespace
+
+MsgAnswer ShowCheckMessages(int16_t flags, const QString &text, MsgButtons buttons)
+{
+    const std::optional<Notice> n = CheckNotice(flags, text);
+    if (!n) return MsgAnswer::None;
+    // A nanotube warning is told, never asked.
+    return Svc().message(n->text, n->icon, n->icon == MsgIcon::Information ? MsgButtons::Ok : buttons);
 }
 
-void CalcErrorMsg(const CalcError &err)
+Notices CheckNotices(int16_t flags, const QString &text)
+{
+    Notices out;
+    if (const std::optional<Notice> n = CheckNotice(flags, text)) out.add(*n);
+    return out;
+}
+
+Notice CalcErrorNotice(const CalcError &err)
 {
     const QString text =
         err.number == ErrOverflow
             ? QStringLiteral("Overflow during calculation.") + CrLf + QStringLiteral("Check input data")
             : QStringLiteral("Error ") + QString::number(err.number) + CrLf +
                   (err.description.isEmpty() ? ErrorDescription(err.number) : err.description);
-    Svc().message(text + QStringLiteral(".    "), MsgIcon::Critical);
+    return {text + QStringLiteral(".    "), MsgIcon::Critical};
+}
+
+void CalcErrorMsg(const CalcError &err)
+{
+    ShowNotices({{CalcErrorNotice(err)}});
+}
+
+CalcError ReportCalc(const CalcRun &run)
+{
+    ShowNotices(run.notices);
+    if (run.fault) CalcErrorMsg(run.fault);
+    return run.fault;
 }
 
 void ShowCalcError(const CalcError &err, int16_t Kind)
 {
-    if (err.number == 0) return;
+    ShowNotices(CalcErrorNotices(err, Kind));
+}
+
+Notices CalcErrorNotices(const CalcError &err, int16_t Kind)
+{
+    if (err.number == 0) return {};
     QString text;
     switch (err.number) {
     case ErrInvalidCall:
@@ -57,8 +87,10 @@ void ShowCalcError(const CalcError &err, int16_t Kind)
                 CrLf + QStringLiteral("Check model and refine initial data.");
     else
         text += QStringLiteral("model calculation (") + QString::number(err.where) + QStringLiteral(").    ");
-    Svc().message(text, MsgIcon::Critical);
     ClearFpFaults();
+    Notices out;
+    out.add(text, MsgIcon::Critical);
+    return out;
 }
 
 QString ModelName(int16_t model, int16_t kind)

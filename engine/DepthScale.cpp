@@ -5,10 +5,12 @@
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
 
-bool CreateDepthScale()
+Reported<bool> CreateDepthScale()
 {
     DataSet &d = DS();
-    if (!CheckDepthData()) return false;
+    Reported<bool> run = CheckDepthData();
+    if (!run.value) return run;
+    run.value = false;
     bool labelsUsed = false;
     for (int x = 1; x <= d.NumExper && !labelsUsed; ++x)
         labelsUsed = !d.ExpLabel(x, 8).isBlank();
@@ -16,7 +18,7 @@ bool CreateDepthScale()
     if (labelsUsed &&
         Svc().messageDefault(QStringLiteral("Numeric label set is not empty.    \r\nDo you want to overwrite?    "),
                              MsgIcon::Question, MsgButtons::OkCancel, 2) != MsgAnswer::Ok)
-        return false;
+        return run;
     for (int x = 1; x <= d.NumExper; ++x) {
         QString time = d.ExpLabel(x, 3).str();
         bool bad = false;
@@ -28,6 +30,6 @@ bool CreateDepthScale()
     d.LabelName(8) = QStringLiteral("Depth (") + d.UnitLabel(4).trimmed() + QStringLiteral(")");
     d.LabelVis(8) = 1;
     d.DepthColOn = false;
-    d.Modified = true;
-    return true;
+    run.value = true;
+    return run;
 }

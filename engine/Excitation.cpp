@@ -7,10 +7,6 @@
 #include "platform/core/Locale.h"
 #include "platform/core/Services.h"
 
-namespace {
-const QString CrLf = QStringLiteral("\r\n");
-}
-
 float KineticEnergy(int e)
 {
     return DS().ExcEnergy - DS().BE(e);
@@ -27,18 +23,18 @@ namespace {
 QString LastReported;
 } // namespace
 
-void CheckExcitation(bool &ok)
+Reported<bool> CheckExcitation()
 {
     DataSet &d = DS();
+    Reported<bool> run;
     if (!(d.ExcEnergy > 0)) {
         LastReported.clear();
-        Svc().message(QStringLiteral("Parameter error(s):") + CrLf + CrLf +
-                          QStringLiteral("- The excitation energy is invalid.    "),
-                      MsgIcon::Critical);
-        ok = false;
-        return;
+        run.notices.add(QStringLiteral("Parameter error(s):") + CrLf + CrLf +
+                            QStringLiteral("- The excitation energy is invalid.    "),
+                        MsgIcon::Critical);
+        return run;
     }
-    ok = true;
+    run.value = true;
     // The user's binding energies stay as typed: a line the source cannot excite is left out of the
     // corrections (no cross section, no result), never moved to another energy.
     QStringList lines;
@@ -50,17 +46,18 @@ void CheckExcitation(bool &ok)
         }
     if (lines.isEmpty() || key == LastReported) {
         if (lines.isEmpty()) LastReported.clear();
-        return;
+        return run;
     }
     LastReported = key;
     const bool one = lines.size() == 1;
     const QString list = ReplaceLastSep(lines.join(ListSep + QLatin1Char(' ')), QStringLiteral(" and"));
-    Svc().message(QStringLiteral("The  ") + list +
-                      (one ? QStringLiteral("  line cannot") : QStringLiteral("  lines cannot")) +
-                      QStringLiteral(" be excited") + CrLf + QStringLiteral("by the selected source.") + CrLf + CrLf +
-                      (one ? QStringLiteral("It is left out of the calculation.    ")
-                           : QStringLiteral("They are left out of the calculation.    ")),
-                  MsgIcon::Critical);
+    run.notices.add(QStringLiteral("The  ") + list +
+                        (one ? QStringLiteral("  line cannot") : QStringLiteral("  lines cannot")) +
+                        QStringLiteral(" be excited") + CrLf + QStringLiteral("by the selected source.") + CrLf + CrLf +
+                        (one ? QStringLiteral("It is left out of the calculation.    ")
+                             : QStringLiteral("They are left out of the calculation.    ")),
+                    MsgIcon::Critical);
+    return run;
 }
 
 void ForgetExcitationReport()

@@ -9,8 +9,9 @@
 
 // Checks ExcEnergy and every line against it. Lines without a positive kinetic energy are listed in one
 // message (once, until the list or the photon energy changes) and left out of the calculation; their binding
-// energies are never changed. ok is false only for an invalid photon energy.
-void CheckExcitation(bool &ok);
+// energies are never changed. The value is false only for an invalid photon energy; the notices hold the
+// message to show.
+Reported<bool> CheckExcitation();
 // The next check reports its lines again (a new data set).
 void ForgetExcitationReport();
 

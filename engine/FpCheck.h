@@ -7,6 +7,7 @@
 // that can meet a fault returns that CalcError (number, description, position in the model code) and throws
 // nothing; the caller decides what to keep and reports it once, with CalcErrorMsg or, for the structure
 // models, ShowCalcError.
+#include "data/Notices.h"
 #include "data/SystemProc.h"
 #include "data/Tables.h"
 #include <QString>
@@ -42,6 +43,16 @@ struct CalcError {
     int16_t where = ErrPosNone;
     explicit operator bool() const { return number != 0; }
 };
+// A step's fault with the messages it met on the way (lines it cannot excite, transmission warnings ...),
+// which its caller shows before the fault.
+struct [[nodiscard]] CalcRun {
+    CalcRun() = default;
+    CalcRun(CalcError f) : fault(std::move(f)) {} // a fault with nothing told before it
+    CalcError fault;
+    Notices notices;
+    explicit operator bool() const { return static_cast<bool>(fault); }
+};
+
 // The error of number n at position where, with the number's run-time description.
 CalcError MakeCalcError(int32_t number, int16_t where = ErrPosNone);
 

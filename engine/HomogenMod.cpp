@@ -15,7 +15,6 @@
 #include <cmath>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
 const QString EnDash = QStringLiteral(" \u2013");
 constexpr float OxygenWeight = 15.999f; // g/mol
 
@@ -85,40 +84,52 @@ void ReportMissingFactors(QString &errText)
 
 namespace {
 
-CalcError RecomputeCorrections(QString &errText, bool &excitationOK)
+CalcRun RecomputeCorrections(QString &errText, bool &excitationOK)
 {
     DataSet &d = DS();
     // While errors already told are pending the factors are redone at every calculation: like those errors, the
     // missing factors are told once, not at every refresh.
     const bool errorsPending = CorrectionErrorsPending();
     d.NeedCalc = false;
-    int16_t btn = -1;
-    CheckElements(d.ElemOK, 0, btn);
+    CalcRun run;
+    run.notices = CheckElements(0).notices;
     RefreshErrorStatus(); // pending element errors keep the corrections due
-    CheckExcitation(excitationOK);
+    const Reported<bool> excitation = CheckExcitation();
+    run.notices.append(excitation.notices);
+    excitationOK = excitation.value;
     if (!excitationOK) {
         d.NeedCalc = true;
-        return {};
+        return run;
     }
-    if (CalcError err = CalcSigma()) return err;
-    if (CalcError err =
-            CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
-                             DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText))
-        return err;
+    auto failed = [&run](const CalcError &err) {
+        run.fault = err;
+        return run;
+    };
+    if (CalcError err = CalcSigma()) return failed(err);
+    const CalcRun trans =
+        CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                         DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
+    run.notices.append(trans.notices);
+    if (trans.fault) return failed(trans.fault);
     const int16_t imfp = GetIMFPMethod(0);
     // Seah-Dench and Gries read the element content, Reilman-Ebel the mean atomic weight and Tarvo the carbon
     // content of a first composition.
     if (imfp == ImfpSeahDench || imfp == ImfpGries || d.Settings(Set::Angular) == AngReilmanEbel ||
-        d.Settings(Set::Contam) == ContamTarvo)
-        if (CalcError err = PrelimComposition()) return err;
-    if (CalcError err = CalcAsymmetry(d.Settings(Set::Angular))) return err;
-    if (CalcError err = CalcIMFP(imfp)) return err;
-    if (CalcError err = CalcContamination(errText)) return err;
+        d.Settings(Set::Contam) == ContamTarvo) {
+        const CalcRun prelim = PrelimComposition();
+        run.notices.append(prelim.notices);
+        if (prelim.fault) return failed(prelim.fault);
+    }
+    if (CalcError err = CalcAsymmetry(d.Settings(Set::Angular))) return failed(err);
+    const CalcRun imfpRun = CalcIMFP(imfp);
+    run.notices.append(imfpRun.notices);
+    if (imfpRun.fault) return failed(imfpRun.fault);
+    if (CalcError err = CalcContamination(errText)) return failed(err);
     if (!errorsPending) ReportMissingFactors(errText);
-    return {};
+    return run;
 }
 
-CalcError FormResultColumns()
+CalcRun FormResultColumns()
 {
     DataSet &d = DS();
     d.NumElemCalc = d.NumElem;
@@ -233,24 +244,29 @@ void UpdateChartFlags()
 
 // The steps after the corrections, each experiment on its own (row mode): a fault shows in the rows it
 // reached, which the scans collect; a returned fault concerns every row.
-CalcError RowSteps(int16_t resFormat, QString &errText, RowFaults &faults)
+CalcRun RowSteps(int16_t resFormat, QString &errText, RowFaults &faults)
 {
     DataSet &d = DS();
     if (CalcError err = CorrectIntensities(3)) return err;
     faults.scan(d.CorrInten, d.NumElem);
-    if (CalcError err = FormResultColumns()) return err;
+    CalcRun run = FormResultColumns();
+    if (run.fault) return run;
+    auto failed = [&run](const CalcError &err) {
+        run.fault = err;
+        return run;
+    };
     faults.scan(d.CorrInten, d.NumElemCalc);
     UpdateOmitFlags();
     if (resFormat >= 0 && resFormat <= 7) {
-        if (CalcError err = Convert(resFormat, errText)) return err;
+        if (CalcError err = Convert(resFormat, errText)) return failed(err);
         faults.scan(d.CorrInten, d.NumElemCalc);
-        if (CalcError err = Normalize(resFormat)) return err;
+        if (CalcError err = Normalize(resFormat)) return failed(err);
         faults.scan(d.Result, d.NumElemCalc);
     }
-    if (CalcError err = MergeIfWanted()) return err;
+    if (CalcError err = MergeIfWanted()) return failed(err);
     faults.scan(d.Result, d.NumElemCalc);
     UpdateChartFlags();
-    return {};
+    return run;
 }
 } // namespace
 
@@ -264,10 +280,13 @@ ResultsRun CalcResults(int16_t resFormat)
 {
     DataSet &d = DS();
     QString errText;
+    Notices notices;
     CleanVectorState();
     if (d.NeedCalc) {
         bool ok = true;
-        if (const CalcError err = RecomputeCorrections(errText, ok)) {
+        const CalcRun corrections = RecomputeCorrections(errText, ok);
+        notices = corrections.notices;
+        if (const CalcError &err = corrections.fault) {
             // A fault of the corrections concerns every experiment: every row shows empty, and the corrections
             // are redone next time.
             for (int x = 1; x <= MaxExp; ++x)
@@ -275,9 +294,9 @@ ResultsRun CalcResults(int16_t resFormat)
                     d.Result(x, k) = -1.0f;
             d.NumElemCalc = std::clamp<int16_t>(d.NumElemCalc, 0, d.NumElem);
             d.NeedCalc = true;
-            return ResultsRun{err, {}};
+            return ResultsRun{err, {}, notices};
         }
-        if (!ok) return {};
+        if (!ok) return ResultsRun{{}, {}, notices};
     }
 
     // From here on every experiment is computed on its own: a fault empties the rows it reached.
@@ -285,7 +304,9 @@ ResultsRun CalcResults(int16_t resFormat)
     bool allRows = false;
     {
         RowFaultScope rowMode;
-        if (const CalcError err = RowSteps(resFormat, errText, faults)) {
+        const CalcRun rows = RowSteps(resFormat, errText, faults);
+        notices.append(rows.notices);
+        if (const CalcError &err = rows.fault) {
             allRows = true;
             if (faults.first == 0) faults.first = err.number;
         }
@@ -298,14 +319,21 @@ ResultsRun CalcResults(int16_t resFormat)
             d.OBalance(x) = -1.0f;
         }
     }
-    return ResultsRun{faults.first ? MakeCalcError(faults.first) : CalcError{}, errText};
+    return ResultsRun{faults.first ? MakeCalcError(faults.first) : CalcError{}, errText, notices};
+}
+
+Notices ResultsNotices(const ResultsRun &run)
+{
+    Notices notices = run.notices;
+    if (run.fault) notices.add(CalcErrorNotice(run.fault));
+    if (!run.notes.isEmpty())
+        notices.add(QStringLiteral("Results error(s):") + CrLf + CrLf + run.notes, MsgIcon::Exclamation);
+    return notices;
 }
 
 CalcError ReportResults(const ResultsRun &run)
 {
-    if (run.fault) CalcErrorMsg(run.fault);
-    if (!run.notes.isEmpty())
-        Svc().message(QStringLiteral("Results error(s):") + CrLf + CrLf + run.notes, MsgIcon::Exclamation);
+    ShowNotices(ResultsNotices(run));
     return run.fault;
 }
 
@@ -581,7 +609,7 @@ bool IsOxideType()
     return t == 2 || t == 3 || t == 6 || t == 7;
 }
 
-bool CheckDepthData()
+Reported<bool> CheckDepthData()
 {
     DataSet &d = DS();
     int withTime = 0;
@@ -593,8 +621,10 @@ bool CheckDepthData()
         if (!text.isEmpty()) text += CrLf;
         text += QStringLiteral("Sputter rate not set.");
     }
-    if (text.isEmpty()) return true;
+    Reported<bool> run;
+    run.value = text.isEmpty();
+    if (run.value) return run;
     d.DepthColOn = false;
-    Svc().message(text + QStringLiteral("    "), MsgIcon::Exclamation);
-    return false;
+    run.notices.add(text + QStringLiteral("    "), MsgIcon::Exclamation);
+    return run;
 }

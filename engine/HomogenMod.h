@@ -29,18 +29,21 @@ HomogenState &Homogen();
 // The whole calculation for one result type (0..7; any other code leaves Result unwritten). Recomputes the
 // correction factors when NeedCalc is set; the checks of the data report through the services. A
 // floating-point fault leaves no half-written results: a fault of the corrections empties every result row (-1)
-// and sets NeedCalc again; a fault after them empties only the experiment rows it reached. The fault and the
-// lines of the results message (no oxygen, no atomic weight ...) are returned: the caller shows them with
-// ReportResults.
+// and sets NeedCalc again; a fault after them empties only the experiment rows it reached. The fault, the
+// lines of the results message (no oxygen, no atomic weight ...) and the messages of the checks on the way
+// are returned: the caller shows them with ReportResults.
 struct ResultsRun {
     CalcError fault;
-    QString notes; // lines of the "Results error(s):" message, empty when none
+    QString notes;   // lines of the "Results error(s):" message, empty when none
+    Notices notices; // the element, excitation, transmission and multiline messages, in the order met
     explicit operator bool() const { return static_cast<bool>(fault); }
 };
 ResultsRun CalcResults(int16_t resFormat);
-// Shows what a calculation of the results met: its fault (CalcErrorMsg), then its results message. Returns
-// the fault.
+// Shows what a calculation of the results met: the messages of its checks, its fault (CalcErrorMsg), then its
+// results message. Returns the fault.
 CalcError ReportResults(const ResultsRun &run);
+// The same messages, in the same order, for a caller that shows them later.
+Notices ResultsNotices(const ResultsRun &run);
 // Appends to errText a line for an invalid source-analyser angle (with an angular correction on) and one naming
 // the measured lines left without a result because their cross section or angular factor is missing. Lines the
 // source cannot excite and transmission faults have their own messages. Call after the factors are recomputed.
@@ -72,5 +75,6 @@ bool IsPercentType();
 bool IsRatioType();
 bool IsOxideType();
 
-// True when a depth scale can be formed (time labels and a sputter rate); otherwise reports what is missing.
-bool CheckDepthData();
+// True when a depth scale can be formed (time labels and a sputter rate); otherwise the notice says what is
+// missing.
+Reported<bool> CheckDepthData();

@@ -52,7 +52,7 @@ float LengthFactorFromNm()
 // The library refresh reads every element's record from the file; when the rows and the values it last
 // wrote are unchanged, reading them again gives the same values, so it is skipped. Rows the library did not
 // know (atomic number not above 0) keep the refresh, and its report, due.
-void RefreshElementData()
+Notices RefreshElementData()
 {
     struct Memo {
         bool valid = false;
@@ -67,8 +67,8 @@ void RefreshElementData()
     for (int e = 1; e <= d.NumElem && same; ++e)
         same = memo.sym(e) == d.ElemSym(e).str() && memo.z(e) == d.ElemZ(e) && memo.dens(e) == d.ElemDens(e) &&
                memo.valElec(e) == d.ValElec(e);
-    if (same) return;
-    LibRefreshElements();
+    if (same) return {};
+    Notices notices = LibRefreshElements();
     memo.valid = true;
     memo.n = d.NumElem;
     for (int e = 1; e <= d.NumElem; ++e) {
@@ -78,6 +78,7 @@ void RefreshElementData()
         memo.valElec(e) = d.ValElec(e);
         if (d.ElemZ(e) <= 0) memo.valid = false;
     }
+    return notices;
 }
 } // namespace
 
@@ -181,8 +182,8 @@ CalcError SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW,
     return fp.check();
 }
 
-CalcError GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be,
-                    ImfpList &list)
+CalcRun GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be,
+                  ImfpList &list)
 {
     float k1 = 0, k2 = 0;
     double v = 0, zStar = 0;
@@ -219,8 +220,9 @@ CalcError GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int
             if (DomainFault()) return fp.check();
         }
         if (!(sum > 0)) {
-            if (DS().Settings(Set::Model) != ModHomogen) NoCompositionMsg();
-            return {};
+            CalcRun run;
+            if (DS().Settings(Set::Model) != ModHomogen) run.notices.add(NoCompositionNotice());
+            return run;
         }
         v = w / (sum * density);
         zStar = zs / sum;
@@ -287,10 +289,15 @@ struct CalcDensScope {
 };
 } // namespace
 
-CalcError CalcIMFP(int16_t method)
+CalcRun CalcIMFP(int16_t method)
 {
     DataSet &d = DS();
-    RefreshElementData();
+    CalcRun run;
+    run.notices = RefreshElementData();
+    auto failed = [&run](const CalcError &err) {
+        run.fault = err;
+        return run;
+    };
     // A one-element sample without a typed density takes the library density of the element of its
     // composition. The derived value lives only for this calculation: ExpDens keeps what the user typed (empty
     // for "derive it"), so a later change of the composition is always seen and the file never stores it.
@@ -303,10 +310,9 @@ CalcError CalcIMFP(int16_t method)
     for (int x = 1; x <= d.NumExper; ++x)
         for (int e = 1; e <= d.NumElem; ++e)
             d.IMFPUsed(x, e) = 1.0f;
-    bool ok = false;
-    int16_t btn = -1;
-    CheckIMFP(method, ok, 0, btn);
-    if (ok) {
+    const Reported<bool> check = CheckIMFP(method, 0);
+    run.notices.append(check.notices);
+    if (check.value) {
         const bool perExp = d.Settings(Set::IMFPPerExp) == 1;
         const int rows = perExp ? d.NumExper : std::min<int>(1, d.NumExper);
         switch (method) {
@@ -324,7 +330,7 @@ CalcError CalcIMFP(int16_t method)
                 const float k = KineticEnergy(e);
                 if (k > 0) d.IMFPUsed(1, e) = static_cast<float>(std::pow(static_cast<double>(k), p));
             }
-            if (CalcError err = fp.check()) return err;
+            if (CalcError err = fp.check()) return failed(err);
             for (int x = 2; x <= d.NumExper; ++x)
                 for (int e = 1; e <= d.NumElem; ++e)
                     d.IMFPUsed(x, e) = d.IMFPUsed(1, e);
@@ -332,7 +338,7 @@ CalcError CalcIMFP(int16_t method)
         }
         case ImfpSeahDench:
             if (d.Settings(Set::MeanAtWCalc) == 1) {
-                if (CalcError err = CalcMeanAtW()) return err;
+                if (CalcError err = CalcMeanAtW()) return failed(err);
             } else {
                 for (int x = 1; x <= d.NumExper; ++x)
                     d.MeanAtW(x) = d.ExpAtW(x);
@@ -341,26 +347,27 @@ CalcError CalcIMFP(int16_t method)
                 ImfpList list;
                 if (CalcError err = SeahDenchIMFP(d.ExpClass(x), ResultComposition(d.CorrInten, x), d.MeanAtW(x),
                                                   CalcDens(x), d.NumElem, d.BE, list))
-                    return err;
+                    return failed(err);
                 for (int e = 1; e <= d.NumElem; ++e)
                     d.IMFPUsed(x, e) = list(e);
             }
             break;
         case ImfpJablonski:
-            if (CalcError err = JablonskiIMFP(d.ExpClass, d.Settings(Set::IMFPPerExp), d.IMFPUsed)) return err;
+            if (CalcError err = JablonskiIMFP(d.ExpClass, d.Settings(Set::IMFPPerExp), d.IMFPUsed)) return failed(err);
             break;
         case ImfpGries:
             for (int x = 1; x <= rows; ++x) {
                 ImfpList list;
-                if (CalcError err =
-                        GriesIMFP(d.ExpClass(x), ResultComposition(d.Result, x), CalcDens(x), d.NumElem, d.BE, list))
-                    return err;
+                const CalcRun gries =
+                    GriesIMFP(d.ExpClass(x), ResultComposition(d.Result, x), CalcDens(x), d.NumElem, d.BE, list);
+                run.notices.append(gries.notices);
+                if (gries.fault) return failed(gries.fault);
                 for (int e = 1; e <= d.NumElem; ++e)
                     d.IMFPUsed(x, e) = list(e);
             }
             break;
         default:
-            Svc().message(QStringLiteral("Improper IMFP method selected.    "), MsgIcon::Critical);
+            run.notices.add(QStringLiteral("Improper IMFP method selected.    "), MsgIcon::Critical);
             break;
         }
         if (!perExp && (method == ImfpSeahDench || method == ImfpGries))
@@ -372,28 +379,29 @@ CalcError CalcIMFP(int16_t method)
         for (int e = 1; e <= d.NumElem; ++e)
             if (!(d.IMFPUsed(x, e) > 0)) d.IMFPUsed(x, e) = 1.0f;
     RefreshErrorStatus();
-    return {};
+    return run;
 }
 
-void NoCompositionMsg()
+Notice NoCompositionNotice()
 {
-    Svc().message(QStringLiteral("Enter composition before calculating IMFP.    "), MsgIcon::Exclamation);
+    return {QStringLiteral("Enter composition before calculating IMFP.    "), MsgIcon::Exclamation};
 }
 
 // The atoms per formula unit of a layer; without any the user is asked to enter the composition first.
-static float LayerAtoms(const ImfpComposition &comp)
+static float LayerAtoms(const ImfpComposition &comp, CalcRun &run)
 {
     const float atoms = SumPositive(comp);
-    if (!(atoms > 0)) NoCompositionMsg();
+    if (!(atoms > 0)) run.notices.add(NoCompositionNotice());
     return atoms;
 }
 
-CalcError LayerSeahDenchIMFP(int j)
+CalcRun LayerSeahDenchIMFP(int j)
 {
     DataSet &d = DS();
     const ImfpComposition comp = LayerComposition(j);
-    const float atoms = LayerAtoms(comp);
-    if (!(atoms > 0)) return {};
+    CalcRun run;
+    const float atoms = LayerAtoms(comp, run);
+    if (!(atoms > 0)) return run;
     ImfpList list;
     if (CalcError err =
             SeahDenchIMFP(d.LayerClass(j), comp, d.LayerMolW(j) / atoms, d.LayerDens(j), d.NumElem, d.BE, list))
@@ -404,24 +412,25 @@ CalcError LayerSeahDenchIMFP(int j)
     return {};
 }
 
-CalcError LayerGriesIMFP(int j)
+CalcRun LayerGriesIMFP(int j)
 {
     DataSet &d = DS();
     ImfpList list;
-    if (CalcError err = GriesIMFP(d.LayerClass(j), LayerComposition(j), d.LayerDens(j), d.NumElem, d.BE, list))
-        return err;
+    const CalcRun run = GriesIMFP(d.LayerClass(j), LayerComposition(j), d.LayerDens(j), d.NumElem, d.BE, list);
+    if (run.fault || !run.notices.empty()) return run;
     const float f = d.Settings(Set::LengthUnit) == UnitAngstrom ? 1.0f : 0.1f; // Gries gives Angstrom
     for (int e = 1; e <= d.NumElem; ++e)
         d.LayerIMFP(j, e) = list(e) * f;
     return {};
 }
 
-CalcError LayerCumpsonSeahIMFP(int j)
+CalcRun LayerCumpsonSeahIMFP(int j)
 {
     DataSet &d = DS();
     const ImfpComposition comp = LayerComposition(j);
-    const float atoms = LayerAtoms(comp);
-    if (!(atoms > 0)) return {};
+    CalcRun run;
+    const float atoms = LayerAtoms(comp, run);
+    if (!(atoms > 0)) return run;
     FpScope fp;
     double zm = 0;
     for (int k = comp.first; k <= comp.last; ++k)
@@ -442,7 +451,7 @@ CalcError LayerCumpsonSeahIMFP(int j)
     return fp.check();
 }
 
-CalcError LayerTPP2MIMFP(int j)
+CalcRun LayerTPP2MIMFP(int j)
 {
     DataSet &d = DS();
     FpScope fp;
@@ -468,20 +477,19 @@ CalcError LayerTPP2MIMFP(int j)
 }
 
 namespace {
-// A failed check reports once through one box; Cancel is answered with btn = 1.
-void ReportMissing(bool show, MsgButtons buttons, int16_t &btn)
+// A failed check is told once, in one message.
+Notices MissingData(bool show)
 {
-    if (!show) return;
-    if (Svc().message(MissingDataText, MsgIcon::Exclamation, buttons) == MsgAnswer::Cancel) btn = 1;
+    Notices notices;
+    if (show) notices.add(MissingDataText, MsgIcon::Exclamation);
+    return notices;
 }
 } // namespace
 
-void CheckIMFP(int16_t method, bool &ok, int16_t mode, int16_t &btn)
+Reported<bool> CheckIMFP(int16_t method, int16_t mode)
 {
     DataSet &d = DS();
-    const MsgButtons buttons = btn == -1 ? MsgButtons::Ok : MsgButtons::OkCancel;
-    btn = 0;
-    ok = true;
+    bool ok = true;
     const int rows = d.Settings(Set::IMFPPerExp) == 1 ? d.NumExper : 1;
     switch (method) {
     case ImfpNone:
@@ -511,17 +519,16 @@ void CheckIMFP(int16_t method, bool &ok, int16_t mode, int16_t &btn)
         Svc().beep();
         break;
     }
-    ReportMissing(!ok && (mode == 1 || (mode == 0 && !d.IMFPErrors)), buttons, btn);
+    Reported<bool> run{ok, MissingData(!ok && (mode == 1 || (mode == 0 && !d.IMFPErrors)))};
     d.IMFPErrors = !ok;
     RefreshErrorStatus();
+    return run;
 }
 
-void CheckLayerIMFP(int16_t method, int first, int last, bool &ok, int16_t &btn)
+Reported<bool> CheckLayerIMFP(int16_t method, int first, int last)
 {
     const DataSet &d = DS();
-    const MsgButtons buttons = btn == -1 ? MsgButtons::Ok : MsgButtons::OkCancel;
-    btn = 0;
-    ok = true;
+    bool ok = true;
     for (int j = first; j <= last && ok; ++j) {
         const bool dens = d.LayerDens(j) > 0 && d.LayerDens(j) <= MaxDensity;
         switch (method) {
@@ -549,5 +556,5 @@ void CheckLayerIMFP(int16_t method, int first, int last, bool &ok, int16_t &btn)
             break;
         }
     }
-    ReportMissing(!ok, buttons, btn);
+    return {ok, MissingData(!ok)};
 }

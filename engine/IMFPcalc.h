@@ -25,24 +25,25 @@ using ImfpList = Vec<float, 20>;
 
 // Every routine that computes returns the fault that ended it (the values written before it stay).
 int16_t GetIMFPMethod(int16_t which);
-CalcError CalcIMFP(int16_t method);
+CalcRun CalcIMFP(int16_t method);
 // Seah-Dench IMFPs (nm) of lines 1..n for one material; an invalid class beeps and leaves the list.
 CalcError SeahDenchIMFP(int16_t cls, const ImfpComposition &comp, float meanAtW, float density, int n,
                         const Vec<float, 20> &be, ImfpList &list);
-// Gries IMFPs (Angstrom) of lines 1..n.
-CalcError GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be,
-                    ImfpList &list);
+// Gries IMFPs (Angstrom) of lines 1..n; for a structure model, a material without composition is told.
+CalcRun GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n, const Vec<float, 20> &be,
+                  ImfpList &list);
 CalcError JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, Mat<float, 40, 20> &out);
 float JablonskiExponent(int16_t cls);
 // IMFPs of model layer j (0 the bulk) into LayerIMFP, in the length unit.
-CalcError LayerSeahDenchIMFP(int j);
-CalcError LayerGriesIMFP(int j);
-CalcError LayerTPP2MIMFP(int j);
-CalcError LayerCumpsonSeahIMFP(int j);
-// mode 0 shows the message only when IMFPErrors was clear, 1 always, other never. btn -1 on entry for an
-// OK-only box; 1 on return when the user chose Cancel.
-void CheckIMFP(int16_t method, bool &ok, int16_t mode, int16_t &btn);
-void CheckLayerIMFP(int16_t method, int first, int last, bool &ok, int16_t &btn);
-void NoCompositionMsg();
+CalcRun LayerSeahDenchIMFP(int j);
+CalcRun LayerGriesIMFP(int j);
+CalcRun LayerTPP2MIMFP(int j);
+CalcRun LayerCumpsonSeahIMFP(int j);
+// Whether the data the method needs are there; the notice of missing data comes with mode 0 only when
+// IMFPErrors was clear, 1 always, other never. A window that checks on leaving asks with
+// ShowNoticesCancelled.
+Reported<bool> CheckIMFP(int16_t method, int16_t mode);
+Reported<bool> CheckLayerIMFP(int16_t method, int first, int last);
+Notice NoCompositionNotice();
 int16_t SingleElemIndex(const ImfpComposition &comp);
 float SingleElemDensity(const ImfpComposition &comp);

@@ -13,7 +13,6 @@
 #include <cmath>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
 const QString PatRatio = QStringLiteral("###0.000");
 const QString PatDiff = QStringLiteral("##0.00");
 const QString PatQ = QStringLiteral("#0.0000");
@@ -36,14 +35,11 @@ void Restore(const TrialValues &v)
     MS().Coverage = v.cover;
 }
 
-void ReportRatioFault(int16_t num)
+Notice RatioFaultNotice(int16_t num)
 {
     const DataSet &d = DS();
     const ModelState &m = MS();
-    if (num != ErrOverflow) {
-        CalcErrorMsg(MakeCalcError(num));
-        return;
-    }
+    if (num != ErrOverflow) return CalcErrorNotice(MakeCalcError(num));
     QString text = QStringLiteral("Overflow during calculating intensity ratio.");
     for (int j = 1; j <= d.NumLayers; ++j)
         if (m.LayerThick(j) > 5 * m.MaxThick) {
@@ -51,23 +47,25 @@ void ReportRatioFault(int16_t num)
                     QStringLiteral(" seems to be too thick.");
             break;
         }
-    Svc().message(text + QStringLiteral("    "), MsgIcon::Critical);
+    return {text + QStringLiteral("    "), MsgIcon::Critical};
 }
 
-// The model checks of the workbench, their list shown once.
-void RunModelChecks()
+// The model checks of the workbench, their list told once.
+Notices RunModelChecks()
 {
     int16_t flags = 0;
     QString msg;
     CheckModel(flags, msg);
     if (flags < 2) CheckModelSystem(msg, flags);
     MS().ModelErr = flags;
-    ShowCheckMessages(flags, msg, MsgButtons::Ok);
+    return CheckNotices(flags, msg);
 }
 
-void StoreHistory()
+Notices StoreHistory()
 {
-    if (const CalcError err = StoreCalcHistory()) CalcErrorMsg(err);
+    Notices notices;
+    if (const CalcError err = StoreCalcHistory()) notices.add(CalcErrorNotice(err));
+    return notices;
 }
 } // namespace
 
@@ -117,34 +115,49 @@ bool StoreThickness()
     return true;
 }
 
-bool BeginLayerCalc()
+namespace {
+// The messages of a preparation followed by its fault.
+Notices PreparationNotices(const CalcRun &run)
+{
+    Notices notices = run.notices;
+    if (run.fault) notices.add(CalcErrorNotice(run.fault));
+    return notices;
+}
+} // namespace
+
+Reported<bool> BeginLayerCalc()
 {
     DataSet &d = DS();
     LC() = LayerCalcState{};
     MS().CalcState = CalcIdle;
     MS().NExpFit = d.AngleDep ? std::max<int16_t>(d.NumExper, 1) : int16_t(1);
-    if (const CalcError err = PrepareModel(d.SelExp)) CalcErrorMsg(err);
+    Reported<bool> run;
+    run.notices = PreparationNotices(PrepareModel(d.SelExp));
     LoadThickness();
-    RunModelChecks();
-    return d.FitReady;
+    run.notices.append(RunModelChecks());
+    run.value = d.FitReady;
+    return run;
 }
 
-bool SwitchExperiment(int16_t Exper)
+Reported<bool> SwitchExperiment(int16_t Exper)
 {
     DataSet &d = DS();
     StoreThickness();
-    if (!CheckDataset(Exper)) return false;
+    Reported<bool> run = CheckDataset(Exper);
+    if (!run.value) return run;
     d.SelExp = Exper;
-    if (const CalcError err = PrepareModel(d.SelExp)) CalcErrorMsg(err);
+    run.notices.append(PreparationNotices(PrepareModel(d.SelExp)));
     LoadThickness();
     ModelState &m = MS();
-    if (const CalcError err = CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt)) ShowCalcError(err, FaultInModel);
-    StoreHistory();
-    return true;
+    if (const CalcError err = CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt))
+        run.notices.append(CalcErrorNotices(err, FaultInModel));
+    run.notices.append(StoreHistory());
+    return run;
 }
 
-void ShowResults(CalcCells &Cells)
+Notices ShowResults(CalcCells &Cells)
 {
+    Notices notices;
     DataSet &d = DS();
     ModelState &m = MS();
     const int x = d.SelExp;
@@ -165,7 +178,7 @@ void ShowResults(CalcCells &Cells)
         for (int t = 1; t <= 3; ++t)
             Cells.ratio[t][k] = FormatLimited(m.HistRatio(t, k), 100000, Hash, PatRatio);
     }
-    if (fault) ReportRatioFault(fault);
+    if (fault) notices.add(RatioFaultNotice(fault));
     for (int t = 1; t <= 3; ++t) {
         Cells.q[t] = FormatLimited(m.HistQ(t), 10000, Hash, PatQ);
         for (int j = 1; j <= d.NumLayers; ++j)
@@ -173,10 +186,16 @@ void ShowResults(CalcCells &Cells)
         Cells.cover[t] = d.IslandMode == 1 ? FormatNum(m.HistCover(t), PatCover) : QString();
     }
     ClearFpFaults();
+    return notices;
 }
 
-TrialOutcome RunTrial(const TrialEntries &Entries)
+Reported<TrialOutcome> RunTrial(const TrialEntries &Entries)
 {
+    Reported<TrialOutcome> run;
+    auto outcome = [&run](TrialOutcome o) {
+        run.value = o;
+        return run;
+    };
     DataSet &d = DS();
     ModelState &m = MS();
     const TrialValues before = Current();
@@ -196,54 +215,58 @@ TrialOutcome RunTrial(const TrialEntries &Entries)
     if (d.IslandMode == 1) ok = read(Entries.cover, next.cover) && ok;
     if (!ok) {
         Svc().beep();
-        return TrialOutcome::BadEntry;
+        return outcome(TrialOutcome::BadEntry);
     }
     Restore(next);
-    if (!CheckStartValues()) {
+    const Reported<bool> valid = CheckStartValues();
+    run.notices = valid.notices;
+    if (!valid.value) {
         Restore(before);
-        return TrialOutcome::Refused;
+        return outcome(TrialOutcome::Refused);
     }
     bool tubeErr = false;
-    TubeCoreRadius(m.StackRadius, tubeErr);
+    run.notices.append(TubeCoreRadius(m.StackRadius, tubeErr));
     if (tubeErr) {
         Restore(before);
-        return TrialOutcome::NotRun;
+        return outcome(TrialOutcome::NotRun);
     }
     if (const CalcError err = CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt)) {
-        ShowCalcError(err, FaultInModel);
+        run.notices.append(CalcErrorNotices(err, FaultInModel));
         Restore(before);
         // The model of the last accepted values again, so that a later fit or history starts from them (they
         // were computed before, so a fault here was already reported).
         (void)CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt);
-        return TrialOutcome::NotRun;
+        return outcome(TrialOutcome::NotRun);
     }
-    StoreHistory();
+    run.notices.append(StoreHistory());
     LC().Computed = true;
-    return TrialOutcome::Computed;
+    return outcome(TrialOutcome::Computed);
 }
 
-bool AutofitAccepted()
+Reported<bool> AutofitAccepted()
 {
     const DataSet &d = DS();
     const ModelState &m = MS();
+    Reported<bool> run;
     float sum = 0;
     for (int j = 1; j <= d.NumLayers; ++j)
         sum += static_cast<float>(m.LayerThick(j));
     if (sum <= 0) {
-        Svc().message(QStringLiteral("Estimate initial layer thickness values before Autofit.    "),
-                      MsgIcon::Exclamation);
-        return false;
+        run.notices.add(QStringLiteral("Estimate initial layer thickness values before Autofit.    "),
+                        MsgIcon::Exclamation);
+        return run;
     }
     if (!(static_cast<float>(m.HistQ(1)) < 50.0f)) {
-        Svc().message(QStringLiteral("Refine layer thickness values") + CrLf +
-                          QStringLiteral("until  Q sum  is less than 50.    "),
-                      MsgIcon::Exclamation);
-        return false;
+        run.notices.add(QStringLiteral("Refine layer thickness values") + CrLf +
+                            QStringLiteral("until  Q sum  is less than 50.    "),
+                        MsgIcon::Exclamation);
+        return run;
     }
-    return true;
+    run.value = true;
+    return run;
 }
 
-bool RunAutofit()
+Reported<bool> RunAutofit()
 {
     const DataSet &d = DS();
     ModelState &m = MS();
@@ -255,11 +278,14 @@ bool RunAutofit()
         bool flag = false;
         run = Autofit(flag, true);
     }
-    ShowCalcError(run.fault, run.faultKind);
+    Reported<bool> out;
+    out.notices = run.notices;
+    out.notices.append(CalcErrorNotices(run.fault, run.faultKind));
     m.CalcState = CalcIdle;
     if (run.written) {
-        StoreHistory();
+        out.notices.append(StoreHistory());
         LC().Computed = true;
     }
-    return run.written;
+    out.value = run.written;
+    return out;
 }

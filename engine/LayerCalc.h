@@ -25,12 +25,13 @@ void LoadThickness();
 bool StoreThickness();
 
 // Opens the workbench on SelExp: sets NExpFit, prepares the model (a fault is reported), loads the stored
-// thicknesses and runs the model checks, reporting them once. True when the Autofit may be offered.
-bool BeginLayerCalc();
+// thicknesses and runs the model checks, told once. True when the Autofit may be offered. Each step here
+// returns its messages for the window to show.
+Reported<bool> BeginLayerCalc();
 // Another experiment of a single-experiment calculation: the current trial is stored (when computed),
 // the new one prepared and its stored thicknesses computed as the first trial. False when CheckDataset
 // refused it (SelExp unchanged).
-bool SwitchExperiment(int16_t Exper);
+Reported<bool> SwitchExperiment(int16_t Exper);
 
 // The texts of the computed cells of the table; index 0 unused everywhere, trial 1 the newest.
 struct CalcCells {
@@ -41,8 +42,8 @@ struct CalcCells {
     std::array<QString, 4> cover;
 };
 // Computes the Q sum of the newest trial into HistQ(1) and formats every computed cell. An arithmetic fault
-// is reported and the cells computed so far are kept.
-void ShowResults(CalcCells &Cells);
+// is told and the cells computed so far are kept.
+Notices ShowResults(CalcCells &Cells);
 
 // Entry texts of a trial by layer 1..NumLayers and the coverage; an empty text keeps the current value.
 struct TrialEntries {
@@ -53,12 +54,12 @@ enum class TrialOutcome {
     Computed, // a new trial is in the history
     BadEntry, // an entry holds no number: a beep, nothing changed
     Refused,  // CheckStartValues refused the values: its message, the last accepted values kept
-    NotRun,   // the modified tube layer is thicker than the wall, or the model calculation failed: reported
+    NotRun,   // the modified tube layer is thicker than the wall, or the model calculation failed: told
 };
-TrialOutcome RunTrial(const TrialEntries &Entries);
+Reported<TrialOutcome> RunTrial(const TrialEntries &Entries);
 
 // The refusals of the Autofit command with their messages; true when the fit may start.
-bool AutofitAccepted();
+Reported<bool> AutofitAccepted();
 // Runs the fit with CalcState 1 (the caller may set 2 meanwhile to stop it), back to 0 at the end. When the
 // fit wrote values back they become the newest trial. True when they did.
-bool RunAutofit();
+Reported<bool> RunAutofit();

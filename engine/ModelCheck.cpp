@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 void AddLine(int16_t &Flags, QString &Msg, const QString &line, int bit)
 {
     Msg += line + CrLf;

@@ -235,13 +235,14 @@ CalcError LayerIntTube(int K, int N, int NW, const ThickList &Thick, const Stack
     return TrapFaults(ErrPosTube, LI, 1, total);
 }
 
-void TubeCoreRadius(float &R0, bool &Err)
+Notices TubeCoreRadius(float &R0, bool &Err)
 {
     const DataSet &d = DS();
     Err = false;
+    Notices notices;
     if (!(d.Settings(Set::Model) == ModNanotube && d.Settings(Set::TubeLayer) == 1)) {
         R0 = d.ModelRadius;
-        return;
+        return notices;
     }
     // The modified layers replace the outer part of the wall.
     float sum = 0;
@@ -251,10 +252,11 @@ void TubeCoreRadius(float &R0, bool &Err)
     R0 = d.ModelRadius - sum;
     if (R0 <= d.TubeInnerR) {
         Err = true;
-        Svc().message(QStringLiteral("The thickness of the modified layer is higher    \r\n"
-                                     "than the thickness of the nanotube wall.    "),
-                      MsgIcon::Exclamation);
+        notices.add(QStringLiteral("The thickness of the modified layer is higher    \r\n"
+                                   "than the thickness of the nanotube wall.    "),
+                    MsgIcon::Exclamation);
     }
+    return notices;
 }
 
 double StackRadiusLimit()

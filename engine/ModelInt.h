@@ -24,8 +24,8 @@ CalcError LayerIntTube(int K, int N, int NW, const ThickList &Thick, const Stack
 void TubePaths(float R0, const ThickList &Thick, TubePathTable &Paths);
 
 // The radius at which the nanotube's layer stack starts: ModelRadius, or less by the layer thicknesses with the
-// modified tube layer. Err is set (with its message) when the layers are thicker than the wall.
-void TubeCoreRadius(float &R0, bool &Err);
+// modified tube layer. Err is set (and the returned message says why) when the layers are thicker than the wall.
+Notices TubeCoreRadius(float &R0, bool &Err);
 
 // The radius of the particle that the layer stack coats (sphere, cylinder, polyhedron with a radius); 0 when
 // the geometry has none.

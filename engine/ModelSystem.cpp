@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
-
 void SystemError(int16_t &Flags, QString &Msg, const QString &text)
 {
     Msg += text;
@@ -253,7 +251,7 @@ void CheckAngleSet(bool &Failed, QString &Msg)
     Msg += QStringLiteral("- ") + error + QStringLiteral("    ") + CrLf;
 }
 
-bool CheckStartValues()
+Reported<bool> CheckStartValues()
 {
     const DataSet &d = DS();
     const ModelState &m = MS();
@@ -273,20 +271,25 @@ bool CheckStartValues()
         if (!text.isEmpty()) text += CrLf;
         text += QStringLiteral("Total layer thickness must be below the radius.");
     }
-    if (text.isEmpty()) return true;
-    Svc().message(text + QStringLiteral("    "), MsgIcon::Exclamation);
-    return false;
+    Reported<bool> run;
+    run.value = text.isEmpty();
+    if (!run.value) run.notices.add(text + QStringLiteral("    "), MsgIcon::Exclamation);
+    return run;
 }
 
-bool CheckDataset(int16_t Exper)
+Reported<bool> CheckDataset(int16_t Exper)
 {
     const DataSet &d = DS();
+    Reported<bool> run;
     for (int k = 1; k <= d.NumElem; ++k) {
         if (d.FitOmit(k) == 1 || !(d.Intensity(Exper, k) > 0)) continue;
         for (int j = 0; j <= d.NumLayers; ++j)
-            if (d.LayerComp(j, k) > 0) return true;
+            if (d.LayerComp(j, k) > 0) {
+                run.value = true;
+                return run;
+            }
     }
-    Svc().message(QStringLiteral("Incorrect dataset.\r\nIntensity values of all active elements are zero.    "),
-                  MsgIcon::Exclamation);
-    return false;
+    run.notices.add(QStringLiteral("Incorrect dataset.\r\nIntensity values of all active elements are zero.    "),
+                    MsgIcon::Exclamation);
+    return run;
 }

@@ -13,5 +13,8 @@ using Assignment = Vec<int16_t, MaxLayers>; // column assigned to each material,
 void CheckModelSystem(QString &Msg, int16_t &Flags);
 void AssignIndependent(Assignment &Assign, int16_t OmitPass, int16_t Start, Incidence &Inc);
 void CheckAngleSet(bool &Failed, QString &Msg);
-bool CheckStartValues();
-bool CheckDataset(int16_t Exper);
+// The trial values a model can take (thicknesses, coverage, a stack thinner than the radius); the notice says
+// what is wrong.
+Reported<bool> CheckStartValues();
+// Whether experiment Exper has a measured intensity of an active element that some layer holds.
+Reported<bool> CheckDataset(int16_t Exper);

@@ -15,7 +15,7 @@ namespace {
 constexpr int BulkColumn = 7; // the Model grid shows the bulk right of the five layer columns
 } // namespace
 
-void CalcLayerMolWeights()
+Notices CalcLayerMolWeights()
 {
     DataSet &d = DS();
     bool overflow = false;
@@ -33,7 +33,9 @@ void CalcLayerMolWeights()
         if (!std::isfinite(molW)) overflow = true;
         d.LayerMolW(j) = known && std::isfinite(molW) ? molW : -1.0f;
     }
-    if (overflow) CalcErrorMsg(MakeCalcError(ErrOverflow));
+    Notices notices;
+    if (overflow) notices.add(CalcErrorNotice(MakeCalcError(ErrOverflow)));
+    return notices;
 }
 
 void CalcLayerValElec()
@@ -66,18 +68,17 @@ void IMFPLayerRange(int row, int rowSel, int col, int colSel, int rows, int &fir
     last = DS().NumLayers;
 }
 
-void CalcModelIMFPs(int first, int last)
+Notices CalcModelIMFPs(int first, int last)
 {
     const int16_t method = GetIMFPMethod(2);
-    bool ok = false;
-    int16_t btn = -1;
-    CheckLayerIMFP(method, first, last, ok, btn);
-    if (!ok) return;
-    CalcError (*layerMethod)(int) = nullptr;
+    const Reported<bool> check = CheckLayerIMFP(method, first, last);
+    Notices notices = check.notices;
+    if (!check.value) return notices;
+    CalcRun (*layerMethod)(int) = nullptr;
     switch (method) {
     case ImfpExplicit: // typed into the Model table: nothing to compute
         Svc().beep();
-        return;
+        return notices;
     case ImfpSeahDench:
         layerMethod = &LayerSeahDenchIMFP;
         break;
@@ -91,15 +92,18 @@ void CalcModelIMFPs(int first, int last)
         layerMethod = &LayerCumpsonSeahIMFP;
         break;
     default:
-        Svc().message(QStringLiteral("Improper IMFP method selected.    "), MsgIcon::Exclamation);
-        return;
+        notices.add(QStringLiteral("Improper IMFP method selected.    "), MsgIcon::Exclamation);
+        return notices;
     }
     // A fault (say, a line whose atomic number is unknown) ends the command with its message; the layers
     // computed before keep their values.
     for (int j = first; j <= last; ++j) {
-        if (const CalcError err = layerMethod(j)) {
-            CalcErrorMsg(err);
-            return;
+        const CalcRun run = layerMethod(j);
+        notices.append(run.notices);
+        if (run.fault) {
+            notices.add(CalcErrorNotice(run.fault));
+            break;
         }
     }
+    return notices;
 }

@@ -187,10 +187,11 @@ void EbelMinimize(int lines, float &result, float x0, float h, float ft, float s
     if (objective.unrealistic) EbelUnrealistic = true;
 }
 
-CalcError MultilineEbel(int16_t &count)
+CalcRun MultilineEbel(int16_t &count)
 {
     DataSet &d = DS();
     ExpElemMatrix w;
+    CalcRun run;
     if (CalcError err = MultilineAverage(count, w)) return err;
     if (MemoMatches()) {
         for (int x = 1; x <= d.NumExper; ++x)
@@ -214,9 +215,9 @@ CalcError MultilineEbel(int16_t &count)
         Memo.valid = true;
     }
     if (EbelUnrealistic)
-        Svc().message(QStringLiteral("The intensity values of some related multiline elements are unrealistic.    "),
-                      MsgIcon::Exclamation);
-    return {};
+        run.notices.add(QStringLiteral("The intensity values of some related multiline elements are unrealistic.    "),
+                        MsgIcon::Exclamation);
+    return run;
 }
 
 namespace {

@@ -13,9 +13,9 @@ Vec<int16_t, 20> &CalcRow();
 // Identity mapping (column k from row k) for the approach None.
 void SetIdentityColumns();
 
-// Both return the fault that ended them.
+// Both return the fault that ended them; Ebel's approach also the warning about unrealistic intensities.
 CalcError MultilineAverage(int16_t &count, ExpElemMatrix &values);
-CalcError MultilineEbel(int16_t &count);
+CalcRun MultilineEbel(int16_t &count);
 void MultilineMain(int16_t &count, ExpElemMatrix &values);
 void EbelMinimize(int lines, float &result, float x0, float h, float ft, float st);
 float EbelObjective(int lines, float v);

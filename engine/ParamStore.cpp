@@ -1,6 +1,7 @@
 #include "engine/ParamStore.h"
 #include "data/Slots.h"
 
+#include "data/Changes.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
 #include "data/Lists.h"
@@ -20,8 +21,6 @@
 #include <utility>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 // The check messages of one store and the flag word they set.
 struct Checks {
     QString msg;
@@ -125,7 +124,7 @@ void StoreControls(const ParamInput &in, const ParamFormVars &fv, DataSet &p, Ch
     num(p.TubeInnerR, in.tubeR, "Tube inner radius");
 }
 
-void RunChecks(DataSet &p, ParamFormVars &fv, Checks &c, const ParamInput &in, StoreResult &result)
+void RunChecks(DataSet &p, ParamFormVars &fv, Checks &c, const ParamInput &in, StoreResult &result, Notices &notices)
 {
     auto isNumber = [](const QString &text) {
         QString copy = text;
@@ -169,7 +168,7 @@ void RunChecks(DataSet &p, ParamFormVars &fv, Checks &c, const ParamInput &in, S
         p.SetSingles(Single::TransExponent) > 12)
         c.add(QStringLiteral("- Invalid transmission exponent.    "));
     if (isNumber(in.radius) && isNumber(in.tubeR)) OnPending(p, [&c] { CheckNanotube(c.flags, c.msg); });
-    ShowCheckMessages(SetBit(c.flags, BitParamList), c.msg, MsgButtons::Ok);
+    notices.append(CheckNotices(SetBit(c.flags, BitParamList), c.msg));
     if (c.flags > 1) result = StoreResult::Refused;
 }
 
@@ -195,7 +194,6 @@ ParamInput ParamLoadValues(ParamFormVars &fv)
 {
     DataSet &d = DS();
     fv = ParamFormVars{};
-    fv.SavedModified = d.Modified;
     ParamInput in;
     in.title = d.Titles(1);
     in.transFile = d.Titles(2);
@@ -276,8 +274,9 @@ bool ConvertLengthUnit(DataSet &d)
     return ok;
 }
 
-StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConverted)
+Reported<StoreResult> StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConverted)
 {
+    Reported<StoreResult> run;
     unitsConverted = false;
     DataSet pending = DS();
     Checks c;
@@ -288,8 +287,9 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
         pending.Settings(Set::LengthUnit) = in.measure;
         if (in.convertUnits) {
             if (!ConvertLengthUnit(pending)) {
-                CalcErrorMsg(MakeCalcError(ErrOverflow));
-                return StoreResult::Fault;
+                run.notices.add(CalcErrorNotice(MakeCalcError(ErrOverflow)));
+                run.value = StoreResult::Fault;
+                return run;
             }
             unitsConverted = true;
         }
@@ -300,11 +300,12 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
         pending.Settings(Set::Islands) == 1)
         pending.MLRepeat = 1;
 
-    StoreResult result = StoreResult::Stored;
-    RunChecks(pending, fv, c, in, result);
+    StoreResult &result = run.value;
+    result = StoreResult::Stored;
+    RunChecks(pending, fv, c, in, result, run.notices);
     if (result != StoreResult::Stored) {
         unitsConverted = false;
-        return result;
+        return run;
     }
 
     pending.IslandMode = pending.Settings(Set::Model) != ModHomogen && pending.Settings(Set::Model) != ModOxide
@@ -313,35 +314,36 @@ StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConv
     if (fv.PolyEdited) {
         for (int k = 1; k <= 9; ++k) {
             const float f = fv.PolyFactor[static_cast<size_t>(k - 1)];
-            if (pending.PolyFactor(k) != f) pending.Modified = true;
             pending.PolyFactor(k) = f;
         }
     }
     pending.NeedCalc = true;
     pending.TransWarned = false;
-    pending.Modified = pending.Modified || fv.SavedModified;
+    const QByteArray before = StoredImage();
     DS() = std::move(pending);
-    if (DS().Settings(Set::Model) != ModHomogen) LoadModelCoef();
+    fv.StoredChanged = StoredImage() != before;
+    if (DS().Settings(Set::Model) != ModHomogen) run.notices.append(LoadModelCoef());
     fv.PolyEdited = false;
-    return StoreResult::Stored;
+    return run;
 }
 
-void ApplyCorrections()
+Notices ApplyCorrections()
 {
     DataSet &d = DS();
-    // Each step's fault is reported and the next one still runs.
-    bool ok = true;
-    CheckExcitation(ok);
-    if (const CalcError err = CalcSigma()) CalcErrorMsg(err);
+    // Each step's fault is told and the next one still runs.
+    Notices notices = CheckExcitation().notices;
+    if (const CalcError err = CalcSigma()) notices.add(CalcErrorNotice(err));
     QString text;
     bool warned = d.TransWarned;
-    if (const CalcError err =
-            CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
-                             DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, warned, text))
-        CalcErrorMsg(err);
+    const CalcRun trans =
+        CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                         DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, warned, text);
+    notices.append(trans.notices);
+    if (trans.fault) notices.add(CalcErrorNotice(trans.fault));
     d.TransWarned = warned;
     // Reilman-Ebel needs the composition: here it is computed as Reilman.
     if (const CalcError err =
             CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular)))
-        CalcErrorMsg(err);
+        notices.add(CalcErrorNotice(err));
+    return notices;
 }

@@ -3,13 +3,14 @@
 // the controls into a pending copy of the data set with the checks, the commit of that copy, the conversion of
 // stored lengths to another unit and the recomputation of the correction factors.
 #include "data/DataSet.h"
+#include "data/Notices.h"
 #include <QString>
 #include <array>
 #include <cstdint>
 
 // Form-level state of the dialog; everything starts at 0 or false when it loads.
 struct ParamFormVars {
-    bool SavedModified = false;  // Modified as it was when the dialog loaded
+    bool StoredChanged = false;  // the last store changed a value that the data file holds
     int16_t AxisOption = 0;      // label option (0..7) that is the chart axis
     int16_t IMFPListIndex = 0;   // IMFP method as last accepted
     int16_t HomIMFPMethod = 0;   // method chosen for the homogeneous model
@@ -47,23 +48,25 @@ QString FormatKnown(float value, const QString &fmt);
 // The general number text of the locale (at most seven significant digits).
 QString GeneralNumber(float value);
 
-// The values the controls load with, from the data set. Resets the form state and takes SavedModified and the
-// user energy; loading sets the rest in its own order. A chart axis below 1 becomes 1.
+// The values the controls load with, from the data set. Resets the form state and takes the user energy; loading sets
+// the rest in its own order. A chart axis below 1 becomes 1.
 ParamInput ParamLoadValues(ParamFormVars &fv);
 
 enum class StoreResult { Stored, Refused, EnergyDeclined, Fault };
 
 // Reads the controls into a copy of the data set, checks it (messages under "Parameter error(s):", the energy
 // question) and, only when every check passed, commits the copy with the success steps that touch data
-// (model weights, NeedCalc, IslandMode, Modified). A refusal, a No to the energy question or a fault leaves the
-// data set as it was. Facet shares pending from the polyhedron editor are stored with the rest (a change sets
-// Modified; the model weights follow them). unitsConverted tells the caller to rewrite its length boxes.
-StoreResult StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConverted);
+// (model weights, NeedCalc, IslandMode); fv.StoredChanged tells whether a value the data file holds changed, for
+// the caller to announce. A refusal, a No to the energy question or a fault leaves the data set as it was. Facet
+// shares pending from the polyhedron editor are stored with the rest (the model weights follow them).
+// unitsConverted tells the caller to rewrite its length boxes. The notices (the check list, a fault, a library
+// failure) are for the caller to show, whatever the result.
+Reported<StoreResult> StoreParams(const ParamInput &in, ParamFormVars &fv, bool &unitsConverted);
 
 // Rescales the stored lengths of d to the unit in d.Settings(Set::LengthUnit) (x 0.1 to nm, x 10 to A); the empty
 // markers and missing values stay. False when a value would overflow (d is then partly converted: callers use a copy).
 bool ConvertLengthUnit(DataSet &d);
 
 // Recomputes the correction factors in force (excitation check, cross sections, transmission, asymmetry);
-// a fault is reported and the rest goes on.
-void ApplyCorrections();
+// a fault is told and the rest goes on. Returns the messages in the order met.
+Notices ApplyCorrections();

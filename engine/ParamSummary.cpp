@@ -3,25 +3,24 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/Lists.h"
+#include "data/SystemProc.h"
 #include "data/TransFile.h"
 #include "engine/CheckMsg.h"
 #include "engine/IMFPcalc.h"
 #include "platform/core/NumFormat.h"
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 QString Item(int code, int list)
 {
     return ListItem(code + 1, ResStr(list));
 }
 
-QString TransmissionValue(const DataSet &d)
+QString TransmissionValue(const DataSet &d, Notices &notices)
 {
     QString text = Item(d.Settings(Set::Transmission), 1107);
     if (d.Settings(Set::Transmission) != TransFromFile) return text;
     int16_t type = 0, order = 0;
-    GetTransFileType(d.Titles(2), type, order);
+    notices = GetTransFileType(d.Titles(2), type, order);
     text += QStringLiteral(": ") + ListItem(type, ResStr(ResTransFunctions));
     // The order as signed number text: a blank stands where a minus sign would.
     if (type == 2) text += (order >= 0 ? QStringLiteral(" ") : QString()) + QString::number(order);
@@ -59,8 +58,9 @@ ParamSummary ParamSummaryText()
     add("Cross sections", Item(d.Settings(Set::CrossSection), 1101));
     add("IMFP corr.", Item(GetIMFPMethod(0), 1104));
     add("Angular corr.", Item(d.Settings(Set::Angular), 1106));
-    add("Transmission", TransmissionValue(d));
+    Notices notices;
+    add("Transmission", TransmissionValue(d, notices));
     add("Contamination",
         d.Settings(Set::Model) == ModHomogen ? Item(d.Settings(Set::Contam), 1108) : QStringLiteral("N/A"));
-    return {prompts.join(CrLf), values.join(CrLf)};
+    return {prompts.join(CrLf), values.join(CrLf), notices};
 }

@@ -85,15 +85,18 @@ SimulRow SimulCompute(int x)
     d.NeedCalc = true;
     // (the simulation recomputes the factors for every row it makes: the missing ones are told by the model
     // calculation, not at every simulated row)
-    if (const CalcError err = PrepareModel(static_cast<int16_t>(x), false)) {
-        CalcErrorMsg(err);
+    const CalcRun prepared = PrepareModel(static_cast<int16_t>(x), false);
+    row.notices = prepared.notices;
+    if (prepared.fault) {
+        row.notices.add(CalcErrorNotice(prepared.fault));
         return row;
     }
     // One experiment of an angle-dependent set is calculated at its own emission angle, also the next free row.
     if (d.AngleDep) m.ExpCos(1) = std::cos(TiltDegrees(static_cast<int16_t>(x)) * M_PI / 180.0);
     m.NExpFit = 1;
     if (const CalcError err = CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt)) {
-        ShowCalcError(err, FaultInModel); // says where the model calculation failed; the row stays as it was
+        // says where the model calculation failed; the row stays as it was
+        row.notices.append(CalcErrorNotices(err, FaultInModel));
         return row;
     }
     QStringList missing;
@@ -137,12 +140,11 @@ void SimulStore(int x, const SimulRow &row, const QString &name)
     d.ExpLabel(x, 2) = label.isEmpty() ? QStringLiteral("Simulated") : label;
     if (x == d.NumExper + 1) d.NumExper = static_cast<int16_t>(x);
     d.NumExpRows = std::max(d.NumExpRows, d.NumExper);
-    d.NeedCalc = true;
-    d.Modified = true;
 }
 
-bool SimulHomogen(const AmountTable &amounts, QString &message)
+Reported<bool> SimulHomogen(const AmountTable &amounts, QString &message)
 {
+    Reported<bool> run;
     DataSet &d = DS();
     const int n = std::clamp<int>(d.NumElem, 0, MaxElem), nx = std::clamp<int>(d.NumExper, 0, MaxExp);
     message.clear();
@@ -152,17 +154,19 @@ bool SimulHomogen(const AmountTable &amounts, QString &message)
     bool settled = false;
     for (int round = 0; round < 60 && !settled; ++round) {
         d.NeedCalc = true;
-        if (ReportResults(CalcResults(-1))) {
+        const ResultsRun results = CalcResults(-1);
+        run.notices.append(ResultsNotices(results));
+        if (results.fault) {
             message = QStringLiteral("The corrections failed.");
-            return false;
+            return run;
         }
         if (d.NeedCalc) {
             message = QStringLiteral("The corrections could not be computed.");
-            return false;
+            return run;
         }
         if (CorrectIntensities(3)) {
             message = QStringLiteral("The corrections failed.");
-            return false;
+            return run;
         }
         settled = true;
         for (int x = 1; x <= nx; ++x) {
@@ -173,7 +177,7 @@ bool SimulHomogen(const AmountTable &amounts, QString &message)
                     message = QStringLiteral("No correction factor for ") + d.ElemSym(e).trimmed() + QLatin1Char(' ') +
                               QString(d.LineName(e)).trimmed() + QStringLiteral(" in experiment ") +
                               QString::number(x) + QLatin1Char('.');
-                    return false;
+                    return run;
                 }
                 const double next = amounts(x, e) * (i / c);
                 if (std::fabs(next / i - 1) > 1e-5) settled = false;
@@ -183,7 +187,7 @@ bool SimulHomogen(const AmountTable &amounts, QString &message)
     }
     if (!settled) {
         message = QStringLiteral("The corrections did not settle.");
-        return false;
+        return run;
     }
     // One power of ten for the whole series, so that the rows compare as the spectra of one session would.
     std::array<float, 21> largest{};
@@ -193,7 +197,7 @@ bool SimulHomogen(const AmountTable &amounts, QString &message)
     float factor = 1;
     if (!SimulScale(largest, 1, factor)) {
         message = QStringLiteral("No intensity to scale.");
-        return false;
+        return run;
     }
     for (int x = 1; x <= nx; ++x) {
         std::array<float, 21> row{};
@@ -204,7 +208,8 @@ bool SimulHomogen(const AmountTable &amounts, QString &message)
             d.Intensity(x, e) = row[e];
     }
     d.NeedCalc = true;
-    return true;
+    run.value = true;
+    return run;
 }
 
 SimulRow SimulOxideLayer(int x, double thick)

@@ -2,6 +2,7 @@
 // Intensity simulation: the modelled intensity of every line for typed thicknesses, turned into a raw line
 // intensity with the line's correction factors, scaled to a measured-like magnitude and given noise.
 #include "data/DataSet.h"
+#include "data/Notices.h"
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -16,9 +17,9 @@ void SeedProgramRandom(uint32_t seed);
 
 struct SimulRow {
     bool ok = false;
-    // Why nothing can be written, or which lines stay empty; empty when none. A failed model calculation is
-    // reported by the calculation itself.
+    // Why nothing can be written, or which lines stay empty; empty when none.
     QString message;
+    Notices notices; // the messages of the preparation and of a failed model calculation, told before message
     std::array<float, 21> values{}; // 1..NumElem; -1 for a line without its correction factors
     float factor = 1;               // the power of ten applied
 };
@@ -43,7 +44,7 @@ using AmountTable = Mat<float, MaxExp, MaxElem>;
 // then scaled by one power of ten (its largest value to 100000 or more) and given noise as SimulCompute does.
 // False with the reason when a line has no factor or the corrections fail (their own messages have been
 // shown); the intensities are then unspecified.
-bool SimulHomogen(const AmountTable &amounts, QString &message);
+Reported<bool> SimulHomogen(const AmountTable &amounts, QString &message);
 
 // Oxide-Layer model: the metal and oxide line intensities of experiment x for an oxide of the given thickness
 // (length unit) over its metal, the inverse of the thickness the model computes from their ratio; the metal

@@ -87,8 +87,6 @@ void SplitApply(int x, int a, int b, float amount)
     if (to == -1) to = 0;
     from -= amount;
     to += amount;
-    d.Modified = true;
-    d.NeedCalc = true;
 }
 
 float SplitQSum(int ref, int x)

@@ -158,15 +158,17 @@ void PrepareStack()
     }
 }
 
-CalcError PrepareModel(int16_t Exper, bool tellMissing)
+CalcRun PrepareModel(int16_t Exper, bool tellMissing)
 {
     DataSet &d = DS();
     ClearCalcHistory();
     d.FitReady = false;
+    CalcRun run;
     // A fault of the correction chain ends the preparation; the corrections are redone next time.
-    auto failed = [&d](const CalcError &err) {
+    auto failed = [&d, &run](const CalcError &err) {
         d.NeedCalc = true;
-        return err;
+        run.fault = err;
+        return run;
     };
     if (d.NeedCalc) {
         // While errors already told are pending the factors are redone at every preparation: like those errors,
@@ -174,16 +176,15 @@ CalcError PrepareModel(int16_t Exper, bool tellMissing)
         const bool errorsPending = CorrectionErrorsPending();
         d.NeedCalc = false;
         // The checks report in their own way; the preparation goes on regardless.
-        bool ok = false;
-        int16_t btn = -1;
-        CheckElements(ok, 0, btn);
-        CheckExcitation(ok);
+        run.notices = CheckElements(0).notices;
+        run.notices.append(CheckExcitation().notices);
         if (CalcError err = CalcSigma()) return failed(err);
         QString errText;
-        if (CalcError err = CalcTransmission(d.NumElem, d.Settings(Set::Transmission),
-                                             d.SetSingles(Single::TransExponent), d.Titles(2), DSSpan(d.BE),
-                                             d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText))
-            return failed(err);
+        const CalcRun trans =
+            CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                             DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
+        run.notices.append(trans.notices);
+        if (trans.fault) return failed(trans.fault);
         // The damping of Reilman-Ebel needs a composition that a layer model does not have.
         if (CalcError err =
                 CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular)))
@@ -191,7 +192,8 @@ CalcError PrepareModel(int16_t Exper, bool tellMissing)
         if (tellMissing && !errorsPending) {
             QString missing;
             ReportMissingFactors(missing);
-            ReportResults(ResultsRun{{}, missing});
+            if (!missing.isEmpty())
+                run.notices.add(QStringLiteral("Results error(s):\r\n\r\n") + missing, MsgIcon::Exclamation);
         }
     }
     // Level 1 only: the layer model itself accounts for the attenuation. The percentages are derived every
@@ -202,7 +204,7 @@ CalcError PrepareModel(int16_t Exper, bool tellMissing)
     FixBaseElem(Exper);
     ReadEmissionCosines(Exper);
     PrepareStack();
-    return {};
+    return run;
 }
 
 CalcError StoreCalcHistory()

@@ -47,10 +47,10 @@ ModelState &MS();
 
 // Brings the corrections up to date, derives the measured line percentages, fixes the reference line, reads
 // the emission angles and expands the layer stack for experiment row Exper. A floating-point fault of the
-// correction chain ends it and is returned for the caller to report (NeedCalc is set again). When the factors are
-// recomputed, measured lines left without a corrected intensity (and an invalid angle) are told, unless tellMissing
-// is false or errors already told are pending.
-CalcError PrepareModel(int16_t Exper, bool tellMissing = true);
+// correction chain ends it and is returned for the caller to report (NeedCalc is set again), after the messages
+// of the checks on the way. When the factors are recomputed, measured lines left without a corrected intensity
+// (and an invalid angle) are among them, unless tellMissing is false or errors already told are pending.
+CalcRun PrepareModel(int16_t Exper, bool tellMissing = true);
 bool IsCurvedModel();
 int16_t IIfOdd(int16_t A, int16_t B, int16_t C);
 

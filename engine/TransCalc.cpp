@@ -7,7 +7,6 @@
 #include <cmath>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
 constexpr float MaxExponent = 12.0f;
 
 // One line of the box: symbol and notation untrimmed, so the carbon line reads "C  1s ".
@@ -152,38 +151,36 @@ CalcError PowerLawTransmission(int n, int16_t method, float expo, std::span<cons
     return fp.check();
 }
 
-void FileTransmission(int n, QString &transFile, std::span<const float> bindEn, float photonE, std::span<float> trans,
-                      TransStatusList &status)
+Notices FileTransmission(int n, QString &transFile, std::span<const float> bindEn, float photonE,
+                         std::span<float> trans, TransStatusList &status)
 {
     for (int i = 1; i <= n; ++i)
         trans[i] = 1.0f;
-    TransFile file;
-    TransCoefTable coef;
-    TransEnergyTable energy;
-    int16_t order = 0, nrows = 0;
-    if (OpenTransFile(transFile, status(1), file))
-        ReadTransFile(file, DS().TransFileType, coef, order, nrows, energy, status(1));
-    if (status(1) != TransOK) return;
-    if (const CalcError err =
-            EvaluateFileFunction(n, DS().TransFileType, coef, order, nrows, energy, bindEn, photonE, trans, status)) {
+    TransFunction fn;
+    Notices notices = LoadTransFunction(transFile, status(1), DS().TransFileType, fn);
+    if (status(1) != TransOK) return notices;
+    if (const CalcError err = EvaluateFileFunction(n, DS().TransFileType, fn.coef, fn.order, fn.nrows, fn.energy,
+                                                   bindEn, photonE, trans, status)) {
         // A function that cannot be evaluated is a transmission file error, not a fault of the calculation.
-        FileErrorMsg(err.number, CtxTransFile);
+        notices.add(FileErrorNotice(err.number, CtxTransFile));
         for (int i = 1; i <= n; ++i)
             trans[i] = 1.0f;
         status(1) = TransNotOpened;
     }
+    return notices;
 }
 
-CalcError CalcTransmission(int n, int16_t method, float expo, QString &transFile, std::span<const float> bindEn,
-                           float photonE, std::span<float> trans, bool quiet, bool &warned, QString &errText)
+CalcRun CalcTransmission(int n, int16_t method, float expo, QString &transFile, std::span<const float> bindEn,
+                         float photonE, std::span<float> trans, bool quiet, bool &warned, QString &errText)
 {
     DataSet &d = DS();
+    CalcRun run;
     n = std::clamp(n, 0, std::min<int>(MaxTransLines, static_cast<int>(std::min(bindEn.size(), trans.size())) - 1));
     TransStatusList status;
     if (method <= 3) {
         if (CalcError err = PowerLawTransmission(n, method, expo, bindEn, photonE, trans, status(1))) return err;
     } else
-        FileTransmission(n, transFile, bindEn, photonE, trans, status);
+        run.notices = FileTransmission(n, transFile, bindEn, photonE, trans, status);
 
     if (status(1) < 4) {
         for (int i = 1; i <= n; ++i) {
@@ -252,10 +249,10 @@ CalcError CalcTransmission(int n, int16_t method, float expo, QString &transFile
 
     d.TransErrors = false;
     if (level == 1 && !warned)
-        Svc().message(QStringLiteral("Transmission function warning(s):") + CrLf + text, MsgIcon::Information);
+        run.notices.add(QStringLiteral("Transmission function warning(s):") + CrLf + text, MsgIcon::Information);
     if (level == 2) {
         if (!warned)
-            Svc().message(QStringLiteral("Transmission function error(s):") + CrLf + text, MsgIcon::Exclamation);
+            run.notices.add(QStringLiteral("Transmission function error(s):") + CrLf + text, MsgIcon::Exclamation);
         if (!quiet)
             for (int i = 1; i <= n; ++i)
                 trans[i] = 1.0f;
@@ -266,5 +263,5 @@ CalcError CalcTransmission(int n, int16_t method, float expo, QString &transFile
     }
     if (level >= 1) warned = true;
     RefreshErrorStatus();
-    return {};
+    return run;
 }

@@ -33,8 +33,9 @@ TransPlotPoints TransPlotValues(float photonE, int method, float exponent, QStri
     }
     bool warned = false;
     QString scratch;
-    if (const CalcError err = CalcTransmission(p.grid.n, static_cast<int16_t>(method), exponent, transFile, be, photonE,
-                                               p.trans, true, warned, scratch))
-        CalcErrorMsg(err);
+    const CalcRun run = CalcTransmission(p.grid.n, static_cast<int16_t>(method), exponent, transFile, be, photonE,
+                                         p.trans, true, warned, scratch);
+    p.notices = run.notices;
+    if (run.fault) p.notices.add(CalcErrorNotice(run.fault));
     return p;
 }

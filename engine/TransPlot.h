@@ -1,6 +1,7 @@
 #pragma once
 // The points of the transmission plot: up to 40 kinetic energies below the excitation energy, in steps of a
 // multiple of 50 eV, and the transmission there for a type, exponent and file that need not be stored yet.
+#include "data/Notices.h"
 #include <QString>
 #include <array>
 
@@ -16,7 +17,8 @@ struct TransPlotPoints {
     TransPlotGrid grid;
     std::array<float, 41> kineticE{}; // 1..n
     std::array<float, 41> trans{};    // 1..n
+    Notices notices;                  // problems of the function as a whole, and a fault, for the caller to show
 };
 // The transmission at the grid's kinetic energies by the program's own calculation, quiet (only problems of
-// the function as a whole are shown, once). transFile may be replaced when the file was moved.
+// the function as a whole are told, once). transFile may be replaced when the file was moved.
 TransPlotPoints TransPlotValues(float photonE, int method, float exponent, QString &transFile);

@@ -44,7 +44,5 @@ inline void LoadInput(const QString &fileName, const QByteArray &prefix, const u
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
     DS() = s.empty;
-    QString name = path;
-    bool ok = false;
-    LoadDataFile(name, ok);
+    LoadDataFile(path);
 }

@@ -29,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     d.LineName(2) = "2p3";
     d.ElemSym(3) = "Au";
     d.LineName(3) = "4f7";
-    FillFromLibrary(1, 3);
-    LibRefreshElements();
-    LibLineList(QStringLiteral("Fe"));
+    (void)FillFromLibrary(1, 3);
+    (void)LibRefreshElements();
+    (void)LibLineList(QStringLiteral("Fe"));
     d.Settings(Set::Model) = ModSphere;
-    LoadModelCoef();
-    if (OpenLibrary()) {
+    (void)LoadModelCoef();
+    if (OpenLibrary().value) {
         for (int16_t z : {1, 26, 79, 103})
             LibAsymBeta(z, QStringLiteral("4f7"), static_cast<int16_t>(z % 2));
         CloseLibrary();

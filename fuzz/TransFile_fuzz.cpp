@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TransCoefTable coef;
     TransEnergyTable energy;
     int16_t type = 0, order = 0, rows = 0;
-    if (OpenTransFile(p, status, file)) ReadTransFile(file, type, coef, order, rows, energy, status);
+    if (OpenTransFile(p, status, file).value) (void)ReadTransFile(file, type, coef, order, rows, energy, status);
     if (status < 0 || status > 9 || rows < 0 || rows > MaxTransRows) __builtin_trap();
     int16_t t = 0, o = 0;
-    GetTransFileType(path, t, o);
+    (void)GetTransFileType(path, t, o);
     return 0;
 }

@@ -1,50 +1,31 @@
-// Any lines after the header and data file line of a workspace: the reader must stop with its message or
-// restore, keeping every value in its range; it must never crash or convert out of range. The windows are
-// not made (no main window): this target is about the reading.
+// Any lines after the header and data file line of a workspace: the reader must stop with its reason or read to
+// the end, and the values it gives the data set must stay in their ranges; it must never crash or convert out
+// of range. No window is made: this target is about the reading.
 #include "FuzzInput.h"
-#include "ui/Workspace.h"
-#include <QStandardPaths>
-
-namespace {
-struct WorkspaceScratch {
-    QString dataFile;
-    WorkspaceScratch()
-    {
-        FuzzScratch &s = Scratch();
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(s.dir.path()));
-        // A small data set to restore: two lines, two experiments.
-        DataSet &d = DS();
-        d.Titles(1) = QStringLiteral("Workspace fuzz");
-        d.NumElem = 2;
-        d.ElemSym(1) = QStringLiteral("Al");
-        d.LineName(1) = QStringLiteral("2p ");
-        d.ElemSym(2) = QStringLiteral("O ");
-        d.LineName(2) = QStringLiteral("1s ");
-        d.NumExper = d.NumExpRows = 2;
-        for (int x = 1; x <= 2; ++x)
-            for (int e = 1; e <= 2; ++e)
-                d.Intensity(x, e) = 1000.0f * float(x + e);
-        dataFile = s.dir.filePath(QStringLiteral("ws.kvd"));
-        int16_t result = -1;
-        SaveDataFile(dataFile, result);
-        QDir().mkpath(QFileInfo(WorkspacePath()).absolutePath());
-    }
-};
-} // namespace
+#include "data/WorkspaceFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static WorkspaceScratch ws;
-    {
-        QFile f(WorkspacePath());
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-        f.write("XPS Kavrel Workspace\r\n");
-        f.write(QFile::encodeName(ws.dataFile) + "\r\n");
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
+    FuzzScratch &s = Scratch();
+    QByteArray bytes = QByteArray(WorkspaceHeader) + "\r\nC:/data/ws.kvd\r\n";
+    bytes.append(reinterpret_cast<const char *>(data), qsizetype(size));
+    DataSet &d = DS();
+    d = s.empty;
+    // A small data set to take the values into: two lines, two experiments.
+    d.NumElem = 2;
+    d.NumExper = d.NumExpRows = 2;
+    const WorkspaceRead ws = ParseWorkspace(bytes, QStringLiteral("fuzz.kvw"));
+    if (ws.dataFile.isEmpty()) __builtin_trap();
+    for (const WsEntry &e : ws.entries) {
+        if (e.kind == WsEntry::Kind::Pos)
+            for (const WsDialogPlace &p : e.dialogs)
+                if (p.slot < 0 || p.slot > 4) __builtin_trap();
+        if (e.kind != WsEntry::Kind::Win) continue;
+        if (e.window.position < 0 || e.window.position > 9) __builtin_trap();
+        WsTaken taken;
+        if (!TakeWindowValues(e.window, d, taken).isEmpty()) break;
     }
-    DS() = Scratch().empty;
-    LoadWorkspace();
-    const DataSet &d = DS();
+    if (ws.complete && !ws.stop.isEmpty()) __builtin_trap();
     if (d.ResType < 0 || d.ResType > 7 || d.ChartAxis < 1 || d.ChartAxis > MaxLabels) __builtin_trap();
     if (d.BaseElem < 1 || (d.NumElem > 0 && d.BaseElem > d.NumElem)) __builtin_trap();
     return 0;

@@ -54,6 +54,15 @@ void SetReportDevice(ReportDevice *device)
 {
     current = device;
 }
+void InstallReportPrinter()
+{
+    PrnObj().SetPdfNameSource([] { return PrinterSurface::ProposedPdfName(DS().DataFileName, GetDocumentsFolder()); });
+}
+void RemoveReportPrinter()
+{
+    PrnObj().SetPdfNameSource(nullptr);
+}
+
 ReportDevice &ReportOut()
 {
     return current ? *current : Printer();

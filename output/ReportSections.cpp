@@ -15,6 +15,12 @@ QString Fmt(double v, const char *pattern)
     return FormatNum(v, QString::fromLatin1(pattern));
 }
 
+// A parameter line states the value the calculation uses, not the value rounded to the pattern.
+QString FmtInUse(double v, const char *pattern)
+{
+    return FormatNumInUse(v, QString::fromLatin1(pattern));
+}
+
 // The name of a code in its option list (the code is the 0-based position).
 QString Option(int listId, int code)
 {
@@ -130,10 +136,10 @@ void PrintParams()
     const bool homogeneous = model == 0;
     line(QStringLiteral("Model:"), ModelName(d.Settings(Set::Model), d.IslandMode));
     if (!homogeneous && d.IslandMode == 0 && d.MLRepeat >= 2)
-        line(QStringLiteral("Multilayers:"), Fmt(d.MLRepeat, "##"));
+        line(QStringLiteral("Multilayers:"), FmtInUse(d.MLRepeat, "##"));
     if (!homogeneous && d.ModelRadius != 0 && IsCurvedModel())
         line(QStringLiteral("Sample radius:"),
-             Fmt(d.ModelRadius, "###") +
+             FmtInUse(d.ModelRadius, "###") +
                  (d.Settings(Set::LengthUnit) == 0 ? QStringLiteral(" nm") : QStringLiteral(" \u00C5")));
     if (homogeneous) line(QStringLiteral("Multiline approach:"), Option(1103, d.Settings(Set::Multiline)));
     line(QStringLiteral("Excitation:"), Option(1001, d.Settings(Set::Source)) + QStringLiteral("   (") +
@@ -144,15 +150,16 @@ void PrintParams()
     line3(QStringLiteral("IMFP correction:"), QStringLiteral("method:"), Option(1104, imfp));
     const bool perExp = d.Settings(Set::IMFPPerExp) != 0;
     if (homogeneous) {
-        if (imfp == 2) line3(QString(), QStringLiteral("exponent:"), Fmt(d.SetSingles(Single::IMFPExponent), "#0.0"));
+        if (imfp == 2)
+            line3(QString(), QStringLiteral("exponent:"), FmtInUse(d.SetSingles(Single::IMFPExponent), "#0.0"));
         if ((imfp == 3 || imfp == 4 || imfp == 6) && !perExp) {
             line3(QString(), QStringLiteral("material class:"), MaterialClass(d.ExpClass(1)));
             if (imfp == 3 || imfp == 6)
                 line3(QString(), QStringLiteral("density:"),
-                      Fmt(d.ExpDens(1), "##0.00") + QStringLiteral(" g/cm\u00B3"));
+                      FmtInUse(d.ExpDens(1), "##0.00") + QStringLiteral(" g/cm\u00B3"));
             if (imfp == 3)
                 line3(QString(), QStringLiteral("mean atomic w.:"),
-                      d.Settings(Set::MeanAtWCalc) == 1 ? QStringLiteral("Auto") : Fmt(d.ExpAtW(1), "##0.000"));
+                      d.Settings(Set::MeanAtWCalc) == 1 ? QStringLiteral("Auto") : FmtInUse(d.ExpAtW(1), "##0.000"));
         }
         if (imfp == 3 && perExp && d.Settings(Set::MeanAtWCalc) == 1)
             line3(QString(), QStringLiteral("mean atomic w.:"), QStringLiteral("Auto"));
@@ -160,10 +167,10 @@ void PrintParams()
     line3(QStringLiteral("Angular correction:"), QStringLiteral("method:"), Option(1106, d.Settings(Set::Angular)));
     if (d.Settings(Set::Angular) != 0)
         line3(QString(), QStringLiteral("analyser-excitation:"),
-              Fmt(d.SetSingles(Single::SourceAngle), "##0.0") + QStringLiteral(" \u00B0"));
+              FmtInUse(d.SetSingles(Single::SourceAngle), "##0.0") + QStringLiteral(" \u00B0"));
     line3(QStringLiteral("Transmission:"), QStringLiteral("type:"), Option(1107, d.Settings(Set::Transmission)));
     if (d.Settings(Set::Transmission) == 3)
-        line3(QString(), QStringLiteral("exponent:"), Fmt(d.SetSingles(Single::TransExponent), "##0.0"));
+        line3(QString(), QStringLiteral("exponent:"), FmtInUse(d.SetSingles(Single::TransExponent), "##0.0"));
     if (d.Settings(Set::Transmission) == 4) {
         const QString path = d.Titles(2);
         line3(QString(), QStringLiteral("filename:"),
@@ -172,7 +179,8 @@ void PrintParams()
     line3(QStringLiteral("Contamination correction:"), QStringLiteral("method:"),
           Option(1108, d.Settings(Set::Contam)));
     if (d.Settings(Set::Contam) == 3 && d.Settings(Set::ContamPerExp) == 0)
-        line3(QString(), QStringLiteral("contam. factor:"), d.ContamF(1) >= 0 ? Fmt(d.ContamF(1), "##0.0") : QString());
+        line3(QString(), QStringLiteral("contam. factor:"),
+              d.ContamF(1) >= 0 ? FmtInUse(d.ContamF(1), "##0.0") : QString());
 }
 
 void PrintElements()

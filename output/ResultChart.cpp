@@ -42,6 +42,12 @@ bool Plottable(float v)
     return std::isfinite(v) && v > 0;
 }
 
+// The empty marker, or no number at all: nothing was measured or computed there.
+bool EmptyValue(float v)
+{
+    return v == -1.0f || !std::isfinite(v);
+}
+
 // Label text to number on a copy, so that the stored label keeps its text and decimal mark.
 float LabelNumber(const QString &label)
 {
@@ -109,7 +115,11 @@ bool PlotSeries(ChartData &c, const DataSet &d, const Values &values, int nSets,
             if (d.ExpOmit(x)) continue;
             c.SetThisPoint(++p);
             const float v = values(x, i);
-            c.SetValue(Plottable(v) ? v : 0.0001f);
+            // An empty value is a gap in the curve; 0 and negative results stay visible just above the axis.
+            if (EmptyValue(v))
+                c.SetNoValue();
+            else
+                c.SetValue(Plottable(v) ? v : 0.0001f);
         }
         c.SetNumPoints(std::max(p, 2));
         c.SetLegend(ColumnLegend(d, i));

@@ -4,6 +4,7 @@
 #include "output/ResultChart.h"
 #include "platform/ChartControl.h"
 #include "platform/Grid.h"
+#include "platform/Twips.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
@@ -28,11 +29,6 @@ namespace {
 QPointer<QMenu> popup;
 std::array<QAction *, 3> popupItems{};
 
-int ToPx(double twips, double tpp)
-{
-    return static_cast<int>(std::lround(twips / tpp));
-}
-
 // A window below this height in twips is made this high again.
 constexpr int MinChartHeightTwips = 1000;
 } // namespace
@@ -50,6 +46,9 @@ frmChart::frmChart()
         if (button == 2) ChartPopupMenu()->popup(QCursor::pos());
     });
     Windows::Opened(IdChart, this);
+    viewChanges_ = ChangeSubscription(ChResultView | ChChartView, [this](const ChangeNote &n) {
+        if (!n.replaced && n.reload == Reload::OnActivate && isVisible() && !Minimized()) Redraw();
+    });
 }
 
 frmChart::~frmChart() = default;
@@ -69,11 +68,10 @@ void frmChart::Form_Load()
 {
     DataSet &d = DS();
     MainWindow::CheckViewItem(ViewItem::Chart, true);
-    const double tx = Grid::twipsPerPixelX(), ty = Grid::twipsPerPixelY();
     if (QMdiSubWindow *sw = subWindow()) {
-        sw->setMinimumHeight(ToPx(MinChartHeightTwips, ty));
-        sw->resize(sw->width(), ToPx(Shell().ChartH, ty));
-        sw->resize(ToPx(Shell().ChartW, tx), sw->height());
+        sw->setMinimumHeight(TwipsToPixelsY(MinChartHeightTwips));
+        sw->resize(sw->width(), TwipsToPixelsY(Shell().ChartH));
+        sw->resize(TwipsToPixelsX(Shell().ChartW), sw->height());
     }
     ChartData &c = graChart->data;
     c.Reset();
@@ -211,7 +209,8 @@ bool ShowChartWindow(bool open)
     int x = -1, y = -1;
     NextWindowPos(x, y);
     w->Form_Load();
-    if (x >= 0 && y >= 0) sw->move(ToPx(x, Grid::twipsPerPixelX()), ToPx(y, Grid::twipsPerPixelY()));
+    if (x >= 0 && y >= 0) sw->move(TwipsToPixelsX(x), TwipsToPixelsY(y));
+    KeepClearOfWizard(sw);
     QObject::connect(area, &QMdiArea::subWindowActivated, w, [w](QMdiSubWindow *active) {
         if (active && active == w->subWindow()) w->Form_Activate();
     });

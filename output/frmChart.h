@@ -1,6 +1,7 @@
 #pragma once
 // The Chart window: results plotted over the experiments, or measured against calculated intensity ratios
 // while a layer calculation runs. It never changes the data set; every caller rebuilds it from the tables.
+#include "data/Changes.h"
 #include <QWidget>
 
 class ChartControl;
@@ -40,6 +41,8 @@ class frmChart : public QWidget {
     void closeEvent(QCloseEvent *e) override;
 
   private:
+    // Omit, Visible and Reset All of the result tables show at once in the chart beside them.
+    ChangeSubscription viewChanges_;
     void SetChartFonts();
     void FitChart();
     bool Minimized() const;

@@ -178,10 +178,12 @@ frmPrintOpt::~frmPrintOpt()
 
 void frmPrintOpt::cboPrinter_Click()
 {
+    // The chosen printer becomes current at once and shows its fonts; the report printer waits for OK.
+    SetCurrentPrinter(cboPrinter->currentText());
     const QString keep = DS().PrnFontName;
     QSignalBlocker block(cboFont);
     cboFont->clear();
-    cboFont->addItems(PrnObj().FontNames());
+    cboFont->addItems(PrinterSurface::PrinterFonts(CurrentPrinter()));
     if (cboFont->count() > 0) cboFont->setCurrentIndex(0);
     SelectLast(cboFont, keep);
     if (cboFont->currentText() != keep && !keep.trimmed().isEmpty()) cboFont->setEditText(keep);
@@ -210,7 +212,10 @@ void frmPrintOpt::cmdPrintOpt_Click(int index)
     if (index == 0) {
         DataSet &d = DS();
         const QString printer = cboPrinter->currentText();
-        if (PrinterSurface::Printers().contains(printer)) ChooseReportPrinter(printer);
+        if (PrinterSurface::Printers().contains(printer)) {
+            SetCurrentPrinter(printer);
+            ChooseReportPrinter(printer);
+        }
         d.PrnFontName = cboFont->currentText().trimmed();
         d.PrnFontSize = ClampFontSize(cboSize->currentText());
         d.PrnMargin = ClampMargin(cboMargin->currentText());

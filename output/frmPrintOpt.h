@@ -1,6 +1,6 @@
 #pragma once
 // The Print Options dialog: the report printer, font, font size, margin and page orientation. Nothing is
-// stored before OK.
+// stored before OK; a printer chosen in the list is the platform's current printer at once.
 #include <QDialog>
 #include <array>
 

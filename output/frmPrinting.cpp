@@ -98,7 +98,10 @@ void PrintSelected()
     } else if (d.NumLayers > 0) {
         PrintModelResults();
     }
-    if (d.PrintWhat(5) == 1 && d.NotesLen > 0 && !d.Notes.isEmpty()) PrintTextBlock(d.Notes, false);
+    if (d.PrintWhat(5) == 1) {
+        Windows::Store(IdNotes); // the notes as typed into an open notes window
+        if (d.NotesLen > 0 && !d.Notes.isEmpty()) PrintTextBlock(d.Notes, false);
+    }
     d.ResType = savedType;
     // The windows, the chart and later prints show the results of the type they name.
     if (recomputed) ReportResults(CalcResults(savedType));
@@ -273,6 +276,10 @@ void frmPrinting::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F2) {
         Help::ShowContext(HelpPrint);
+        return;
+    }
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        cmdPrint_Click(2); // Cancel
         return;
     }
     QDialog::keyPressEvent(e);

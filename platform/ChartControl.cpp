@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 ChartControl::ChartControl(QWidget *parent) : QWidget(parent)
 {
@@ -81,7 +82,15 @@ void ChartControl::mousePressEvent(QMouseEvent *e)
 
 void PrintChartDocument(const ChartData &c, QSize screenSize, double screenDpi)
 {
-    PrinterSurface &prn = PrnObj();
+    // The chart goes to the current printer, which a choice in the Print Options may have made another one
+    // than the report printer.
+    std::unique_ptr<PrinterSurface> other;
+    if (CurrentPrinter() != PrnObj().DeviceName()) {
+        other = std::make_unique<PrinterSurface>();
+        if (!other->SetDevice(CurrentPrinter())) other.reset();
+        if (other) other->SetOrientation(PrnObj().Orientation());
+    }
+    PrinterSurface &prn = other ? *other : PrnObj();
     if (QPainter *p = prn.PagePainter()) {
         const QPaintDevice *dev = p->device();
         const double pageW = dev->width(), pageH = dev->height();

@@ -1,6 +1,6 @@
 #pragma once
 // The chart control: a widget that holds a chart's data and paints it, copies it to the clipboard as a
-// picture and prints it as a document of its own on the report printer.
+// picture and prints it as a document of its own on the current printer.
 #include "platform/ChartData.h"
 
 #include <QImage>
@@ -14,7 +14,7 @@ class ChartControl : public QWidget {
     ChartData data;
 
     // 2 redraw with the current data, 3 the first drawing at load, 4 copy to the clipboard as a picture,
-    // 5 print on the report printer as a document of its own. Other actions do nothing.
+    // 5 print on the current printer as a document of its own. Other actions do nothing.
     void DrawAction(int action);
     // The chart drawn on an image of the given size in pixels (the clipboard picture).
     QImage Picture(QSize size) const;
@@ -29,6 +29,6 @@ class ChartControl : public QWidget {
     void mousePressEvent(QMouseEvent *e) override;
 };
 
-// Prints a chart as a document of its own on the report printer, as large as the page allows with the
+// Prints a chart as a document of its own on the current printer (CurrentPrinter), as large as the page allows with the
 // proportions and text sizes of a chart of screenSize pixels on the screen. A printer failure is reported.
 void PrintChartDocument(const ChartData &c, QSize screenSize, double screenDpi);

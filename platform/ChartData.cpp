@@ -39,6 +39,13 @@ void ChartData::SetValue(double v)
     given_[thisSet_][thisPoint_] = true;
 }
 
+void ChartData::SetNoValue()
+{
+    if (!InSet(thisSet_) || !InPoint(thisPoint_)) return;
+    value_[thisSet_][thisPoint_] = 0.0;
+    given_[thisSet_][thisPoint_] = false;
+}
+
 void ChartData::SetXValue(double x)
 {
     if (!InPoint(thisPoint_)) return;
@@ -169,11 +176,6 @@ int ChartData::Colour(int set) const
 int ChartData::Symbol(int set) const
 {
     return InSet(set) ? symbol_[set] : 0;
-}
-
-int ChartData::StyleAttr(int set) const
-{
-    return InSet(set) ? styleAttr_[set] : 0;
 }
 
 bool ChartData::AnyXValue() const

@@ -28,6 +28,7 @@ class ChartData {
     void SetThisPoint(int p) { thisPoint_ = p; }
 
     void SetValue(double v);             // value of the current point of the current set
+    void SetNoValue();                   // the current point of the current set has none: a gap in its curve
     void SetXValue(double x);            // X value of the current point
     double XValue() const;               // as written; 0 when none was written or the point is outside the table
     void SetLabel(const QString &text);  // label of the current point, under the X axis
@@ -63,7 +64,6 @@ class ChartData {
     QString PointLegend(int point) const; // the legend of a one-set chart, one per point
     int Colour(int set) const;
     int Symbol(int set) const;
-    int StyleAttr(int set) const;
     bool AnyXValue() const;
 
   private:

@@ -127,12 +127,24 @@ class Painter {
     void ValueRange(double &lo, double &hi) const;
     void DrawMarker(QPointF at, int symbol, const QColor &colour, double size) const;
     void DrawLegend(const std::vector<Entry> &entries, const QRectF &box) const;
-    double XOf(double x) const { return plot.left() + (x - xr.lo) / (xr.hi - xr.lo) * plot.width(); }
-    double YOf(double y) const { return plot.bottom() - (y - yr.lo) / (yr.hi - yr.lo) * plot.height(); }
-    double SlotX(int i, int n) const { return plot.left() + (i - 0.5) * plot.width() / n; }
+    // Values map into `data`: the frame inset by a marker's margin on a series chart, so that no marker of the
+    // first or last point, nor of a value at either end of the scale, is cut by the frame.
+    double XOf(double x) const { return data.left() + (x - xr.lo) / (xr.hi - xr.lo) * data.width(); }
+    double YOf(double y) const { return data.bottom() - (y - yr.lo) / (yr.hi - yr.lo) * data.height(); }
+    double SlotX(int i, int n) const { return data.left() + (i - 0.5) * data.width() / n; }
+    double MarkerSize() const { return std::max(5.0, unit * 0.55); }
     void DrawSeries(bool numericX) const;
     void DrawBars() const;
-    void DrawCategoryLabels(int n) const;
+
+    // How the point labels under the X axis are written: every label is shown, in a smaller font or turned
+    // upright where the slots are too narrow for them.
+    struct LabelLayout {
+        QFont font;
+        bool turned = false;
+        double height = 0; // the room the labels take under the frame, device units
+    };
+    LabelLayout FitCategoryLabels(int n, double slot, double maxHeight) const;
+    void DrawCategoryLabels(int n, const LabelLayout &layout) const;
 
     QPainter &p;
     QRectF area;
@@ -140,7 +152,7 @@ class Painter {
     bool colours = true;
     QFont titleFont, labelFont, legendFont, axisTitleFont, headFont;
     double unit = 12; // one line of label text, device units
-    QRectF plot;
+    QRectF plot, data;
     Range xr, yr;
 };
 
@@ -260,24 +272,64 @@ void Painter::DrawLegend(const std::vector<Entry> &entries, const QRectF &box) c
     }
 }
 
-void Painter::DrawCategoryLabels(int n) const
+Painter::LabelLayout Painter::FitCategoryLabels(int n, double slot, double maxHeight) const
 {
-    const QFontMetricsF fm(labelFont, p.device());
-    double widest = 0;
-    for (int pt = 1; pt <= n; ++pt)
-        widest = std::max(widest, fm.horizontalAdvance(c.Label(pt)));
-    // Every k-th label when they would overlap.
-    const double slot = plot.width() / n;
-    const int every =
-        widest + fm.height() * 0.5 > slot ? static_cast<int>(std::ceil((widest + fm.height() * 0.5) / slot)) : 1;
-    p.setFont(labelFont);
+    LabelLayout out;
+    out.font = labelFont;
+    auto widest = [&](const QFont &f) {
+        const QFontMetricsF fm(f, p.device());
+        double w = 0;
+        for (int pt = 1; pt <= n; ++pt)
+            w = std::max(w, fm.horizontalAdvance(c.Label(pt).trimmed()));
+        return w;
+    };
+    // Level text first, down to three quarters of the label size (not below the smallest chart text).
+    const double size = labelFont.pointSizeF();
+    const double smallest = std::min(size, std::max(size * 0.75, ChartMinPointSize - 1));
+    for (double pt = size; pt >= smallest - 1e-9; pt -= 0.5) {
+        QFont f = labelFont;
+        f.setPointSizeF(pt);
+        const QFontMetricsF fm(f, p.device());
+        if (widest(f) + fm.height() * 0.3 <= slot) {
+            out.font = f;
+            out.height = fm.height() * 1.5;
+            return out;
+        }
+    }
+    // Turned upright: a slot then needs the height of a line, and the labels take their length below the axis.
+    QFont f = labelFont;
+    const QFontMetricsF full(f, p.device());
+    if (full.height() > slot) f.setPointSizeF(std::max(smallest, size * slot / full.height()));
+    const QFontMetricsF fm(f, p.device());
+    out.font = f;
+    out.turned = true;
+    out.height = std::min(widest(f) + fm.height() * 0.6, std::max(maxHeight, fm.height() * 1.5));
+    return out;
+}
+
+void Painter::DrawCategoryLabels(int n, const LabelLayout &layout) const
+{
+    const QFontMetricsF fm(layout.font, p.device());
+    const double slot = data.width() / n;
+    p.setFont(layout.font);
     p.setPen(Qt::black);
-    for (int pt = 1; pt <= n; pt += every) {
-        const QString t = c.Label(pt);
+    for (int pt = 1; pt <= n; ++pt) {
+        const QString t = c.Label(pt).trimmed();
         if (t.isEmpty()) continue;
         const double x = SlotX(pt, n);
-        p.drawText(QRectF(x - slot * every / 2, plot.bottom() + fm.height() * 0.3, slot * every, fm.height()),
-                   Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(t, Qt::ElideRight, slot * every));
+        if (!layout.turned) {
+            p.drawText(QRectF(x - slot / 2, plot.bottom() + fm.height() * 0.3, slot, fm.height()),
+                       Qt::AlignHCenter | Qt::AlignTop, t);
+            continue;
+        }
+        // Read from the bottom up, ending just under the frame.
+        const double room = layout.height - fm.height() * 0.3;
+        p.save();
+        p.translate(x, plot.bottom() + fm.height() * 0.3);
+        p.rotate(-90);
+        p.drawText(QRectF(-room, -fm.height() / 2, room, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   fm.elidedText(t, Qt::ElideLeft, room));
+        p.restore();
     }
 }
 
@@ -286,25 +338,32 @@ void Painter::DrawSeries(bool numericX) const
     const int n = ShownPoints();
     static const Qt::PenStyle dashes[5] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
                                            Qt::DashDotDotLine};
-    const double markerSize = std::max(5.0, unit * 0.55);
+    const double markerSize = MarkerSize();
     p.save();
-    p.setClipRect(plot.adjusted(-markerSize, -markerSize, markerSize, markerSize));
+    p.setClipRect(plot);
     for (int s = 1; s <= ShownSets(); ++s) {
         const QColor col = SetColour(s);
         QPen pen = LinePen(colours ? col : QColor(Qt::black));
         if (!colours) pen.setStyle(dashes[(s - 1) % 5]);
-        std::vector<QPointF> pts;
-        for (int pt = 1; pt <= n; ++pt) {
-            if (!c.HasValue(s, pt) || !std::isfinite(c.Value(s, pt))) continue;
-            const double x = numericX ? XOf(c.HasXValue(pt) ? c.XValueAt(pt) : pt) : SlotX(pt, n);
-            pts.push_back({x, YOf(c.Value(s, pt))});
-        }
+        // A point without a value breaks the curve: a line through it would show a value nobody has.
+        std::vector<QPointF> all, run;
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        if (pts.size() > 1) {
-            p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+        auto endRun = [&] {
+            if (run.size() > 1) p.drawPolyline(run.data(), static_cast<int>(run.size()));
+            run.clear();
+        };
+        for (int pt = 1; pt <= n; ++pt) {
+            if (!c.HasValue(s, pt) || !std::isfinite(c.Value(s, pt))) {
+                endRun();
+                continue;
+            }
+            const double x = numericX ? XOf(c.HasXValue(pt) ? c.XValueAt(pt) : pt) : SlotX(pt, n);
+            run.push_back({x, YOf(c.Value(s, pt))});
+            all.push_back(run.back());
         }
-        for (const QPointF &q : pts)
+        endRun();
+        for (const QPointF &q : all)
             DrawMarker(q, c.Symbol(s) > 0 ? c.Symbol(s) : 3, col, markerSize);
     }
     p.restore();
@@ -314,7 +373,7 @@ void Painter::DrawBars() const
 {
     const int n = ShownPoints();
     const bool pairs = c.Type() == ChartType::Compare;
-    const double slot = plot.width() / n;
+    const double slot = data.width() / n;
     const double barW = slot * (pairs ? 0.38 : 0.7);
     const double y0 = YOf(std::clamp(0.0, yr.lo, yr.hi));
     p.setPen(QPen(Qt::black, 0));
@@ -389,12 +448,23 @@ void Painter::Run()
     for (double v = yr.lo; v <= yr.hi + yr.step * 0.5; v += yr.step)
         tickW = std::max(tickW, lf.horizontalAdvance(TickText(v, yr.step)));
     const double left = room.left() + (c.yTitle.isEmpty() ? 0 : tf.height() * 1.3) + tickW + lf.height() * 0.5;
-    const double bottom = room.bottom() - (c.xTitle.isEmpty() ? 0 : tf.height() * 1.3) - lf.height() * 1.5;
-    plot = QRectF(QPointF(left, room.top() + lf.height() * 0.5), QPointF(room.right() - lf.height() * 0.5, bottom));
+    const double right = room.right() - lf.height() * 0.5;
+    const bool series = c.Type() == ChartType::XY;
+    const double inset = series ? MarkerSize() : 0;
+    const double xTitleH = c.xTitle.isEmpty() ? 0 : tf.height() * 1.3;
+    // The frame's width does not depend on the room under it: the labels are fitted to their slots first.
+    LabelLayout labels;
+    labels.height = lf.height() * 1.5;
+    if (!numericX && right - left > 2 * inset)
+        labels = FitCategoryLabels(ShownPoints(), (right - left - 2 * inset) / ShownPoints(),
+                                   (room.height() - xTitleH) * 0.4);
+    const double bottom = room.bottom() - xTitleH - labels.height;
+    plot = QRectF(QPointF(left, room.top() + lf.height() * 0.5), QPointF(right, bottom));
     if (plot.width() < 4 || plot.height() < 4) {
         p.restore();
         return;
     }
+    data = plot.width() > 4 * inset && plot.height() > 4 * inset ? plot.adjusted(inset, inset, -inset, -inset) : plot;
 
     // Grid and ticks.
     p.setFont(labelFont);
@@ -418,7 +488,7 @@ void Painter::Run()
                        Qt::AlignHCenter | Qt::AlignTop, t);
         }
     } else {
-        DrawCategoryLabels(ShownPoints());
+        DrawCategoryLabels(ShownPoints(), labels);
     }
     p.setPen(QPen(Qt::black, 0));
     p.setBrush(Qt::NoBrush);

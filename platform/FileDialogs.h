@@ -35,6 +35,11 @@ QString FilterSuffix(const QString &filter);
 // not exist would open the current folder and offer the missing folder's name as the file name.
 QString ExistingFolder(const QString &folder);
 
+class QFileDialog;
+// Lets the dialog's list of files show each name whole: once a folder is read, the name column grows to its
+// longest name (never below its usual width) and the dialog with it, within the screen.
+void FitNameColumn(QFileDialog &dialog);
+
 FileDialogs &FileDlg();
 // nullptr returns to the QFileDialog implementation.
 void InstallFileDialogs(FileDialogs *dialogs);

@@ -1,5 +1,6 @@
 #include "platform/Grid.h"
 #include "platform/GridModel.h"
+#include "platform/Twips.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -103,6 +104,7 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
     QFont small = font();
     small.setPointSizeF(std::min(small.pointSizeF() > 0 ? small.pointSizeF() : 8.0, 8.0));
     setFont(small);
+    fontOrStyleChanged();
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
 
@@ -137,7 +139,6 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
     colAlign_.assign(static_cast<size_t>(cols_), General);
     fixedAlign_.assign(static_cast<size_t>(cols_), -1);
     mergeRow_.assign(static_cast<size_t>(rows_), 0);
-    mergeCol_.assign(static_cast<size_t>(cols_), 0);
     cells_.assign(static_cast<size_t>(rows_ * cols_), Cell{});
     setScrollBars(ScrollBoth);
     scheduleRepaint();
@@ -147,16 +148,12 @@ Grid::~Grid() = default;
 
 double Grid::twipsPerPixelX()
 {
-    const QScreen *s = QGuiApplication::primaryScreen();
-    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
-    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+    return TwipsPerPixelX();
 }
 
 double Grid::twipsPerPixelY()
 {
-    const QScreen *s = QGuiApplication::primaryScreen();
-    const double dpi = s ? s->logicalDotsPerInchY() : 96.0;
-    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+    return TwipsPerPixelY();
 }
 
 // ---------------------------------------------------------------- size
@@ -178,7 +175,6 @@ void Grid::resizeCells(int rows, int cols)
     askedWidth_.resize(static_cast<size_t>(cols), DefaultColTwips);
     colAlign_.resize(static_cast<size_t>(cols), General);
     fixedAlign_.resize(static_cast<size_t>(cols), -1);
-    mergeCol_.resize(static_cast<size_t>(cols), 0);
     rows_ = rows;
     cols_ = cols;
     fixedRows_ = std::min(fixedRows_, std::max(rows_ - 1, 0));
@@ -232,6 +228,7 @@ void Grid::writeCell(int r, int c, const QString &text)
     if (x.text == text) return;
     x.text = text;
     x.hasValue = false;
+    measure(x);
     if (r < fixedRows_ || c < fixedCols_) {
         fitToHeaders(c);
         // in a merge row the neighbours may join this cell or part from it
@@ -326,6 +323,16 @@ void Grid::setColSel(int c)
     scheduleRepaint();
 }
 
+// The current cell of a range keeps the normal colours; a single selected cell is not highlighted.
+bool Grid::highlighted(int r, int c) const
+{
+    if (highlight_ == HighlightNever) return false;
+    if (highlight_ == HighlightWithFocus && !focused_) return false;
+    if (row_ == rowSel_ && col_ == colSel_) return false;
+    if (r == row_ && c == col_) return false;
+    return isSelected(r, c);
+}
+
 bool Grid::isSelected(int r, int c) const
 {
     return r >= std::min(row_, rowSel_) && r <= std::max(row_, rowSel_) && c >= std::min(col_, colSel_) &&
@@ -373,14 +380,105 @@ int Grid::RowHeight(int row) const
     return row >= 0 && row < rows_ ? rowHeight_[static_cast<size_t>(row)] : 0;
 }
 
+namespace {
+// The twips a cell needs for a text this many pixels wide, with the style's margins and the grid line.
+int NeedTwips(int textPx, int overheadPx)
+{
+    return static_cast<int>(std::ceil((textPx + overheadPx + 1) * Grid::twipsPerPixelX()));
+}
+
+bool ReadsAsNumber(const QString &text)
+{
+    bool num = false;
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    t.toDouble(&num);
+    return num;
+}
+} // namespace
+
 int Grid::TextTwips(const QString &text, bool bold) const
 {
     if (text.isEmpty()) return 0;
-    const int overhead = static_cast<const GridDelegate *>(itemDelegate())->overheadPx(this);
-    QFont f = font();
-    f.setBold(bold);
-    const int px = QFontMetrics(f).horizontalAdvance(text) + overhead + 1; // and the grid line
-    return static_cast<int>(std::ceil(px * twipsPerPixelX()));
+    return NeedTwips(QFontMetrics(bold ? boldFont_ : font()).horizontalAdvance(text), overheadPx());
+}
+
+Grid::TextShape &Grid::shapeOf(const QString &text, bool bold) const
+{
+    auto &known = shapes_[bold ? 1 : 0];
+    auto it = known.find(text);
+    if (it != known.end()) return it.value();
+    // Tables rewrite the same few hundred texts at every reload; a grid that met very many lets them go.
+    if (known.size() >= MaxShapes) known.clear();
+    TextShape shape;
+    shape.widthPx = text.isEmpty() ? 0 : QFontMetrics(bold ? boldFont_ : font()).horizontalAdvance(text);
+    shape.numeric = !text.isEmpty() && ReadsAsNumber(text);
+    return known.insert(text, shape).value();
+}
+
+void Grid::measure(Cell &x) const
+{
+    const TextShape &shape = shapeOf(x.text, x.bold);
+    x.widthPx = shape.widthPx;
+    x.numeric = shape.numeric;
+    x.shownFor = -2;
+}
+
+QString Grid::fittedText(const Cell &x, int widthPx) const
+{
+    if (x.widthPx <= widthPx) return x.text;
+    return QFontMetrics(x.bold ? boldFont_ : font()).elidedText(x.text, Qt::ElideRight, widthPx);
+}
+
+const QStaticText &Grid::preparedText(const Cell &x, int widthPx) const
+{
+    const int cutFor = x.widthPx <= widthPx ? -1 : widthPx;
+    if (x.shownFor == cutFor) return x.shown;
+    auto prepare = [this, &x](QStaticText &out, const QString &text) {
+        out = QStaticText(text);
+        out.setTextFormat(Qt::PlainText);
+        out.prepare(QTransform(), x.bold ? boldFont_ : font());
+    };
+    if (cutFor == -1) {
+        // The whole text: laid out once for every cell that shows it.
+        TextShape &shape = shapeOf(x.text, x.bold);
+        if (!shape.prepared) {
+            prepare(shape.shown, x.text);
+            shape.prepared = true;
+        }
+        x.shown = shape.shown;
+    } else {
+        prepare(x.shown, fittedText(x, widthPx));
+    }
+    x.shownFor = cutFor;
+    return x.shown;
+}
+
+int Grid::overheadPx() const
+{
+    if (overheadPx_ < 0) overheadPx_ = static_cast<const GridDelegate *>(itemDelegate())->overheadPx(this);
+    return overheadPx_;
+}
+
+void Grid::fontOrStyleChanged()
+{
+    boldFont_ = font();
+    boldFont_.setBold(true);
+    overheadPx_ = -1;
+    for (auto &known : shapes_)
+        known.clear();
+    for (Cell &x : cells_)
+        measure(x);
+    if (askedWidth_.size() == static_cast<size_t>(cols_))
+        for (int c = 0; c < cols_; ++c)
+            fitToHeaders(c);
+    scheduleRepaint();
+}
+
+void Grid::changeEvent(QEvent *e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) fontOrStyleChanged();
 }
 
 bool Grid::joinsNeighbour(int row, int col) const
@@ -395,14 +493,14 @@ bool Grid::joinsNeighbour(int row, int col) const
 // neighbours spans several columns and is left out; a header of a merge row that stands alone is not.
 int Grid::headerTwips(int col) const
 {
-    int need = 0;
+    int need = -1;
     for (int r = 0; r < rows_; ++r) {
         if (r >= fixedRows_ && col >= fixedCols_) break;
         if (joinsNeighbour(r, col)) continue;
         const Cell &x = cell(r, col);
-        need = std::max(need, TextTwips(x.text, x.bold));
+        if (!x.text.isEmpty()) need = std::max(need, x.widthPx);
     }
-    return need;
+    return need >= 0 ? NeedTwips(need, overheadPx()) : 0;
 }
 
 void Grid::fitToHeaders(int col)
@@ -474,7 +572,10 @@ void Grid::setCellBackColor(int row, int col, const QColor &color)
 void Grid::setCellFontBold(int row, int col, bool bold)
 {
     if (!valid(row, col)) return;
-    cell(row, col).bold = bold;
+    Cell &x = cell(row, col);
+    if (x.bold == bold) return;
+    x.bold = bold;
+    measure(x);
     if (row < fixedRows_ || col < fixedCols_) fitToHeaders(col);
     scheduleRepaint();
 }
@@ -517,20 +618,9 @@ void Grid::setMergeRow(int row, bool on)
     layoutDirty_ = true;
     scheduleRepaint();
 }
-void Grid::setMergeCol(int col, bool on)
-{
-    if (col < 0 || col >= cols_) return;
-    mergeCol_[static_cast<size_t>(col)] = on;
-    layoutDirty_ = true;
-    scheduleRepaint();
-}
 bool Grid::MergeRow(int row) const
 {
     return row >= 0 && row < rows_ && mergeRow_[static_cast<size_t>(row)];
-}
-bool Grid::MergeCol(int col) const
-{
-    return col >= 0 && col < cols_ && mergeCol_[static_cast<size_t>(col)];
 }
 
 void Grid::setHighLight(Highlight h)
@@ -649,6 +739,12 @@ void Grid::ensureVisible(int r, int c)
 // ---------------------------------------------------------------- painting (deferred, so that filling a grid
 // cell by cell costs one repaint)
 
+void Grid::setPaintHeld(bool held)
+{
+    for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_})
+        v->viewport()->setUpdatesEnabled(!held);
+}
+
 void Grid::scheduleRepaint()
 {
     if (repaintPending_) return;
@@ -705,16 +801,6 @@ void Grid::updateSpans()
                 ++e;
             if (e - c > 1) span(r, c, 1, e - c);
             c = e;
-        }
-    }
-    for (int c = 0; c < cols_; ++c) {
-        if (!mergeCol_[static_cast<size_t>(c)]) continue;
-        for (int r = 0; r < rows_;) {
-            int e = r + 1;
-            while (e < rows_ && !cell(r, c).text.isEmpty() && cell(e, c).text == cell(r, c).text)
-                ++e;
-            if (e - r > 1) span(r, c, e - r, 1);
-            r = e;
         }
     }
 }
@@ -859,7 +945,6 @@ void Grid::mouseUpInput(int button, int shift, int row, int col)
         unsetCursor();
         if (row >= 0 && col >= 0) emit dragDrop(this, tw.x(), tw.y());
     }
-    emit mouseUp(button, shift, tw.x(), tw.y());
     if (button == LeftButton) emit click();
 }
 
@@ -896,6 +981,17 @@ void Grid::beginDrag()
 void Grid::keyPressEvent(QKeyEvent *e)
 {
     const int code = KeyCodeOf(e);
+    if (code == KeyEscape || (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12)) {
+        int key = code;
+        emit keyDown(key, ShiftOf(e->modifiers()));
+        // Keys the grid has no use for belong to its window when the window's grid handling leaves them alone:
+        // Esc is a dialog's Cancel, F1 and F2 its help.
+        if (key == code)
+            e->ignore();
+        else
+            e->accept();
+        return;
+    }
     if (code) keyDownInput(code, ShiftOf(e->modifiers()));
     int ascii = 0;
     if (code == KeyReturn || code == KeyTab || code == KeyBack)
@@ -968,9 +1064,11 @@ void Grid::focusInEvent(QFocusEvent *e)
 void Grid::focusOutEvent(QFocusEvent *e)
 {
     QTableView::focusOutEvent(e);
-    // A menu opening or another program taking over is no focus loss of the grid: nothing is read back,
-    // and coming back does not move the current cell.
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason) return;
+    // A menu opening (by the mouse, or from the keyboard through the menu bar) or another program taking over
+    // is no focus loss of the grid: nothing is read back, and coming back does not move the current cell.
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::MenuBarFocusReason ||
+        e->reason() == Qt::ActiveWindowFocusReason)
+        return;
     // Reported once the focus has arrived where it goes, so that a handler that reloads windows sees the
     // window the user went to as the active one. Focus that came straight back is no loss.
     QMetaObject::invokeMethod(

@@ -4,8 +4,12 @@
 // events the windows rely on, delivered in a fixed order (leave-cell before the current cell changes).
 // All state lives here, so it can be driven and read without showing a window; the QTableView only paints.
 #include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QString>
 #include <QTableView>
+#include <array>
 #include <vector>
 
 class QStyledItemDelegate;
@@ -125,13 +129,11 @@ class Grid : public QTableView {
     QColor CellForeColor(int row, int col) const;
     void setCellFontBold(int row, int col, bool bold);
     bool CellFontBold(int row, int col) const;
-    // Merging: adjacent cells of a merge row (or column) with the same text show as one cell.
+    // Merging: adjacent cells of a merge row with the same text show as one cell.
     void setMergeCells(bool on);
     bool MergeCells() const { return mergeCells_; }
     void setMergeRow(int row, bool on);
-    void setMergeCol(int col, bool on);
     bool MergeRow(int row) const;
-    bool MergeCol(int col) const;
 
     void setHighLight(Highlight h);
     Highlight HighLight() const { return highlight_; }
@@ -149,6 +151,9 @@ class Grid : public QTableView {
     // ---- Drag of a row to another grid row (the right-button row drag of the data windows)
     void beginDrag();
     bool isDragging() const { return dragging_; }
+
+    // ---- Painting: while held, the cells are not painted (a table being reloaded); released, they paint once.
+    void setPaintHeld(bool held);
 
     // ---- Twips and pixels of this screen
     static double twipsPerPixelX();
@@ -182,7 +187,6 @@ class Grid : public QTableView {
     void dblClick();
     // x and y in twips relative to the grid.
     void mouseDown(int button, int shift, int x, int y);
-    void mouseUp(int button, int shift, int x, int y);
     // The pointer moved over the grid; MouseRow and MouseCol already name the cell under it.
     void mouseMove(int button, int shift, int x, int y);
     void dragDrop(Grid *source, int x, int y);
@@ -197,6 +201,7 @@ class Grid : public QTableView {
     void focusOutEvent(QFocusEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *e) override;
 
   private:
     struct Cell {
@@ -206,12 +211,36 @@ class Grid : public QTableView {
         int align = -1;
         QColor back, fore;
         bool bold = false;
+        // Made when the text or its font is written, so that a paint only draws: the text's width in the cell's
+        // font (pixels), whether it reads as a number (General alignment), and the laid-out text a paint draws,
+        // made at its first paint (shownFor: the text width it was cut for, -1 the whole text, -2 not made).
+        int widthPx = 0;
+        bool numeric = false;
+        mutable QStaticText shown;
+        mutable int shownFor = -2;
     };
     Cell &cell(int r, int c) { return cells_[static_cast<size_t>(r) * cols_ + c]; }
     const Cell &cell(int r, int c) const { return cells_[static_cast<size_t>(r) * cols_ + c]; }
     bool valid(int r, int c) const { return r >= 0 && r < rows_ && c >= 0 && c < cols_; }
     void resizeCells(int rows, int cols);
     void writeCell(int r, int c, const QString &text);
+    // A text's width, number reading and laid-out form in the grid's font (bold or not), kept per text.
+    struct TextShape {
+        int widthPx = 0;
+        bool numeric = false;
+        bool prepared = false;
+        QStaticText shown;
+    };
+    static constexpr qsizetype MaxShapes = 20000;
+    TextShape &shapeOf(const QString &text, bool bold) const;
+    void measure(Cell &x) const;
+    // The text of a cell as it is drawn in a text area this wide: whole, or cut with the elision mark.
+    QString fittedText(const Cell &x, int widthPx) const;
+    const QStaticText &preparedText(const Cell &x, int widthPx) const;
+    bool highlighted(int r, int c) const;
+    // The cell width a text needs beyond its own width (the style's margins), kept until the style or font changes.
+    int overheadPx() const;
+    void fontOrStyleChanged();
     int headerTwips(int col) const;
     void fitToHeaders(int col);                  // the asked width, or wider where a header needs it
     bool joinsNeighbour(int row, int col) const; // a merged cell spanning this column and the next or previous
@@ -235,7 +264,7 @@ class Grid : public QTableView {
     std::vector<Cell> cells_;
     std::vector<int> colWidth_, rowHeight_, colAlign_, fixedAlign_;
     std::vector<int> askedWidth_; // the width the program gave; colWidth_ adds what the headers need
-    std::vector<char> mergeRow_, mergeCol_;
+    std::vector<char> mergeRow_;
     bool mergeCells_ = false;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
     FillStyle fillStyle_ = FillSingle;
@@ -249,6 +278,9 @@ class Grid : public QTableView {
     bool selecting_ = false; // left button held: moving extends the selection
     bool repaintPending_ = false;
     bool layoutDirty_ = true;
+    QFont boldFont_;
+    mutable int overheadPx_ = -1;                             // -1: not measured in the present style and font
+    mutable std::array<QHash<QString, TextShape>, 2> shapes_; // normal and bold; cleared on a font change
 
     GridModel *model_ = nullptr;
     QTableView *top_ = nullptr, *left_ = nullptr, *corner_ = nullptr; // frozen fixed rows and columns

@@ -2,17 +2,13 @@
 #include "platform/Grid.h"
 #include <QApplication>
 #include <QPainter>
+#include <QStaticText>
 
 namespace {
-Qt::Alignment QtAlign(int code, const QString &text)
+// numeric: the cell's text reads as a number (the General alignment puts it on the right).
+Qt::Alignment QtAlign(int code, bool numeric)
 {
-    if (code == Grid::General) {
-        bool num = false;
-        QString t = text.trimmed();
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        t.toDouble(&num);
-        return (num ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    }
+    if (code == Grid::General) return (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     if (code < 0 || code > 8) code = Grid::LeftCenter;
     static const Qt::Alignment h[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
     static const Qt::Alignment v[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
@@ -40,16 +36,12 @@ QVariant GridModel::data(const QModelIndex &ix, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return cell.text;
-    case Qt::TextAlignmentRole: {
-        int a = cell.align;
-        if (a < 0 && fixed && g_->fixedAlign_[static_cast<size_t>(c)] >= 0) a = g_->fixedAlign_[static_cast<size_t>(c)];
-        if (a < 0) a = g_->colAlign_[static_cast<size_t>(c)];
-        return QVariant::fromValue(QtAlign(a, cell.text));
-    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(alignment(r, c));
     case Qt::BackgroundRole:
         if (cell.back.isValid()) return cell.back;
         if (fixed) return g_->palette().color(QPalette::Button);
-        if (highlighted(r, c)) return g_->palette().color(QPalette::Highlight);
+        if (g_->highlighted(r, c)) return g_->palette().color(QPalette::Highlight);
         return {};
     case Qt::FontRole:
         if (cell.bold) {
@@ -60,7 +52,7 @@ QVariant GridModel::data(const QModelIndex &ix, int role) const
         return {};
     case Qt::ForegroundRole:
         if (cell.fore.isValid()) return cell.fore;
-        if (!fixed && highlighted(r, c)) return g_->palette().color(QPalette::HighlightedText);
+        if (!fixed && g_->highlighted(r, c)) return g_->palette().color(QPalette::HighlightedText);
         return {};
     default:
         return {};
@@ -78,14 +70,14 @@ void GridModel::changedAll()
     if (g_->rows_ > 0 && g_->cols_ > 0) emit dataChanged(index(0, 0), index(g_->rows_ - 1, g_->cols_ - 1));
 }
 
-// The current cell of a range keeps the normal colours; a single selected cell is not highlighted.
-bool GridModel::highlighted(int r, int c) const
+Qt::Alignment GridModel::alignment(int r, int c) const
 {
-    if (g_->highlight_ == Grid::HighlightNever) return false;
-    if (g_->highlight_ == Grid::HighlightWithFocus && !g_->focused_) return false;
-    if (g_->row_ == g_->rowSel_ && g_->col_ == g_->colSel_) return false;
-    if (r == g_->row_ && c == g_->col_) return false;
-    return g_->isSelected(r, c);
+    const auto &cell = g_->cell(r, c);
+    const bool fixed = r < g_->fixedRows_ || c < g_->fixedCols_;
+    int a = cell.align;
+    if (a < 0 && fixed && g_->fixedAlign_[static_cast<size_t>(c)] >= 0) a = g_->fixedAlign_[static_cast<size_t>(c)];
+    if (a < 0) a = g_->colAlign_[static_cast<size_t>(c)];
+    return QtAlign(a, cell.numeric);
 }
 
 GridDelegate::GridDelegate(Grid *g) : QStyledItemDelegate(g), g_(g) {}
@@ -96,13 +88,6 @@ int GridDelegate::textWidth(const QStyleOptionViewItem &o)
     const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1;
     return style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget).width() - 2 * margin;
-}
-
-QString GridDelegate::fitted(const QStyleOptionViewItem &o) const
-{
-    const int width = textWidth(o);
-    if (o.fontMetrics.horizontalAdvance(o.text) <= width) return o.text;
-    return o.fontMetrics.elidedText(o.text, Qt::ElideRight, width);
 }
 
 int GridDelegate::overheadPx(const QWidget *view) const
@@ -131,26 +116,60 @@ QRect GridDelegate::visiblePart(const QModelIndex &ix, const QRect &cell, const 
 
 QString GridDelegate::shownText(const QModelIndex &ix, const QRect &cell, const QWidget *view) const
 {
-    QStyleOptionViewItem o;
-    o.initFrom(view);
-    o.widget = view;
-    o.rect = visiblePart(ix, cell, view);
-    initStyleOption(&o, ix);
-    return fitted(o);
+    if (!g_->valid(ix.row(), ix.column())) return {};
+    return g_->fittedText(g_->cell(ix.row(), ix.column()), visiblePart(ix, cell, view).width() - g_->overheadPx());
 }
 
+// Draws the text prepared when the cell was written, cut on the right where the cell is too narrow: a style
+// would clip a right-aligned text at its left end, so "0.3333333" could read "3333333".
 void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &ix) const
 {
-    QStyleOptionViewItem o(opt);
-    initStyleOption(&o, ix);
-    o.rect = visiblePart(ix, opt.rect, opt.widget);
-    o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    // The style would clip a right-aligned text at its left end, so "0.3333333" could read "3333333".
-    o.text = fitted(o);
-    o.textElideMode = Qt::ElideNone;
-    const QStyle *style = o.widget ? o.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
-    if (ix.row() == g_->row_ && ix.column() == g_->col_ && g_->focused_) {
+    const int r = ix.row(), c = ix.column();
+    if (!g_->valid(r, c)) return;
+    const auto &cell = g_->cell(r, c);
+    const bool fixed = r < g_->fixedRows_ || c < g_->fixedCols_;
+    const bool lit = g_->highlighted(r, c);
+    const QRect rect = visiblePart(ix, opt.rect, opt.widget);
+    const QPalette &pal = g_->palette();
+    if (cell.back.isValid())
+        p->fillRect(rect, cell.back);
+    else if (fixed)
+        p->fillRect(rect, pal.color(QPalette::Button));
+    else if (lit)
+        p->fillRect(rect, pal.color(QPalette::Highlight));
+
+    if (!cell.text.isEmpty()) {
+        const int overhead = g_->overheadPx();
+        const QRect area = rect.adjusted(overhead / 2, 0, -(overhead - overhead / 2), 0);
+        const QStaticText &text = g_->preparedText(cell, rect.width() - overhead);
+        const QSizeF size = text.size();
+        const Qt::Alignment align = g_->model_->alignment(r, c);
+        double x = area.left();
+        if (align & Qt::AlignRight)
+            x = area.right() + 1 - size.width();
+        else if (align & Qt::AlignHCenter)
+            x = area.left() + (area.width() - size.width()) / 2;
+        int y = area.top();
+        if (align & Qt::AlignBottom)
+            y = area.bottom() + 1 - static_cast<int>(size.height());
+        else if (align & Qt::AlignVCenter)
+            y = area.top() + (area.height() - static_cast<int>(size.height())) / 2;
+        QPalette::ColorGroup group = QPalette::Disabled;
+        if (opt.state & QStyle::State_Enabled)
+            group = opt.state & QStyle::State_Active ? QPalette::Normal : QPalette::Inactive;
+        QColor ink = opt.palette.color(group, QPalette::Text);
+        if (cell.fore.isValid())
+            ink = cell.fore;
+        else if (!fixed && lit)
+            ink = pal.color(QPalette::HighlightedText);
+        p->save();
+        if (size.width() > area.width() || size.height() > area.height()) p->setClipRect(rect, Qt::IntersectClip);
+        p->setPen(ink);
+        p->setFont(cell.bold ? g_->boldFont_ : g_->font());
+        p->drawStaticText(QPointF(x, y), text);
+        p->restore();
+    }
+    if (r == g_->row_ && c == g_->col_ && g_->focused_) {
         QPen pen(opt.palette.color(QPalette::Text));
         pen.setStyle(Qt::DotLine);
         p->save();

@@ -14,9 +14,9 @@ class GridModel : public QAbstractTableModel {
     QVariant data(const QModelIndex &ix, int role) const override;
     void reset();
     void changedAll();
+    Qt::Alignment alignment(int r, int c) const;
 
   private:
-    bool highlighted(int r, int c) const;
     Grid *g_;
 };
 
@@ -27,12 +27,11 @@ class GridDelegate : public QStyledItemDelegate {
     // The text a cell of this size shows: the whole text when it fits, else its start with the elision mark,
     // so that a number too wide for its column never reads as another number.
     QString shownText(const QModelIndex &ix, const QRect &cell, const QWidget *view) const;
-    // The cell width a text needs beyond its own width (style margins).
+    // The cell width a text needs beyond its own width (style margins); the grid keeps it.
     int overheadPx(const QWidget *view) const;
 
   private:
     static int textWidth(const QStyleOptionViewItem &o);
-    QString fitted(const QStyleOptionViewItem &o) const;
     QRect visiblePart(const QModelIndex &ix, const QRect &cell, const QWidget *view) const;
     Grid *g_;
 };

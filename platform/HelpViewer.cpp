@@ -1,5 +1,7 @@
 #include "platform/HelpViewer.h"
+#include "platform/WindowPlace.h"
 #include "platform/core/Services.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 QString helpFolder;
@@ -61,7 +64,18 @@ QPointer<HelpWindow> window;
 
 void OpenPage(const QString &page)
 {
-    if (!window) window = new HelpWindow;
+    QWidget *from = QApplication::activeModalWidget();
+    if (!from) from = QApplication::activeWindow();
+    const bool fresh = !window;
+    if (fresh) window = new HelpWindow;
+    // A modal window blocks every window but its own: help asked for inside one belongs to it, so that it can be
+    // read, scrolled and closed while that window stays open, and the window manager keeps it above its owner.
+    window->winId();
+    if (QWindow *handle = window->windowHandle()) {
+        QWidget *modal = QApplication::activeModalWidget();
+        handle->setTransientParent(modal && modal != window ? modal->windowHandle() : nullptr);
+    }
+    if (fresh || !window->isVisible()) WindowPlace::PlaceBeside(window, from);
     window->show(page);
 }
 

@@ -1,31 +1,26 @@
 #include "platform/ListFill.h"
-#include "data/Lists.h"
 #include <QComboBox>
 #include <QListWidget>
 
 namespace {
-const QString NoData = QStringLiteral("#nil#");
-
-QVariant ItemData(int n, const QString &data)
+QVariant ItemData(qsizetype n, const QStringList &numbers)
 {
-    return QVariant(ListItem(n, data).trimmed().toDouble());
+    return QVariant(n < numbers.size() ? numbers[n].trimmed().toDouble() : 0.0);
 }
 } // namespace
 
-void FillFromList(QComboBox *box, const QString &list, const QString &data)
+void FillFromList(QComboBox *box, const QStringList &items, const QStringList &numbers)
 {
-    const int count = ListItemCount(list);
-    for (int i = 0; i < count; ++i) {
-        box->addItem(ListItem(i + 1, list));
-        if (data != NoData) box->setItemData(box->count() - 1, ItemData(i + 1, data));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        box->addItem(items[i]);
+        if (!numbers.isEmpty()) box->setItemData(box->count() - 1, ItemData(i, numbers));
     }
 }
 
-void FillFromList(QListWidget *box, const QString &list, const QString &data)
+void FillFromList(QListWidget *box, const QStringList &items, const QStringList &numbers)
 {
-    const int count = ListItemCount(list);
-    for (int i = 0; i < count; ++i) {
-        auto *item = new QListWidgetItem(ListItem(i + 1, list), box);
-        if (data != NoData) item->setData(Qt::UserRole, ItemData(i + 1, data));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        auto *item = new QListWidgetItem(items[i], box);
+        if (!numbers.isEmpty()) item->setData(Qt::UserRole, ItemData(i, numbers));
     }
 }

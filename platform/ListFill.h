@@ -1,9 +1,9 @@
 #pragma once
-// Fills combo and list boxes from the "|" option lists.
-#include <QString>
+// Fills combo and list boxes from option lists.
+#include <QStringList>
 class QComboBox;
 class QListWidget;
 
-// Appends every item of list (without clearing); unless data is "#nil#", item n gets item n of data as its number.
-void FillFromList(QComboBox *box, const QString &list, const QString &data);
-void FillFromList(QListWidget *box, const QString &list, const QString &data);
+// Appends every item (without clearing); when numbers are given, item n gets numbers[n] as its number.
+void FillFromList(QComboBox *box, const QStringList &items, const QStringList &numbers = {});
+void FillFromList(QListWidget *box, const QStringList &items, const QStringList &numbers = {});

@@ -1,42 +1,36 @@
 #include "platform/PrnObj.h"
-#include "data/DataSet.h"
-#include "data/SystemProc.h"
+#include "data/SaveFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
-#include <filesystem>
-#include <sys/stat.h>
 
 const QString PrinterSurface::PdfFile = QStringLiteral("PDF file");
 
 namespace {
-// The permissions a new file gets from the user's umask (the working file is private until it is complete).
-QFileDevice::Permissions NewFilePermissions()
+const QStringList *installedNames = nullptr;
+QString currentPrinter; // empty: the default printer
+
+QStringList SystemPrinterNames()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFileDevice::Permissions p;
-    if (mode & S_IRUSR) p |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (mode & S_IWUSR) p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (mode & S_IRGRP) p |= QFileDevice::ReadGroup;
-    if (mode & S_IWGRP) p |= QFileDevice::WriteGroup;
-    if (mode & S_IROTH) p |= QFileDevice::ReadOther;
-    if (mode & S_IWOTH) p |= QFileDevice::WriteOther;
-    return p;
+    return installedNames ? *installedNames : QPrinterInfo::availablePrinterNames();
 }
 } // namespace
 
 struct PrinterSurface::Doc {
-    QString target;                      // the PDF file the user chose
-    std::unique_ptr<QTemporaryFile> tmp; // written first, renamed over the target only when complete
-    QPainter painter;                    // after the file: ends before it goes
+    QString target; // the PDF file the user chose
+    // A PDF document is made in memory and written as every file of the program is, so that a full disk
+    // leaves the previous file whole and is reported.
+    QBuffer bytes;
+    std::unique_ptr<QPdfWriter> pdf;
+    QPainter painter; // after the writer: ends before it goes
 };
 
 PrinterSurface::PrinterSurface() : device_(DefaultPrinter())
@@ -52,13 +46,20 @@ PrinterSurface::~PrinterSurface()
 
 QStringList PrinterSurface::Printers()
 {
-    QStringList names = QPrinterInfo::availablePrinterNames();
+    QStringList names = SystemPrinterNames();
     names << PdfFile;
     return names;
 }
 
+QStringList PrinterSurface::PrinterFonts(const QString &)
+{
+    // Qt prints with the fonts of the system, for every printer and for a file alike.
+    return QFontDatabase::families();
+}
+
 QString PrinterSurface::DefaultPrinter()
 {
+    if (installedNames) return installedNames->isEmpty() ? PdfFile : installedNames->first();
     const QString name = QPrinterInfo::defaultPrinterName();
     return name.isEmpty() ? PdfFile : name;
 }
@@ -80,7 +81,7 @@ void PrinterSurface::MakePrinter()
 bool PrinterSurface::SetDevice(const QString &name)
 {
     if (DocOpen()) return false;
-    if (name != PdfFile && !QPrinterInfo::availablePrinterNames().contains(name)) return false;
+    if (name != PdfFile && !SystemPrinterNames().contains(name)) return false;
     device_ = name;
     MakePrinter();
     return true;
@@ -88,23 +89,25 @@ bool PrinterSurface::SetDevice(const QString &name)
 
 QStringList PrinterSurface::FontNames() const
 {
-    return QFontDatabase::families();
+    return PrinterFonts(device_);
 }
 
 void PrinterSurface::SetOrientation(int16_t o)
 {
     Surface::SetOrientation(o);
-    printer_->setPageOrientation(orientation_ == 1 ? QPageLayout::Portrait : QPageLayout::Landscape);
+    const auto orientation = orientation_ == 1 ? QPageLayout::Portrait : QPageLayout::Landscape;
+    printer_->setPageOrientation(orientation);
+    if (doc_ && doc_->pdf) doc_->pdf->setPageOrientation(orientation);
 }
 
-QString PrinterSurface::ProposedPdfName()
+QString PrinterSurface::ProposedPdfName(const QString &dataFile, const QString &documentsFolder)
 {
-    const QString data = DS().DataFileName.trimmed();
+    const QString data = dataFile.trimmed();
     if (!data.isEmpty()) {
         const QFileInfo fi(data);
         return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".pdf");
     }
-    return GetDocumentsFolder() + QStringLiteral("/Untitled.pdf");
+    return documentsFolder + QStringLiteral("/Untitled.pdf");
 }
 
 bool PrinterSurface::BeginDoc()
@@ -112,7 +115,7 @@ bool PrinterSurface::BeginDoc()
     if (state_ != Idle) return state_ == Printing;
     doc_ = std::make_unique<Doc>();
     if (device_ == PdfFile) {
-        const QFileInfo proposed(ProposedPdfName());
+        const QFileInfo proposed(pdfName_ ? pdfName_() : QStringLiteral("Untitled.pdf"));
         FileDialogRequest rq;
         rq.title = QStringLiteral("Print to PDF");
         rq.filters = QStringList{QStringLiteral("PDF Files (*.pdf)")};
@@ -129,15 +132,20 @@ bool PrinterSurface::BeginDoc()
         if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".pdf");
         const QFileInfo fi(target);
         doc_->target = fi.absoluteFilePath();
-        doc_->tmp = std::make_unique<QTemporaryFile>(fi.absolutePath() + QStringLiteral("/.kvl-print-XXXXXX.pdf"));
-        if (!doc_->tmp->open()) {
+        // A folder that takes no file fails now, before the pages are drawn for nothing.
+        QTemporaryFile probe(fi.absolutePath() + QStringLiteral("/.kvl-print-XXXXXX.pdf"));
+        if (!probe.open()) {
             state_ = Failed;
             return false;
         }
-        doc_->tmp->close(); // the printer writes it by name
-        printer_->setOutputFileName(doc_->tmp->fileName());
+        doc_->bytes.open(QIODevice::WriteOnly);
+        doc_->pdf = std::make_unique<QPdfWriter>(&doc_->bytes);
+        doc_->pdf->setResolution(printer_->resolution());
+        doc_->pdf->setPageLayout(printer_->pageLayout());
+        doc_->pdf->setTitle(printer_->docName());
     }
-    if (!doc_->painter.begin(printer_.get())) {
+    QPaintDevice *device = doc_->pdf ? static_cast<QPaintDevice *>(doc_->pdf.get()) : printer_.get();
+    if (!doc_->painter.begin(device)) {
         state_ = Failed;
         return false;
     }
@@ -156,7 +164,12 @@ QPainter *PrinterSurface::Painter()
 void PrinterSurface::NewPage()
 {
     if (state_ == Idle) BeginDoc();
-    if (state_ == Printing) printer_->newPage();
+    if (state_ == Printing) {
+        if (doc_->pdf)
+            doc_->pdf->newPage();
+        else
+            printer_->newPage();
+    }
     SetCurrentX(0);
     SetCurrentY(0);
 }
@@ -170,28 +183,23 @@ void PrinterSurface::Cls()
 int PrinterSurface::EndDoc()
 {
     const State s = state_;
-    bool ok = s != Failed;
+    int err = s == Failed ? PrinterErrorNo : 0;
     if (s == Printing) {
-        ok = doc_->painter.end();
-        if (ok && doc_->tmp) {
-            // The finished file replaces the target in one step: a failure leaves the old file as it was. It
-            // takes the permissions of the file it replaces, or those of a new file.
-            const QFileDevice::Permissions perms =
-                QFile::exists(doc_->target) ? QFile::permissions(doc_->target) : NewFilePermissions();
-            QFile::setPermissions(doc_->tmp->fileName(), perms);
-            std::error_code ec;
-            std::filesystem::rename(doc_->tmp->fileName().toStdString(), doc_->target.toStdString(), ec);
-            ok = !ec;
-            if (ok) {
-                doc_->tmp->setAutoRemove(false);
+        if (!doc_->painter.end()) {
+            err = PrinterErrorNo;
+        } else if (doc_->pdf) {
+            // Whole or not at all: the written file replaces the target in one step and keeps its permissions.
+            lastPdfWrite_ = WriteFileAtomic(doc_->target, doc_->bytes.data());
+            if (lastPdfWrite_.ok)
                 lastPdf_ = doc_->target;
-            }
+            else
+                err = PdfFileErrorNo;
         }
     }
     Discard();
     SetCurrentX(0);
     SetCurrentY(0);
-    return ok ? 0 : PrinterErrorNo;
+    return err;
 }
 
 void PrinterSurface::Discard()
@@ -242,8 +250,30 @@ PrinterSurface &PrnObj()
 
 void ShowPrinterError(int errorNo, const QString &description)
 {
+    if (errorNo == PdfFileErrorNo) {
+        Svc().message(SaveFailedText(QStringLiteral("PDF file"), PrnObj().LastPdfWrite()), MsgIcon::Critical);
+        return;
+    }
     const QString text = errorNo == PrinterErrorNo
                              ? QStringLiteral("Printer error.    ")
                              : QStringLiteral("Error %1\r\n%2.    ").arg(errorNo).arg(description);
     Svc().message(text, MsgIcon::Exclamation);
+}
+
+QString CurrentPrinter()
+{
+    return currentPrinter.isEmpty() ? PrinterSurface::DefaultPrinter() : currentPrinter;
+}
+
+bool SetCurrentPrinter(const QString &deviceName)
+{
+    if (!PrinterSurface::Printers().contains(deviceName)) return false;
+    currentPrinter = deviceName;
+    return true;
+}
+
+void InstallPrinterNames(const QStringList *names)
+{
+    installedNames = names;
+    currentPrinter.clear();
 }

@@ -4,13 +4,17 @@
 // the PDF file chosen when it began. Positions are twips or device pixels as the scale mode says; inside,
 // twips become device pixels of the printer's resolution, so fonts stay in points.
 #include "platform/Surface.h"
+#include "platform/core/AtomicFile.h"
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QPrinter;
 
 // The error number a failed document reports: the printer could not start, write or finish it.
 constexpr int PrinterErrorNo = 482;
+// The error number of a PDF document that could not be written into its file (LastPdfWrite says why).
+constexpr int PdfFileErrorNo = 75;
 
 class PrinterSurface final : public Surface {
   public:
@@ -21,6 +25,8 @@ class PrinterSurface final : public Surface {
 
     // The system's printers by device name, then "PDF file".
     static QStringList Printers();
+    // The font names a printer offers, in its order.
+    static QStringList PrinterFonts(const QString &deviceName);
     // The system's default printer, or "PDF file" when there is none.
     static QString DefaultPrinter();
     QString DeviceName() const { return device_; }
@@ -43,14 +49,19 @@ class PrinterSurface final : public Surface {
     QPainter *PagePainter() { return Painter(); }
     // Ends the page and moves to the top left corner of the next one.
     void NewPage();
-    // Ends the document: the pages go to the printer or the PDF file. 0, or PrinterErrorNo when the document
-    // could not be started or written (a PDF file is then left as it was). A cancelled document gives 0.
+    // Ends the document: the pages go to the printer or the PDF file. 0, PrinterErrorNo when the document
+    // could not be started or finished, PdfFileErrorNo when its file could not be written (a PDF file is then
+    // left as it was). A cancelled document gives 0.
     int EndDoc();
     // The file the last PDF document was written to.
     QString LastPdfPath() const { return lastPdf_; }
+    // How the last write of a PDF file went.
+    const AtomicWriteResult &LastPdfWrite() const { return lastPdfWrite_; }
     // The name the save dialog proposes: the data file's name with ".pdf" in its folder, else "Untitled.pdf"
     // in the documents folder.
-    static QString ProposedPdfName();
+    static QString ProposedPdfName(const QString &dataFile, const QString &documentsFolder);
+    // The program's proposal for a PDF document, asked each time one begins; without it "Untitled.pdf".
+    void SetPdfNameSource(std::function<QString()> source) { pdfName_ = std::move(source); }
     // The page is not cleared: only the position returns to the top left corner.
     void Cls() override;
 
@@ -71,10 +82,22 @@ class PrinterSurface final : public Surface {
     std::unique_ptr<Doc> doc_;
     QString device_;
     QString lastPdf_;
+    std::function<QString()> pdfName_;
+    AtomicWriteResult lastPdfWrite_;
     State state_ = Idle;
 };
 
 // The report printer, made on first use with the default printer (or "PDF file").
 PrinterSurface &PrnObj();
-// The message of a failed document: "Printer error.    " for PrinterErrorNo, else the number and the text.
+
+// The platform's current printer: the system default until a printer is chosen. Choosing one in the Print
+// Options makes it current at once, while the report printer changes only by OK; a chart prints on the
+// current printer. Setting a name that is not in Printers() changes nothing and gives false.
+QString CurrentPrinter();
+bool SetCurrentPrinter(const QString &deviceName);
+
+// The printers the system reports; tests install their own list (nullptr returns to the system's).
+void InstallPrinterNames(const QStringList *names);
+// The message of a failed document: "Printer error.    " for PrinterErrorNo, the reason the file was not
+// written for PdfFileErrorNo, else the number and the text.
 void ShowPrinterError(int errorNo, const QString &description = QString());

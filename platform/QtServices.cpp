@@ -133,7 +133,6 @@ void QtServices::refreshStatus()
 
 void QtServices::progress(int step)
 {
-    if (progressHook) progressHook(step);
     QCoreApplication::processEvents();
 }
 

@@ -4,6 +4,7 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
+#include "data/SystemProc.h"
 #include "engine/Autofit.h"
 #include "engine/HomogenMod.h"
 #include "engine/LayerCalc.h"
@@ -26,8 +27,6 @@ namespace {
 // Layer thickness every fit starts from, as a user would type a first guess; coverage likewise.
 constexpr double FitStartThick = 1.0;
 constexpr double FitStartCover = 0.5;
-
-const QString CrLf = QStringLiteral("\r\n");
 
 // The scenarios. Compositions in percent of the result type; thicknesses in nm. Densities (g/cm3) and band
 // gaps (eV) are handbook values of the bulk materials; the adventitious carbon is a CH2 layer.
@@ -118,13 +117,18 @@ const std::vector<SampleScenario> &Table()
         {.file = "ZnS islands, Plane islands.kvd",
          .title = "Simulated data: ZnS islands on silica, Plane model with fitted coverage",
          .shows = "ZnS grown on silica as flat islands: the island height and the covered fraction of the "
-                  "surface fitted together from the Zn, S, Si and O lines",
+                  "surface fitted together from two zinc lines of different depth of information, the sulfur line "
+                  "and the oxygen line of the silica",
          .kind = SampleKind::Layers,
          .geometry = ModPlane,
          .labelSet = 3,
          .labelUnit = 1, // min
-         .lines = {{"Zn", "2p3", ""}, {"S", "2p", ""}, {"Si", "2p", ""}, {"O", "1s", ""}},
-         .materials = {{"SiO2", {0, 0, 1, 2}, 0, 2, 2.20f, 8.9f}, {"ZnS", {1, 1, 0, 0}, 0, 2, 4.09f, 3.6f, 2}},
+         // Zn 2p3 and Zn 3p are attenuated by the islands' height differently, which fixes it; O 1s gives the
+         // uncovered share. A second silica line (Si 2p) would add a ratio that barely depends on either, and
+         // the fit of unweighted ratios would trade height against coverage to follow its noise.
+         .lines = {{"Zn", "2p3", ""}, {"Zn", "3p", ""}, {"S", "2p", ""}, {"O", "1s", ""}},
+         .materials = {{"SiO2", {0, 0, 0, 2}, 0, 2, 2.20f, 8.9f, 1, 60.08f, 16},
+                       {"ZnS", {1, 1, 1, 0}, 0, 2, 4.09f, 3.6f, 2}},
          .islands = true,
          .experiments = {{"Growth 1", "5", {1.5f}, 0.35f},
                          {"Growth 2", "10", {2.5f}, 0.55f},
@@ -300,7 +304,7 @@ bool SetLines(const SampleScenario &s, QString &why)
         d.ChemState(e) = QString::fromLatin1(l.state);
     }
     d.NumElem = static_cast<int16_t>(e);
-    FillFromLibrary(1, d.NumElem);
+    ShowNotices(FillFromLibrary(1, d.NumElem));
     for (int k = 1; k <= d.NumElem; ++k) {
         if (d.BE(k) > 0 && d.CrossSec(k) > 0 && d.AtWeight(k) > 0) continue;
         why = QStringLiteral("the library has no data for ") + LineText(s.lines[size_t(k - 1)]);
@@ -343,7 +347,7 @@ bool SetModel(const SampleScenario &s, QString &why)
         for (size_t k = 0; k < m.comp.size(); ++k)
             d.LayerComp(jj, static_cast<int>(k) + 1) = m.comp[k];
     }
-    CalcLayerMolWeights();
+    ShowNotices(CalcLayerMolWeights());
     CalcLayerValElec();
     for (size_t j = 0; j < s.materials.size(); ++j) {
         if (s.materials[j].molW > 0) d.LayerMolW(static_cast<int>(j)) = s.materials[j].molW;
@@ -354,8 +358,8 @@ bool SetModel(const SampleScenario &s, QString &why)
     for (size_t i = 0; i < s.polyFactors.size() && i < 9; ++i)
         d.PolyFactor(static_cast<int>(i) + 1) = s.polyFactors[i];
     d.ModelDefined = true;
-    LoadModelCoef();
-    CalcModelIMFPs(0, d.NumLayers);
+    ShowNotices(LoadModelCoef());
+    ShowNotices(CalcModelIMFPs(0, d.NumLayers));
     for (int j = 0; j <= d.NumLayers; ++j)
         for (int k = 1; k <= d.NumElem; ++k)
             if (!(d.LayerIMFP(j, k) > 0)) {
@@ -399,7 +403,7 @@ bool SimulateHomogeneous(const SampleScenario &s, QString &why)
             for (size_t e = 0; e < s.lines.size(); ++e)
                 if (IsOxygenLine(s, e)) amounts(xx, static_cast<int>(e) + 1) = static_cast<float>(oxygen);
     }
-    return SimulHomogen(amounts, why);
+    return Shown(SimulHomogen(amounts, why));
 }
 
 bool SimulateOxideLayer(const SampleScenario &s, QString &why)
@@ -437,11 +441,12 @@ bool SimulateLayers(const SampleScenario &s, QString &why)
             m.LayerThick(j) = j <= int(ex.values.size()) ? ex.values[size_t(j - 1)] : 0.0;
         m.Coverage = ex.cover >= 0 ? ex.cover : 0.0;
         d.SelExp = static_cast<int16_t>(xx);
-        if (!CheckStartValues()) {
+        if (!Shown(CheckStartValues())) {
             why = QStringLiteral("the thicknesses of experiment %1 were refused").arg(xx);
             return false;
         }
         const SimulRow row = SimulCompute(xx);
+        ShowNotices(row.notices);
         if (!row.ok || !row.message.isEmpty()) {
             why = row.message.isEmpty() ? QStringLiteral("experiment %1 was not simulated").arg(xx) : row.message;
             return false;
@@ -457,11 +462,11 @@ bool SimulateLayers(const SampleScenario &s, QString &why)
     }
     for (int x = 1; x <= fits; ++x) {
         d.SelExp = static_cast<int16_t>(x);
-        if (!BeginLayerCalc() || !AutofitAccepted()) {
+        if (!Shown(BeginLayerCalc()) || !Shown(AutofitAccepted())) {
             why = QStringLiteral("the model of experiment %1 cannot be fitted").arg(x);
             return false;
         }
-        if (!RunAutofit() || !StoreThickness()) {
+        if (!Shown(RunAutofit()) || !StoreThickness()) {
             why = QStringLiteral("the fit of experiment %1 wrote no thicknesses").arg(x);
             return false;
         }
@@ -611,6 +616,8 @@ bool WriteExchange(const SampleScenario &s, const QString &path, QString &why)
         out << row.join(QLatin1Char(';'));
     }
     out << QStringLiteral("END");
+    // The format has no notes; what the example was made from follows its END line, which readers ignore.
+    out << QString() << NotesText(s).split(CrLf);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         why = f.errorString();
@@ -732,16 +739,16 @@ bool WriteSample(const SampleScenario &s, const QString &folder, QString &why)
     } else {
         int16_t result = SaveFailed;
         DS().IsTemplate = false;
-        SaveDataFile(path, result);
+        result = SaveDataFile(path).value;
         if (result != SaveWritten) {
             why = QStringLiteral("the data file was not written (code %1)").arg(result);
             return false;
         }
     }
     InitData(DefaultsFrom::Built);
-    QString name = path;
-    bool ok = false;
-    LoadDataFile(name, ok);
+    const LoadRun run = LoadDataFile(path);
+    ShowNotices(run.notices); // a message while reading back means the example is not clean
+    const bool ok = run.ok;
     const DataSet &d = DS();
     if (!ok) {
         why = QStringLiteral("the written file does not read back");

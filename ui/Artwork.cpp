@@ -1,8 +1,12 @@
 #include "ui/Artwork.h"
+#include "data/FileIO.h"
+#include <QDir>
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <cmath>
 #include <numbers>
 
@@ -110,6 +114,23 @@ QPixmap SplashPicture(const QSize &size)
     p.drawText(parts.title, Qt::AlignLeft | Qt::AlignVCenter, SplashTitle);
     p.setFont(parts.subtitleFont);
     p.drawText(parts.subtitle, Qt::AlignLeft | Qt::AlignTop, SplashSubtitle);
+    return pm;
+}
+
+// Drawing the picture (its fonts fitted to their places) delayed every start: it is drawn once per size and
+// program version and kept in the user's cache folder. A cache that cannot be read or written is drawn around.
+QPixmap CachedSplashPicture(const QSize &size)
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    const QString file =
+        folder + QStringLiteral("/splash-%1x%2-%3.png").arg(size.width()).arg(size.height()).arg(ProgVersion);
+    QPixmap pm;
+    if (!folder.isEmpty() && pm.load(file, "PNG") && pm.size() == size) return pm;
+    pm = SplashPicture(size);
+    if (!folder.isEmpty() && QDir().mkpath(folder)) {
+        QSaveFile out(file);
+        if (out.open(QIODevice::WriteOnly) && pm.save(&out, "PNG")) out.commit();
+    }
     return pm;
 }
 

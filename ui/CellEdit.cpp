@@ -57,13 +57,13 @@ void GridKeyDown(GridForm *w, int &keyCode, int, int direction)
         if (header) return; // row numbers and headers are not data
         if (w->WindowId != IdSimul) PushUndo(UndoDeleteCell, w);
         g->setText(QString());
-        d.Modified = true;
+        GridEdited(w);
         return;
     case Grid::KeyBack: {
         if (header) return;
         const QString t = g->Text();
         if (!t.isEmpty()) g->setText(t.left(t.size() - 1));
-        d.Modified = true;
+        GridEdited(w);
         return;
     }
     case Grid::KeyReturn:
@@ -98,15 +98,15 @@ QString FilterKey(int &keyAscii, bool numeric)
     if (keyAscii == 13 || keyAscii == 8 || keyAscii == 9) return {};
     const QChar ch(keyAscii);
     if (!numeric) {
-        DS().Modified = true;
+        GridEdited(nullptr);
         return QString(ch);
     }
     if (QStringLiteral("*+-/0123456789Ee").contains(ch)) {
-        DS().Modified = true;
+        GridEdited(nullptr);
         return QString(ch);
     }
     if (IsDecimalMark(ch)) {
-        DS().Modified = true;
+        GridEdited(nullptr);
         return DecSep;
     }
     Svc().beep();
@@ -294,7 +294,7 @@ bool FinishCellEdit(GridForm *w, bool byCommand)
             g->setCurrentCell(UI().EditRow, UI().EditCol);
             PushUndo(UndoEditCell, w);
             g->setText(text);
-            d.Modified = true;
+            GridEdited(w);
         }
     }
     w->txtEdit->hide();

@@ -95,9 +95,9 @@ void PasteTable(GridForm *w)
     g->setClip(ParseClipText(QGuiApplication::clipboard()->text(), PastePlain, shape));
     g->setRowSel(1);
     g->setColSel(1);
-    // The Layer Thickness table has no typing of its own to be read back later: its pasted values go now.
-    if (id == IdModelRes) w->StoreGrid();
-    DS().Modified = true;
+    // The pasted values reach the data set now, so that the results and the other windows follow them at once.
+    w->StoreGrid();
+    DataChanged(KindsOf(id), Reload::Now, id, true);
 }
 
 void ClearTable(GridForm *w)
@@ -134,7 +134,7 @@ void ClearTable(GridForm *w)
     } else if (id == IdModelRes) {
         w->StoreGrid(); // every thickness and coverage becomes empty
     }
-    d.Modified = true;
+    DataChanged(KindsOf(id), Reload::OnActivate, id);
 }
 
 // A selection of whole rows runs from column 1 to the last column, in either direction.
@@ -147,9 +147,12 @@ void InsertRow(GridForm *w)
 {
     DataSet &d = DS();
     const int id = w->WindowId;
-    if (id != IdElements && id != IdIntensity) return;
     const Grid *g = w->grdEntry;
-    if (!WholeRows(g) || g->RowSel() != g->Row() || g->Row() < 1) return;
+    // Refused like the other refusals, with a beep: only one whole row of these two tables can be inserted.
+    if ((id != IdElements && id != IdIntensity) || !WholeRows(g) || g->RowSel() != g->Row() || g->Row() < 1) {
+        Svc().beep();
+        return;
+    }
     const int r = g->Row();
     // What was typed into the table moves down with its rows.
     w->StoreGrid();
@@ -163,7 +166,7 @@ void InsertRow(GridForm *w)
         LoadIntensityTable();
         Frame().ExpRowInserted = true;
         d.NumExper = CountIntRows();
-        RefreshWindows(false, d.RefreshFlag);
+        DataChanged(ExpRowKinds, Reload::Now, id, d.RefreshFlag);
     } else {
         if (d.NumElem >= MaxElem) {
             Svc().beep();
@@ -172,37 +175,42 @@ void InsertRow(GridForm *w)
         InsertElemRow(r);
         LoadElementsTable();
         Frame().ElemRowInserted = true;
+        DataChanged(ElemRowKinds, Reload::OnActivate, id);
     }
-    d.Modified = true;
 }
 
 void DeleteRows(GridForm *w)
 {
     DataSet &d = DS();
     const int id = w->WindowId;
-    if (id != IdElements && id != IdIntensity) return;
     const Grid *g = w->grdEntry;
-    if (!WholeRows(g)) return;
     int first = std::min(g->Row(), g->RowSel()), last = std::max(g->Row(), g->RowSel());
-    if (first < 1) return;
+    if ((id != IdElements && id != IdIntensity) || !WholeRows(g) || first < 1) {
+        Svc().beep();
+        return;
+    }
     // The grid is stored before the row count is taken: rows typed in count.
     w->StoreGrid();
     const int n = id == IdIntensity ? d.NumExpRows : d.NumElem;
-    if (first > n) return;
+    if (first > n) {
+        Svc().beep();
+        return;
+    }
     last = std::min(last, n);
     if (id == IdIntensity) {
         SaveDeletedRows(KindExpRows, first, last);
         DeleteExpRows(first, last);
         d.NumExper = CountIntRows();
-        RefreshWindows(false, false);
     } else {
         SaveDeletedRows(KindElemRows, first, last);
         DeleteElemRows(first, last);
-        RefreshWindows(true, false);
     }
     UndoInfo(UndoNumElem) = d.NumElem;
     UndoInfo(UndoNumExpRows) = d.NumExpRows;
-    d.Modified = true;
+    if (id == IdIntensity)
+        DataChanged(ExpRowKinds, Reload::Now);
+    else
+        DataChanged(ElemRowKinds, Reload::Rebuild);
 }
 
 MsgAnswer AskUndoAnyway(const QString &reason, int dropped)
@@ -221,9 +229,9 @@ void RestoreDeletedRows(int kind)
 {
     DataSet &d = DS();
     UndoDeleteRows(kind);
-    d.NeedCalc = true;
     if (kind == KindElemRows) d.ColsStale = true;
-    d.Modified = true;
+    d.NumExper = CountIntRows();
+    DataChanged(kind == KindElemRows ? ElemRowKinds : ExpRowKinds, Reload::Rebuild);
 }
 
 void UndoDeleteRowsCmd(GridForm *w)
@@ -269,7 +277,6 @@ void UndoDeleteRowsCmd(GridForm *w)
         RestoreDeletedRows(kind);
     }
     d.NumExper = CountIntRows();
-    RefreshWindows(true, false);
 }
 
 // Range text of the selection for another program: CR LF between rows.
@@ -288,7 +295,7 @@ void CutCells(GridForm *w)
     g->setFillStyle(Grid::FillRepeat);
     g->setText(QString());
     g->setFillStyle(Grid::FillSingle);
-    DS().Modified = true;
+    GridEdited(w);
 }
 
 void PasteCells(GridForm *w)
@@ -307,7 +314,7 @@ void PasteCells(GridForm *w)
             text.replace(CR, Tab);
         g->setClip(text);
     }
-    DS().Modified = true;
+    GridEdited(w);
 }
 
 // Line ends made CR, empty lines and blanks at both ends of the text and of every line removed, one CR
@@ -586,7 +593,7 @@ void mdiMain::mnuPopupItem_Click(int index)
         break;
     case PopupItem::Undo:
         DoUndo();
-        DS().Modified = true;
+        GridEdited(w);
         break;
     default:
         break;

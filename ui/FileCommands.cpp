@@ -1,6 +1,8 @@
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/Reader.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
@@ -32,7 +34,6 @@ const QStringList OpenFilters = {
     QStringLiteral("All XPS Kavrel Files (*.kvd *.kvt *.kvx)"), QStringLiteral("All Files (*)")};
 const QStringList SaveFilters = {QStringLiteral("XPS Kavrel Data Files (*.kvd)"),
                                  QStringLiteral("XPS Kavrel Template Files (*.kvt)")};
-const QString CrLf = QStringLiteral("\r\n");
 const QString CrLf2 = QStringLiteral("\r\n\r\n");
 
 // The notes shown with an exchange file opened as an example (they are not part of the data set).
@@ -48,6 +49,16 @@ QString ExchangeExampleNotes()
            CrLf2;
 }
 
+// Reads the file DataFileName names into the reset data set and shows what the reader met.
+void LoadNamedFile()
+{
+    DataSet &d = DS();
+    const LoadRun run = LoadDataFile(d.DataFileName);
+    d.DataFileName = run.fileName;
+    d.LoadOK = run.ok;
+    ShowNotices(run.notices);
+}
+
 } // namespace
 
 void mdiMain::OpenCommandLineFile()
@@ -55,7 +66,7 @@ void mdiMain::OpenCommandLineFile()
     DataSet &d = DS();
     d.DataFileName = QFileInfo(args.constFirst()).absoluteFilePath();
     SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
-    LoadDataFile(d.DataFileName, d.LoadOK);
+    LoadNamedFile();
     ShowLoadedData();
 }
 
@@ -69,7 +80,7 @@ void mdiMain::OpenDroppedFile(const QString &path)
     d.DataFileName = path;
     SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
     // The process's current folder stays as it is: later relative paths must not depend on a drop.
-    LoadDataFile(d.DataFileName, d.LoadOK);
+    LoadNamedFile();
     ShowLoadedData();
     statusBar()->setToolTip(QString());
     d.LibOpt(LibOption::ExampleLayout) = 0;
@@ -79,7 +90,7 @@ void mdiMain::OpenDroppedFile(const QString &path)
 int16_t mdiMain::AskSaveChanges()
 {
     DataSet &d = DS();
-    if (frmNotes::NotesChanged()) d.Modified = true;
+    if (frmNotes::NotesChanged()) DataChanged(ChNotes);
     if (!d.Modified) return SaveNothing;
     switch (Svc().message(QStringLiteral("Do you want to save your changes?    "), MsgIcon::Exclamation,
                           MsgButtons::YesNoCancel)) {
@@ -215,7 +226,7 @@ void mdiMain::FileOpen(bool example)
     d.DataFileName = choice->path;
     // An example leaves the user's data folder as it was.
     if (!example) SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
-    LoadDataFile(d.DataFileName, d.LoadOK);
+    LoadNamedFile();
     if (!d.LoadOK) {
         // The reader has reported; the panels follow the data set it left.
         status->SetTitle();
@@ -223,7 +234,7 @@ void mdiMain::FileOpen(bool example)
         return;
     }
     if (example) {
-        ApplyExampleLayout();
+        ApplyExampleLayout(choice->path);
     } else {
         ShowLoadedData();
         d.LoadedFromExchange = false;
@@ -232,7 +243,7 @@ void mdiMain::FileOpen(bool example)
     ResetFocus();
 }
 
-void mdiMain::ApplyExampleLayout()
+void mdiMain::ApplyExampleLayout(const QString &path)
 {
     DataSet &d = DS();
     const int16_t code = d.LibOpt(LibOption::ExampleLayout);
@@ -257,7 +268,9 @@ void mdiMain::ApplyExampleLayout()
     if (w & 8) d.DepthColOn = true;
     ShowLoadedData();
     if (d.LoadedFromExchange) {
-        d.Notes = ExchangeExampleNotes();
+        // An example keeps what it was made from after its END line, where no reader looks.
+        const QString about = ExchangeTail(path);
+        d.Notes = ExchangeExampleNotes() + (about.isEmpty() ? QString() : about + CrLf);
         Shell().NotesWrap = 1;
         mnuViewItem_Click(ViewItem::Notes);
         d.Notes.clear();
@@ -290,9 +303,10 @@ void mdiMain::FileSave()
         FileSaveAs();
         return;
     }
-    int16_t result = SaveFailed;
-    SaveDataFile(path, result);
-    if (result == SaveFailed) Svc().beep(); // the writer has said why, and that the file is unchanged
+    const Reported<int16_t> saved = SaveDataFile(path);
+    ShowNotices(saved.notices);
+    const int16_t result = saved.value;
+    if (result == SaveFailed) Svc().beep(); // the message has said why, and that the file is unchanged
     MainSaveOK = result == SaveWritten;
     status->SetTitle();
 }
@@ -334,8 +348,9 @@ void mdiMain::FileSaveAs()
     SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
     const bool modifiedBefore = d.Modified;
     const QString titleBefore = d.Titles(1);
-    int16_t result = SaveFailed;
-    SaveDataFile(path, result);
+    const Reported<int16_t> saved = SaveDataFile(path);
+    ShowNotices(saved.notices);
+    const int16_t result = saved.value;
     // A template holds no intensities and no results: the data set is still unsaved after it.
     if (asTemplate && result == SaveWritten) d.Modified = modifiedBefore || d.Titles(1) != titleBefore;
     if (result != SaveWritten || d.IsTemplate) {

@@ -6,9 +6,11 @@
 #include "data/SystemProc.h"
 #include "engine/HomogenMod.h"
 #include "engine/IMFPcalc.h"
+#include "platform/Grid.h"
 #include "platform/core/NumFormat.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include <QScreen>
 
 namespace {
 constexpr int LabelColTwips = 1100;
@@ -44,6 +46,19 @@ int16_t ReadInt(const Grid *g, int row, int col, int16_t emptyMarker)
     return ValInt(t);
 }
 
+int TextColTwips(const Grid *g, int col, int minTwips, const QStringList &more)
+{
+    int need = minTwips;
+    for (int r = 0; r < g->Rows(); ++r)
+        need = std::max(need, g->TextTwips(g->TextMatrix(r, col), g->CellFontBold(r, col)));
+    for (const QString &t : more)
+        need = std::max(need, g->TextTwips(t));
+    const QScreen *screen = g->screen();
+    const int screenTwips =
+        screen ? static_cast<int>(screen->availableGeometry().width() * Grid::twipsPerPixelX() * 0.8) : need;
+    return std::max(minTwips, std::min(need, screenTwips));
+}
+
 void SetupLabelCols(GridForm *w)
 {
     DataSet &d = DS();
@@ -60,7 +75,11 @@ void SetupLabelCols(GridForm *w)
         g->setCols(k + 1);
         g->setFixedAlignment(k, Grid::CenterCenter);
         g->setColAlignment(k, Grid::LeftCenter);
-        g->setColWidth(k, LabelColTwips);
+        // As wide as the longest label of the set: the cells are filled later, from the same texts.
+        QStringList labels;
+        for (int x = 1; x <= MaxExp; ++x)
+            labels << d.ExpLabel(x, m).trimmed();
+        g->setColWidth(k, TextColTwips(g, k, LabelColTwips, labels));
         QString header = d.LabelName(m).trimmed();
         if (m >= 3 && m <= 5) header += QStringLiteral(" (") + d.UnitLabel(m - 2).trimmed() + QLatin1Char(')');
         g->setTextMatrix(0, k, header);
@@ -158,7 +177,9 @@ void PutListCol(GridForm *w, const Vec<int16_t, 40> &codes, int count, int col, 
 void PutDepthCol(GridForm *w)
 {
     DataSet &d = DS();
-    if (!CheckDepthData() || d.LabelVis(3) != 1) return;
+    const Reported<bool> depth = CheckDepthData();
+    ShowNotices(depth.notices);
+    if (!depth.value || d.LabelVis(3) != 1) return;
     Grid *g = w->grdEntry;
     int k = 0;
     for (int c = 1; c <= d.NumLabelCols; ++c)

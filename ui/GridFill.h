@@ -3,10 +3,16 @@
 // columns, formatted blocks of numbers), reading cells back, and the two experiment row counts.
 #include "data/Tables.h"
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class GridForm;
 class Grid;
+
+// The width a column needs for the longest of its texts as they are shown (the cells it holds and those given,
+// bold where the cell is bold), never below minTwips and never wider than the screen: a name cut short may read
+// as another.
+int TextColTwips(const Grid *g, int col, int minTwips, const QStringList &more = {});
 
 void SetupLabelCols(GridForm *w);
 void PutLabelCols(GridForm *w, int firstRow, int count);

@@ -10,6 +10,16 @@
 
 class QMdiSubWindow;
 
+// The grid events each data entry window (Elements, Intensity, IMFPs, model IMFPs, Model) handles in its own
+// way: declared once here, in the window's protected section, and defined in the window.
+#define ENTRY_GRID_HANDLERS                                                                                            \
+    void grid_LostFocus() override;                                                                                    \
+    void grid_KeyDown(int &keyCode, int shift) override;                                                               \
+    void grid_KeyPress(int &keyAscii) override;                                                                        \
+    void grid_LeaveCell() override;                                                                                    \
+    void grid_DblClick() override;                                                                                     \
+    void grid_MouseDown(int button, int shift, int x, int y) override;
+
 class GridForm : public QWidget {
     Q_OBJECT
   public:
@@ -52,6 +62,9 @@ class GridForm : public QWidget {
 
     // Closes the window as code does (unload mode 0); false when its query kept it open.
     bool UnloadByCode();
+    // The window was given the user's own size from elsewhere (a restored workspace): later rebuilds of its
+    // table keep that size instead of fitting the window to the table.
+    void KeepUserSize() { userSized_ = true; }
 
   protected:
     // ---- Grid and editor events; the defaults follow the common pattern of the data windows

@@ -1,4 +1,7 @@
 #include "ui/GridFramework.h"
+#include "platform/Twips.h"
+
+#include "data/Changes.h"
 #include "ui/CellEdit.h"
 
 #include "data/DataSet.h"
@@ -12,6 +15,7 @@
 #include "ui/mdiMain.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -34,12 +38,37 @@ int IdOf(const QWidget *w)
     return Windows::IdOf(w);
 }
 
+// A table window reloads with its table's painting held, so that the table paints once, when it is whole,
+// even where the reload shows a message in between. Only the table is held: it repaints after a reload
+// anyway, where holding the whole window would repaint all of it.
+class PaintHeld {
+  public:
+    explicit PaintHeld(QWidget *w)
+    {
+        if (auto *f = qobject_cast<GridForm *>(w)) {
+            grid_ = f->grdEntry;
+            if (grid_) grid_->setPaintHeld(true);
+        }
+    }
+    ~PaintHeld()
+    {
+        if (grid_) grid_->setPaintHeld(false);
+    }
+    Q_DISABLE_COPY(PaintHeld)
+
+  private:
+    QPointer<Grid> grid_;
+};
+
 // Activate runs when another child window becomes the active one, not when the program regains the focus.
 void OnActivated(QMdiSubWindow *sw)
 {
     if (!sw || !sw->widget() || sw->widget() == lastActivated) return;
     lastActivated = sw->widget();
-    if (auto *f = qobject_cast<GridForm *>(sw->widget())) f->Form_Activate();
+    if (auto *f = qobject_cast<GridForm *>(sw->widget())) {
+        const PaintHeld held(f);
+        f->Form_Activate();
+    }
 }
 
 } // namespace
@@ -57,23 +86,6 @@ namespace {
 bool Loaded(const QMdiSubWindow *sw)
 {
     return IdOf(sw->widget()) >= 0;
-}
-
-double Tpx()
-{
-    return Grid::twipsPerPixelX();
-}
-double Tpy()
-{
-    return Grid::twipsPerPixelY();
-}
-int ToPxX(double twips)
-{
-    return static_cast<int>(std::lround(twips / Tpx()));
-}
-int ToPxY(double twips)
-{
-    return static_cast<int>(std::lround(twips / Tpy()));
 }
 
 // Frame and caption of a child window: outer size less the client area.
@@ -99,6 +111,14 @@ void SetChildArea(QMdiArea *area)
     theArea = area;
     lastActivated = nullptr;
     if (area) QObject::connect(area, &QMdiArea::subWindowActivated, area, &OnActivated);
+    // The open windows follow the change path; a replaced data set opens its windows afresh.
+    static ChangeSubscription reloads;
+    reloads = area ? ChangeSubscription(ChAll,
+                                        [](const ChangeNote &n) {
+                                            if (n.replaced || n.reload == Reload::OnActivate) return;
+                                            RefreshWindows(n.reload == Reload::Rebuild, n.keepFocus);
+                                        })
+                   : ChangeSubscription();
 }
 
 bool IsDataWindowId(int id)
@@ -175,7 +195,8 @@ bool ShowGridWindow(int id, bool open)
     sw->setWindowIcon(QApplication::windowIcon());
     f->Form_Load();
     SetUsableMinimum(f);
-    if (x >= 0 && y >= 0) sw->move(ToPxX(x), ToPxY(y));
+    if (x >= 0 && y >= 0) sw->move(TwipsToPixelsX(x), TwipsToPixelsY(y));
+    KeepClearOfWizard(sw);
     sw->show();
     theArea->setActiveSubWindow(sw);
     return true;
@@ -198,13 +219,44 @@ void RefreshWindows(bool rebuild, bool keepFocus)
                 continue;
             }
             const int id = IdOf(w);
-            if (qobject_cast<GridForm *>(w) || IsDataWindowId(id)) Windows::Refresh(id, rebuild);
+            if (qobject_cast<GridForm *>(w) || IsDataWindowId(id)) {
+                const PaintHeld held(w);
+                Windows::Refresh(id, rebuild);
+            }
         }
     if (keepFocus && active && theArea)
         if (auto *sw = qobject_cast<QMdiSubWindow *>(active->parentWidget())) {
             theArea->setActiveSubWindow(sw);
             if (auto *f = qobject_cast<GridForm *>(active.data())) f->grdEntry->setFocus();
         }
+}
+
+Changes KindsOf(int id)
+{
+    switch (id) {
+    case IdElements:
+        return ChElements;
+    case IdIntensity:
+        return ChIntensities | ChLabels | ChExpRows;
+    case IdIMFPs:
+        return ChIMFPs | ChLabels;
+    case IdModIMFPs:
+        return ChModel | ChModelIMFPs;
+    case IdModel:
+        return ChModel;
+    case IdModelRes:
+        return ChThickness | ChLabels;
+    case IdResults:
+        return ChLabels; // typing there names experiments; Omit and Visible say so themselves
+    default:
+        return 0;
+    }
+}
+
+void GridEdited(const GridForm *w)
+{
+    if (!w) w = qobject_cast<const GridForm *>(ActiveChild());
+    if (w) DataChanged(KindsOf(w->WindowId), Reload::OnActivate, w->WindowId);
 }
 
 void StoreActiveGrid()
@@ -245,9 +297,9 @@ void SetUsableMinimum(GridForm *w)
     const Grid *g = w->grdEntry;
     int width = 0, height = 0;
     for (int c = 0; c < std::min(g->Cols(), g->FixedCols() + 1); ++c)
-        width += ToPxX(g->ColWidth(c));
+        width += TwipsToPixelsX(g->ColWidth(c));
     for (int r = 0; r < std::min(g->Rows(), g->FixedRows() + 2); ++r)
-        height += ToPxY(g->RowHeight(r));
+        height += TwipsToPixelsY(g->RowHeight(r));
     const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const QSize extra = FrameExtra(sw);
     const int top = g->y();
@@ -257,7 +309,7 @@ void SetUsableMinimum(GridForm *w)
 
 int SnapToPixels(double value, int axis)
 {
-    const double p = axis == 1 ? Tpx() : Tpy();
+    const double p = axis == 1 ? TwipsPerPixelX() : TwipsPerPixelY();
     return static_cast<int>(std::nearbyint(value / p) * p); // the default rounding mode: halves to even
 }
 
@@ -265,7 +317,7 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset)
 {
     Grid *g = w->grdEntry;
     QMdiSubWindow *sw = w->subWindow();
-    const int topPx = ToPxY(topOffset);
+    const int topPx = TwipsToPixelsY(topOffset);
     if (sw && (sw->isMaximized() || sw->isMinimized())) {
         w->fillClientArea(topPx);
         return;
@@ -277,24 +329,24 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset)
     int32_t width = 0;
     for (int c = 0; c < maxCols; ++c)
         width += g->ColWidth(c);
-    width += static_cast<int32_t>(frame * Tpx());
+    width += static_cast<int32_t>(frame * TwipsPerPixelX());
     if (maxRows <= 0 || maxRows >= g->Rows()) maxRows = g->Rows();
     int32_t height = 0;
     for (int r = 0; r < maxRows; ++r)
         height += g->RowHeight(r);
-    height += static_cast<int32_t>(frame * Tpy());
+    height += static_cast<int32_t>(frame * TwipsPerPixelY());
     const int bar = w->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     int bars = Grid::ScrollNone;
     if (maxCols < g->Cols()) {
-        height += static_cast<int32_t>(bar * Tpy());
+        height += static_cast<int32_t>(bar * TwipsPerPixelY());
         bars |= Grid::ScrollHorizontal;
     }
     if (maxRows < g->Rows()) {
-        width += static_cast<int32_t>(bar * Tpx());
+        width += static_cast<int32_t>(bar * TwipsPerPixelX());
         bars |= Grid::ScrollVertical;
     }
     g->setScrollBars(static_cast<Grid::ScrollBarsMode>(bars));
-    const int wPx = ToPxX(width), hPx = ToPxY(height);
+    const int wPx = TwipsToPixelsX(width), hPx = TwipsToPixelsY(height);
     g->setGeometry(0, topPx, wPx, hPx);
     QScopedValueRollback skip(Frame().SkipResize, true);
     w->resize(wPx, hPx + topPx);
@@ -308,7 +360,7 @@ void VisibleGridCols(GridForm *w, int &count)
 {
     const Grid *g = w->grdEntry;
     const QWidget *main = theArea ? theArea->window() : nullptr;
-    const double limit = 0.95 * (main ? main->frameGeometry().width() * Tpx() : 1e9);
+    const double limit = 0.95 * (main ? main->frameGeometry().width() * TwipsPerPixelX() : 1e9);
     double sum = 0;
     for (int i = 0; i < g->Cols(); ++i) {
         sum += g->ColWidth(i);
@@ -326,16 +378,16 @@ void ChildGeometry(QWidget *w, int &left, int &top, int &width, int &height)
     QRect r = frame->geometry();
     if (frame->isMaximized() || frame->isMinimized())
         r = frame->normalGeometry().isValid() ? frame->normalGeometry() : r;
-    left = static_cast<int>(std::lround(r.x() * Tpx()));
-    top = static_cast<int>(std::lround(r.y() * Tpy()));
-    width = static_cast<int>(std::lround(r.width() * Tpx()));
-    height = static_cast<int>(std::lround(r.height() * Tpy()));
+    left = static_cast<int>(std::lround(r.x() * TwipsPerPixelX()));
+    top = static_cast<int>(std::lround(r.y() * TwipsPerPixelY()));
+    width = static_cast<int>(std::lround(r.width() * TwipsPerPixelX()));
+    height = static_cast<int>(std::lround(r.height() * TwipsPerPixelY()));
 }
 
 void SetChildGeometry(QWidget *w, int left, int top, int width, int height)
 {
     QWidget *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget()) ? w->parentWidget() : w;
-    frame->setGeometry(ToPxX(left), ToPxY(top), ToPxX(width), ToPxY(height));
+    frame->setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
 }
 
 void NextWindowPos(int &x, int &y)
@@ -355,6 +407,41 @@ void NextWindowPos(int &x, int &y)
         x = lastW;
         y = lastTop;
     }
+}
+
+void KeepClearOfWizard(QMdiSubWindow *sw)
+{
+    const QWidget *wizard = Windows::Find(IdWizard);
+    if (!theArea || !sw || !wizard || !wizard->isVisible() || !wizard->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    const QWidget *view = theArea->viewport();
+    const QRect cover(view->mapFromGlobal(wizard->frameGeometry().topLeft()), wizard->frameGeometry().size());
+    QRect r = sw->geometry();
+    if (!r.intersects(cover)) return;
+    const QRect area(QPoint(0, 0), view->size());
+    const QRect left(QPoint(cover.left() - r.width(), r.top()), r.size());
+    const QRect below(QPoint(r.left(), cover.bottom() + 1), r.size());
+    // The nearer of the two places that lie within the client area.
+    const QRect *best = nullptr;
+    for (const QRect *place : {&left, &below})
+        if (area.contains(*place) && !place->intersects(cover) &&
+            (!best ||
+             (place->topLeft() - r.topLeft()).manhattanLength() < (best->topLeft() - r.topLeft()).manhattanLength()))
+            best = place;
+    if (best) sw->move(best->topLeft());
+}
+
+QSize ClientAreaSize()
+{
+    if (!theArea) return {};
+    if (theArea->isVisible()) return theArea->viewport()->size();
+    // A hidden main window has not been laid out for its current size: its area and the area's viewport still
+    // have their first, tiny sizes. Laying the main window out now gives the area the size it is shown with.
+    if (QLayout *layout = theArea->window()->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    return theArea->contentsRect().size();
 }
 
 void DockRight(QWidget *w)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "data/Changes.h"
 #include "ui/MainIds.h"
 
 class QMdiArea;
@@ -39,6 +40,14 @@ QWidget *ActiveChild();
 int ActiveChildId();
 
 void RefreshWindows(bool rebuild, bool keepFocus);
+// What rows of experiments and of element lines carry: inserting, deleting, moving or restoring them changes all.
+constexpr Changes ExpRowKinds = ChExpRows | ChIntensities | ChLabels | ChIMFPs | ChThickness;
+constexpr Changes ElemRowKinds = ChElements | ChIntensities | ChIMFPs | ChModel | ChModelIMFPs;
+// The kinds of data (data/Changes.h) that a window's table holds; 0 for a window that holds none of the data set.
+Changes KindsOf(int id);
+// A cell of the window's table was typed, cleared, pasted or cycled: the window shows it already, the data set
+// takes it when the grid is stored. nullptr: the active table window.
+void GridEdited(const GridForm *w);
 // A click into a child window whose Activate has not run yet runs it first: the reload of Activate then
 // comes before the click's cell, never after it (the activation of a program's window can come late).
 void ActivateBeforeInput(QWidget *child);
@@ -56,6 +65,13 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset);
 QSize FrameExtra(QMdiSubWindow *sw);
 void VisibleGridCols(GridForm *w, int &count);
 void NextWindowPos(int &x, int &y);
+// A child window about to be shown is moved out from under the docked Data Wizard (a window of its own that
+// stays above the client area): to the wizard's left or below it, whichever is nearer; where it fits neither,
+// it stays.
+void KeepClearOfWizard(QMdiSubWindow *sw);
+// Pixels of the client area the child windows are placed in, as the user sees it: before the main window is
+// first shown, the size its layout will give the area.
+QSize ClientAreaSize();
 void DockRight(QWidget *w);
 // Shows, refreshes or unloads the parameter summary window as the option, an open example and the wizard say.
 void ShowParamSummary();

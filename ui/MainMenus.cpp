@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "engine/DepthScale.h"
 #include "platform/HelpViewer.h"
@@ -158,6 +159,7 @@ void mdiMain::ConnectMenus()
         connect(mnuToolsItem[i], &QAction::triggered, this, [this, i] { mnuToolsItem_Click(i); });
     connect(mnuToolsItem[ToolsItem::DataWizard], &QAction::triggered, this, [this](bool on) {
         QScopedValueRollback busy(UI().MenuBusy, true);
+        wizardPending = 0;
         Windows::Show(IdWizard, on);
     });
     for (int i : {ToolsModelItem::TestModel, ToolsModelItem::MarkUnusedIMFPs, ToolsModelItem::MolecularWeight,
@@ -190,13 +192,22 @@ void mdiMain::UpdateMenus()
     mnuFileItem[FileItem::Print]->setEnabled(exists(IdPrinting));
     mnuFileItem[FileItem::PrintCurrent]->setEnabled(UpperWindows().canPrintWindow(ActiveWindowId()));
 
-    // Edit acts on the grid windows: nothing to act on until one can be opened. Undo Delete Rows is offered
-    // exactly when element or experiment rows are kept.
-    const bool grids = exists(IdElements);
-    for (int i :
-         {EditItem::InsertRow, EditItem::DeleteRows, EditItem::CopyTable, EditItem::PasteTable, EditItem::ClearTable})
-        mnuEditItem[i]->setEnabled(grids);
-    mnuEditItem[EditItem::UndoDeleteRows]->setEnabled(UndoInfo(UndoKind) > 0);
+    // Commands that act on the active window are offered only where they would act: a greyed item says so
+    // before the click instead of a click that does nothing.
+    const int active = ActiveChildId();
+    const bool rowWindow = active == IdElements || active == IdIntensity;
+    const bool tableWindow =
+        rowWindow || active == IdIMFPs || active == IdModIMFPs || active == IdModelRes || active == IdModel;
+    mnuEditItem[EditItem::InsertRow]->setEnabled(rowWindow);
+    mnuEditItem[EditItem::DeleteRows]->setEnabled(rowWindow);
+    // Kept element rows come back in the Elements window, experiment rows in the Intensity window.
+    mnuEditItem[EditItem::UndoDeleteRows]->setEnabled(UndoInfo(UndoKind) > 0 && UndoInfo(UndoKind) == active);
+    const bool copyable = d.NumElem > 0 && (tableWindow || active == IdResults);
+    mnuEditItem[EditItem::CopyTable]->setEnabled(copyable);
+    for (QAction *a : mnuCopyto)
+        a->setEnabled(copyable);
+    mnuEditItem[EditItem::PasteTable]->setEnabled(tableWindow);
+    mnuEditItem[EditItem::ClearTable]->setEnabled(tableWindow);
 
     mnuViewItem[ViewItem::Elements]->setEnabled(exists(IdElements));
     mnuViewItem[ViewItem::Intensity]->setEnabled(d.NumElem > 0 && exists(IdIntensity));
@@ -215,21 +226,25 @@ void mdiMain::UpdateMenus()
     mnuViewItem[ViewItem::Chart]->setChecked(open(IdChart));
     mnuViewItem[ViewItem::Model]->setChecked(open(IdModel));
     mnuViewItem[ViewItem::ModelLayout]->setChecked(open(IdModelDraw));
-    mnuToolsItem[ToolsItem::DataWizard]->setChecked(UpperWindows().wizardLoaded());
+    mnuToolsItem[ToolsItem::DataWizard]->setChecked(UpperWindows().wizardLoaded() || wizardPending != 0);
     mnuViewItem[ViewItem::Chart]->setEnabled(mnuViewItem[ViewItem::Results]->isChecked() && exists(IdChart));
 
-    mnuToolsItem[ToolsItem::LibraryLookup]->setEnabled(open(IdElements));
+    mnuToolsItem[ToolsItem::LibraryLookup]->setEnabled(open(IdElements) && active == IdElements);
     mnuToolsItem[ToolsItem::Model]->setEnabled(d.NumElem > 0 && d.Settings(Set::Model) > ModHomogen && exists(IdModel));
     mnuToolsItem[ToolsItem::Simulation]->setEnabled(d.NumElem > 0 && d.Settings(Set::Model) >= ModPlane &&
                                                     exists(IdSimul));
-    mnuToolsItem[ToolsItem::DepthScale]->setEnabled(open(IdResults));
+    mnuToolsItem[ToolsItem::DepthScale]->setEnabled(open(IdResults) && active == IdResults);
     mnuToolsItem[ToolsItem::SplitIntensity]->setEnabled(d.NumExper > 0 && d.NumElem > 1 && exists(IdSplit));
     mnuToolsItem[ToolsItem::DataWizard]->setEnabled(exists(IdWizard));
-    mnuToolsModel[ToolsModelItem::TestModel]->setEnabled(exists(IdModTest));
-    // The Layer Thickness window's pop-up acts on that window only; until it exists nothing may run.
-    if (!exists(IdModelRes))
-        for (int i : {ResultItem::Omit, ResultItem::Visible, ResultItem::ResetAll})
-            mnuModResItem[i]->setEnabled(false);
+    mnuToolsModel[ToolsModelItem::TestModel]->setEnabled(active == IdModel && exists(IdModTest));
+    mnuToolsModel[ToolsModelItem::MarkUnusedIMFPs]->setEnabled(active == IdModel);
+    mnuToolsModel[ToolsModelItem::MolecularWeight]->setEnabled(active == IdModel || active == IdModIMFPs);
+    mnuToolsModel[ToolsModelItem::ValenceElectrons]->setEnabled(active == IdModIMFPs);
+    mnuToolsModel[ToolsModelItem::CalculateIMFPs]->setEnabled(active == IdModel);
+    // The Layer Thickness window's pop-up acts on that window only; until it exists nothing may run. Its Omit
+    // stays disabled. Set both ways: the menus are first updated before the windows are registered.
+    for (int i : {ResultItem::Visible, ResultItem::ResetAll})
+        mnuModResItem[i]->setEnabled(exists(IdModelRes));
 }
 
 // ---------------------------------------------------------------- View, Tools, Window and Help commands
@@ -314,11 +329,16 @@ void mdiMain::mnuToolsItem_Click(int index)
             return;
         Windows::Open(IdSimul);
     } else if (index == ToolsItem::DepthScale) {
-        if (ActiveWindowId() == IdResults && CreateDepthScale()) RefreshWindows(true, d.RefreshFlag);
+        if (ActiveWindowId() == IdResults) {
+            const Reported<bool> depth = CreateDepthScale();
+            ShowNotices(depth.notices);
+            if (depth.value) DataChanged(ChLabels, Reload::Rebuild, IdResults, d.RefreshFlag);
+        }
     } else if (index == ToolsItem::SplitIntensity) {
         Windows::Open(IdSplit);
     } else if (index == ToolsItem::DataWizard) {
         QAction *item = mnuToolsItem[ToolsItem::DataWizard];
+        wizardPending = 0;
         item->setChecked(!item->isChecked());
         Windows::Show(IdWizard, item->isChecked());
     }

@@ -166,7 +166,6 @@ void InsertExpRow(int pos)
 {
     DataSet &d = DS();
     if (d.NumExpRows + 1 > MaxExp) return;
-    d.NeedCalc = true;
     ShiftExpRows(d.NumExpRows, pos, pos, -1);
     ClearExpRows(pos, pos);
     ++d.NumExpRows;
@@ -176,7 +175,6 @@ void InsertElemRow(int pos)
 {
     DataSet &d = DS();
     if (d.NumElem + 1 > MaxElem) return;
-    d.NeedCalc = true;
     d.ColsStale = true;
     ShiftElemRows(d.NumElem, pos, pos, -1);
     ClearElemRows(pos, pos);
@@ -188,7 +186,6 @@ void InsertElemRow(int pos)
 void DeleteExpRows(int first, int last)
 {
     DataSet &d = DS();
-    d.NeedCalc = true;
     ShiftExpRows(d.NumExpRows, first, last, +1);
     ClearExpRows(d.NumExpRows - last + first, d.NumExpRows);
     d.NumExpRows = static_cast<int16_t>(d.NumExpRows - (last - first + 1));
@@ -197,7 +194,6 @@ void DeleteExpRows(int first, int last)
 void DeleteElemRows(int first, int last)
 {
     DataSet &d = DS();
-    d.NeedCalc = true;
     ShiftElemRows(d.NumElem, first, last, +1);
     ClearElemRows(d.NumElem - last + first, d.NumElem);
     DeleteElemBase(first, last);
@@ -247,9 +243,8 @@ void MoveExpRow(int from, int to)
     DeleteExpRows(from, from);
     InsertExpRow(to);
     PasteExpRows(to, to, 0);
-    RefreshWindows(false, false);
     UndoInfo(UndoRearranged) = 1;
-    d.Modified = true;
+    DataChanged(ExpRowKinds, Reload::Now);
 }
 
 void MoveElemRow(int from, int to)
@@ -261,9 +256,8 @@ void MoveElemRow(int from, int to)
     DeleteElemRows(from, from);
     InsertElemRow(to);
     PasteElemRows(to, to, 0);
-    RefreshWindows(false, false);
     UndoInfo(UndoRearranged) = 1;
-    d.Modified = true;
+    DataChanged(ElemRowKinds, Reload::Now);
 }
 
 void SaveDeletedRows(int kind, int first, int last)

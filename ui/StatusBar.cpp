@@ -1,4 +1,5 @@
 #include "ui/StatusBar.h"
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
@@ -183,7 +184,7 @@ void StatusPanels::EditTitle(const QString &prompt)
     } while (answer.size() > TitleMax);
     if (!answer.trimmed().isEmpty()) {
         DS().Titles(1) = answer.trimmed();
-        DS().Modified = true;
+        DataChanged(ChTitle);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/Library.h"
 #include "engine/ModelTools.h"
@@ -32,7 +33,7 @@ void mdiMain::mnuToolsModel_Click(int index)
             ReadModIMFPTable();
         else
             return;
-        CalcLayerMolWeights();
+        ShowNotices(CalcLayerMolWeights());
         if (id == IdModel)
             LoadModelTable();
         else
@@ -40,7 +41,7 @@ void mdiMain::mnuToolsModel_Click(int index)
         break;
     case ToolsModelItem::ValenceElectrons:
         if (id != IdModIMFPs) return;
-        LibRefreshElements();
+        ShowNotices(LibRefreshElements());
         ReadModIMFPTable();
         CalcLayerValElec();
         LoadModIMFPTable();
@@ -52,15 +53,15 @@ void mdiMain::mnuToolsModel_Click(int index)
         const Grid *g = w->grdEntry;
         const int row = g->Row(), rowSel = g->RowSel(), col = g->Col(), colSel = g->ColSel(), rows = g->Rows();
         ReadModelTable();
-        LibRefreshElements();
+        ShowNotices(LibRefreshElements());
         int first = 0, last = 0;
         IMFPLayerRange(row, rowSel, col, colSel, rows, first, last);
-        CalcModelIMFPs(first, last);
+        ShowNotices(CalcModelIMFPs(first, last));
         LoadModelTable();
         break;
     }
     default:
         return;
     }
-    d.Modified = true;
+    DataChanged(ChModel | ChModelIMFPs | ChElements, Reload::OnActivate, id);
 }

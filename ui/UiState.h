@@ -21,7 +21,7 @@ struct UiState {
     float SplitStep = 0; // steps below 1 (0.1) are common for small intensities
 };
 
-// The one instance. Its first use makes InitData reset it with each new data set.
+// The one instance. The program's window services reset it with each new data set (InitData).
 UiState &UI();
 // A new data set: the state starts afresh, keeping the result pop-up's context and taking the summary switch
 // from the settings.

@@ -5,8 +5,8 @@
 #include "data/FileIO.h"
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
+#include "data/WorkspaceFile.h"
 #include "platform/core/Services.h"
-#include "platform/core/Win1252.h"
 #include "platform/core/WindowServices.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
@@ -22,43 +22,21 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QStandardPaths>
 #include <cmath>
 #include <vector>
 
+static_assert(int(WsResults) == int(IdResults) && int(WsModelRes) == int(IdModelRes) && int(WsChart) == int(IdChart) &&
+                  int(WsModelDraw) == int(IdModelDraw) && int(WsMain) == int(IdMain),
+              "the workspace file numbers its windows as the registry does");
+
 namespace {
-const QString Header = QStringLiteral("XPS Kavrel Workspace");
-// Every "Pos ", "Win " and "Top " line ends in a multiple of this number; 99 times it stays below 32768.
-constexpr int CheckMultiplier = 317;
-constexpr int MaxFields = 42;
-
-QString CheckNumber()
-{
-    return QString::number(QRandomGenerator::global()->bounded(100) * CheckMultiplier);
-}
-
-// The shortest text that reads back as the same single-precision number, with "." whatever the locale.
-QString FloatText(float v)
-{
-    for (int p = 1; p <= 9; ++p) {
-        const QString s = QString::number(static_cast<double>(v), 'g', p);
-        if (s.toFloat() == v) return s.toUpper();
-    }
-    return QString::number(static_cast<double>(v), 'g', 9).toUpper();
-}
-
 // Switch i of an open window as the workspace keeps it; off when the window is closed.
 bool SwitchOn(int id, size_t i)
 {
     const std::vector<int> values = UpperWindows().workspaceSwitches(id);
     return i < values.size() && values[i] != 0;
-}
-
-QString Flag(bool b)
-{
-    return b ? QStringLiteral("1") : QStringLiteral("0");
 }
 
 int StateOf(const QWidget *frame)
@@ -92,39 +70,6 @@ std::vector<QWidget *> LoadedWindows()
     return list;
 }
 
-// Reading numbers: the numeric value of the text with "." as decimal separator, rounded to the target.
-bool NumField(const QStringList &f, int i, double &v)
-{
-    if (i < 1 || i > f.size()) return false;
-    bool ok = false;
-    v = f[i - 1].trimmed().toDouble(&ok);
-    return ok && std::isfinite(v);
-}
-
-bool IntField(const QStringList &f, int i, int32_t &v, double lo = -2147483648.0, double hi = 2147483647.0)
-{
-    double d = 0;
-    if (!NumField(f, i, d)) return false;
-    d = std::nearbyint(d);
-    if (d < lo || d > hi) return false;
-    v = static_cast<int32_t>(d);
-    return true;
-}
-
-bool Int16Field(const QStringList &f, int i, int16_t &v)
-{
-    int32_t x = 0;
-    if (!IntField(f, i, x, -32768, 32767)) return false;
-    v = static_cast<int16_t>(x);
-    return true;
-}
-
-bool CheckPasses(const QStringList &f, int i)
-{
-    int16_t v = 0;
-    return Int16Field(f, i, v) && v % CheckMultiplier == 0;
-}
-
 // Twips from the file, kept so that the rectangle lies within bounds (also twips).
 void KeepWithin(const QRect &bounds, int32_t &left, int32_t &top, int32_t &width, int32_t &height)
 {
@@ -155,12 +100,13 @@ bool PlaceWindow(int id, int32_t left, int32_t top, int32_t width, int32_t heigh
     if (id == IdNotes || !ChildArea())
         KeepWithin(ScreenTwips(), left, top, width, height);
     else
-        KeepWithin(ToTwips(QRect(QPoint(0, 0), ChildArea()->viewport()->size())), left, top, width, height);
+        KeepWithin(ToTwips(QRect(QPoint(0, 0), ClientAreaSize())), left, top, width, height);
     if (!mdiMain::Main()) return false;
     Windows::Open(id);
     QWidget *w = Windows::Find(id);
     if (!w) return false;
     SetChildGeometry(w, left, top, width, height);
+    if (auto *table = qobject_cast<GridForm *>(w)) table->KeepUserSize();
     QWidget *frame = FrameOf(w);
     if (state == 1)
         frame->showMinimized();
@@ -171,54 +117,10 @@ bool PlaceWindow(int id, int32_t left, int32_t top, int32_t width, int32_t heigh
     return true;
 }
 
-// A workspace line holds at most 42 short fields or one file path; a workspace file a few hundred lines.
-constexpr qint64 MaxLineBytes = 8192;
-// No screen is a million twips across: a place beyond it is not the program's own.
-constexpr int32_t MaxTwips = 1000000;
-constexpr qint64 MaxFileBytes = 1 << 20;
-
-// Where the reading is, and why it stopped (empty: a stop that needs no words).
-struct ReadPlace {
-    int line = 0;
-    QString why;
-} place;
-
-QString AtLine(const char *what)
-{
-    return QStringLiteral("line %1 %2").arg(place.line).arg(QLatin1String(what));
-}
-
-// One line of the file without its line end; false at the end of the file or at a line too long to be one.
-bool NextLine(QFile &file, QString &text)
-{
-    if (file.atEnd()) return false;
-    ++place.line;
-    const QByteArray raw = file.readLine(MaxLineBytes);
-    if (!raw.endsWith('\n') && !file.atEnd()) {
-        place.why = AtLine("is longer than any workspace line");
-        return false;
-    }
-    text = FromWin1252(raw);
-    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
-        text.chop(1);
-    return true;
-}
-
-bool NextFields(QFile &file, QStringList &fields)
-{
-    QString text;
-    if (!NextLine(file, text)) return false;
-    fields = SplitFields(text, QStringLiteral(" ,"));
-    if (fields.size() <= MaxFields) return true;
-    place.why = AtLine("holds more values than any workspace line");
-    return false;
-}
-
 // Ends the reading with the sound; a stop with a reason also says what was not restored and why.
-bool Stop(const QString &why = QString())
+bool Stop(const QString &reason = QString())
 {
     Svc().beep();
-    const QString reason = why.isEmpty() ? place.why : why;
     if (!reason.isEmpty())
         Svc().message(QStringLiteral("The saved workspace was not restored completely: ") + reason +
                           QStringLiteral(".    "),
@@ -226,98 +128,42 @@ bool Stop(const QString &why = QString())
     return false;
 }
 
-// Reads one window group after its "Win " line; false stops the reading.
-bool ReadWindowGroup(QFile &file, const QStringList &f, int16_t id, int16_t state)
+// Places the window of a "Win " line from what its lines gave.
+void RestoreWindow(const WsWindow &w, const WsTaken &t, int16_t state)
 {
-    DataSet &d = DS();
-    int32_t left = 0, top = 0, width = 0, height = 0;
-    if (!IntField(f, 5, left) || !IntField(f, 6, top) || !IntField(f, 7, width) || !IntField(f, 8, height))
-        return false;
-    QStringList g;
-    auto follow = [&](const char *tag, int num) {
-        if (!NextFields(file, g) || g.isEmpty() || g[0] != QLatin1String(tag)) return false;
-        int16_t n = 0;
-        return Int16Field(g, 2, n) && n == num;
-    };
-    auto flags = [&](Vec<bool, MaxExp> &out) {
-        for (int j = 1; j <= d.NumExper; ++j) {
-            double v = 0;
-            if (!NumField(g, j + 2, v)) return false;
-            out(j) = v != 0;
-        }
-        return true;
-    };
-    switch (id) {
-    case IdResults: {
-        if (!follow("Par", 5)) return false;
-        double scale = 0, merge = 0, manual = 0;
-        int16_t depth = 0, type = 0, base = 0;
-        // Taken only when the whole line reads, each value within its range: a hand-edited file can select
-        // nothing that does not exist.
-        if (!Int16Field(g, 3, type) || !Int16Field(g, 4, base) || !NumField(g, 5, scale) || !NumField(g, 6, merge) ||
-            !Int16Field(g, 7, depth) || !NumField(g, 8, manual))
-            return false;
-        d.ResType = std::clamp<int16_t>(type, 0, 7);
-        d.BaseElem = std::clamp<int16_t>(base, 1, std::max<int16_t>(1, d.NumElem));
-        d.ResScale = std::isfinite(scale) && scale > 0 && scale <= 1e6 ? static_cast<float>(scale) : 1.0f;
-        d.MergeStates = merge != 0;
-        d.DepthColOn = depth != 0;
-        d.OmitManual = manual != 0;
-        if (!follow("Exp", 5) || !flags(d.ExpOmit)) return false;
-        if (!follow("Elm", 5)) return false;
-        for (int k = 1; k <= d.NumElem; ++k) {
-            int16_t v = 0;
-            if (!Int16Field(g, k + 2, v)) return false;
-            d.OmitElem(k) = v / 2 != 0;
-            d.ChartShow(k) = v % 2 != 0;
-        }
-        PlaceWindow(id, left, top, width, height, state);
-        return true;
-    }
-    case IdModelRes:
-        if (!follow("Exp", 6) || !flags(d.ExpOmit)) return false;
-        PlaceWindow(id, left, top, width, height, state);
-        return true;
-    case IdChart: {
-        int16_t axis = 0;
-        if (!follow("Par", 7) || !Int16Field(g, 3, axis)) return false;
-        d.ChartAxis = axis >= 1 && axis <= MaxLabels ? axis : int16_t(1);
-        int32_t mode = 0;
-        if (!IntField(g, 4, mode)) return false;
-        PlaceWindow(id, left, top, width, height, state);
-        UpperWindows().setWorkspaceSwitches(IdChart, {mode});
-        return true;
-    }
-    case IdModelDraw: {
-        double colours = 0, legend = 0;
-        int16_t sel = 0;
-        if (!follow("Par", 9) || !NumField(g, 3, colours) || !NumField(g, 4, legend) || !Int16Field(g, 5, sel))
-            return false;
-        d.SelExp = std::clamp<int16_t>(sel, 1, std::max<int16_t>(1, d.NumExper));
-        PlaceWindow(id, left, top, width, height, state);
-        UpperWindows().setWorkspaceSwitches(IdModelDraw, {colours != 0, legend != 0});
-        Windows::Refresh(IdModelDraw, false);
-        return true;
-    }
+    const WsRect &r = t.place;
+    switch (w.id) {
     case IdPsum: {
-        if (mdiMain::Main()) Windows::Open(id);
-        if (QWidget *w = Windows::Find(id)) {
-            QWidget *frame = FrameOf(w);
-            SetChildGeometry(w, left, top, std::lround(frame->width() * Grid::twipsPerPixelX()),
+        // The summary keeps its own size: only its place is restored.
+        if (mdiMain::Main()) Windows::Open(w.id);
+        if (QWidget *win = Windows::Find(w.id)) {
+            QWidget *frame = FrameOf(win);
+            SetChildGeometry(win, r.left, r.top, std::lround(frame->width() * Grid::twipsPerPixelX()),
                              std::lround(frame->height() * Grid::twipsPerPixelY()));
         }
-        return true;
+        return;
     }
+    case IdResults:
+    case IdModelRes:
     case IdElements:
     case IdIntensity:
     case IdIMFPs:
     case IdModIMFPs:
     case IdModel:
     case IdNotes:
-        PlaceWindow(id, left, top, width, height, state);
-        return true;
+        PlaceWindow(w.id, r.left, r.top, r.width, r.height, state);
+        return;
+    case IdChart:
+        PlaceWindow(w.id, r.left, r.top, r.width, r.height, state);
+        UpperWindows().setWorkspaceSwitches(IdChart, {t.chartMode});
+        return;
+    case IdModelDraw:
+        PlaceWindow(w.id, r.left, r.top, r.width, r.height, state);
+        UpperWindows().setWorkspaceSwitches(IdModelDraw, {t.drawColours, t.drawLegend});
+        Windows::Refresh(IdModelDraw, false);
+        return;
     default:
-        return true;
+        return;
     }
 }
 } // namespace
@@ -332,16 +178,14 @@ void SaveWorkspace()
     const DataSet &d = DS();
     const MainState &s = Shell();
     QDir().mkpath(QFileInfo(WorkspacePath()).absolutePath());
-    QByteArray out;
-    auto line = [&out](const QString &text) { out += ToWin1252(text + QStringLiteral("\r\n")); };
+    WorkspaceOut ws;
+    ws.dataFile = d.DataFileName;
     // Written whole or not at all, silently: the previous workspace stays as it was on any failure.
-    auto commit = [&out] { SaveFileBytes(WorkspacePath(), out, QStringLiteral("workspace file"), true); };
-    line(Header);
+    auto commit = [&ws, &d] { SaveFileBytes(WorkspacePath(), WriteWorkspace(ws, d)); };
     if (d.DataFileName.trimmed().isEmpty()) {
         commit();
         return;
     }
-    line(d.DataFileName);
 
     const std::vector<QWidget *> windows = LoadedWindows();
     int position[25] = {};
@@ -359,70 +203,36 @@ void SaveWorkspace()
         }
         const bool anyPlaced = s.CalcWinTop != -1 || s.SimulWinTop != -1 || s.ApplWinTop != -1 || s.PrintDlgTop != -1 ||
                                s.SplitWinTop != -1;
-        if (anyPlaced) {
-            QString t = QStringLiteral("Pos ");
-            for (const auto &[top, left] :
-                 {std::pair{s.CalcWinTop, s.CalcWinLeft}, std::pair{s.SimulWinTop, s.SimulWinLeft},
-                  std::pair{s.ApplWinTop, s.ApplWinLeft}, std::pair{s.PrintDlgTop, s.PrintDlgLeft},
-                  std::pair{s.SplitWinTop, s.SplitWinLeft}})
-                t += top == -1 ? QStringLiteral(",,") : QStringLiteral("%1,%2,").arg(top).arg(left);
-            line(t + CheckNumber());
-        }
+        if (anyPlaced)
+            ws.dialogs = {{s.CalcWinTop, s.CalcWinLeft},
+                          {s.SimulWinTop, s.SimulWinLeft},
+                          {s.ApplWinTop, s.ApplWinLeft},
+                          {s.PrintDlgTop, s.PrintDlgLeft},
+                          {s.SplitWinTop, s.SplitWinLeft}};
     }
-    auto exps = [&](int id) {
-        QString t = QStringLiteral("Exp %1,").arg(id);
-        for (int x = 1; x <= d.NumExper; ++x)
-            t += (x > 1 ? QStringLiteral(",") : QString()) + Flag(d.ExpOmit(x));
-        line(t);
-    };
     for (QWidget *w : windows) {
         const int id = w == mdiMain::Main() ? IdMain : IdOf(w);
-        int left = 0, top = 0, width = 0, height = 0;
+        WsWindowOut out;
+        out.id = static_cast<int16_t>(id);
         if (id == IdMain) {
             const QRect r = w->isMaximized() || w->isMinimized() ? w->normalGeometry() : w->geometry();
-            line(QStringLiteral("Top %1,%2,%3,%4,")
-                     .arg(std::lround(r.x() * Grid::twipsPerPixelX()))
-                     .arg(std::lround(r.y() * Grid::twipsPerPixelY()))
-                     .arg(std::lround(r.width() * Grid::twipsPerPixelX()))
-                     .arg(std::lround(r.height() * Grid::twipsPerPixelY())) +
-                 CheckNumber());
+            out.place = {static_cast<int32_t>(std::lround(r.x() * Grid::twipsPerPixelX())),
+                         static_cast<int32_t>(std::lround(r.y() * Grid::twipsPerPixelY())),
+                         static_cast<int32_t>(std::lround(r.width() * Grid::twipsPerPixelX())),
+                         static_cast<int32_t>(std::lround(r.height() * Grid::twipsPerPixelY()))};
+            ws.windows.push_back(out);
             continue;
         }
         if (id == IdWizard || id < 0 || id > 24) continue;
+        int left = 0, top = 0, width = 0, height = 0;
         ChildGeometry(w, left, top, width, height);
-        line(QStringLiteral("Win %1,%2,%3,%4,%5,%6,%7,")
-                 .arg(id)
-                 .arg(StateOf(FrameOf(w)))
-                 .arg(position[id])
-                 .arg(left)
-                 .arg(top)
-                 .arg(width)
-                 .arg(height) +
-             CheckNumber());
-        if (id == IdChart) {
-            line(QStringLiteral("Par 7,%1,%2").arg(d.ChartAxis).arg(SwitchOn(IdChart, 0) ? 1 : 0));
-        } else if (id == IdModelDraw) {
-            line(QStringLiteral("Par 9,%1,%2,%3")
-                     .arg(Flag(SwitchOn(IdModelDraw, 0)))
-                     .arg(Flag(SwitchOn(IdModelDraw, 1)))
-                     .arg(d.SelExp));
-        } else if (id == IdResults) {
-            line(QStringLiteral("Par 5,%1,%2,%3,%4,%5,%6")
-                     .arg(d.ResType)
-                     .arg(d.BaseElem)
-                     .arg(FloatText(d.ResScale))
-                     .arg(Flag(d.MergeStates))
-                     .arg(d.DepthColOn ? 1 : 0)
-                     .arg(Flag(d.OmitManual)));
-            exps(5);
-            QString t = QStringLiteral("Elm 5,");
-            for (int k = 1; k <= d.NumElem; ++k)
-                t += (k > 1 ? QStringLiteral(",") : QString()) +
-                     QString::number((d.OmitElem(k) ? 2 : 0) + (d.ChartShow(k) ? 1 : 0));
-            line(t);
-        } else if (id == IdModelRes) {
-            exps(6);
-        }
+        out.state = static_cast<int16_t>(StateOf(FrameOf(w)));
+        out.position = position[id];
+        out.place = {left, top, width, height};
+        out.chartMode = SwitchOn(IdChart, 0) ? 1 : 0;
+        out.drawColours = SwitchOn(IdModelDraw, 0);
+        out.drawLegend = SwitchOn(IdModelDraw, 1);
+        ws.windows.push_back(out);
     }
     commit();
 }
@@ -430,38 +240,22 @@ void SaveWorkspace()
 void LoadWorkspace()
 {
     DataSet &d = DS();
-    place = ReadPlace{};
-    QFile file(WorkspacePath());
-    const QString name = QDir::toNativeSeparators(WorkspacePath());
-    QString text;
-    if (!file.open(QIODevice::ReadOnly)) {
-        Stop(QStringLiteral("the file ") + name + QStringLiteral(" cannot be read"));
+    const WorkspaceRead ws = ReadWorkspace(WorkspacePath(), QDir::toNativeSeparators(WorkspacePath()));
+    if (ws.dataFile.isEmpty()) {
+        Stop(ws.stop);
         return;
     }
-    if (file.size() > MaxFileBytes) {
-        Stop(QStringLiteral("the file ") + name + QStringLiteral(" is larger than any workspace file"));
-        return;
-    }
-    if (!NextLine(file, text) || text != Header) {
-        Stop(QStringLiteral("the file ") + name + QStringLiteral(" is no workspace file"));
-        return;
-    }
-    // An untitled data set at exit leaves nothing to restore: the sound alone.
-    if (!NextLine(file, text) || text.trimmed().isEmpty()) {
-        Stop();
-        return;
-    }
-    d.DataFileName = text;
-    bool ok = false;
-    LoadDataFile(d.DataFileName, ok);
-    d.LoadOK = ok;
-    if (!ok) {
+    d.DataFileName = ws.dataFile;
+    const LoadRun run = LoadDataFile(d.DataFileName);
+    d.DataFileName = run.fileName;
+    d.LoadOK = run.ok;
+    ShowNotices(run.notices);
+    if (!run.ok) {
         Stop(); // the data file reader has said why
         return;
     }
     if (d.Settings(Set::Model) != ModHomogen) {
-        int16_t btn = -1;
-        CheckElements(d.ElemOK, 0, btn);
+        ShowNotices(CheckElements(0).notices);
     }
     QString fileTitle;
     SplitPath(d.DataFileName, d.DataFolder, fileTitle);
@@ -473,81 +267,55 @@ void LoadWorkspace()
     int slot[10] = {};
     bool slotSet[10] = {};
     int winLines = 0, maximize = 0;
-    QStringList f;
-    const QString unreadable = QStringLiteral("holds a value that cannot be read");
-    const QString unchecked = QStringLiteral("was changed outside the program (its check number fails)");
-    auto fail = [](const QString &what) { return QStringLiteral("line %1 ").arg(place.line) + what; };
-    while (!file.atEnd()) {
-        if (!NextFields(file, f) || f.isEmpty()) {
-            Stop(place.why.isEmpty() ? fail(QStringLiteral("is empty")) : place.why);
-            return;
-        }
-        const QString &tag = f[0];
-        if (tag == QLatin1String("Win")) {
-            int16_t id = 0, state = 0;
-            int32_t pos = 0;
-            if (!CheckPasses(f, 9)) {
-                Stop(fail(unchecked));
-                return;
-            }
-            if (!Int16Field(f, 2, id) || !Int16Field(f, 3, state) || !IntField(f, 4, pos) || pos < 0 || pos > 9) {
-                Stop(fail(unreadable));
-                return;
-            }
+    for (const WsEntry &e : ws.entries) {
+        switch (e.kind) {
+        case WsEntry::Kind::Win: {
+            const WsWindow &w = e.window;
+            int16_t state = w.state;
             if (state < 0 || state > 2) state = 0;
-            if (state == 2 && id != IdNotes) {
-                maximize = id;
+            if (state == 2 && w.id != IdNotes) {
+                maximize = w.id;
                 state = 0;
             }
             ++winLines;
-            slot[pos] = id;
-            slotSet[pos] = true;
-            const int winLine = place.line;
-            if (!ReadWindowGroup(file, f, id, state)) {
-                Stop(!place.why.isEmpty() ? place.why
-                                          : QStringLiteral("the lines of the window of line %1 are incomplete or "
-                                                           "hold a value that cannot be read")
-                                                .arg(winLine));
+            slot[w.position] = w.id;
+            slotSet[w.position] = true;
+            WsTaken taken;
+            const QString why = TakeWindowValues(w, d, taken);
+            if (!why.isEmpty()) {
+                Stop(why);
                 return;
             }
-        } else if (tag == QLatin1String("Pos")) {
+            RestoreWindow(w, taken, state);
+            break;
+        }
+        case WsEntry::Kind::Pos: {
             MainState &s = Shell();
-            // The pairs are taken before the check number is tested; a place off every screen is no place.
-            auto pair = [&](int i, int32_t &top, int32_t &left) {
-                if (i > f.size() || f[i - 1].isEmpty()) return true;
-                if (!IntField(f, i, top) || !IntField(f, i + 1, left)) return false;
-                if (std::abs(top) > MaxTwips || std::abs(left) > MaxTwips) top = left = -1;
-                return true;
-            };
-            if (!pair(2, s.CalcWinTop, s.CalcWinLeft) || !pair(4, s.SimulWinTop, s.SimulWinLeft) ||
-                !pair(6, s.ApplWinTop, s.ApplWinLeft) || !pair(8, s.PrintDlgTop, s.PrintDlgLeft) ||
-                !pair(10, s.SplitWinTop, s.SplitWinLeft)) {
-                Stop(fail(unreadable));
-                return;
+            std::pair<int32_t &, int32_t &> places[] = {{s.CalcWinTop, s.CalcWinLeft},
+                                                        {s.SimulWinTop, s.SimulWinLeft},
+                                                        {s.ApplWinTop, s.ApplWinLeft},
+                                                        {s.PrintDlgTop, s.PrintDlgLeft},
+                                                        {s.SplitWinTop, s.SplitWinLeft}};
+            for (const WsDialogPlace &p : e.dialogs) {
+                places[p.slot].first = p.top;
+                if (p.leftRead) places[p.slot].second = p.left;
             }
-            if (!CheckPasses(f, 12)) {
-                Stop(fail(unchecked));
-                return;
-            }
-        } else if (tag == QLatin1String("Top")) {
-            int32_t l = 0, t = 0, w = 0, h = 0;
-            if (!IntField(f, 2, l) || !IntField(f, 3, t) || !IntField(f, 4, w) || !IntField(f, 5, h)) {
-                Stop(fail(unreadable));
-                return;
-            }
-            if (!CheckPasses(f, 6)) {
-                Stop(fail(unchecked));
-                return;
-            }
+            break;
+        }
+        case WsEntry::Kind::Top: {
+            int32_t l = e.main.left, t = e.main.top, w = e.main.width, h = e.main.height;
             // The main window stays on the screen, whatever the line says.
             KeepWithin(ScreenTwips(), l, t, w, h);
             if (mdiMain *main = mdiMain::Main())
                 main->setGeometry(std::lround(l / Grid::twipsPerPixelX()), std::lround(t / Grid::twipsPerPixelY()),
                                   std::lround(w / Grid::twipsPerPixelX()), std::lround(h / Grid::twipsPerPixelY()));
-        } else {
-            Stop(fail(QStringLiteral("is not a workspace line")));
-            return;
+            break;
         }
+        }
+    }
+    if (!ws.complete) {
+        Stop(ws.stop);
+        return;
     }
     if (GridForm *results = FindGridForm(IdResults)) results->grdEntry->setFocus();
     // Sending positions 2, 3, ... to the back one after the other rebuilds the saved order below position 1.
@@ -563,17 +331,5 @@ void LoadWorkspace()
 
 bool WorkspaceHasFile()
 {
-    QFile file(WorkspacePath());
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    QString header = FromWin1252(file.readLine());
-    while (header.endsWith(QLatin1Char('\n')) || header.endsWith(QLatin1Char('\r')))
-        header.chop(1);
-    if (header != Header) return false;
-    QString path = FromWin1252(file.readLine());
-    while (path.endsWith(QLatin1Char('\n')) || path.endsWith(QLatin1Char('\r')))
-        path.chop(1);
-    while (path.endsWith(QLatin1Char(' ')))
-        path.chop(1);
-    const QFileInfo fi(path);
-    return fi.isAbsolute() && path.endsWith(QLatin1String(".kvd"), Qt::CaseInsensitive) && fi.isFile();
+    return WorkspaceNamesDataFile(WorkspacePath());
 }

@@ -1,6 +1,9 @@
 #include "ui/frmCalculation.h"
+#include "platform/Twips.h"
+#include "ui/GridFill.h"
 #include "ui/WindowRegistry.h"
 
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "engine/CheckMsg.h"
 #include "engine/LayerCalc.h"
@@ -8,6 +11,7 @@
 #include "engine/ModelSystem.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
+#include "platform/WindowPlace.h"
 #include "platform/core/Services.h"
 #include "platform/core/WindowServices.h"
 #include "ui/CellEdit.h"
@@ -29,15 +33,6 @@
 namespace {
 const QString Caption = QStringLiteral("Layer Calculation");
 constexpr int HelpContext = 3100;
-
-int Px(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelX()));
-}
-int Py(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelY()));
-}
 
 // While a fit runs its progress goes to the window's bar as well as to the services it came through.
 class ProgressToBar final : public Services {
@@ -119,7 +114,7 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     }
     connect(cboExper, &QComboBox::activated, this, [this] { cboExper_Click(); });
 
-    const bool ready = BeginLayerCalc();
+    const bool ready = Shown(BeginLayerCalc());
     Refill();
     cmdCalc[2]->setVisible(ready);
     // An open chart shows the measured-versus-calculated view.
@@ -135,6 +130,12 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     connect(grdEntry, &Grid::mouseMove, this, [this] { grid_MouseMove(); });
     auto *help = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(help, &QShortcut::activated, this, [] { Help::ShowContext(HelpContext); });
+
+    // The remembered place is the outer frame's, as the window was left; placed before the window is shown, so
+    // that it opens there, on the screen.
+    const MainState &s = Shell();
+    if (s.CalcWinTop != -1)
+        WindowPlace::PlaceFrame(this, QPoint(TwipsToPixelsX(s.CalcWinLeft), TwipsToPixelsY(s.CalcWinTop)));
 
     CurLayer = 0;
     EntryOn = true;
@@ -213,6 +214,8 @@ void frmCalculation::BuildGrid()
     const QColor window = palette().color(QPalette::Base);
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setCellBackColor(r, EntryCol, window);
+    // Line, chemical state and layer names are read whole: the column grows past its standard width for them.
+    g->setColWidth(NameCol, TextColTwips(g, NameCol, g->ColWidth(NameCol)));
 
     FirstRow = FirstEntryRow;
     for (int j = 1; j <= L; ++j)
@@ -237,25 +240,26 @@ void frmCalculation::PlaceControls()
         width += g->ColWidth(c);
     for (int r = 0; r < g->Rows(); ++r)
         height += g->RowHeight(r);
-    const int gridW = Px(width) + 7, gridH = Py(height) + 6;
+    const int gridW = TwipsToPixelsX(width) + 7, gridH = TwipsToPixelsY(height) + 6;
     g->setGeometry(0, 0, gridW, gridH);
     for (QPushButton *b : cmdCalc)
-        b->resize(std::max(b->sizeHint().width(), Px(1095)), std::max(b->sizeHint().height(), Py(375)));
+        b->resize(std::max(b->sizeHint().width(), TwipsToPixelsX(1095)),
+                  std::max(b->sizeHint().height(), TwipsToPixelsY(375)));
     const int buttonH = cmdCalc[0]->height();
-    cboExper->resize(std::max(cboExper->sizeHint().width(), Px(855)), buttonH);
+    cboExper->resize(std::max(cboExper->sizeHint().width(), TwipsToPixelsX(855)), buttonH);
     lblCalc->resize(lblCalc->sizeHint());
     // The grid sets the width unless the row of controls needs more.
-    const int controlsW = Px(150) + lblCalc->width() + Px(150) + cboExper->width() + Px(300) + 3 * cmdCalc[0]->width() +
-                          2 * Px(150) + Px(300);
-    const int clientW = std::max(gridW + Px(90), controlsW);
-    const int clientH = gridH + buttonH + Py(300);
+    const int controlsW = TwipsToPixelsX(150) + lblCalc->width() + TwipsToPixelsX(150) + cboExper->width() +
+                          TwipsToPixelsX(300) + 3 * cmdCalc[0]->width() + 2 * TwipsToPixelsX(150) + TwipsToPixelsX(300);
+    const int clientW = std::max(gridW + TwipsToPixelsX(90), controlsW);
+    const int clientH = gridH + buttonH + TwipsToPixelsY(300);
     setFixedSize(clientW, clientH);
-    const int rowTop = gridH + Py(150);
-    cboExper->move(Px(150) + lblCalc->width() + Px(150), rowTop);
-    lblCalc->move(Px(150), rowTop + (cboExper->height() - lblCalc->height()) / 2);
-    cmdCalc[0]->move(clientW - Px(300) - cmdCalc[0]->width(), rowTop);
-    cmdCalc[1]->move(cmdCalc[0]->x() - Px(150) - cmdCalc[1]->width(), rowTop);
-    cmdCalc[2]->move(cmdCalc[1]->x() - Px(150) - cmdCalc[2]->width(), rowTop);
+    const int rowTop = gridH + TwipsToPixelsY(150);
+    cboExper->move(TwipsToPixelsX(150) + lblCalc->width() + TwipsToPixelsX(150), rowTop);
+    lblCalc->move(TwipsToPixelsX(150), rowTop + (cboExper->height() - lblCalc->height()) / 2);
+    cmdCalc[0]->move(clientW - TwipsToPixelsX(300) - cmdCalc[0]->width(), rowTop);
+    cmdCalc[1]->move(cmdCalc[0]->x() - TwipsToPixelsX(150) - cmdCalc[1]->width(), rowTop);
+    cmdCalc[2]->move(cmdCalc[1]->x() - TwipsToPixelsX(150) - cmdCalc[2]->width(), rowTop);
     const QRect cell = g->cellRect(LastEntryRow, EntryCol);
     pgbIter->setGeometry(cell.adjusted(1, 1, -1, -1));
 }
@@ -265,12 +269,6 @@ void frmCalculation::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (activated_) return;
     activated_ = true;
-    const MainState &s = Shell();
-    if (s.CalcWinTop != -1) {
-        const QPoint at(Px(s.CalcWinLeft), Py(s.CalcWinTop));
-        // Kept on the screen it was left on; a screen that is gone no longer places the window.
-        if (QGuiApplication::screenAt(at)) move(at);
-    }
     FocusEntry();
 }
 
@@ -291,7 +289,7 @@ void frmCalculation::Refill()
     const DataSet &d = DS();
     Grid *g = grdEntry;
     CalcCells cells;
-    ShowResults(cells);
+    ShowNotices(ShowResults(cells));
     const int n = d.NumElem, L = d.NumLayers;
     for (int k = 1; k <= n; ++k) {
         g->setTextMatrix(k, 2, cells.measured[static_cast<size_t>(k)]);
@@ -393,7 +391,7 @@ void frmCalculation::TrialKey()
         entries.thick[static_cast<size_t>(j)] = g->TextMatrix(FirstEntryRow + j - 1, EntryCol);
     if (d.IslandMode == 1) entries.cover = g->TextMatrix(LastEntryRow, EntryCol);
     // Refused or failed trials keep the typed text for correction.
-    if (RunTrial(entries) != TrialOutcome::Computed) return;
+    if (Shown(RunTrial(entries)) != TrialOutcome::Computed) return;
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setTextMatrix(r, EntryCol, QString());
     Refill();
@@ -467,7 +465,7 @@ void frmCalculation::cboExper_Click()
         return;
     }
     StoreAndPushUndo();
-    if (!SwitchExperiment(next)) {
+    if (!Shown(SwitchExperiment(next))) {
         const QSignalBlocker block(cboExper);
         cboExper->setCurrentIndex(d.SelExp - 1);
         return;
@@ -526,18 +524,19 @@ void frmCalculation::SetRunning(bool running)
 
 void frmCalculation::Autofit()
 {
-    if (!AutofitAccepted()) {
+    if (!Shown(AutofitAccepted())) {
         FocusEntry();
         return;
     }
     SetRunning(true);
-    bool written = false;
+    Reported<bool> fit;
     {
         ProgressToBar bar(Svc(), pgbIter);
-        written = RunAutofit();
+        fit = RunAutofit();
     }
     pgbIter->hide();
     SetRunning(false);
+    const bool written = Shown(std::move(fit));
     if (written) {
         Refill();
         UpperWindows().compareChart(false);
@@ -557,7 +556,11 @@ void frmCalculation::closeEvent(QCloseEvent *e)
 
 void frmCalculation::reject()
 {
-    if (MS().CalcState != CalcIdle) return; // Esc while a fit runs
+    // Esc is Cancel: while a fit runs, its stop request.
+    if (MS().CalcState != CalcIdle) {
+        cmdCalc_Click(1);
+        return;
+    }
     QDialog::reject();
 }
 
@@ -574,11 +577,14 @@ void frmCalculation::Unload()
     unloaded_ = true;
     DataSet &d = DS();
     if (activated_) {
-        const QPoint at = pos();
+        const QPoint at = frameGeometry().topLeft();
         Shell().CalcWinTop = static_cast<int32_t>(std::lround(at.y() * Grid::twipsPerPixelY()));
         Shell().CalcWinLeft = static_cast<int32_t>(std::lround(at.x() * Grid::twipsPerPixelX()));
     }
+    if (LC().ThickChanged) DataChanged(ChThickness, Reload::OnActivate, IdCalculation);
+    if (OptionsChanged) DataChanged(ChModel, Reload::OnActivate, IdCalculation);
     LoadModelResTable();
+    // Cancel puts the unsaved mark back to what it was unless thicknesses or fit options were stored.
     d.Modified = LC().ThickChanged || OldModified || OptionsChanged;
     Windows::Closed(this);
 }

@@ -79,9 +79,7 @@ bool frmElements::Form_QueryUnload(int mode)
     ShowKE(false);
     if (d.NoValidate || Frame().Discarding) return true;
     ReadElementsTable();
-    int16_t btn = 0;
-    CheckElements(d.ElemOK, static_cast<int16_t>(mode), btn);
-    return btn != 1;
+    return !ShowNoticesCancelled(CheckElements(static_cast<int16_t>(mode)).notices);
 }
 
 void frmElements::Form_Unload()
@@ -112,6 +110,7 @@ void frmElements::grid_LostFocus()
     ShowKE(false);
     CommitCellCalc(this, EntryRange);
     ReadElementsTable();
+    // Insert Row announced its change; the other tables take the new column once the grid is left.
     if (Frame().ElemRowInserted) {
         RefreshWindows(true, DS().RefreshFlag);
         Frame().ElemRowInserted = false;
@@ -152,12 +151,14 @@ void frmElements::grid_DblClick()
         break;
     case ColLine:
         if (UI().LineListRow != g->Row() || lineList_.isEmpty()) {
-            lineList_ = LibLineList(g->TextMatrix(g->Row(), ColSym));
+            const Reported<QString> lines = LibLineList(g->TextMatrix(g->Row(), ColSym));
+            ShowNotices(lines.notices);
+            lineList_ = lines.value;
             UI().LineListRow = static_cast<int16_t>(g->Row());
         }
         if (!lineList_.isEmpty()) {
             g->setText(NextListItem(g->Text(), lineList_));
-            d.Modified = true;
+            GridEdited(this);
         } else {
             Svc().beep();
         }
@@ -165,7 +166,7 @@ void frmElements::grid_DblClick()
     case ColState:
         if (d.Settings(Set::Model) == ModOxide) {
             g->setText(NextListItem(g->Text(), ResStr(ResChemStates)));
-            d.Modified = true;
+            GridEdited(this);
         } else {
             BeginCellEdit(this, 1);
         }
@@ -267,7 +268,7 @@ void ReadElementRows()
     d.NumElem = static_cast<int16_t>(r - blanks);
 }
 
-void ReadElementsTable()
+static void CopyElementsTable()
 {
     frmElements *w = Window();
     if (!w || w->Stale) return;
@@ -292,8 +293,17 @@ void ReadElementsTable()
         d.Valence(e) = ReadInt(g, e, ColVal, 0);
         d.OxNum(e) = ReadInt(g, e, ColOx, 0);
     }
-    d.NeedCalc = true;
-    if (d.NumElem != OldNumElem && d.NumElem > 0) RefreshWindows(true, d.RefreshFlag);
+}
+
+void ReadElementsTable()
+{
+    const QByteArray before = StoredImage();
+    CopyElementsTable();
+    if (StoredImage() == before) return;
+    const DataSet &d = DS();
+    // A new element count changes the columns of the other tables.
+    const bool counted = d.NumElem != OldNumElem && d.NumElem > 0;
+    DataChanged(ChElements, counted ? Reload::Rebuild : Reload::OnActivate, IdElements, d.RefreshFlag);
 }
 
 void LibraryLookup()
@@ -315,8 +325,7 @@ void LibraryLookup()
         first = std::min(row, rowSel);
         last = std::max(row, rowSel);
     }
-    if (last >= first && first >= 1) FillFromLibrary(first, last);
+    if (last >= first && first >= 1) ShowNotices(FillFromLibrary(first, last));
     LoadElementsTable();
-    RefreshWindows(true, d.RefreshFlag);
-    d.Modified = true;
+    DataChanged(ChElements, Reload::Rebuild, IdElements, d.RefreshFlag);
 }

@@ -19,12 +19,7 @@ class frmElements : public GridForm {
     bool keView() const { return keView_; }
 
   protected:
-    void grid_LostFocus() override;
-    void grid_KeyDown(int &keyCode, int shift) override;
-    void grid_KeyPress(int &keyAscii) override;
-    void grid_LeaveCell() override;
-    void grid_DblClick() override;
-    void grid_MouseDown(int button, int shift, int x, int y) override;
+    ENTRY_GRID_HANDLERS
     void grid_DragDrop(Grid *source, int x, int y) override;
 
   private:

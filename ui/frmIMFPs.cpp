@@ -54,10 +54,7 @@ bool frmIMFPs::Form_QueryUnload(int mode)
     DataSet &d = DS();
     if (d.NoValidate || Frame().Discarding) return true;
     ReadIMFPTable();
-    bool ok = false;
-    int16_t btn = 0;
-    CheckIMFP(GetIMFPMethod(1), ok, static_cast<int16_t>(mode), btn);
-    return btn != 1;
+    return !ShowNoticesCancelled(CheckIMFP(GetIMFPMethod(1), static_cast<int16_t>(mode)).notices);
 }
 
 void frmIMFPs::Form_Unload()
@@ -172,7 +169,7 @@ void frmIMFPs::grid_KeyPress(int &keyAscii)
     }
     if (material_ && c == L + 1) {
         if (keyAscii == 13 || keyAscii == 8 || keyAscii == 9) {
-            d.Modified = true;
+            GridEdited(this);
             return;
         }
         QString result;
@@ -183,7 +180,7 @@ void frmIMFPs::grid_KeyPress(int &keyAscii)
         if (!add.isEmpty()) g->setText(g->Text() + add);
         if (keyAscii == 0) return;
     }
-    d.Modified = true;
+    GridEdited(this);
 }
 
 void frmIMFPs::grid_LeaveCell()
@@ -202,7 +199,7 @@ void frmIMFPs::grid_DblClick()
         BeginCellEdit(this, 2);
     } else if (material_ && c == L + 1 && r >= 1) {
         g->setText(NextListItem(g->Text(), ResStr(ResMaterialClasses)));
-        d.Modified = true;
+        GridEdited(this);
     }
 }
 
@@ -237,7 +234,7 @@ void LoadIMFPTable()
     w->Stale = false;
 }
 
-void ReadIMFPTable()
+static void CopyIMFPTable()
 {
     frmIMFPs *w = Window();
     // A grid that no longer shows the data set has nothing to give back: the data set holds the values.
@@ -262,5 +259,9 @@ void ReadIMFPTable()
     }
     d.NumExper = CountIntRows();
     d.NumExpRows = CountExpRows(true);
-    d.NeedCalc = true;
+}
+
+void ReadIMFPTable()
+{
+    AnnounceIfStoredChanged(KindsOf(IdIMFPs), CopyIMFPTable, Reload::OnActivate, IdIMFPs);
 }

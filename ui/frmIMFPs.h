@@ -24,12 +24,7 @@ class frmIMFPs : public GridForm {
     bool LayoutCurrent() const;
 
   protected:
-    void grid_LostFocus() override;
-    void grid_KeyDown(int &keyCode, int shift) override;
-    void grid_KeyPress(int &keyAscii) override;
-    void grid_LeaveCell() override;
-    void grid_DblClick() override;
-    void grid_MouseDown(int button, int shift, int x, int y) override;
+    ENTRY_GRID_HANDLERS
 
   private:
     bool material_ = false; // the layout of the method in use at the last build

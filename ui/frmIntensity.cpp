@@ -85,6 +85,7 @@ void frmIntensity::grid_LostFocus()
 {
     CommitCellCalc(this, EntryRange);
     ReadIntensityTable();
+    // Insert Row announced its change; the other tables take the new row's layout once the grid is left.
     if (Frame().ExpRowInserted) {
         RefreshWindows(true, DS().RefreshFlag);
         Frame().ExpRowInserted = false;
@@ -144,7 +145,7 @@ void LoadIntensityTable()
     PutMatrix(w, d.Intensity, w->BuiltElemCols, d.NumExpRows, w->BuiltLabelCols + 1, 1, PatInt);
 }
 
-void ReadIntensityTable()
+static void CopyIntensityTable()
 {
     frmIntensity *w = Window();
     // A grid that no longer shows the data set has nothing to give back: the data set holds the values.
@@ -162,5 +163,9 @@ void ReadIntensityTable()
     }
     d.NumExper = CountIntRows();
     d.NumExpRows = CountExpRows(true);
-    d.NeedCalc = true;
+}
+
+void ReadIntensityTable()
+{
+    AnnounceIfStoredChanged(KindsOf(IdIntensity), CopyIntensityTable, Reload::OnActivate, IdIntensity);
 }

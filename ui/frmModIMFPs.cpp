@@ -85,7 +85,7 @@ void frmModIMFPs::Form_Load()
     g->setTextMatrix(0, 6, QStringLiteral("Bulk"));
     FitFormToGrid(this, 0, 0, 0);
     Frame().SkipResize = true;
-    LibRefreshElements();
+    ShowNotices(LibRefreshElements());
     EntryRange = {0, 1, 6, RowMolW, RowValElec};
 }
 
@@ -105,10 +105,7 @@ bool frmModIMFPs::Form_QueryUnload(int)
     if (Windows::IsOpen(IdModel)) LoadModelTable();
     if (d.NoValidate || Frame().Discarding) return true;
     ReadModIMFPTable();
-    bool ok = false;
-    int16_t btn = 0;
-    CheckLayerIMFP(GetIMFPMethod(2), 0, d.NumLayers, ok, btn);
-    return btn != 1;
+    return !ShowNoticesCancelled(CheckLayerIMFP(GetIMFPMethod(2), 0, d.NumLayers).notices);
 }
 
 void frmModIMFPs::Form_Unload()
@@ -160,11 +157,11 @@ void frmModIMFPs::grid_KeyPress(int &keyAscii)
             g->setText(result);
             if (result == QLatin1String("Element")) FillElementDensity(j);
         }
-        d.Modified = true;
+        GridEdited(this);
     } else if (named && r >= RowMolW && r <= RowValElec) {
         const QString add = FilterKey(keyAscii, true);
         if (!add.isEmpty()) g->setText(g->Text() + add);
-        d.Modified = true;
+        GridEdited(this);
     } else {
         Svc().beep();
     }
@@ -178,7 +175,7 @@ void frmModIMFPs::grid_DblClick()
     if (c >= 1 && c <= 6 && r == RowClass && Named(LayerOf(c))) {
         g->setText(NextListItem(g->Text(), ResStr(ResMaterialClasses)));
         if (g->Text() == QLatin1String("Element")) FillElementDensity(LayerOf(c));
-        d.Modified = true;
+        GridEdited(this);
     } else if (r >= RowMolW && c >= 1) {
         BeginCellEdit(this, 2);
     }
@@ -220,7 +217,7 @@ void LoadModIMFPTable()
     }
 }
 
-void ReadModIMFPTable()
+static void CopyModIMFPTable()
 {
     frmModIMFPs *w = Window();
     if (!w) return;
@@ -235,4 +232,9 @@ void ReadModIMFPTable()
         d.LayerBandgap(j) = ReadSng(g, RowGap, c, -1);
         d.LayerValElec(j) = ReadInt(g, RowValElec, c, 0);
     }
+}
+
+void ReadModIMFPTable()
+{
+    AnnounceIfStoredChanged(KindsOf(IdModIMFPs), CopyModIMFPTable, Reload::OnActivate, IdModIMFPs);
 }

@@ -17,12 +17,7 @@ class frmModIMFPs : public GridForm {
     void StoreGrid() override;
 
   protected:
-    void grid_LostFocus() override;
-    void grid_KeyDown(int &keyCode, int shift) override;
-    void grid_KeyPress(int &keyAscii) override;
-    void grid_LeaveCell() override;
-    void grid_DblClick() override;
-    void grid_MouseDown(int button, int shift, int x, int y) override;
+    ENTRY_GRID_HANDLERS
 
   private:
     // An empty density of a layer just made of class Element gets the library density of its one element.

@@ -264,7 +264,7 @@ void LoadModelTable()
     g->setTextMatrix(i + 5, OmitCol, QString());
 }
 
-void ReadModelTable()
+static void CopyModelTable()
 {
     frmModel *w = Window();
     if (!w) return;
@@ -314,18 +314,17 @@ void ReadModelTable()
     d.ColsStale = true;
 }
 
+void ReadModelTable()
+{
+    AnnounceIfStoredChanged(KindsOf(IdModel), CopyModelTable, Reload::OnActivate, IdModel);
+}
+
 void frmModel::grid_LostFocus()
 {
     if (Windows::IsOpen(IdModTest)) return;
     CommitCellCalc(this, EntryRange);
+    // A changed model reaches the Layer Thickness window through the change path.
     ReadModelTable();
-    // The Layer Thickness window shows the layer names: it follows at once unless it is the one taking over,
-    // and only when the model changed (its Oxide-Layer checks speak once per change).
-    auto *res = qobject_cast<frmModelRes *>(FindGridForm(IdModelRes));
-    if (res && ActiveChild() != res && res->filledFrom != ModelResSignature()) {
-        res->SetupModelRes();
-        if (DS().NumLayers > 0) LoadModelResTable();
-    }
 }
 
 void frmModel::grid_LeaveCell()
@@ -386,7 +385,7 @@ void frmModel::grid_KeyPress(int &keyAscii)
     } else {
         Svc().beep();
     }
-    d.Modified = true;
+    GridEdited(this);
 }
 
 QString frmModel::NextLink(const QString &text, int L)
@@ -416,17 +415,17 @@ void frmModel::grid_DblClick()
     if (d.Settings(Set::Model) != ModOxide) {
         if (i == 1 && r == 2 && c >= 2 && c <= 6) {
             g->setText(NextListItem(g->Text(), ResStr(ResLayerTypes)));
-            d.Modified = true;
+            GridEdited(this);
             return;
         }
         if (r > i + 5 && r <= i + 5 + n && c == OmitCol) {
             g->setText(g->Text().isEmpty() ? QStringLiteral("X") : QString());
-            d.Modified = true;
+            GridEdited(this);
             return;
         }
         if (r == i + 2 && c >= 2 && c <= 6) {
             g->setText(NextLink(g->Text(), c - 1));
-            d.Modified = true;
+            GridEdited(this);
             return;
         }
     }

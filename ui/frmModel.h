@@ -22,12 +22,7 @@ class frmModel : public GridForm {
     void MarkIMFP();
 
   protected:
-    void grid_LostFocus() override;
-    void grid_KeyDown(int &keyCode, int shift) override;
-    void grid_KeyPress(int &keyAscii) override;
-    void grid_LeaveCell() override;
-    void grid_DblClick() override;
-    void grid_MouseDown(int button, int shift, int x, int y) override;
+    ENTRY_GRID_HANDLERS
     void txtEdit_KeyPress(int &keyAscii) override;
 
   private:

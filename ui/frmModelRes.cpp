@@ -20,7 +20,6 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
-#include <type_traits>
 
 namespace {
 const QString PatThick = QStringLiteral("####0.00;\\ ");
@@ -38,54 +37,19 @@ void RunLayerCalculation()
     dlg.exec();
 }
 
-template <typename T> void Append(QByteArray &out, const T &table)
-{
-    static_assert(std::is_trivially_copyable_v<T>);
-    out.append(reinterpret_cast<const char *>(&table), sizeof(T));
-}
-template <int N, int M> void AppendTexts(QByteArray &out, const Vec<FixedText<N>, M> &texts)
-{
-    for (int i = 0; i <= M; ++i)
-        out.append(texts(i).str().toUtf8()).append('\0');
-}
 } // namespace
 
 void (*OpenLayerCalculation)() = &RunLayerCalculation;
 
-QByteArray ModelResSignature()
+frmModelRes::frmModelRes() : GridForm(IdModelRes, QStringLiteral("Layer Thickness"))
 {
-    const DataSet &d = DS();
-    QByteArray s;
-    Append(s, d.ThickRes);
-    Append(s, d.CoverRes);
-    Append(s, d.NumLayers);
-    Append(s, d.NumExper);
-    Append(s, d.NumElem);
-    Append(s, d.IslandMode);
-    Append(s, d.AngleDep);
-    Append(s, d.Settings);
-    Append(s, d.SetSingles);
-    Append(s, d.LayerType);
-    Append(s, d.LayerComp);
-    Append(s, d.LayerIMFP);
-    Append(s, d.LayerLink);
-    Append(s, d.LabelVis);
-    Append(s, d.ExpOmit);
-    Append(s, d.Intensity);
-    Append(s, d.CrossSec);
-    Append(s, d.BE);
-    Append(s, d.FitOmit);
-    AppendTexts(s, d.LayerName);
-    AppendTexts(s, d.ElemSym);
-    AppendTexts(s, d.LineName);
-    AppendTexts(s, d.LabelName);
-    for (int x = 1; x <= d.NumExper; ++x)
-        for (int m = 1; m <= MaxLabels; ++m)
-            s.append(d.ExpLabel(x, m).str().toUtf8()).append('\0');
-    return s;
+    // The layer names and the layout follow the Model window at once, unless this window is the one taking over.
+    modelChanges_ = ChangeSubscription(ChModel, [this](const ChangeNote &n) {
+        if (n.replaced || n.from == IdModelRes || ActiveChild() == this || minimized() || !isVisible()) return;
+        SetupModelRes();
+        if (DS().NumLayers > 0) LoadModelResTable();
+    });
 }
-
-frmModelRes::frmModelRes() : GridForm(IdModelRes, QStringLiteral("Layer Thickness")) {}
 
 void frmModelRes::Form_Load()
 {
@@ -93,13 +57,16 @@ void frmModelRes::Form_Load()
     if (d.NumLayers == 0) return;
     MainWindow::CheckViewItem(ViewItem::Results, true);
     // The line corrections that do not depend on the model.
-    bool ok = false;
-    CheckExcitation(ok);
+    ShowNotices(CheckExcitation().notices);
     QString errText;
     CalcError err = CalcSigma();
-    if (!err)
-        err = CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent),
-                               d.Titles(2), DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
+    if (!err) {
+        const CalcRun trans =
+            CalcTransmission(d.NumElem, d.Settings(Set::Transmission), d.SetSingles(Single::TransExponent), d.Titles(2),
+                             DSSpan(d.BE), d.ExcEnergy, DSSpan(d.Transm), false, d.TransWarned, errText);
+        ShowNotices(trans.notices);
+        err = trans.fault;
+    }
     if (!err) err = CalcAsymmetry(d.Settings(Set::Angular) == AngReilmanEbel ? int16_t(1) : d.Settings(Set::Angular));
     if (err) CalcErrorMsg(err); // the first fault ends the chain
     d.ColsStale = true;
@@ -112,7 +79,7 @@ void frmModelRes::Form_Activate()
     if (minimized()) return;
     // Refilled only when something it shows changed, so that the check messages of an Oxide-Layer model
     // come once per change and not at every activation.
-    if (filledFrom.isEmpty() || filledFrom != ModelResSignature()) LoadTable(true);
+    if (!filled || LastChange(ModelResKinds) > filledAt) LoadTable(true);
     DS().ColsStale = false;
 }
 
@@ -193,7 +160,8 @@ void LoadModelResTable()
     frmModelRes *w = Window();
     if (!w) return;
     DataSet &d = DS();
-    w->filledFrom = ModelResSignature();
+    w->filled = true;
+    w->filledAt = LastChange(ModelResKinds);
     ClearGrid(w, false);
     PutLabelCols(w, 2, d.NumExper);
     const int C = d.NumLabelCols, L = d.NumLayers;
@@ -213,7 +181,7 @@ void LoadModelResTable()
     if (d.IslandMode == 1) PutVector(w, d.CoverRes, n, C + L + 1, 2, PatCover);
 }
 
-void ReadModelResTable()
+static void CopyModelResTable()
 {
     frmModelRes *w = Window();
     if (!w) return;
@@ -229,6 +197,11 @@ void ReadModelResTable()
             d.ThickRes(x, j) = ReadSng(g, x + 1, C + j, -1);
         if (d.IslandMode == 1) d.CoverRes(x) = ReadSng(g, x + 1, C + L + 1, -1);
     }
+}
+
+void ReadModelResTable()
+{
+    AnnounceIfStoredChanged(KindsOf(IdModelRes), CopyModelResTable, Reload::OnActivate, IdModelRes);
 }
 
 bool frmModelRes::WholeRowSelected(int &x) const
@@ -267,7 +240,7 @@ void frmModelRes::grid_DblClick()
     int x = 0;
     if (d.Settings(Set::Model) != ModOxide && WholeRowSelected(x)) {
         d.SelExp = static_cast<int16_t>(x);
-        if (CheckDataset(d.SelExp) && OpenLayerCalculation) OpenLayerCalculation();
+        if (Shown(CheckDataset(d.SelExp)) && OpenLayerCalculation) OpenLayerCalculation();
         return;
     }
     const int c = g->Col();

@@ -2,8 +2,8 @@
 // The Layer Thickness window: the results of a structure model, one row per experiment with its label
 // columns, the thickness of every layer and, for island models, the coverage; for the Oxide-Layer model the
 // oxide thickness. A double click on an experiment row opens the Layer Calculation for it.
+#include "data/Changes.h"
 #include "ui/GridForm.h"
-#include <QByteArray>
 
 class frmModelRes : public GridForm {
     Q_OBJECT
@@ -24,8 +24,10 @@ class frmModelRes : public GridForm {
     // True when the selection is one whole experiment row (a click on its row header); x its experiment.
     bool WholeRowSelected(int &x) const;
 
-    // What the table was last filled from; an activation refills only when it changed.
-    QByteArray filledFrom;
+    // The last change the table was filled after; an activation refills only when a later change touched what
+    // it shows, so that the Oxide-Layer check messages come once per change.
+    bool filled = false;
+    uint64_t filledAt = 0;
 
   protected:
     void grid_Click() override;
@@ -34,12 +36,13 @@ class frmModelRes : public GridForm {
 
   private:
     void RedrawChart();
+    ChangeSubscription modelChanges_;
 };
 
 // Fills the open window's grid from the data set, and reads it back into ThickRes/CoverRes.
 void LoadModelResTable();
 void ReadModelResTable();
-// The data the Layer Thickness table shows, as bytes to compare.
-QByteArray ModelResSignature();
+// What the Layer Thickness table shows: every change that can move a result.
+constexpr Changes ModelResKinds = ChAffectsResults;
 // Opens the Layer Calculation window modally for SelExp; the program's window unless a test replaces it.
 extern void (*OpenLayerCalculation)();

@@ -1,10 +1,14 @@
 #include "ui/frmNotes.h"
+#include "data/Changes.h"
 
 #include "data/DataSet.h"
 #include "data/FileIO.h"
+#include "data/SystemProc.h"
 #include "platform/FontDialog.h"
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
+#include "platform/Twips.h"
+#include "platform/WindowPlace.h"
 #include "platform/core/Services.h"
 #include "platform/core/WindowServices.h"
 #include "ui/MainIds.h"
@@ -32,8 +36,6 @@ const QString TransHeader = QStringLiteral("XPS Kavrel Transmission");
 namespace {
 constexpr int HelpContext = 200;
 constexpr int MinWidthTwips = 4000, MinHeightTwips = 2500;
-const QString CrLf = QStringLiteral("\r\n");
-
 // Chosen in the font dialog; kept only while the program runs.
 bool NotesBold = false, NotesItalic = false;
 QColor NotesColor = Qt::black;
@@ -53,14 +55,6 @@ QString WithHeader(const QString &text)
     return text.startsWith(TransHeader) ? text : TransHeader + CrLf + text;
 }
 
-int ToPxX(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelX()));
-}
-int ToPxY(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelY()));
-}
 } // namespace
 
 frmNotes::frmNotes(bool transMode, QWidget *parent) : QWidget(parent, Qt::Window), TransMode(transMode)
@@ -118,15 +112,21 @@ frmNotes::frmNotes(bool transMode, QWidget *parent) : QWidget(parent, Qt::Window
     help->setContext(Qt::WindowShortcut);
     connect(help, &QShortcut::activated, this, [] { Help::ShowContext(HelpContext); });
 
-    setMinimumSize(ToPxX(MinWidthTwips), ToPxY(MinHeightTwips));
-    resize(s.NotesW > 0 ? ToPxX(s.NotesW) : ToPxX(7200), s.NotesH > 0 ? ToPxY(s.NotesH) : ToPxY(5000));
-    move(s.NotesLeft > 0 ? ToPxX(s.NotesLeft) : x(), s.NotesTop > 0 ? ToPxY(s.NotesTop) : y());
+    setMinimumSize(TwipsToPixelsX(MinWidthTwips), TwipsToPixelsY(MinHeightTwips));
+    resize(s.NotesW > 0 ? TwipsToPixelsX(s.NotesW) : TwipsToPixelsX(7200),
+           s.NotesH > 0 ? TwipsToPixelsY(s.NotesH) : TwipsToPixelsY(5000));
+    WindowPlace::PlaceFrame(this, QPoint(s.NotesLeft > 0 ? TwipsToPixelsX(s.NotesLeft) : x(),
+                                         s.NotesTop > 0 ? TwipsToPixelsY(s.NotesTop) : y()));
 
     if (s.NotesFont.isEmpty()) s.NotesFont = QStringLiteral("Courier New");
     if (s.NotesSize < 1) s.NotesSize = 10;
     ApplyNotesFont();
 
     if (TransMode) {
+        // Modal here, with no Cancel: Esc is the close box.
+        auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+        escape->setContext(Qt::WindowShortcut);
+        connect(escape, &QShortcut::activated, this, &QWidget::close);
         setWindowTitle(TransHeader);
         savedWrap = s.NotesWrap;
         s.NotesWrap = 0; // a transmission text is shown unwrapped at first
@@ -218,6 +218,12 @@ bool frmNotes::NotesToData()
     return false;
 }
 
+void frmNotes::StoreNotes()
+{
+    if (TransMode || notesWindow != this || !NotesChanged()) return;
+    if (NotesToData()) DataChanged(ChNotes);
+}
+
 void frmNotes::ApplyNotesFont()
 {
     const MainState &s = Shell();
@@ -259,7 +265,7 @@ bool frmNotes::QueryUnload()
             return true;
         }
         if (!NotesToData()) return false;
-        d.Modified = true;
+        DataChanged(ChNotes);
         return true;
     case MsgAnswer::No:
         return true;

@@ -38,6 +38,9 @@ class frmNotes final : public QWidget {
 
     // Hands the text to the data set; false (with the message) when it is too long.
     bool NotesToData();
+    // Notes mode: a text changed in the window becomes the data set's notes (a change to be saved), so that
+    // whatever reads the notes meanwhile, such as a report, has what the user typed.
+    void StoreNotes();
     void ApplyNotesFont();
     // The text shown, line ends as CR LF.
     QString Text() const;

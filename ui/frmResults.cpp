@@ -1,11 +1,13 @@
 #include "ui/frmResults.h"
 
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "engine/CheckOnce.h"
 #include "engine/HomogenMod.h"
 #include "platform/ListFill.h"
+#include "platform/Twips.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
 #include "ui/UiState.h"
@@ -29,19 +31,6 @@
 namespace {
 constexpr int BarTwips = 405; // the grid starts below the bar
 constexpr int MinWidthTwips = 5400, MinHeightTwips = 1600;
-
-int Px(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelX()));
-}
-int Py(double twips)
-{
-    return static_cast<int>(std::lround(twips / Grid::twipsPerPixelY()));
-}
-double Tx(int px)
-{
-    return px * Grid::twipsPerPixelX();
-}
 
 // The up-down control paired with the number box: each step rewrites the box's text, 0 to 100000.
 class UpDown : public QAbstractSpinBox {
@@ -71,20 +60,21 @@ QString SignedText(float v)
 frmResults::frmResults() : GridForm(IdResults, QStringLiteral("Composition"))
 {
     chkRes = new QCheckBox(QStringLiteral("Merge chemical states"), this);
-    chkRes->setGeometry(Px(45), Py(60), std::max(Px(1995), chkRes->sizeHint().width()), Py(315));
+    chkRes->setGeometry(TwipsToPixelsX(45), TwipsToPixelsY(60),
+                        std::max(TwipsToPixelsX(1995), chkRes->sizeHint().width()), TwipsToPixelsY(315));
     lblResNum = new QLabel(QStringLiteral("Number"), this);
     lblResNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblResNum->setGeometry(Px(2370), Py(105), Px(705), Py(240));
+    lblResNum->setGeometry(TwipsToPixelsX(2370), TwipsToPixelsY(105), TwipsToPixelsX(705), TwipsToPixelsY(240));
     txtResNum = new QLineEdit(QStringLiteral("1"), this);
-    txtResNum->setGeometry(Px(3180), Py(45), Px(795), Py(315));
+    txtResNum->setGeometry(TwipsToPixelsX(3180), TwipsToPixelsY(45), TwipsToPixelsX(795), TwipsToPixelsY(315));
     updResNum = new UpDown(this, [this](int steps) {
         const float v = std::clamp(std::round(ValSng(txtResNum->text())) + static_cast<float>(steps), 0.0f, 100000.0f);
         txtResNum->setText(QString::number(static_cast<double>(v)));
     });
-    updResNum->setGeometry(Px(3720), Py(45), Px(225), Py(315));
+    updResNum->setGeometry(TwipsToPixelsX(3720), TwipsToPixelsY(45), TwipsToPixelsX(225), TwipsToPixelsY(315));
     cboResType = new QComboBox(this);
-    cboResType->setGeometry(Px(4125), Py(45), Px(1620), Py(315));
-    grdEntry->move(0, Py(BarTwips));
+    cboResType->setGeometry(TwipsToPixelsX(4125), TwipsToPixelsY(45), TwipsToPixelsX(1620), TwipsToPixelsY(315));
+    grdEntry->move(0, TwipsToPixelsY(BarTwips));
 
     connect(cboResType, &QComboBox::activated, this, [this] { cboResType_Click(); });
     connect(chkRes, &QCheckBox::toggled, this, [this] { chkRes_Click(); });
@@ -96,9 +86,9 @@ void frmResults::Form_Load()
     DataSet &d = DS();
     MainWindow::CheckViewItem(ViewItem::Results, true);
     ForgetShownMessages(IdResults);
-    FillFromList(cboResType, ResStr(ResResultTypes), QStringLiteral("#nil#"));
+    FillFromList(cboResType, ListItems(ResStr(ResResultTypes)));
     // Whole result-type names ("Oxide molar ratio") whatever this platform's font makes of the design width.
-    cboResType->resize(std::max(Px(1620), cboResType->sizeHint().width()), cboResType->height());
+    cboResType->resize(std::max(TwipsToPixelsX(1620), cboResType->sizeHint().width()), cboResType->height());
     if (QMdiSubWindow *sw = subWindow()) sw->setMinimumSize(MinimumOuter());
     Frame().SkipResize = true;
     skipActivate_ = true;
@@ -141,7 +131,7 @@ void frmResults::Form_Resize()
     }
     SpringBack();
     LayoutBar();
-    ResizeEnds(Py(BarTwips));
+    ResizeEnds(TwipsToPixelsY(BarTwips));
 }
 
 // Outer size from this window's own size: a fit resizes the content before its sub-window, so the
@@ -159,9 +149,10 @@ QSize frmResults::OuterSize() const
 // merge switch at the left, then the number caption, box and result-type list laid out from the right).
 QSize frmResults::MinimumOuter() const
 {
-    const int bar = chkRes->x() + chkRes->sizeHint().width() + Px(75) + lblResNum->width() + Px(75) +
-                    txtResNum->width() + Px(75) + cboResType->width() + Px(135);
-    return {std::max(Px(MinWidthTwips), bar), Py(MinHeightTwips)};
+    const int bar = chkRes->x() + chkRes->sizeHint().width() + TwipsToPixelsX(75) + lblResNum->width() +
+                    TwipsToPixelsX(75) + txtResNum->width() + TwipsToPixelsX(75) + cboResType->width() +
+                    TwipsToPixelsX(135);
+    return {std::max(TwipsToPixelsX(MinWidthTwips), bar), TwipsToPixelsY(MinHeightTwips)};
 }
 
 void frmResults::SpringBack()
@@ -180,16 +171,16 @@ void frmResults::SpringBack()
         QScopedValueRollback guard(inResize_, true);
         resize(target - FrameExtra(sw));
     }
-    fillClientArea(Py(BarTwips));
+    fillClientArea(TwipsToPixelsY(BarTwips));
 }
 
 // The bar is laid out from the right edge of the outer window; the merge switch keeps its place at the left.
 void frmResults::LayoutBar()
 {
-    cboResType->move(OuterSize().width() - cboResType->width() - Px(135), cboResType->y());
-    txtResNum->move(cboResType->x() - txtResNum->width() - Px(75), txtResNum->y());
-    lblResNum->move(txtResNum->x() - lblResNum->width() - Px(75), lblResNum->y());
-    updResNum->move(txtResNum->x() + txtResNum->width() - updResNum->width() - Px(30), txtResNum->y());
+    cboResType->move(OuterSize().width() - cboResType->width() - TwipsToPixelsX(135), cboResType->y());
+    txtResNum->move(cboResType->x() - txtResNum->width() - TwipsToPixelsX(75), txtResNum->y());
+    lblResNum->move(txtResNum->x() - lblResNum->width() - TwipsToPixelsX(75), lblResNum->y());
+    updResNum->move(txtResNum->x() + txtResNum->width() - updResNum->width() - TwipsToPixelsX(30), txtResNum->y());
 }
 
 void frmResults::RefreshFromData(bool)
@@ -250,8 +241,9 @@ void frmResults::FitResultCols()
     for (int c = 0; c < g->Cols(); ++c)
         sum += g->ColWidth(c);
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const auto needed = static_cast<int32_t>(std::lround(Tx(bar) + Tx(2 * g->frameWidth()) + sum));
-    const auto spare = static_cast<int32_t>(std::lround(Tx(g->width()))) - needed;
+    const auto needed =
+        static_cast<int32_t>(std::lround(PixelsToTwipsX(bar) + PixelsToTwipsX(2 * g->frameWidth()) + sum));
+    const auto spare = static_cast<int32_t>(std::lround(PixelsToTwipsX(g->width()))) - needed;
     if (spare <= 0 || g->Cols() < 2) return;
     const int p = static_cast<int>(std::nearbyint(static_cast<double>(spare) / (g->Cols() - 1)));
     const int last = g->Cols() - 1;
@@ -391,15 +383,18 @@ void ResPopupCmd(GridForm *w, int command)
         if (k > MaxElem) break;
         d.OmitElem(k) = !d.OmitElem(k);
         if (k == d.CarbonIdx) d.OmitManual = !d.OmitManual;
+        DataChanged(ChResultView, Reload::OnActivate, w->WindowId);
         reload(false);
-        break;
+        return;
     case ResultItem::Visible:
         if (UI().PopupContext == 1) {
             if (k <= MaxElem) d.ChartShow(k) = !d.ChartShow(k);
+            DataChanged(ChChartView, Reload::OnActivate, w->WindowId);
         } else {
             ToggleExpOmit(w->grdEntry->Row(), w);
+            DataChanged(ChResultView, Reload::OnActivate, w->WindowId);
         }
-        break;
+        return;
     case ResultItem::ResetAll:
         if (UI().PopupContext == 1) {
             for (int e = 1; e <= d.NumElem; ++e) {
@@ -411,10 +406,10 @@ void ResPopupCmd(GridForm *w, int command)
             for (int x = 1; x <= MaxExp; ++x)
                 d.ExpOmit(x) = false;
         }
+        DataChanged(ChResultView, Reload::OnActivate, w->WindowId);
         reload(true);
-        break;
+        return;
     default:
         return;
     }
-    Windows::Refresh(IdChart, false);
 }

@@ -29,7 +29,7 @@ frmSplash::frmSplash()
     setFixedSize(size);
     imgSplash = new QLabel(this);
     imgSplash->setGeometry(0, 0, size.width(), size.height());
-    imgSplash->setPixmap(SplashPicture(size));
+    imgSplash->setPixmap(CachedSplashPicture(size));
     lblCprght = new QLabel(this);
     lblVersion = new QLabel(this);
     for (QLabel *l : {lblCprght, lblVersion})

@@ -113,6 +113,10 @@ mdiMain::mdiMain(const QStringList &arguments, QWidget *parent) : QMainWindow(pa
     area->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(area);
     BuildMenus();
+    // Items that act on the active window follow it, so that their shortcuts work wherever they would act.
+    connect(area, &QMdiArea::subWindowActivated, this, [this] {
+        if (theMain == this) UpdateMenus();
+    });
     status = new StatusPanels(this);
     // A click on the empty client area refreshes the error panel.
     area->viewport()->installEventFilter(this);
@@ -126,18 +130,23 @@ mdiMain::~mdiMain()
 
 // ---------------------------------------------------------------- load and close
 
-void mdiMain::Load()
+void mdiMain::Load(bool wizardAfterPaint)
 {
     WinVersion = GetWinVersion();
     ReadIni();
     WriteFirstStartDefaults();
     InitData();
     MainDialogOpen = false;
+    const bool commandLineFile = !args.isEmpty() && !args.constFirst().trimmed().isEmpty();
     if (Shell().AutoWizard && Windows::Exists(IdWizard)) {
         mnuToolsItem[ToolsItem::DataWizard]->setChecked(true);
-        Windows::Open(IdWizard); // it appears with the main window
+        // A file or workspace opened at start-up talks to it: then it is built at once.
+        if (!wizardAfterPaint || commandLineFile || mnuFileItem[FileItem::SaveWorkspace]->isChecked())
+            Windows::Open(IdWizard); // it appears with the main window
+        else
+            wizardPending = 1;
     }
-    if (!args.isEmpty() && !args.constFirst().trimmed().isEmpty()) {
+    if (commandLineFile) {
         OpenCommandLineFile();
     } else if (mnuFileItem[FileItem::SaveWorkspace]->isChecked()) {
         Windows::Close(IdWizard);
@@ -295,6 +304,14 @@ void mdiMain::resizeEvent(QResizeEvent *event)
 bool mdiMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == area->viewport() && event->type() == QEvent::MouseButtonPress) status->UpdateErrorStatus();
+    if (watched == area->viewport() && event->type() == QEvent::Paint && wizardPending == 1) {
+        wizardPending = 2;
+        QTimer::singleShot(0, this, [this] {
+            if (wizardPending != 2) return; // the user chose otherwise meanwhile
+            wizardPending = 0;
+            if (!UpperWindows().wizardLoaded()) Windows::Open(IdWizard);
+        });
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -366,8 +383,7 @@ void mdiMain::ShowLoadedData()
         d.NeedCalc = true;
         d.ColsStale = true;
         if (d.Settings(Set::Model) != ModHomogen) {
-            int16_t btn = -1;
-            CheckElements(d.ElemOK, 0, btn);
+            ShowNotices(CheckElements(0).notices);
         }
         if (d.IsTemplate) {
             mnuViewItem_Click(ViewItem::Intensity);

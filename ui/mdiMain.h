@@ -42,7 +42,9 @@ class mdiMain : public QMainWindow {
     static mdiMain *Main(); // the one main window, nullptr before and after it lives
 
     // Runs the load sequence (settings, InitData, command-line file or workspace). Called once, before show.
-    void Load();
+    // wizardAfterPaint: on a plain start (no file, no workspace) the wizard that starts with the program is built
+    // once the main window has painted, so that the main window shows first (the program's start-up).
+    void Load(bool wizardAfterPaint = false);
 
     // ---- Menus: one action per item, nullptr for separators; indexed by the names of ui/MenuItems.h.
     QAction *fileItem(int i) const { return mnuFileItem.at(i); }
@@ -130,7 +132,7 @@ class mdiMain : public QMainWindow {
     // Save As: asks about the file really written when it is not the name the dialog confirmed.
     bool ConfirmSaveTarget(const QString &typed, const QString &path);
     void FileSaveWorkspace(bool on);
-    void ApplyExampleLayout();
+    void ApplyExampleLayout(const QString &path); // the example file, which an exchange file's reading forgets
     QString StartFolder() const;
     static QString SamplesFolder();
 
@@ -156,4 +158,6 @@ class mdiMain : public QMainWindow {
     StatusPanels *status = nullptr;
     bool closed = false;
     bool measured = false;
+    // The wizard of a plain start is built after the main window's first paint: 1 waiting for it, 2 queued.
+    int wizardPending = 0;
 };

@@ -85,6 +85,34 @@ QString ResolvedWriteTarget(const QString &path)
     return p;
 }
 
+AtomicWriteResult MakeFolderFor(const QString &path)
+{
+    AtomicWriteResult res;
+    res.target = QFileInfo(path).absoluteFilePath();
+    const QString folder = QFileInfo(res.target).absolutePath();
+    const QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString sofar;
+    for (const QString &part : parts) {
+        sofar += QLatin1Char('/') + part;
+        const QByteArray native = Native(sofar);
+        struct stat st {};
+        int err = 0;
+        // Another process may make the same folder at the same moment: that is no failure.
+        if (::stat(native.constData(), &st) != 0 &&
+            (errno != ENOENT || (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST) ||
+             ::stat(native.constData(), &st) != 0))
+            err = errno;
+        else if (!S_ISDIR(st.st_mode))
+            err = ENOTDIR;
+        if (err == 0) continue;
+        res.sysError = err;
+        res.folderNotMade = sofar;
+        return res;
+    }
+    res.ok = true;
+    return res;
+}
+
 bool IsReadOnlyFile(const QString &path)
 {
     struct stat st {};

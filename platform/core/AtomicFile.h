@@ -41,9 +41,16 @@ struct AtomicWriteResult {
     int sysError = 0;     // errno of the step that failed
     bool existed = false; // a file was there before; it is unchanged when ok is false
     QString target;       // the file really written: path with its links resolved
+    // Set when the file's folder could not be made: the folder, or the file that stands where one of its
+    // folders should be (sysError ENOTDIR).
+    QString folderNotMade;
 };
 
 AtomicWriteResult WriteFileAtomic(const QString &path, const QByteArray &bytes);
+
+// Makes the folder that path goes into, with every missing folder above it. ok when the folder is there;
+// otherwise folderNotMade and sysError say which folder could not be made and why.
+AtomicWriteResult MakeFolderFor(const QString &path);
 
 // The file a write of path would replace: path itself, or the file its symbolic links lead to.
 QString ResolvedWriteTarget(const QString &path);

@@ -236,3 +236,60 @@ QString FormatNum(double value, const QString &pattern)
     if (value < 0 && s.contains(QRegularExpression(QStringLiteral("[1-9]")))) return QLatin1Char('-') + s;
     return s;
 }
+
+namespace {
+// The fraction placeholders of a section and where more of them go: after its last fraction placeholder, or
+// after its last integer placeholder behind a new point. -1 when the section has no digit at all.
+qsizetype DecimalsAndEnd(const QString &section, int &decimals, bool &hasPoint)
+{
+    decimals = 0;
+    hasPoint = false;
+    qsizetype end = -1;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('.')) {
+            hasPoint = true;
+            end = i + 1;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            if (hasPoint) ++decimals;
+            end = i + 1;
+        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && i + 1 < section.size() &&
+                   (section[i + 1] == QLatin1Char('+') || section[i + 1] == QLatin1Char('-'))) {
+            return -1; // scientific patterns state their digits themselves
+        }
+    }
+    return end;
+}
+
+// True when the value, as the single-precision number the tables hold, is whole at this many decimals.
+bool ExactAt(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double a = std::fabs(value);
+    return static_cast<float>(std::round(a * scale) / scale) == static_cast<float>(a);
+}
+} // namespace
+
+QString FormatNumInUse(double value, const QString &pattern, int maxDecimals)
+{
+    if (!std::isfinite(value)) return QString();
+    QStringList sections = SplitSections(pattern);
+    int used = 0;
+    if (value < 0 && sections.size() >= 2)
+        used = 1;
+    else if (value == 0 && sections.size() >= 3)
+        used = 2;
+    int decimals = 0;
+    bool hasPoint = false;
+    const qsizetype end = DecimalsAndEnd(sections[used], decimals, hasPoint);
+    if (end < 0) return FormatNum(value, pattern);
+    int wanted = decimals;
+    while (wanted < maxDecimals && !ExactAt(value, wanted))
+        ++wanted;
+    if (wanted == decimals) return FormatNum(value, pattern);
+    const QString more(wanted - decimals, QLatin1Char('0'));
+    sections[used].insert(end, hasPoint ? more : QStringLiteral(".") + more);
+    return FormatNum(value, sections.join(QLatin1Char(';')));
+}

@@ -6,3 +6,8 @@
 #include <QString>
 
 QString FormatNum(double value, const QString &pattern);
+
+// The value as it is in use: the section the pattern gives the value, with more decimals (up to maxDecimals)
+// where the value has them, so that 0.75 under "#0.0" reads 0.75 and not 0.8. Blank sections stay blank; a
+// value that needs no more decimals looks as FormatNum shows it.
+QString FormatNumInUse(double value, const QString &pattern, int maxDecimals = 4);

@@ -137,8 +137,8 @@ QString Escape(const QString &v)
 bool Write(std::vector<Section> sections)
 {
     const QString path = FilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    lastWrite = WriteFileAtomic(path, Serialise(sections));
+    lastWrite = MakeFolderFor(path);
+    if (lastWrite.ok) lastWrite = WriteFileAtomic(path, Serialise(sections));
     cache.valid = false;
     return lastWrite.ok;
 }

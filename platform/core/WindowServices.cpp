@@ -1,4 +1,5 @@
 #include "platform/core/WindowServices.h"
+#include <utility>
 
 namespace {
 WindowServices none;
@@ -10,7 +11,7 @@ WindowServices &UpperWindows()
     return installed ? *installed : none;
 }
 
-void InstallWindowServices(WindowServices *services)
+WindowServices *InstallWindowServices(WindowServices *services)
 {
-    installed = services;
+    return std::exchange(installed, services);
 }

@@ -69,5 +69,6 @@ class WindowServices {
 
 // The installed window services (a do-nothing one when none is).
 WindowServices &UpperWindows();
-// Installs (nullptr removes) the services; the caller keeps them alive while installed.
-void InstallWindowServices(WindowServices *services);
+// Installs (nullptr removes) the services and gives back the ones they replace (nullptr when none were), for the
+// caller to put back when it is done; the caller keeps them alive while installed.
+WindowServices *InstallWindowServices(WindowServices *services);

@@ -1,7 +1,7 @@
 // Builds KVL.lib from the tables beside this file: elements.tsv, chemistry.tsv, lines.tsv, beta_poly.tsv.
 // Usage: kvl_genlib <table folder> <output file>. Prints the largest error of every asymmetry fit and fails
 // on any table that breaks the library's limits, so a bad table stops the build instead of shipping.
-#include "data/LibraryWriter.h"
+#include "resources/library/LibraryWriter.h"
 #include <QFile>
 #include <QStringList>
 #include <QTextStream>

@@ -31,12 +31,7 @@ class ElemCheckTest : public ::testing::Test {
         d.Valence(e) = 2;
         d.OxNum(e) = 1;
     }
-    bool Check(int16_t mode = 1, int16_t btn = -1)
-    {
-        bool ok = false;
-        CheckElements(ok, mode, btn);
-        return ok;
-    }
+    bool Check(int16_t mode = 1) { return Shown(CheckElements(mode)); }
 };
 } // namespace
 
@@ -174,14 +169,10 @@ TEST_F(ElemCheckTest, ModesAndCancel)
     EXPECT_TRUE(DS().ElemErrors);
 
     svc.answers.push_back(MsgAnswer::Cancel);
-    bool ok = true;
-    int16_t btn = 0;
-    CheckElements(ok, 1, btn);
+    EXPECT_TRUE(ShowNoticesCancelled(CheckElements(1).notices));
     EXPECT_EQ(svc.messages.back().buttons, MsgButtons::OkCancel);
-    EXPECT_EQ(btn, 1);
-    btn = 0;
-    CheckElements(ok, 1, btn);
-    EXPECT_EQ(btn, 0);
+    EXPECT_FALSE(ShowNoticesCancelled(CheckElements(1).notices));
+    EXPECT_FALSE(ShowNoticesCancelled(CheckElements(2).notices)); // nothing shown, nothing to cancel
 }
 
 TEST_F(ElemCheckTest, LongTextKeepsWholeLines)

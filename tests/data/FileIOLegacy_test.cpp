@@ -122,13 +122,14 @@ class LegacyTest : public ::testing::Test {
         EXPECT_TRUE(WriteFile(p, bytes));
         InitData();
         svc.clear();
-        QString name = p;
-        bool ok = false;
-        LoadDataFile(name, ok);
-        return ok;
+        const LoadRun run = LoadDataFile(p);
+        ShowNotices(run.notices);
+        readErrors = run.readErrors;
+        return run.ok;
     }
     TempSettings settings;
     ScriptedServices svc;
+    int16_t readErrors = 0; // of the last load
     QTemporaryDir dir;
 };
 
@@ -231,7 +232,7 @@ TEST_F(LegacyTest, CountsAboveTheirLimitsStopTheReading)
     QByteArray tooManyTitles = OldFile(220);
     qToLittleEndian(int16_t(3), tooManyTitles.data() + 8);
     ASSERT_TRUE(load(tooManyTitles));
-    EXPECT_EQ(FileReadErrors, 1);
+    EXPECT_EQ(readErrors, 1);
     EXPECT_TRUE(DS().Titles(1).isEmpty());
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.lastText(),
@@ -242,7 +243,7 @@ TEST_F(LegacyTest, CountsAboveTheirLimitsStopTheReading)
     f.header("KVLD", 231).i16(0).i16(0).i16(0).i16(0).i16(0).i16(0).i16(1).text("", 15).text("", 15).i16(21).i16(1);
     ASSERT_TRUE(load(f.b));
     EXPECT_EQ(DS().NumElem, 0);
-    EXPECT_EQ(FileReadErrors, 1);
+    EXPECT_EQ(readErrors, 1);
 }
 
 TEST_F(LegacyTest, EndTextAndEarlyEndOfFile)
@@ -250,7 +251,7 @@ TEST_F(LegacyTest, EndTextAndEarlyEndOfFile)
     QByteArray noEnd = OldFile(231);
     noEnd.chop(4);
     ASSERT_TRUE(load(noEnd));
-    EXPECT_EQ(FileReadErrors, 16);
+    EXPECT_EQ(readErrors, 16);
     EXPECT_EQ(
         svc.lastText(),
         QStringLiteral("Data file error(s):\r\n\r\n- File shorter than expected.    \r\n  Data may be corrupted."));

@@ -16,8 +16,6 @@
 #include <limits>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 class FileIOTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -30,16 +28,18 @@ class FileIOTest : public ::testing::Test {
     int16_t save(const QString &p)
     {
         int16_t result = -1;
-        SaveDataFile(p, result);
+        result = Shown(SaveDataFile(p));
         return result;
     }
     // Resets the data set and reads the file as File/Open does; returns Ok.
     bool load(QString &p)
     {
         InitData();
-        bool ok = false;
-        LoadDataFile(p, ok);
-        return ok;
+        const LoadRun run = LoadDataFile(p);
+        ShowNotices(run.notices);
+        p = run.fileName;
+        readErrors = run.readErrors;
+        return run.ok;
     }
     // Saves the current data set, then changes the bytes and writes them back.
     QString savedAndChanged(const char *name, const std::function<void(QByteArray &)> &change)
@@ -54,6 +54,7 @@ class FileIOTest : public ::testing::Test {
 
     TempSettings settings;
     ScriptedServices svc;
+    int16_t readErrors = 0; // of the last load
     QTemporaryDir dir;
 };
 
@@ -222,7 +223,7 @@ TEST_F(FileIOTest, DamagedFilesGiveTheirReportAndStayUntitled)
         QString p = savedAndChanged("damaged.kvd", c.change);
         svc.clear();
         EXPECT_TRUE(load(p));
-        EXPECT_EQ(FileReadErrors, c.word);
+        EXPECT_EQ(readErrors, c.word);
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_EQ(svc.messages[0].text, c.text);
         EXPECT_EQ(svc.messages[0].icon, c.icon);
@@ -249,7 +250,7 @@ TEST_F(FileIOTest, ReservedBlockIsSkippedSilently)
     QString p = savedAndChanged("reserved.kvd", [&](QByteArray &b) { b.insert(BlockAt(b, 900), reserved); });
     svc.clear();
     EXPECT_TRUE(load(p));
-    EXPECT_EQ(FileReadErrors, 0);
+    EXPECT_EQ(readErrors, 0);
     EXPECT_TRUE(svc.messages.empty());
     EXPECT_EQ(DS().Notes, QStringLiteral("notes"));
 }
@@ -267,7 +268,7 @@ TEST_F(FileIOTest, TooManyRowsAreClampedAndTheRestSkipped)
     EXPECT_TRUE(load(p));
     EXPECT_EQ(DS().Intensity(40, 1), 40.0f);
     EXPECT_EQ(DS().Notes, QStringLiteral("after"));
-    EXPECT_EQ(FileReadErrors, 9);
+    EXPECT_EQ(readErrors, 9);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, Report({More, Unrecog}, "\r\nData may be corrupted."));
     EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
@@ -288,7 +289,7 @@ TEST_F(FileIOTest, TooManyColumnsKeepTheRowsInPlace)
     EXPECT_EQ(DS().ExpIMFP(1, 20), 120.0f);
     EXPECT_EQ(DS().ExpIMFP(2, 1), 201.0f);
     EXPECT_EQ(DS().ExpIMFP(2, 20), 220.0f);
-    EXPECT_EQ(FileReadErrors, 1);
+    EXPECT_EQ(readErrors, 1);
     EXPECT_EQ(svc.lastText(), Report({More}, ""));
 }
 
@@ -308,7 +309,7 @@ TEST_F(FileIOTest, CountsAreKeptWithinTheirTables)
     EXPECT_EQ(DS().MLRepeat, 5);
     EXPECT_TRUE(DS().AutoCover);
     EXPECT_EQ(DS().ModelRadius, 5.0f);
-    EXPECT_EQ(FileReadErrors, 1 | 8);
+    EXPECT_EQ(readErrors, 1 | 8);
 }
 
 // Codes a hand-edited file puts outside their lists come back inside them, whatever the build type.
@@ -539,7 +540,7 @@ TEST_F(FileIOTest, NonFiniteNumbersReadAsEmpty)
     EXPECT_TRUE(load(p));
     EXPECT_EQ(DS().Intensity(1, 1), -1.0f);
     EXPECT_EQ(DS().Asym(1), -2.0f);
-    EXPECT_TRUE(TestBit(FileReadErrors, RdUnrecognized));
+    EXPECT_TRUE(TestBit(readErrors, RdUnrecognized));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("- Unrecognized data found.    ")));
 }

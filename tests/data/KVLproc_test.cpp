@@ -1,6 +1,8 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
+#include "data/SaveFile.h"
 #include "platform/core/SettingsStore.h"
+#include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 
@@ -170,6 +172,28 @@ TEST_F(KVLprocTest, SaveDefaultsRoundTripsUnderBothLocales)
     }
 }
 
+// The store makes its missing folders; where it cannot, the message says why, not that a folder vanished.
+TEST_F(KVLprocTest, SaveDefaultsMakesItsFolderOrSaysWhyItCannot)
+{
+    QTemporaryDir dir;
+    const QString nested = dir.filePath(QStringLiteral("config/KVL/KVL.conf"));
+    SettingsStore::UseFile(nested);
+    EXPECT_TRUE(SaveDefaults());
+    EXPECT_TRUE(QFileInfo(nested).isFile());
+
+    // The configuration path leads through a regular file: no permission trick, so it holds for root too.
+    const QString blocker = dir.filePath(QStringLiteral("plain-file"));
+    ASSERT_TRUE(WriteFile(blocker, "x"));
+    SettingsStore::UseFile(blocker + QStringLiteral("/KVL/KVL.conf"));
+    EXPECT_FALSE(SaveDefaults());
+    const QString text = SaveFailedText(QStringLiteral("settings file"), SettingsStore::LastWrite());
+    EXPECT_EQ(text, QStringLiteral("The settings file\r\n") + blocker +
+                        QStringLiteral("/KVL/KVL.conf\r\nwas not saved: its folder could not be created: ") + blocker +
+                        QStringLiteral(" is a file, not a folder.    \r\n\r\nNo file was created.    "));
+    EXPECT_EQ(ReadFile(blocker), QByteArray("x"));
+    SettingsStore::UseFile(settings.path());
+}
+
 TEST_F(KVLprocTest, CheckIndexMaxWarnsOnceAndClampsBothEnds)
 {
     DataSet &d = DS();
@@ -177,7 +201,7 @@ TEST_F(KVLprocTest, CheckIndexMaxWarnsOnceAndClampsBothEnds)
     d.Settings(Set::Model) = 9;
     d.Settings(Set::IMFP) = 7 * 256 + 7;
     d.Settings(Set::Multiline) = -1;
-    CheckIndexMax();
+    ShowNotices(CheckIndexMax());
     EXPECT_EQ(d.Settings(Set::Model), 6);
     EXPECT_EQ(d.Settings(Set::IMFP), 1798);
     EXPECT_EQ(d.Settings(Set::Multiline), 0);
@@ -186,7 +210,7 @@ TEST_F(KVLprocTest, CheckIndexMaxWarnsOnceAndClampsBothEnds)
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Exclamation);
 
     d.Settings(Set::IMFP) = 6 * 256 + 7; // within the packed maximum
-    CheckIndexMax();
+    ShowNotices(CheckIndexMax());
     EXPECT_EQ(d.Settings(Set::IMFP), 6 * 256 + 7);
     EXPECT_EQ(svc.messages.size(), 1u);
 }

@@ -53,12 +53,12 @@ class ShippedLibrary : public ::testing::Test {
 
 TEST_F(ShippedLibrary, ElementsAndLinesAreComplete)
 {
-    ASSERT_TRUE(OpenLibrary()) << qPrintable(svc.lastText());
+    ASSERT_TRUE(Shown(OpenLibrary())) << qPrintable(svc.lastText());
     const QStringList syms = Directory();
     ASSERT_EQ(syms.size(), LibDirEntries);
     for (int z = 1; z <= LibDirEntries; ++z) {
         const QString sym = syms[z - 1].trimmed();
-        ASSERT_EQ(LibFindElement(sym), LibFind::Found) << z;
+        ASSERT_EQ(Shown(LibFindElement(sym)), LibFind::Found) << z;
         const LibElemRec &e = Lib().LibElem;
         EXPECT_EQ(e.z, z) << "Z order";
         EXPECT_EQ(e.sym.trimmed(), sym);
@@ -123,9 +123,9 @@ TEST_F(ShippedLibrary, CrossSectionsMatchScofieldReferenceValues)
     };
     const Case cases[] = {{"C", "1s", 1.0f},   {"O", "1s", 2.93f},   {"Si", "2p", 0.817f},
                           {"Fe", "2p", 16.4f}, {"Ag", "3d5", 10.7f}, {"Au", "4f7", 9.58f}};
-    ASSERT_TRUE(OpenLibrary());
+    ASSERT_TRUE(Shown(OpenLibrary()));
     for (const Case &c : cases) {
-        ASSERT_EQ(LibFindElement(QString::fromLatin1(c.sym)), LibFind::Found);
+        ASSERT_EQ(Shown(LibFindElement(QString::fromLatin1(c.sym))), LibFind::Found);
         const int k = LineIndex(QString::fromLatin1(c.line));
         ASSERT_GT(k, 0) << c.sym << c.line;
         EXPECT_NEAR_REL(Lib().LibLines(k).data(2), c.ref, 0.01);
@@ -143,7 +143,7 @@ TEST_F(ShippedLibrary, AsymmetryPolynomialsFollowTheTable)
     };
     const Case cases[] = {
         {14, "2p", 1.025f}, {26, "2p3", 1.451f}, {29, "2p", 1.426f}, {47, "3d5", 1.209f}, {79, "4f7", 1.031f}};
-    ASSERT_TRUE(OpenLibrary());
+    ASSERT_TRUE(Shown(OpenLibrary()));
     for (const Case &c : cases)
         EXPECT_NEAR(LibAsymBeta(c.z, QString::fromLatin1(c.line), 1), c.beta, 0.05) << c.z << c.line;
     CloseLibrary();
@@ -169,7 +169,7 @@ TEST_F(ShippedLibrary, FillsCommonLines)
         d.ElemSym(e) = QString::fromLatin1(c.sym);
         d.LineName(e) = QString::fromLatin1(c.line);
     }
-    FillFromLibrary(1, d.NumElem);
+    Shown(FillFromLibrary(1, d.NumElem));
     EXPECT_TRUE(svc.messages.empty()) << qPrintable(svc.lastText());
     for (int e = 1; e <= d.NumElem; ++e) {
         const Case &c = cases[e - 1];
@@ -183,10 +183,7 @@ TEST_F(ShippedLibrary, FillsCommonLines)
         EXPECT_GT(d.ElemDens(e), 0);
         EXPECT_GT(d.ValElec(e), 0);
     }
-    bool ok = false;
-    int16_t btn = -1;
-    CheckElements(ok, 2, btn);
-    EXPECT_TRUE(ok) << "looked-up rows pass the element check";
+    EXPECT_TRUE(Shown(CheckElements(2))) << "looked-up rows pass the element check";
     EXPECT_NEAR(d.AtWeight(3), 12.011f, 12.011f * 0.001f) << "adventitious carbon is recognised by its weight";
 }
 
@@ -202,9 +199,9 @@ TEST_F(ShippedLibrary, BindingEnergiesAreThoseOfPhotoelectronHandbooks)
     } cases[] = {{"Cu", "2p3", 932.65f}, {"Ag", "3d5", 368.25f}, {"Au", "4f7", 84.0f},
                  {"Si", "2p3", 99.4f},   {"Si", "2p", 99.5f},    {"Fe", "2p3", 706.8f},
                  {"C", "1s", 284.5f},    {"O", "1s", 531.0f},    {"N", "1s", 399.5f}};
-    ASSERT_TRUE(OpenLibrary());
+    ASSERT_TRUE(Shown(OpenLibrary()));
     for (const Case &c : cases) {
-        ASSERT_EQ(LibFindElement(QString::fromLatin1(c.sym)), LibFind::Found) << c.sym;
+        ASSERT_EQ(Shown(LibFindElement(QString::fromLatin1(c.sym))), LibFind::Found) << c.sym;
         const int k = LineIndex(QString::fromLatin1(c.line));
         ASSERT_GT(k, 0) << c.sym << c.line;
         EXPECT_NEAR(Lib().LibLines(k).be, c.handbookEv, c.sym[0] == 'O' || c.sym[0] == 'N' ? 2.5 : 0.5)
@@ -221,7 +218,7 @@ TEST_F(ShippedLibrary, GeometryWeightsAreAreaShares)
             d.Settings(Set::Model) = model;
             d.Settings(Set::SingleRow) = row;
             d.GeomWeight.fill(0);
-            LoadModelCoef();
+            Shown(LoadModelCoef());
             double sum = 0;
             for (int s = 1; s <= 9; ++s)
                 sum += d.GeomWeight(s);

@@ -2,8 +2,8 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
-#include "data/LibraryWriter.h"
 #include "data/SystemProc.h"
+#include "resources/library/LibraryWriter.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include <QDir>
@@ -12,8 +12,6 @@
 #include <functional>
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 LibElement Element(int16_t z, const char *sym, float atWeight, int16_t valence, int16_t oxNum, float density,
                    float valElec)
@@ -148,8 +146,8 @@ class LibraryTest : public ::testing::Test {
     // Looks sym up with the set and options given; the library is closed again afterwards.
     LibFind Find(const char *sym)
     {
-        EXPECT_TRUE(OpenLibrary());
-        const LibFind r = LibFindElement(QString::fromLatin1(sym));
+        EXPECT_TRUE(Shown(OpenLibrary()));
+        const LibFind r = Shown(LibFindElement(QString::fromLatin1(sym)));
         CloseLibrary();
         return r;
     }
@@ -186,7 +184,7 @@ TEST_F(LibraryTest, HeaderFieldsDecideAcceptance)
         lib.version = c.version;
         Write(lib);
         svc.clear();
-        EXPECT_EQ(OpenLibrary(), c.ok) << c.magic << " " << c.author << " " << c.version;
+        EXPECT_EQ(Shown(OpenLibrary()), c.ok) << c.magic << " " << c.author << " " << c.version;
         CloseLibrary();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(svc.messages.empty());
@@ -201,7 +199,7 @@ TEST_F(LibraryTest, HeaderFieldsDecideAcceptance)
 TEST_F(LibraryTest, MissingLibraryNamesTheProgramFolder)
 {
     QFile::remove(path);
-    EXPECT_FALSE(OpenLibrary());
+    EXPECT_FALSE(Shown(OpenLibrary()));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Library not found.") + CrLf +
                                   QStringLiteral("File  KVL.lib  must be in folder ") + CrLf + ProgramFolder() +
@@ -215,21 +213,21 @@ TEST_F(LibraryTest, MissingLibraryIsReportedOncePerCommand)
     AddRow("Si", "2p");
     AddRow("Fe", "2p3");
     AddRow("O", "1s");
-    FillFromLibrary(1, 3);
+    Shown(FillFromLibrary(1, 3));
     EXPECT_EQ(svc.messages.size(), 1u);
     for (int e = 1; e <= 3; ++e)
         EXPECT_EQ(DS().ElemZ(e), 0) << "a failed open changes nothing";
 
     DS().NumElem = 3;
     svc.clear();
-    LibRefreshElements();
+    Shown(LibRefreshElements());
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Library access error.    "));
 
     svc.clear();
     DS().Settings(Set::Model) = ModSphere;
     DS().GeomWeight.fill(7);
-    LoadModelCoef();
+    Shown(LoadModelCoef());
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Library access error.    "));
     EXPECT_EQ(DS().GeomWeight(1), 7) << "weights unchanged";
@@ -265,7 +263,7 @@ TEST_F(LibraryTest, DamagedFilesGiveOneMessageNeverACrash)
         AddRow("O", "1s");
         AddRow("Si", "2p");  // record 1, where the counts and positions are damaged
         AddRow("Ag", "3d5"); // the last record, which truncating the file damages
-        FillFromLibrary(1, 3);
+        Shown(FillFromLibrary(1, 3));
         ASSERT_EQ(svc.messages.size(), 1u) << c.what;
         EXPECT_EQ(svc.lastText(), c.message) << c.what;
     }
@@ -276,7 +274,7 @@ TEST_F(LibraryTest, FillFromLibraryFillsEveryColumn)
     AddRow("Si", "2p");
     AddRow("Fe", "2p3");
     AddRow("O", "1s");
-    FillFromLibrary(1, 3);
+    Shown(FillFromLibrary(1, 3));
     EXPECT_TRUE(svc.messages.empty());
     const DataSet &d = DS();
     EXPECT_EQ(d.ElemZ(1), 14);
@@ -295,13 +293,13 @@ TEST_F(LibraryTest, FillFromLibraryFillsEveryColumn)
     EXPECT_FLOAT_EQ(d.Asym(3), 2);
 
     DS().Settings(Set::Source) = SrcMgK; // Mg K: the other Scofield column and polynomial section
-    FillFromLibrary(1, 1);
+    Shown(FillFromLibrary(1, 1));
     EXPECT_FLOAT_EQ(d.CrossSec(1), 0.86f);
     EXPECT_NEAR(d.Asym(1), 1.4f, 1e-6);
 
     DS().Settings(Set::CrossSection) = DS().CSExplicit; // Explicit keeps the typed cross section
     DS().CrossSec(1) = 3.5f;
-    FillFromLibrary(1, 1);
+    Shown(FillFromLibrary(1, 1));
     EXPECT_FLOAT_EQ(d.CrossSec(1), 3.5f);
     EXPECT_FLOAT_EQ(d.BE(1), 99.1f);
 }
@@ -314,7 +312,7 @@ TEST_F(LibraryTest, FillFromLibraryReportsMissingElementsAndLines)
     AddRow("Fe", "2p3");
     DS().CrossSec(1) = 9;
     DS().Settings(Set::CrossSection) = CsEvans; // Evans: Fe has only 3p; no splitting or scaling
-    FillFromLibrary(1, 4);
+    Shown(FillFromLibrary(1, 4));
     ASSERT_EQ(svc.messages.size(), 4u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("Element Xe not found.    "));
     EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
@@ -334,14 +332,14 @@ TEST_F(LibraryTest, FillFromLibraryReportsMissingElementsAndLines)
 
     svc.clear();
     DS().Settings(Set::CrossSection) = CsScofield;
-    FillFromLibrary(2, 2);
+    Shown(FillFromLibrary(2, 2));
     EXPECT_EQ(svc.lastText(), QStringLiteral("Line Si2p5 not found.") + CrLf +
                                   QStringLiteral("Available lines:  2s, 2p1, 2p3, 2p.    "));
 
     svc.clear();
     DS().LibOpt(LibOption::Lookup) = 0;
     DS().BE(2) = 55;
-    FillFromLibrary(1, 4);
+    Shown(FillFromLibrary(1, 4));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Library disabled.    "));
     EXPECT_EQ(svc.messages[0].icon, MsgIcon::Exclamation);
@@ -370,7 +368,7 @@ TEST_F(LibraryTest, NoneAndExplicitSetsListTheLinesOfTheSource)
         DS().Settings(Set::Source) = k.source;
         AddRow("Mg", "1s");
         DS().CrossSec(1) = 4.0f;
-        FillFromLibrary(1, 1);
+        Shown(FillFromLibrary(1, 1));
         EXPECT_EQ(svc.messages.empty(), k.found);
         EXPECT_EQ(DS().BE(1), k.found ? 1303.0f : -1.0f);
         // None and Explicit take no cross section from the library.
@@ -400,10 +398,10 @@ TEST_F(LibraryTest, SpinOrbitCompletion)
 
     // The split line is offered by FillFromLibrary only while splitting is on.
     AddRow("Fe", "2p1");
-    FillFromLibrary(1, 1);
+    Shown(FillFromLibrary(1, 1));
     EXPECT_FLOAT_EQ(DS().CrossSec(1), 20.0f / 15.9f * 5.4f);
     DS().LibOpt(LibOption::Splitting) = 0;
-    FillFromLibrary(1, 1);
+    Shown(FillFromLibrary(1, 1));
     EXPECT_EQ(DS().CrossSec(1), -1);
     EXPECT_EQ(svc.lastText(),
               QStringLiteral("Line Fe2p1 not found.") + CrLf + QStringLiteral("Available line:  2p.    "));
@@ -465,7 +463,7 @@ TEST_F(LibraryTest, EstimationOfMissingValues)
 
 TEST_F(LibraryTest, AsymmetryParameter)
 {
-    ASSERT_TRUE(OpenLibrary());
+    ASSERT_TRUE(Shown(OpenLibrary()));
     struct Case {
         int16_t z;
         const char *line;
@@ -499,36 +497,36 @@ TEST_F(LibraryTest, GeometryWeights)
         d.Settings(Set::Model) = c.model;
         d.Settings(Set::SingleRow) = c.singleRow;
         d.GeomWeight.fill(0);
-        LoadModelCoef();
+        Shown(LoadModelCoef());
         EXPECT_FLOAT_EQ(d.GeomWeight(1), c.first);
         EXPECT_FLOAT_EQ(d.GeomWeight(9), c.first + 0.08f);
     }
     d.Settings(Set::Model) = ModPolyhedron;
     for (int s = 1; s <= 9; ++s)
         d.PolyFactor(s) = 0.1f * s;
-    LoadModelCoef();
+    Shown(LoadModelCoef());
     for (int s = 1; s <= 9; ++s)
         EXPECT_FLOAT_EQ(d.GeomWeight(s), 0.1f * s);
     d.Settings(Set::Model) = ModPlane;
     d.GeomWeight.fill(-5);
     QFile::remove(path);
-    LoadModelCoef();
+    Shown(LoadModelCoef());
     EXPECT_EQ(d.GeomWeight(1), -5);
     EXPECT_TRUE(svc.messages.empty()) << "the plane reads nothing";
 }
 
 TEST_F(LibraryTest, LineListOfTheChosenSet)
 {
-    EXPECT_EQ(LibLineList(QStringLiteral("Fe")), QStringLiteral("2s|2p1|2p3|2p|3s|3p|"));
-    EXPECT_EQ(LibLineList(QStringLiteral("fe ")), QStringLiteral("2s|2p1|2p3|2p|3s|3p|"));
+    EXPECT_EQ(Shown(LibLineList(QStringLiteral("Fe"))), QStringLiteral("2s|2p1|2p3|2p|3s|3p|"));
+    EXPECT_EQ(Shown(LibLineList(QStringLiteral("fe "))), QStringLiteral("2s|2p1|2p3|2p|3s|3p|"));
     DS().Settings(Set::CrossSection) = CsWagner;
-    EXPECT_EQ(LibLineList(QStringLiteral("Fe")), QStringLiteral("2p|"));
+    EXPECT_EQ(Shown(LibLineList(QStringLiteral("Fe"))), QStringLiteral("2p|"));
     DS().Settings(Set::CrossSection) = CsNone;
-    EXPECT_EQ(LibLineList(QStringLiteral("Fe")), QString());
+    EXPECT_EQ(Shown(LibLineList(QStringLiteral("Fe"))), QString());
     DS().Settings(Set::CrossSection) = DS().CSExplicit;
-    EXPECT_EQ(LibLineList(QStringLiteral("Fe")), QString());
+    EXPECT_EQ(Shown(LibLineList(QStringLiteral("Fe"))), QString());
     DS().Settings(Set::CrossSection) = CsScofield;
-    EXPECT_EQ(LibLineList(QStringLiteral("Xx")), QString());
+    EXPECT_EQ(Shown(LibLineList(QStringLiteral("Xx"))), QString());
     EXPECT_TRUE(svc.messages.empty());
 }
 
@@ -539,7 +537,7 @@ TEST_F(LibraryTest, RefreshElementsRereadsLibraryData)
     DataSet &d = DS();
     d.ElemZ(2) = 77;
     d.ElemDens(2) = 1.5f;
-    LibRefreshElements();
+    Shown(LibRefreshElements());
     EXPECT_EQ(d.ElemZ(1), 26);
     EXPECT_FLOAT_EQ(d.ElemDens(1), 7.874f);
     EXPECT_FLOAT_EQ(d.ValElec(1), 8);

@@ -30,18 +30,19 @@ class ReaderTest : public ::testing::Test {
     {
         InitData();
         svc.clear();
-        bool ok = false;
-        LoadDataFile(name, ok);
-        return ok;
+        const LoadRun run = LoadDataFile(name);
+        ShowNotices(run.notices);
+        name = run.fileName;
+        return run.ok;
     }
-    // The reader alone; returns its error text.
+    // The reader alone; returns its error text, or the message of a rejected file.
     QString read(const QByteArray &text)
     {
         InitData();
         svc.clear();
-        QString err;
-        ReadExchange(write(text), err);
-        return err;
+        const ExchangeRead r = ReadExchange(write(text));
+        ShowNotices(r.library);
+        return r.fault.isEmpty() ? r.errors : r.fault;
     }
     TempSettings settings;
     ScriptedServices svc;
@@ -378,4 +379,16 @@ TEST_F(ReaderTest, OversizedInputIsRefusedOrCut)
                QStringLiteral("C;1s"), QStringLiteral("INTENSITY"), QStringLiteral("100"), QStringLiteral("END")}));
     EXPECT_EQ(err, QStringLiteral(" - Line 2 is longer than 65536 characters: the rest is not read.\r\n"));
     EXPECT_EQ(DS().Intensity(1, 1), 100.0f);
+}
+
+TEST_F(ReaderTest, TextAfterTheEndLineIsNotReadButCanBeFetched)
+{
+    const QByteArray text = "XPSRDE;1.10\r\nTITL;t\r\nELEM\r\nSi;2p\r\nINTENSITY\r\n5\r\nEnd\r\n\r\n"
+                            "Made from: nothing measured.\r\nELEM\r\n\r\n\r\n";
+    EXPECT_EQ(read(text), QString()); // the lines after END are no keywords and no rows
+    EXPECT_EQ(DS().NumElem, 1);
+    EXPECT_EQ(ExchangeTail(dir.filePath(QStringLiteral("test.kvx"))),
+              QStringLiteral("Made from: nothing measured.\r\nELEM"));
+    EXPECT_EQ(ExchangeTail(write("XPSRDE;1.10\nEND\n")), QString());
+    EXPECT_EQ(ExchangeTail(dir.filePath(QStringLiteral("missing.kvx"))), QString());
 }

@@ -42,8 +42,8 @@ Read ReadPath(QString path)
 {
     Read r;
     TransFile file;
-    OpenTransFile(path, r.status, file);
-    ReadTransFile(file, r.type, r.coef, r.order, r.rows, r.energy, r.status);
+    Shown(OpenTransFile(path, r.status, file));
+    Shown(ReadTransFile(file, r.type, r.coef, r.order, r.rows, r.energy, r.status));
     EXPECT_FALSE(file.isOpen());
     return r;
 }
@@ -67,7 +67,7 @@ TEST_F(TransFileTest, FixturesOfEveryType)
         EXPECT_EQ(r.rows, c.rows);
         EXPECT_EQ(r.status, c.status);
         int16_t t = 0, o = -1;
-        GetTransFileType(FixturePath(QStringLiteral("trans/") + QLatin1String(c.file)), t, o);
+        Shown(GetTransFileType(FixturePath(QStringLiteral("trans/") + QLatin1String(c.file)), t, o));
         EXPECT_EQ(t, c.type);
         if (c.type == 2) {
             EXPECT_EQ(o, c.order);
@@ -164,12 +164,12 @@ TEST_F(TransFileTest, TypeAndOrderWithoutMessages)
     };
     for (const Case &c : cases) {
         int16_t t = 42, o = 99;
-        GetTransFileType(Write(QStringLiteral("g.ktr"), c.lines), t, o);
+        Shown(GetTransFileType(Write(QStringLiteral("g.ktr"), c.lines), t, o));
         EXPECT_EQ(t, c.type);
         EXPECT_EQ(o, c.order);
     }
     int16_t t = 42, o = 99;
-    GetTransFileType(dir.filePath(QStringLiteral("missing.ktr")), t, o);
+    Shown(GetTransFileType(dir.filePath(QStringLiteral("missing.ktr")), t, o));
     EXPECT_EQ(t, 42); // not opened: unchanged
     EXPECT_TRUE(svc.messages.empty());
 }
@@ -188,12 +188,12 @@ TEST_F(TransFileTest, MissingFileQuietAndLoud)
     QString path = dir.filePath(QStringLiteral("none.ktr"));
     TransFile file;
     int16_t status = TransQuiet;
-    EXPECT_FALSE(OpenTransFile(path, status, file));
+    EXPECT_FALSE(Shown(OpenTransFile(path, status, file)));
     EXPECT_EQ(status, 8);
     EXPECT_TRUE(svc.messages.empty());
 
     status = 0;
-    EXPECT_FALSE(OpenTransFile(path, status, file));
+    EXPECT_FALSE(Shown(OpenTransFile(path, status, file)));
     EXPECT_EQ(status, 8);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, NotFoundText);
@@ -204,7 +204,7 @@ TEST_F(TransFileTest, MissingFileQuietAndLoud)
     ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     for (QString p : {fifo, dir.path(), QStringLiteral("exp.ktr")}) {
         status = TransQuiet;
-        EXPECT_FALSE(OpenTransFile(p, status, file)) << p.toStdString();
+        EXPECT_FALSE(Shown(OpenTransFile(p, status, file))) << p.toStdString();
         EXPECT_EQ(status, 8);
     }
     EXPECT_TRUE(svc.messages.empty());
@@ -212,7 +212,7 @@ TEST_F(TransFileTest, MissingFileQuietAndLoud)
     // No file name at all.
     QString empty;
     status = TransQuiet;
-    EXPECT_FALSE(OpenTransFile(empty, status, file));
+    EXPECT_FALSE(Shown(OpenTransFile(empty, status, file)));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("No transmission file specified.    "));
 }
@@ -240,7 +240,7 @@ TEST_F(TransFileTest, RetryInDataAndProgramFolders)
         QString path = stored;
         int16_t status = 0;
         TransFile file;
-        EXPECT_TRUE(OpenTransFile(path, status, file));
+        EXPECT_TRUE(Shown(OpenTransFile(path, status, file)));
         EXPECT_EQ(status, 0);
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_EQ(
@@ -261,7 +261,7 @@ TEST_F(TransFileTest, RetryInDataAndProgramFolders)
     QString path = stored;
     int16_t status = 0;
     TransFile file;
-    ASSERT_TRUE(OpenTransFile(path, status, file));
+    ASSERT_TRUE(Shown(OpenTransFile(path, status, file)));
     EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("found in the data file folder.    ")));
     EXPECT_EQ(path, QDir(dataDir.path()).absoluteFilePath(QStringLiteral("t.ktr")));
     EXPECT_TRUE(QFileInfo(path).isAbsolute());
@@ -270,7 +270,7 @@ TEST_F(TransFileTest, RetryInDataAndProgramFolders)
     svc.clear();
     path = stored;
     status = TransQuiet;
-    EXPECT_TRUE(OpenTransFile(path, status, file));
+    EXPECT_TRUE(Shown(OpenTransFile(path, status, file)));
     EXPECT_EQ(path, stored);
     EXPECT_TRUE(svc.messages.empty());
     qputenv("KVL_PROGRAM_DIR", oldProg);

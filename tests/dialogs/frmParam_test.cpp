@@ -1,6 +1,7 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/SystemProc.h"
 #include "dialogs/frmParam.h"
 #include "dialogs/frmPsum.h"
 #include "platform/FileDialogs.h"
@@ -22,11 +23,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <set>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 struct ParamTest : GridWindowsFixture {
     QTemporaryDir dir;
     std::unique_ptr<frmParam> dlg;
@@ -62,7 +62,7 @@ struct ParamTest : GridWindowsFixture {
         const QString path = dir.filePath(QStringLiteral("data.kvd"));
         QFile::remove(path);
         int16_t result = -1;
-        SaveDataFile(path, result);
+        result = Shown(SaveDataFile(path));
         EXPECT_EQ(result, SaveWritten);
         return ReadFile(path);
     }
@@ -445,11 +445,10 @@ TEST_F(ParamTest, EnergyQuestionYesHoldsUntilTheTextChangesNoKeepsEverything)
     dlg->cmdParam_Click(0);
     EXPECT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(d.SetSingles(Single::OtherEnergy), 6000);
-    // Cancel after Apply keeps what Apply stored, and Modified as it was before the dialog.
-    d.Modified = true;
+    // Cancel after Apply keeps what Apply stored, and its unsaved mark.
     dlg->cmdParam_Click(1);
     EXPECT_EQ(d.SetSingles(Single::OtherEnergy), 6000);
-    EXPECT_FALSE(d.Modified);
+    EXPECT_TRUE(d.Modified);
 }
 
 TEST_F(ParamTest, ConvertingToAngstromScalesEveryStoredLengthOnce)
@@ -617,6 +616,7 @@ TEST_F(ParamTest, EditOfAMissingFileOpensNoEditor)
     }
 
     // Without the notes editor the button waits, disabled.
+    NoWindowServices none;
     Open();
     dlg->cboTran->setCurrentIndex(4);
     EXPECT_FALSE(dlg->cmdTran[2]->isEnabled());
@@ -666,7 +666,7 @@ TEST_F(ParamTest, KeysEnterSwallowedEscCancelsF2OpensItsTopic)
     QTest::keyClick(dlg->txtTitle, Qt::Key_F2);
     EXPECT_EQ(Help::CurrentPage(), QStringLiteral("parameters.html"));
     Help::CloseAll();
-    EXPECT_TRUE(d.Modified); // typing set it
+    EXPECT_FALSE(d.Modified); // typing stores nothing
     QTest::keyClick(dlg->txtTitle, Qt::Key_Escape);
     EXPECT_FALSE(Windows::IsOpen(IdParam));
     EXPECT_FALSE(d.Modified);
@@ -730,3 +730,38 @@ TEST_F(ParamTest, EditAsksBeforeCharactersTheFileCannotHoldBecomeQuestionMarks)
         dlg->cmdParam_Click(1);
     }
 }
+
+namespace {
+// Every stored change is unsaved work, whatever control made it; Cancel takes back only what was not stored.
+TEST_F(ParamTest, StoredChangesAreUnsavedAndCancelKeepsThem)
+{
+    SmallData();
+    DataSet &d = DS();
+    struct Case {
+        const char *what;
+        int button; // 0 OK, 3 Apply (then Cancel)
+        std::function<void(frmParam &)> change;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"cross-section set only", 0, [](frmParam &p) { p.cboDataSet->setCurrentIndex(3); }, true},
+        {"excitation source", 0, [](frmParam &p) { p.cboExcit->setCurrentIndex(1); }, true},
+        {"a label column", 0, [](frmParam &p) { p.chkLabels[3]->setChecked(!p.chkLabels[3]->isChecked()); }, true},
+        {"IMFP exponent, Apply then Cancel", 3, [](frmParam &p) { p.txtIMFP[0]->setText(QStringLiteral("0.75")); },
+         true},
+        {"nothing", 0, [](frmParam &) {}, false},
+        {"nothing, Apply then Cancel", 3, [](frmParam &) {}, false},
+    };
+    for (const Case &c : cases) {
+        d.Modified = false;
+        Open();
+        c.change(*dlg);
+        dlg->cmdParam_Click(c.button);
+        if (c.button == 3) dlg->cmdParam_Click(1);
+        EXPECT_EQ(d.Modified, c.modified) << c.what;
+        EXPECT_TRUE(svc.messages.empty()) << c.what << ": " << svc.messages.front().text.toStdString();
+        svc.clear();
+        dlg.reset();
+    }
+}
+} // namespace

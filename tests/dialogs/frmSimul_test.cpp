@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <cmath>
 
@@ -203,9 +204,16 @@ TEST_F(SimulTest, HomogeneousViewAndItsRestore)
     DataSet &d = DS();
     ASSERT_TRUE(Windows::Open(IdModel));
     Open();
+    f->show();
     f->chkShowHomo->click();
     EXPECT_TRUE(f->HomogeneousView());
     EXPECT_EQ(d.Settings(Set::Model), ModHomogen);
+    // The window has no Cancel: Esc is its close box, refused in this view as the close box is.
+    svc.clear();
+    QTest::keyClick(f.get(), Qt::Key_Escape);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(Said(), std::vector<QString>{QStringLiteral(
+                          "The window cannot be closed while \"Show homogeneous composition\" is selected.    ")});
     EXPECT_FALSE(f->cmdCalc[0]->isEnabled());
     EXPECT_FALSE(f->cmdCalc[1]->isEnabled());
     EXPECT_TRUE(Windows::IsOpen(IdResults));

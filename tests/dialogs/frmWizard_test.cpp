@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWhatsThis>
 #include <deque>
@@ -54,6 +55,14 @@ class ListedDialogs final : public FileDialogs {
 struct WizardFixture : LayerModelFixture {
     ListedDialogs dialogs;
     QTemporaryDir dir;
+
+    // The main window on the screen, as the user has it: the wizard docks at its corner only while that corner
+    // is on the screen.
+    WizardFixture()
+    {
+        main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(20, 40, -20, -20));
+        QApplication::processEvents();
+    }
 
     ~WizardFixture() override
     {
@@ -91,6 +100,18 @@ struct WizardFixture : LayerModelFixture {
     }
 };
 } // namespace
+
+// A main window pushed partly off the screen leaves the docked wizard wholly on it.
+TEST_F(WizardFixture, DockedWizardStaysOnTheScreen)
+{
+    frmWizard *w = Wizard();
+    ASSERT_NE(w, nullptr);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    main->move(screen.right() - 200, main->y());
+    QApplication::processEvents();
+    w->DockWizard();
+    EXPECT_TRUE(screen.contains(w->frameGeometry()));
+}
 
 // Every load starts afresh: the start frame for an empty data set, the introduction's hint otherwise; docked in
 // the top right corner of the client area and on top, with the Tools item ticked while it is loaded.
@@ -332,7 +353,7 @@ TEST_F(WizardFixture, FileReadOnTheStartPageShowsEachCheckMessageOnce)
     d.CrossSec(2) = -1; // an element error the read brings
     d.Titles(1) = "Layers";
     int16_t result = -1;
-    SaveDataFile(Path("layers.kvd"), result);
+    result = Shown(SaveDataFile(Path("layers.kvd")));
     ASSERT_EQ(result, SaveWritten);
     InitData();
     d.Modified = false;
@@ -412,6 +433,30 @@ TEST_F(WizardFixture, CancelledOrFailedOpenOnTheStartPageKeepsTheDataSet)
         EXPECT_TRUE(d.DataFileName.isEmpty());
         w->close();
     }
+}
+
+// At the program's start-up the wizard is built once the main window has painted, so that the main window shows
+// first; until then its menu item is ticked.
+TEST(WizardStartUp, AtStartUpTheWizardFollowsTheMainWindowsFirstPaint)
+{
+    GuiApp();
+    QStandardPaths::setTestModeEnabled(true);
+    TempSettings settings;
+    ScriptedServices svc;
+    InitData();
+    WiredMain wired = MakeWiredMain();
+    mdiMain &m = *wired;
+    m.Load(true);
+    EXPECT_EQ(WizardWindow(), nullptr);
+    m.UpdateMenus();
+    EXPECT_TRUE(m.toolsItem(ToolsItem::DataWizard)->isChecked());
+    m.show();
+    for (int i = 0; i < 50 && !WizardWindow(); ++i)
+        QTest::qWait(10);
+    ASSERT_NE(WizardWindow(), nullptr);
+    QTest::qWait(20);
+    EXPECT_TRUE(WizardWindow()->isVisible());
+    EXPECT_TRUE(m.toolsItem(ToolsItem::DataWizard)->isChecked());
 }
 
 // "Start wizard automatically" is kept in the settings store: with it the program loads the wizard at start-up

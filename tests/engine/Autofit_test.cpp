@@ -1,4 +1,5 @@
 #include "data/Slots.h"
+#include "data/SystemProc.h"
 #include "engine/Autofit.h"
 #include "engine/ModelInt.h"
 #include "engine/ModelSystem.h"
@@ -7,8 +8,12 @@
 #include <functional>
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
+// The fit as the workbench runs it: its messages shown, its fault left to the test.
+FitRun Told(FitRun run)
+{
+    ShowNotices(run.notices);
+    return run;
+}
 
 // Measured percentages from the model at the true values, then a fit from a perturbed start.
 struct Truth {
@@ -38,7 +43,7 @@ void Simulate(const Truth &truth)
     ModelState &m = MS();
     m.LayerThick = ToList(truth.thick);
     bool err = false;
-    TubeCoreRadius(m.StackRadius, err);
+    Shown(TubeCoreRadius(m.StackRadius, err));
     ASSERT_FALSE(err);
     ASSERT_FALSE(SimulateMeasurement(ToList(truth.thick), truth.cover));
 }
@@ -128,7 +133,7 @@ TEST_F(AutofitTest, PlaneTwoLayers)
     ExpectSystemReady();
     StartFrom({0.5, 1.0}, 0);
     bool flag = true;
-    ASSERT_TRUE(Autofit(flag, true));
+    ASSERT_TRUE(Told(Autofit(flag, true)));
     EXPECT_FALSE(flag); // converged without a message
     ExpectRecovered(truth);
     EXPECT_GT(MS().FitEvals, 0);
@@ -156,7 +161,7 @@ TEST_F(AutofitTest, LinkedAndFixedLayers)
     ExpectSystemReady();
     StartFrom({0.4, 1.1, 0.4}, 0);
     bool flag = true;
-    ASSERT_TRUE(Autofit(flag, false));
+    ASSERT_TRUE(Told(Autofit(flag, false)));
     EXPECT_FALSE(flag); // converged without a message
     ExpectRecovered(truth);
     EXPECT_EQ(MS().LayerThick(3), MS().LayerThick(1));
@@ -183,7 +188,7 @@ TEST_F(AutofitTest, IslandsWithCoverage)
     ASSERT_TRUE(CoverageIsFitted());
     StartFrom({0.8, 1.2}, 0.6);
     bool flag = true;
-    ASSERT_TRUE(Autofit(flag, true));
+    ASSERT_TRUE(Told(Autofit(flag, true)));
     EXPECT_FALSE(flag); // converged without a message
     ExpectRecovered(truth);
 }
@@ -201,7 +206,7 @@ TEST_F(AutofitTest, CurvedParticles)
         ExpectSystemReady();
         StartFrom({0.9, 1.0}, 0);
         bool flag = true;
-        ASSERT_TRUE(Autofit(flag, true)) << geom;
+        ASSERT_TRUE(Told(Autofit(flag, true))) << geom;
         EXPECT_FALSE(flag); // converged without a message
         ExpectRecovered(truth);
     }
@@ -227,7 +232,7 @@ TEST_F(AutofitTest, TrialStacksStayInsideTheParticle)
                 StartFrom({a, b}, 0);
                 ++starts;
                 bool flag = true;
-                const FitRun run = Autofit(flag, false);
+                const FitRun run = Told(Autofit(flag, false));
                 if (!run || run.fault || std::fabs(MS().LayerThick(1) - 1.5) > 1e-3 ||
                     std::fabs(MS().LayerThick(2) - 4.2) > 1e-3) {
                     ++failed;
@@ -261,7 +266,7 @@ TEST_F(AutofitTest, StepBeyondTheRadiusIsKeptInside)
         return 1;
     });
     bool flag = true;
-    const FitRun run = Autofit(flag, false);
+    const FitRun run = Told(Autofit(flag, false));
     EXPECT_TRUE(run);
     EXPECT_FALSE(run.fault);
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
@@ -272,7 +277,7 @@ TEST_F(AutofitTest, StepBeyondTheRadiusIsKeptInside)
     // The start itself is checked before any calculation.
     MS().LayerThick(1) = 1.5;
     MS().LayerThick(2) = 4.5; // as thick as the radius
-    EXPECT_FALSE(CheckStartValues());
+    EXPECT_FALSE(Shown(CheckStartValues()));
     EXPECT_EQ(svc.lastText(), QStringLiteral("Total layer thickness must be below the radius.    "));
 }
 
@@ -290,7 +295,7 @@ TEST_F(AutofitTest, NanotubeWithModifiedTubeLayer)
     Simulate(truth);
     ExpectSystemReady();
     StartFrom({0.7, 0.6}, 0);
-    ASSERT_TRUE(AutofitTube());
+    ASSERT_TRUE(Told(AutofitTube()));
     ExpectRecovered(truth);
     EXPECT_NEAR(MS().StackRadius, 6.0 - 1.3, 1e-3); // the stack starts inside the wall
     EXPECT_EQ(svc.progressSteps.back(), -1);
@@ -313,7 +318,7 @@ TEST_F(AutofitTest, AngleDependentPlane)
     Simulate(truth);
     StartFrom({0.5, 1.9}, 0);
     bool flag = true;
-    ASSERT_TRUE(Autofit(flag, false));
+    ASSERT_TRUE(Told(Autofit(flag, false)));
     EXPECT_FALSE(flag); // converged without a message
     ExpectRecovered(truth);
 }
@@ -324,7 +329,7 @@ TEST_F(AutofitTest, Refusals)
     DS().LayerLink(1) = -1;
     DS().LayerLink(2) = -1;
     bool flag = false;
-    EXPECT_FALSE(Autofit(flag, true));
+    EXPECT_FALSE(Told(Autofit(flag, true)));
     EXPECT_TRUE(flag);
     EXPECT_EQ(svc.lastText(), QStringLiteral("No independent parameter.    "));
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Critical);
@@ -339,7 +344,7 @@ TEST_F(AutofitTest, Refusals)
     MS().NExpFit = 1;
     MS().LayerThick(1) = 1;
     flag = false;
-    EXPECT_FALSE(Autofit(flag, true));
+    EXPECT_FALSE(Told(Autofit(flag, true)));
     EXPECT_TRUE(flag);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Too many elements omitted.    "));
     EXPECT_EQ(MS().LayerThick(1), 1.0);
@@ -353,7 +358,7 @@ TEST_F(AutofitTest, ReferenceLineWithoutIntensity)
     DS().Intensity(1, 3) = 0; // the carbon line was not measured: the base line serves
     DS().BaseElem = 2;
     bool flag = true;
-    EXPECT_TRUE(Autofit(flag, false));
+    EXPECT_TRUE(Told(Autofit(flag, false)));
     EXPECT_EQ(MS().FitRef, 2);
 
     // An angle-dependent set refers every ratio to experiment 1: its reference must be measured there.
@@ -364,7 +369,7 @@ TEST_F(AutofitTest, ReferenceLineWithoutIntensity)
     DS().Intensity(1, 2) = 10;
     MS().NExpFit = 2;
     flag = false;
-    EXPECT_FALSE(Autofit(flag, false));
+    EXPECT_FALSE(Told(Autofit(flag, false)));
     EXPECT_TRUE(flag);
     EXPECT_EQ(svc.lastText(), QStringLiteral("The reference line has no measured intensity in experiment 1.    "));
 }
@@ -410,7 +415,7 @@ TEST_F(AutofitTest, EndMessagesByInfo)
             return c.info;
         });
         bool flag = !c.flag;
-        EXPECT_TRUE(Autofit(flag, true)) << c.info;
+        EXPECT_TRUE(Told(Autofit(flag, true))) << c.info;
         EXPECT_EQ(flag, c.flag) << c.info;
         if (c.text.isEmpty()) {
             EXPECT_TRUE(svc.messages.empty()) << c.info;
@@ -429,7 +434,7 @@ TEST_F(AutofitTest, EndMessagesByInfo)
         const int result = info; // a structured binding cannot be captured before C++20's later revisions
         UseFake([result](int, int, double *, double, cminpack_func_mn) { return result; });
         bool flag = false;
-        Autofit(flag, false);
+        (void)Told(Autofit(flag, false));
         EXPECT_EQ(fakeFactors.size(), calls) << info;
     }
 }
@@ -447,7 +452,7 @@ TEST_F(AutofitTest, OverflowIsRetriedWithSmallerSteps)
         return 1;
     });
     bool flag = true;
-    EXPECT_TRUE(Autofit(flag, false));
+    EXPECT_TRUE(Told(Autofit(flag, false)));
     EXPECT_FALSE(flag);
     EXPECT_EQ(fakeFactors.front(), 100.0);
     EXPECT_EQ(fakeFactors[1], 10.0);
@@ -464,7 +469,7 @@ TEST_F(AutofitTest, OverflowIsRetriedWithSmallerSteps)
         return fcn(fakeContext, m, n, trial.data(), fvec.data(), 1) < 0 ? -1 : 1;
     });
     flag = false;
-    const FitRun run = Autofit(flag, true);
+    const FitRun run = Told(Autofit(flag, true));
     EXPECT_FALSE(run);
     EXPECT_TRUE(flag);
     EXPECT_EQ(fakeFactors, (std::vector<double>{100, 10, 1, 0.1, 0.01}));
@@ -489,7 +494,7 @@ TEST_F(AutofitTest, OverflowIsRetriedWithSmallerSteps)
         trial[0] = std::nan("");
         return fcn(fakeContext, m, n, trial.data(), fvec.data(), 1) < 0 ? -1 : 1;
     });
-    const FitRun nanRun = Autofit(flag, false);
+    const FitRun nanRun = Told(Autofit(flag, false));
     EXPECT_FALSE(nanRun);
     EXPECT_EQ(fakeFactors.size(), 1u);
     ShowCalcError(nanRun.fault, nanRun.faultKind);
@@ -508,7 +513,7 @@ TEST_F(AutofitTest, StopRequestTakesEffectBetweenCalls)
         return 5; // the evaluation limit: another call would follow
     });
     bool flag = false;
-    EXPECT_TRUE(Autofit(flag, true));
+    EXPECT_TRUE(Told(Autofit(flag, true)));
     EXPECT_EQ(fakeFactors.size(), 1u);
     EXPECT_TRUE(flag);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Maximum number of iterations reached.    "));
@@ -532,7 +537,7 @@ TEST_F(AutofitTest, ResultsOutOfRange)
         return 1;
     });
     bool flag = false;
-    EXPECT_TRUE(Autofit(flag, false));
+    EXPECT_TRUE(Told(Autofit(flag, false)));
     EXPECT_TRUE(flag);
     EXPECT_NEAR(MS().Coverage, 1.1, 1e-7);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Some of the results are out of the expected range.    \r\n"
@@ -548,7 +553,7 @@ TEST_F(AutofitTest, ResultsOutOfRange)
             x[1] = 7.5;
             return 1;
         });
-        EXPECT_TRUE(Autofit(flag, false));
+        EXPECT_TRUE(Told(Autofit(flag, false)));
         EXPECT_EQ(flag, outside) << value;
         EXPECT_EQ(svc.messages.size(), outside ? 1u : 0u) << value;
         EXPECT_TRUE(std::isfinite(static_cast<float>(MS().LayerThick(1))));
@@ -569,7 +574,7 @@ TEST_F(AutofitTest, TubeRepetitions)
     StartFrom({0.6}, 0);
     // A fit that ends with a message stops the repetitions at once (one call in each of the seven stages).
     UseFake([](int, int, double *, double, cminpack_func_mn) { return 4; });
-    AutofitTube();
+    (void)Told(AutofitTube());
     EXPECT_EQ(fakeFactors.size(), 7u);
 
     // A first thickness that keeps moving by 1 %: 150 repetitions and the iterations message.
@@ -580,7 +585,7 @@ TEST_F(AutofitTest, TubeRepetitions)
         x[0] *= 1.001; // seven calls a repetition: 0.7 % per repetition
         return 1;
     });
-    AutofitTube();
+    (void)Told(AutofitTube());
     EXPECT_EQ(fakeFactors.size(), 150u * 7);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Maximum number of iterations reached.    "));
     EXPECT_EQ(svc.progressSteps.front(), 14); // repetition 1 of 150 shows step 1 of 7
@@ -590,7 +595,7 @@ TEST_F(AutofitTest, TubeRepetitions)
     svc.clear();
     fakeFactors.clear();
     MS().LayerThick(1) = 3.5;
-    EXPECT_FALSE(AutofitTube());
+    EXPECT_FALSE(Told(AutofitTube()));
     EXPECT_TRUE(fakeFactors.empty());
     EXPECT_TRUE(svc.lastText().startsWith(QStringLiteral("The thickness of the modified layer is higher")));
 }

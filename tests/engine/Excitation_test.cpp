@@ -28,9 +28,7 @@ TEST_F(ExcitationTest, LinesAboveThePhotonEnergyAreListedNotMoved)
                  {"Cu", "2p3", "", 1400, 1, 1, 63.5f, 2, 1},
                  {"Mg", "1s", "", 1253.6f, 1, 1, 24.3f, 2, 1}});
     DS().Modified = false;
-    bool ok = false;
-    CheckExcitation(ok);
-    EXPECT_TRUE(ok);
+    EXPECT_TRUE(Shown(CheckExcitation()));
     ASSERT_EQ(svc.messages.size(), 1u); // one box for all of them; 0 eV kinetic energy gives no signal either
     EXPECT_EQ(svc.messages[0].text,
               QStringLiteral("The  Fe2p3, Cu2p3 and Mg1s  lines cannot be excited\r\nby the "
@@ -45,19 +43,18 @@ TEST_F(ExcitationTest, LinesAboveThePhotonEnergyAreListedNotMoved)
     EXPECT_EQ(DS().SigmaEff(2), 1.0f);
 
     // The same lines again: no second box; a change of the list is told.
-    CheckExcitation(ok);
+    Shown(CheckExcitation());
     EXPECT_EQ(svc.messages.size(), 1u);
     DS().BE(3) = 900;
     DS().BE(4) = 1200;
-    CheckExcitation(ok);
+    Shown(CheckExcitation());
     ASSERT_EQ(svc.messages.size(), 2u);
     EXPECT_EQ(svc.messages[1].text, QStringLiteral("The  Fe2p3  line cannot be excited\r\nby the selected source."
                                                    "\r\n\r\nIt is left out of the calculation.    "));
 
     svc.clear();
     DS().ExcEnergy = 0;
-    CheckExcitation(ok);
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(Shown(CheckExcitation()));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text,
               QStringLiteral("Parameter error(s):\r\n\r\n- The excitation energy is invalid.    "));

@@ -544,14 +544,14 @@ TEST(CheckDepthDataTest, TimeAndSputterRate)
     d.ExpLabel(1, 3).clear(), d.ExpLabel(2, 3).clear();
     d.SetSingles(Single::SputterRate) = 0;
     d.DepthColOn = true;
-    EXPECT_FALSE(CheckDepthData());
+    EXPECT_FALSE(Shown(CheckDepthData()));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("Time data not set.\r\nSputter rate not set.    "));
     EXPECT_FALSE(d.DepthColOn);
     d.ExpLabel(2, 3) = "10";
-    EXPECT_FALSE(CheckDepthData());
+    EXPECT_FALSE(Shown(CheckDepthData()));
     EXPECT_EQ(svc.messages[1].text, QStringLiteral("Sputter rate not set.    "));
     d.SetSingles(Single::SputterRate) = 0.5f;
-    EXPECT_TRUE(CheckDepthData());
+    EXPECT_TRUE(Shown(CheckDepthData()));
     EXPECT_EQ(svc.messages.size(), 2u);
 }

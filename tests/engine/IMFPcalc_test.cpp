@@ -57,20 +57,20 @@ TEST_F(IMFPTest, PredictiveFormulas)
     // Gries for Fe (Z 26: k1 0.0020, k2 1.30) and Zn (Z 30: 0.0014, 1.10), Angstrom
     ImfpComposition c = Single();
     c.z(1) = 26, c.atWeight(1) = 55.845f;
-    GriesIMFP(0, c, 7.874f, 1, DS().BE, list);
+    ShowNotices(GriesIMFP(0, c, 7.874f, 1, DS().BE, list).notices);
     EXPECT_NEAR_REL(list(1), 10 * 0.002 * (55.845 / 7.874 / std::sqrt(26.0)) * 1000 / (3 - 1.3), 1e-5);
     c.z(1) = 30, c.atWeight(1) = 65.38f;
-    GriesIMFP(0, c, 7.14f, 1, DS().BE, list);
+    ShowNotices(GriesIMFP(0, c, 7.14f, 1, DS().BE, list).notices);
     EXPECT_NEAR_REL(list(1), 12.3186, 1e-4);
 
     // Compound classes; an unknown class only beeps.
     c.first = 1, c.last = 2;
     c.amount(2) = 1, c.z(2) = 8, c.atWeight(2) = 16;
     list.fill(0);
-    GriesIMFP(0, c, 5, 1, DS().BE, list);
+    ShowNotices(GriesIMFP(0, c, 5, 1, DS().BE, list).notices);
     EXPECT_EQ(list(1), 0);
     EXPECT_EQ(svc.beeps, 1);
-    GriesIMFP(2, c, 5, 1, DS().BE, list);
+    ShowNotices(GriesIMFP(2, c, 5, 1, DS().BE, list).notices);
     const double v = (65.38 + 16) / (2 * 5.0), zs = (std::sqrt(30.0) + std::sqrt(8.0)) / 2;
     EXPECT_NEAR_REL(list(1), 10 * 0.0019 * (v / zs) * 1000 / (3 - 1.3), 1e-5);
 }
@@ -85,7 +85,7 @@ TEST_F(IMFPTest, LayerMethodsAndLengthUnits)
     d.LayerValElec(1) = 11;
     d.LayerBandgap(1) = 0;
     struct Case {
-        CalcError (*calc)(int);
+        CalcRun (*calc)(int);
         double nm;
     } cases[] = {
         {LayerSeahDenchIMFP, 1.68799},
@@ -104,7 +104,7 @@ TEST_F(IMFPTest, LayerMethodsAndLengthUnits)
     // No composition: the message, nothing computed.
     d.LayerComp(2, 1) = 0;
     d.LayerIMFP(2, 1) = 7;
-    LayerSeahDenchIMFP(2);
+    ShowNotices(LayerSeahDenchIMFP(2).notices);
     EXPECT_EQ(d.LayerIMFP(2, 1), 7);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("Enter composition before calculating IMFP.    "));
@@ -117,7 +117,7 @@ TEST_F(IMFPTest, LayerFaultsAreReturned)
     DataSet &d = DS();
     struct Case {
         const char *name;
-        CalcError (*calc)(int);
+        CalcRun (*calc)(int);
         float molW, dens;
         int16_t z;
     } cases[] = {
@@ -136,7 +136,7 @@ TEST_F(IMFPTest, LayerFaultsAreReturned)
         d.LayerDens(1) = c.dens;
         d.ElemZ(1) = c.z;
         d.LayerIMFP(1, 1) = 7;
-        const CalcError err = c.calc(1);
+        const CalcError err = c.calc(1).fault;
         EXPECT_EQ(err.number, ErrInvalidCall);
         EXPECT_EQ(err.description, QStringLiteral("Invalid procedure call or argument"));
         EXPECT_EQ(d.LayerIMFP(1, 1), 7);
@@ -166,11 +166,8 @@ TEST_F(IMFPTest, ChecksOfTheHomogeneousMethods)
         SCOPED_TRACE(c.method * 10 + c.perExp);
         d.Settings(Set::IMFPPerExp) = static_cast<int16_t>(c.perExp);
         d.SetSingles(Single::IMFPExponent) = c.exponent;
-        bool ok = !c.ok;
-        int16_t btn = 0;
         d.IMFPErrors = false;
-        CheckIMFP(static_cast<int16_t>(c.method), ok, 2, btn); // mode 2: silent
-        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(Shown(CheckIMFP(static_cast<int16_t>(c.method), 2)), c.ok); // mode 2: silent
         EXPECT_EQ(d.IMFPErrors, !c.ok);
     }
     EXPECT_TRUE(svc.messages.empty());
@@ -179,14 +176,12 @@ TEST_F(IMFPTest, ChecksOfTheHomogeneousMethods)
     d.Settings(Set::IMFPPerExp) = 1;
     d.IMFPErrors = false;
     svc.answers.push_back(MsgAnswer::Cancel);
-    bool ok = true;
-    int16_t btn = 0;
-    CheckIMFP(1, ok, 0, btn);
-    CheckIMFP(1, ok, 0, btn);
+    EXPECT_TRUE(ShowNoticesCancelled(CheckIMFP(1, 0).notices));
+    EXPECT_FALSE(ShowNoticesCancelled(CheckIMFP(1, 0).notices));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, Missing);
     EXPECT_EQ(svc.messages[0].buttons, MsgButtons::OkCancel);
-    CheckIMFP(1, ok, 1, btn);
+    Shown(CheckIMFP(1, 1));
     EXPECT_EQ(svc.messages.size(), 2u);
 }
 
@@ -198,23 +193,23 @@ TEST_F(IMFPTest, CalcIMFPByMethod)
     d.ExpIMFP(1, 1) = 2, d.ExpIMFP(2, 1) = 3;
 
     d.Settings(Set::IMFPPerExp) = 1;
-    CalcIMFP(1);
+    ShowNotices(CalcIMFP(1).notices);
     EXPECT_EQ(d.IMFPUsed(2, 1), 3);
     d.Settings(Set::IMFPPerExp) = 0;
-    CalcIMFP(1);
+    ShowNotices(CalcIMFP(1).notices);
     EXPECT_EQ(d.IMFPUsed(2, 1), 2);
 
     d.SetSingles(Single::IMFPExponent) = 0.5f;
-    CalcIMFP(2);
+    ShowNotices(CalcIMFP(2).notices);
     EXPECT_NEAR_REL(d.IMFPUsed(2, 1), std::sqrt(1000.0), 1e-6);
 
     // Jablonski per class: no class means exponent 0, an IMFP of 1.
     d.ExpClass(1) = 3;
     d.Settings(Set::IMFPPerExp) = 1;
-    CalcIMFP(4); // experiment 2 has no class: the check fails and every IMFP is 1
+    ShowNotices(CalcIMFP(4).notices); // experiment 2 has no class: the check fails and every IMFP is 1
     EXPECT_EQ(d.IMFPUsed(1, 1), 1);
     d.ExpClass(2) = 1;
-    CalcIMFP(4);
+    ShowNotices(CalcIMFP(4).notices);
     EXPECT_NEAR_REL(d.IMFPUsed(1, 1), std::pow(1000.0, 0.7665), 1e-6);
     EXPECT_NEAR_REL(d.IMFPUsed(2, 1), std::pow(1000.0, 0.7283), 1e-6);
 
@@ -222,7 +217,7 @@ TEST_F(IMFPTest, CalcIMFPByMethod)
     d.ExpIMFP(2, 1) = -1;
     svc.clear();
     d.IMFPErrors = false;
-    CalcIMFP(1);
+    ShowNotices(CalcIMFP(1).notices);
     EXPECT_EQ(d.IMFPUsed(1, 1), 1);
     EXPECT_EQ(svc.messages.size(), 1u);
     EXPECT_TRUE(d.IMFPErrors);
@@ -230,7 +225,7 @@ TEST_F(IMFPTest, CalcIMFPByMethod)
     // Methods of the structure models only.
     d.IMFPErrors = false;
     svc.clear();
-    CalcIMFP(5);
+    ShowNotices(CalcIMFP(5).notices);
     EXPECT_EQ(d.IMFPUsed(1, 1), 1);
     EXPECT_EQ(svc.messages.size(), 1u); // the check's box
 }
@@ -246,16 +241,14 @@ TEST_F(IMFPTest, SeahDenchOfAnElementSample)
     SetIdentityColumns();
     d.Result(1, 1) = 100;
     d.CorrInten(1, 1) = 5;
-    CalcIMFP(3);
+    ShowNotices(CalcIMFP(3).notices);
     EXPECT_NEAR(d.IMFPUsed(1, 1), 1.688, 0.0005);
     EXPECT_TRUE(svc.messages.empty());
     // The derived density is the calculation's, never the user's: the table keeps the empty entry, and a
     // composition that is no longer one element is seen at the next calculation.
     EXPECT_EQ(d.ExpDens(1), -1.0f);
-    bool ok = false;
-    int16_t btn = 0;
-    CheckIMFP(3, ok, 2, btn); // the window's check: empty density of class Element is derived later
-    EXPECT_TRUE(ok);
+    // the window's check: empty density of class Element is derived later
+    EXPECT_TRUE(Shown(CheckIMFP(3, 2)));
     SetElements({{"Au", "4f7", "", 486.6f, 1, 1, 196.97f, 3, 0}, {"Ag", "3d5", "", 368.2f, 1, 1, 107.87f, 1, 0}});
     d.ElemZ(1) = 79, d.ElemDens(1) = 19.3f, d.ElemZ(2) = 47, d.ElemDens(2) = 10.5f;
     SetIntensities(1, {10, 10});
@@ -264,14 +257,14 @@ TEST_F(IMFPTest, SeahDenchOfAnElementSample)
     d.Result(1, 2) = 50;
     d.CorrInten(1, 2) = 5;
     d.IMFPErrors = false;
-    CalcIMFP(3);
+    ShowNotices(CalcIMFP(3).notices);
     EXPECT_EQ(d.ExpDens(1), -1.0f);
     EXPECT_EQ(d.IMFPUsed(1, 1), 1.0f); // two elements, no density: no IMFP correction, and the user is told
     EXPECT_TRUE(d.IMFPErrors);
     ASSERT_EQ(svc.messages.size(), 1u);
     // A typed density is used as typed.
     d.ExpDens(1) = 10.0f;
-    CalcIMFP(3);
+    ShowNotices(CalcIMFP(3).notices);
     EXPECT_EQ(d.ExpDens(1), 10.0f);
     EXPECT_FALSE(d.IMFPErrors);
 }
@@ -307,21 +300,15 @@ TEST_F(IMFPTest, ChecksOfTheLayerMethods)
         SCOPED_TRACE(testing::Message() << c.method << " " << c.dens << " " << c.gap << " " << c.atoms);
         layer(c.molW, c.cls, c.dens, c.valElec, c.gap, c.atoms);
         svc.clear();
-        bool ok = !c.ok;
-        int16_t btn = -1;
-        CheckLayerIMFP(static_cast<int16_t>(c.method), 1, 1, ok, btn);
-        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(Shown(CheckLayerIMFP(static_cast<int16_t>(c.method), 1, 1)), c.ok);
         EXPECT_EQ(svc.messages.size(), c.ok ? 0u : 1u); // always told
         EXPECT_EQ(svc.beeps, (c.method == 2 || c.method == 4) ? 1 : 0);
     }
-    // OK and Cancel unless -1; Cancel comes back as 1.
+    // A window that checks on leaving asks with OK and Cancel.
     layer(0, 0, 0, 0, 0, 0);
     svc.clear();
     svc.answers.push_back(MsgAnswer::Cancel);
-    bool ok = true;
-    int16_t btn = 0;
-    CheckLayerIMFP(3, 0, 1, ok, btn);
-    EXPECT_EQ(btn, 1);
+    EXPECT_TRUE(ShowNoticesCancelled(CheckLayerIMFP(3, 0, 1).notices));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].buttons, MsgButtons::OkCancel);
     EXPECT_EQ(svc.messages[0].text, Missing);

@@ -1,11 +1,10 @@
+#include "data/SystemProc.h"
 #include "engine/Autofit.h"
 #include "engine/LayerCalc.h"
 #include "engine/ModelSystem.h"
 #include "support/ModelFixture.h"
 
 namespace {
-
-const QString CrLf = QStringLiteral("\r\n");
 
 // Si bulk under SiO2 and a carbon overlayer; lines Si 2p, O 1s, C 1s.
 std::vector<MaterialSpec> SiliconStack()
@@ -80,7 +79,7 @@ TEST_F(LayerCalcTest, EmptyHistoryShowsZerosAndTheMeasuredSquares)
     ReadyPlane();
     ClearCalcHistory();
     CalcCells cells;
-    ShowResults(cells);
+    Shown(ShowResults(cells));
     const DataSet &d = DS();
     double q = 0;
     for (int k = 1; k <= 3; ++k) {
@@ -100,9 +99,9 @@ TEST_F(LayerCalcTest, EmptyHistoryShowsZerosAndTheMeasuredSquares)
 TEST_F(LayerCalcTest, TrialAtTheTruthGivesAZeroQSum)
 {
     ReadyPlane();
-    ASSERT_EQ(RunTrial(Entries({"0.8", "1.5"})), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
     CalcCells cells;
-    ShowResults(cells);
+    Shown(ShowResults(cells));
     EXPECT_LT(MS().HistQ(1), 1e-10);
     EXPECT_EQ(cells.q[1], QStringLiteral("0.0000"));
     EXPECT_EQ(cells.thick[1][1], QStringLiteral("0.80"));
@@ -113,8 +112,8 @@ TEST_F(LayerCalcTest, TrialAtTheTruthGivesAZeroQSum)
             << cells.diff[k].toStdString();
     }
     // A second trial with empty entries recomputes the same values and shifts the history.
-    ASSERT_EQ(RunTrial(Entries({"", ""})), TrialOutcome::Computed);
-    ShowResults(cells);
+    ASSERT_EQ(Shown(RunTrial(Entries({"", ""}))), TrialOutcome::Computed);
+    Shown(ShowResults(cells));
     EXPECT_EQ(cells.thick[2][1], QStringLiteral("0.80"));
     EXPECT_EQ(cells.thick[1][2], QStringLiteral("1.50"));
 }
@@ -122,10 +121,10 @@ TEST_F(LayerCalcTest, TrialAtTheTruthGivesAZeroQSum)
 TEST_F(LayerCalcTest, MissingMeasurementStillCountsInTheQSum)
 {
     ReadyPlane();
-    ASSERT_EQ(RunTrial(Entries({"0.8", "1.5"})), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
     DS().Result(2, 3) = 0; // carbon not measured
     CalcCells cells;
-    ShowResults(cells);
+    Shown(ShowResults(cells));
     EXPECT_EQ(cells.measured[3], QStringLiteral("0.000"));
     EXPECT_EQ(cells.diff[3], QStringLiteral(" "));
     const double r = MS().HistRatio(1, 3);
@@ -135,7 +134,7 @@ TEST_F(LayerCalcTest, MissingMeasurementStillCountsInTheQSum)
 TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
 {
     ReadyPlane(1);
-    ASSERT_EQ(RunTrial(Entries({"0.5", "1"}, "0.5")), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(Entries({"0.5", "1"}, "0.5"))), TrialOutcome::Computed);
     svc.clear();
     struct Case {
         TrialEntries entries;
@@ -150,7 +149,7 @@ TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
     };
     for (const Case &c : cases) {
         svc.clear();
-        EXPECT_EQ(RunTrial(c.entries), c.outcome);
+        EXPECT_EQ(Shown(RunTrial(c.entries)), c.outcome);
         if (*c.message) {
             ASSERT_EQ(svc.messages.size(), 1u);
             EXPECT_EQ(svc.messages[0].text, QString::fromLatin1(c.message));
@@ -169,11 +168,11 @@ TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
 TEST_F(LayerCalcTest, FailedModelCalculationAddsNoTrial)
 {
     ReadyPlane();
-    ASSERT_EQ(RunTrial(Entries({"0.8", "1.5"})), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
     DS().ExpLabel(2, 4) = QStringLiteral("95"); // a tilt the plane model refuses at calculation time
     ReadEmissionCosines(2);
     svc.clear();
-    EXPECT_EQ(RunTrial(Entries({"0.3", "0.4"})), TrialOutcome::NotRun);
+    EXPECT_EQ(Shown(RunTrial(Entries({"0.3", "0.4"}))), TrialOutcome::NotRun);
     ASSERT_FALSE(svc.messages.empty());
     EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("model calculation")))
         << svc.messages[0].text.toStdString();
@@ -195,9 +194,9 @@ TEST_F(LayerCalcTest, OnlyComputedTrialsAreStored)
     EXPECT_EQ(DS().ThickRes(2, 2), -1.0f);
     EXPECT_FALSE(LC().ThickChanged);
 
-    ASSERT_EQ(RunTrial(Entries({"-1", "2"}, "0.3")), TrialOutcome::Refused);
+    ASSERT_EQ(Shown(RunTrial(Entries({"-1", "2"}, "0.3"))), TrialOutcome::Refused);
     EXPECT_FALSE(StoreThickness()) << "a refused trial is no computation";
-    ASSERT_EQ(RunTrial(Entries({"0.9", "2"}, "0.3")), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(Entries({"0.9", "2"}, "0.3"))), TrialOutcome::Computed);
     EXPECT_TRUE(StoreThickness());
     EXPECT_EQ(DS().ThickRes(2, 1), 0.9f);
     EXPECT_EQ(DS().ThickRes(2, 2), 2.0f);
@@ -231,7 +230,7 @@ TEST_F(LayerCalcTest, AutofitRefusals)
         MS().LayerThick(1) = c.thick1;
         MS().LayerThick(2) = c.thick2;
         MS().HistQ(1) = c.q;
-        EXPECT_EQ(AutofitAccepted(), c.accepted) << c.q;
+        EXPECT_EQ(Shown(AutofitAccepted()), c.accepted) << c.q;
         if (c.accepted) {
             EXPECT_TRUE(svc.messages.empty());
         } else {
@@ -245,17 +244,17 @@ TEST_F(LayerCalcTest, AutofitRefusals)
 TEST_F(LayerCalcTest, FitFromATrialRecoversTheThicknesses)
 {
     ReadyPlane();
-    ASSERT_EQ(RunTrial(Entries({"0.6", "1.2"})), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
     CalcCells cells;
-    ShowResults(cells);
-    ASSERT_TRUE(AutofitAccepted());
-    ASSERT_TRUE(RunAutofit());
+    Shown(ShowResults(cells));
+    ASSERT_TRUE(Shown(AutofitAccepted()));
+    ASSERT_TRUE(Shown(RunAutofit()));
     EXPECT_EQ(MS().CalcState, CalcIdle);
     EXPECT_NEAR_REL(MS().LayerThick(1), 0.8, 1e-3);
     EXPECT_NEAR_REL(MS().LayerThick(2), 1.5, 1e-3);
     EXPECT_EQ(MS().HistThick(1, 1), MS().LayerThick(1)) << "the fit is the newest trial";
     EXPECT_EQ(MS().HistThick(2, 1), double(0.6f));
-    ShowResults(cells);
+    Shown(ShowResults(cells));
     EXPECT_LT(MS().HistQ(1), 1e-6);
     EXPECT_TRUE(LC().Computed);
 }
@@ -263,12 +262,12 @@ TEST_F(LayerCalcTest, FitFromATrialRecoversTheThicknesses)
 TEST_F(LayerCalcTest, FitThatWritesNothingBackAddsNoTrial)
 {
     ReadyPlane();
-    ASSERT_EQ(RunTrial(Entries({"0.6", "1.2"})), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
     LC().Computed = false;
     DS().LayerLink(1) = -1; // both layers fixed: nothing to fit
     DS().LayerLink(2) = -1;
     svc.clear();
-    EXPECT_FALSE(RunAutofit());
+    EXPECT_FALSE(Shown(RunAutofit()));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("No independent parameter.    "));
     EXPECT_EQ(MS().CalcState, CalcIdle);
@@ -279,7 +278,7 @@ TEST_F(LayerCalcTest, FitThatWritesNothingBackAddsNoTrial)
 TEST_F(LayerCalcTest, StoppedFitKeepsWhereItStood)
 {
     ReadyPlane();
-    ASSERT_EQ(RunTrial(Entries({"0.6", "1.2"})), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
     // The first minimiser call asks for the stop as a Cancel click would; the fit ends before the next one.
     static int calls = 0;
     calls = 0;
@@ -291,7 +290,7 @@ TEST_F(LayerCalcTest, StoppedFitKeepsWhereItStood)
         MS().CalcState = CalcStopRequested;
         return 5; // call limit reached: the driver would call again
     });
-    EXPECT_TRUE(RunAutofit());
+    EXPECT_TRUE(Shown(RunAutofit()));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(MS().CalcState, CalcIdle);
     EXPECT_NEAR_REL(MS().LayerThick(1), 0.7, 1e-6);

@@ -1,4 +1,5 @@
 #include "data/Slots.h"
+#include "data/SystemProc.h"
 #include "engine/ModelCheck.h"
 #include "support/ModelFixture.h"
 #include <functional>
@@ -13,8 +14,6 @@ void ValidPlane()
                           {"C", 12.0f, 2.0f, {-1, -1, 1}, {3.1f, 2.6f, 3.4f}},
                           {"SiO2", 60.08f, 2.2f, {1, 2, 0}, {3.5f, 2.9f, 3.6f}}});
 }
-
-const QString CrLf = QStringLiteral("\r\n");
 
 } // namespace
 

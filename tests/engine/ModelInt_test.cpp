@@ -275,21 +275,21 @@ TEST_F(CalcModelIntTest, TubeCoreRadiusWithModifiedLayer)
     MS().LayerThick(2) = 1.0;
     float r0 = 0;
     bool err = true;
-    TubeCoreRadius(r0, err); // without the modified layer the stack starts at the outer radius
+    Shown(TubeCoreRadius(r0, err)); // without the modified layer the stack starts at the outer radius
     EXPECT_FALSE(err);
     EXPECT_EQ(r0, 5.0f);
 
     DS().Settings(Set::TubeLayer) = 1;
-    TubeCoreRadius(r0, err);
+    Shown(TubeCoreRadius(r0, err));
     EXPECT_FALSE(err);
     EXPECT_EQ(r0, 3.5f);
     MS().LayerThick(1) = -4; // a negative sum counts as 0
-    TubeCoreRadius(r0, err);
+    Shown(TubeCoreRadius(r0, err));
     EXPECT_EQ(r0, 5.0f);
     EXPECT_TRUE(svc.messages.empty());
 
     MS().LayerThick(1) = 1.0; // 2.0 of 2.0 wall: nothing left
-    TubeCoreRadius(r0, err);
+    Shown(TubeCoreRadius(r0, err));
     EXPECT_TRUE(err);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.lastText(), QStringLiteral("The thickness of the modified layer is higher    \r\n"

@@ -1,10 +1,10 @@
 #include "data/Slots.h"
+#include "data/SystemProc.h"
 #include "engine/ModelSystem.h"
 #include "support/ModelFixture.h"
 
 namespace {
 
-const QString CrLf = QStringLiteral("\r\n");
 const QString IllDefined2 = QStringLiteral("- The model system is ill-defined.   \r\n  Specify at least 2 independent "
                                            "elements.   \r\n");
 const QString Omitted = QStringLiteral("- The model system is defined but   \r\n  too many or necessary elements "
@@ -229,17 +229,17 @@ TEST_F(ModelSystemTest, StartValues)
     SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1}, {3}}, {"Au", 197.0f, 19.3f, {1}, {3}, 2}}, 1);
     MS().LayerThick(1) = 1;
     MS().Coverage = 1;
-    EXPECT_TRUE(CheckStartValues());
+    EXPECT_TRUE(Shown(CheckStartValues()));
     MS().LayerThick(1) = -0.1;
     MS().Coverage = 1.2;
-    EXPECT_FALSE(CheckStartValues());
+    EXPECT_FALSE(Shown(CheckStartValues()));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.lastText(),
               QStringLiteral("Layer thickness must be non-negative.\r\nCoverage must be between 0 and 1.    "));
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Exclamation);
     DS().IslandMode = 0; // the coverage of a layer model is not looked at
     MS().LayerThick(1) = 0;
-    EXPECT_TRUE(CheckStartValues());
+    EXPECT_TRUE(Shown(CheckStartValues()));
 }
 
 TEST_F(ModelSystemTest, DatasetNeedsAnActiveLineWithIntensity)
@@ -248,11 +248,11 @@ TEST_F(ModelSystemTest, DatasetNeedsAnActiveLineWithIntensity)
     SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1, 0, 0}, {3, 3, 3}}, {"SiO2", 60.0f, 2.2f, {1, 2, 0}, {3, 3, 3}}});
     DS().Intensity(1, 1) = 50;
     DS().Intensity(2, 3) = 50; // N is in no material
-    EXPECT_TRUE(CheckDataset(1));
+    EXPECT_TRUE(Shown(CheckDataset(1)));
     EXPECT_TRUE(svc.messages.empty());
-    EXPECT_FALSE(CheckDataset(2));
+    EXPECT_FALSE(Shown(CheckDataset(2)));
     DS().FitOmit(1) = 1;
-    EXPECT_FALSE(CheckDataset(1));
+    EXPECT_FALSE(Shown(CheckDataset(1)));
     ASSERT_EQ(svc.messages.size(), 2u);
     EXPECT_EQ(svc.lastText(),
               QStringLiteral("Incorrect dataset.\r\nIntensity values of all active elements are zero.    "));

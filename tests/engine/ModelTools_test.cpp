@@ -41,19 +41,19 @@ TEST_F(ModelToolsTest, MolecularWeightFromTheStoichiometry)
     d.LayerComp(2, 2) = 3;
     d.LayerComp(0, 1) = 1; // gold bulk
     d.LayerMolW(3) = 55;   // beyond NumLayers: left alone
-    CalcLayerMolWeights();
+    Shown(CalcLayerMolWeights());
     EXPECT_NEAR_REL(d.LayerMolW(1), 2 * 1.008 + 15.999, 1e-6);
     EXPECT_NEAR_REL(d.LayerMolW(2), 2 * 26.98 + 3 * 15.999, 1e-6);
     EXPECT_NEAR_REL(d.LayerMolW(0), 196.97, 1e-6);
     EXPECT_EQ(d.LayerMolW(3), 55);
     // An element of unknown atomic weight leaves the weight unknown instead of too small.
     d.AtWeight(3) = -1;
-    CalcLayerMolWeights();
+    Shown(CalcLayerMolWeights());
     EXPECT_EQ(d.LayerMolW(2), -1);
     EXPECT_TRUE(svc.messages.empty());
     // A stoichiometry beyond single precision: the overflow message, no infinity in the table.
     d.LayerComp(1, 2) = 3e38f;
-    CalcLayerMolWeights();
+    Shown(CalcLayerMolWeights());
     EXPECT_EQ(d.LayerMolW(1), -1);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("Overflow during calculation.\r\nCheck input data.    "));
@@ -121,7 +121,7 @@ TEST_F(ModelToolsTest, ModelIMFPsByTheStructureModelMethod)
     }
     // Gries for layer 2 only; layer 1 keeps its value (same formula as the layer method test: Au, 1000 eV).
     d.Settings(Set::IMFP) = ImfpGries << 8;
-    CalcModelIMFPs(2, 2);
+    ShowNotices(CalcModelIMFPs(2, 2));
     EXPECT_NEAR_REL(d.LayerIMFP(2, 1), 0.1 * 10 * 0.0019 * (196.97 / 19.3 / std::sqrt(79.0)) * 1000 / (3 - 1.45), 2e-5);
     EXPECT_EQ(d.LayerIMFP(1, 1), 7);
     EXPECT_TRUE(svc.messages.empty());
@@ -140,7 +140,7 @@ TEST_F(ModelToolsTest, ModelIMFPsByTheStructureModelMethod)
         svc.clear();
         d.Settings(Set::IMFP) = static_cast<int16_t>(c.method << 8);
         d.LayerIMFP(1, 1) = 7;
-        CalcModelIMFPs(1, 1);
+        ShowNotices(CalcModelIMFPs(1, 1));
         EXPECT_EQ(d.LayerIMFP(1, 1), 7) << c.method;
         EXPECT_EQ(svc.beeps, c.beeps) << c.method;
         if (c.message) {
@@ -156,7 +156,7 @@ TEST_F(ModelToolsTest, ModelIMFPsByTheStructureModelMethod)
     svc.clear();
     d.Settings(Set::IMFP) = ImfpGries << 8;
     d.ElemZ(1) = 0;
-    EXPECT_NO_THROW(CalcModelIMFPs(1, 1));
+    EXPECT_NO_THROW(ShowNotices(CalcModelIMFPs(1, 1)));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_TRUE(svc.messages[0].text.startsWith(QStringLiteral("Error "))) << svc.messages[0].text.toStdString();
     EXPECT_EQ(svc.messages[0].icon, MsgIcon::Critical);
@@ -166,7 +166,7 @@ TEST_F(ModelToolsTest, ModelIMFPsByTheStructureModelMethod)
     svc.clear();
     d.Settings(Set::IMFP) = ImfpSeahDench << 8;
     d.LayerClass(1) = 0;
-    CalcModelIMFPs(0, 1);
+    ShowNotices(CalcModelIMFPs(0, 1));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(d.LayerIMFP(1, 1), 7);
 }

@@ -94,7 +94,7 @@ TEST_F(MultilineTest, EbelGivesTheWeightedLogarithmicMean)
     Corr(1, {1000, 250, 70});
     Corr(2, {1000, 250, 70});
     int16_t n = 0;
-    MultilineEbel(n);
+    Shown(MultilineEbel(n).notices);
     ASSERT_EQ(n, 2);
     // equal measured intensities: the geometric mean 500
     EXPECT_NEAR_REL(d.CorrInten(1, 1), 500, 1e-4);
@@ -114,7 +114,7 @@ TEST_F(MultilineTest, EbelWarnsOnceAboutUnrealisticValues)
         Corr(x, {1e-3f, 1e-9f});
     }
     int16_t n = 0;
-    MultilineEbel(n);
+    Shown(MultilineEbel(n).notices);
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text,
               QStringLiteral("The intensity values of some related multiline elements are unrealistic.    "));

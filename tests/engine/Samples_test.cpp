@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/Reader.h"
 #include "data/SystemProc.h"
 #include "engine/Simulation.h"
 #include "support/ScriptedServices.h"
@@ -69,10 +70,9 @@ TEST_F(SamplesTest, ShippedExamplesLoadCleanlyAndMatchTheirScenario)
 {
     for (const SampleScenario &s : SampleScenarios()) {
         InitData(DefaultsFrom::Built);
-        QString path = SamplePath(s);
-        bool ok = false;
-        LoadDataFile(path, ok);
-        ASSERT_TRUE(ok) << s.file;
+        const LoadRun run = LoadDataFile(SamplePath(s));
+        ShowNotices(run.notices);
+        ASSERT_TRUE(run.ok) << s.file;
         EXPECT_TRUE(svc.messages.empty()) << s.file << ": " << svc.lastText().toStdString();
         const DataSet &d = DS();
         EXPECT_EQ(d.Titles(1), QString::fromLatin1(s.title)) << s.file;
@@ -80,13 +80,16 @@ TEST_F(SamplesTest, ShippedExamplesLoadCleanlyAndMatchTheirScenario)
         ASSERT_EQ(d.NumExper, static_cast<int16_t>(s.experiments.size())) << s.file;
         for (int x = 1; x <= d.NumExper; ++x)
             EXPECT_EQ(QString(d.ExpLabel(x, 2)).trimmed(), QString::fromLatin1(s.experiments[size_t(x - 1)].name));
-        if (!s.exchange) {
+        if (s.exchange) {
+            // The exchange format has no notes: the example keeps them after its END line.
+            EXPECT_TRUE(ExchangeTail(SamplePath(s)).startsWith(QStringLiteral("Simulated data"))) << s.file;
+        } else {
             EXPECT_TRUE(d.Notes.startsWith(QStringLiteral("Simulated data"))) << s.file;
             EXPECT_NE(d.LibOpt(LibOption::ExampleLayout) & 256, 0) << s.file << ": the notes window opens";
         }
-        // Noise of a few tenths of a percent moves a thin layer or a small share by a few percent; the height
-        // and the coverage of islands trade off against each other and move further.
-        ExpectResults(s, s.islands ? 0.15 : 0.06, s.kind == SampleKind::Homogeneous ? 0.3 : 0.08);
+        // Noise of a few tenths of a percent moves every value by less than 2 % (the smallest shares of a
+        // composition by less than a tenth of a percentage point).
+        ExpectResults(s, 0.02, s.kind == SampleKind::Homogeneous ? 0.1 : 0.0);
         EXPECT_TRUE(svc.messages.empty()) << s.file << ": " << svc.lastText().toStdString();
         svc.clear();
     }

@@ -53,7 +53,9 @@ class SimulationTest : public ModelTest {
     {
         MS().LayerThick = Thicknesses({0.8, 1.5});
         MS().Coverage = 0;
-        return SimulCompute(1);
+        SimulRow row = SimulCompute(1);
+        ShowNotices(row.notices);
+        return row;
     }
 };
 } // namespace
@@ -101,13 +103,13 @@ TEST_F(SimulationTest, RowCorrectedAndTriedAtItsThicknessesFitsExactly)
     ASSERT_GT(std::fabs(d.SigmaEff(2) / d.SigmaEff(1) - 1), 0.2f);
 
     DS().SelExp = 1;
-    ASSERT_TRUE(BeginLayerCalc()) << svc.lastText().toStdString();
+    ASSERT_TRUE(Shown(BeginLayerCalc())) << svc.lastText().toStdString();
     TrialEntries at;
     at.thick[1] = QStringLiteral("0.8");
     at.thick[2] = QStringLiteral("1.5");
-    ASSERT_EQ(RunTrial(at), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(at)), TrialOutcome::Computed);
     CalcCells cells;
-    ShowResults(cells);
+    Shown(ShowResults(cells));
     EXPECT_LT(MS().HistQ(1), 1e-9);
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
 }

@@ -116,8 +116,6 @@ TEST_F(SplitData, AmountsAndWhoCanGive)
     SplitApply(1, 1, 2, 100);
     EXPECT_EQ(d.Intensity(1, 1), 50);
     EXPECT_EQ(d.Intensity(1, 2), 300);
-    EXPECT_TRUE(d.Modified);
-    EXPECT_TRUE(d.NeedCalc);
     EXPECT_EQ(d.Intensity(2, 1), 100);                                // the other experiment is untouched
     EXPECT_EQ(SplitCheck(1, 1, 2, false, 100), SplitRefusal::Amount); // 50 < 100
     EXPECT_EQ(SplitCheck(1, 1, 2, false, -100), SplitRefusal::None);

@@ -261,7 +261,7 @@ TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
     MS().HistQ(1) = 5;
     d.FitReady = true;
 
-    EXPECT_FALSE(PrepareModel(1));
+    EXPECT_FALSE(ReportCalc(PrepareModel(1)));
     for (const auto &m : svc.messages)
         ADD_FAILURE() << m.text.toStdString();
     EXPECT_FALSE(d.NeedCalc);
@@ -281,7 +281,7 @@ TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
     // A homogeneous calculation in between overwrites Result; the next preparation derives it again.
     d.Result(1, 2) = 7;
     d.NumElemCalc = 1;
-    EXPECT_FALSE(PrepareModel(1));
+    EXPECT_FALSE(ReportCalc(PrepareModel(1)));
     EXPECT_FLOAT_EQ(d.Result(1, 2), 50.0f);
     EXPECT_EQ(d.NumElemCalc, 3);
 }
@@ -316,7 +316,7 @@ TEST_F(PrepareTest, MissingCorrectionFactorsAreNamed)
         d.NeedCalc = true;
         d.BaseElem = 1;
         svc.clear();
-        EXPECT_FALSE(PrepareModel(1));
+        EXPECT_FALSE(ReportCalc(PrepareModel(1)));
         const RecordedMessage *said = nullptr;
         for (const RecordedMessage &m : svc.messages)
             if (m.text.startsWith(head)) said = &m;
@@ -329,7 +329,7 @@ TEST_F(PrepareTest, MissingCorrectionFactorsAreNamed)
         }
         EXPECT_EQ(d.Result(1, 2) == -1, c.angle == 0) << "oxygen";
         svc.clear();
-        EXPECT_FALSE(PrepareModel(1)); // the factors are reused: said once
+        EXPECT_FALSE(ReportCalc(PrepareModel(1))); // the factors are reused: said once
         EXPECT_TRUE(svc.messages.empty());
         d.IMFPErrors = false;
     }

@@ -1,14 +1,17 @@
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
+#include "data/SystemProc.h"
+#include "engine/CheckMsg.h"
 #include "engine/TransCalc.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include <QDateTime>
+#include <QFile>
 #include <cmath>
 
 namespace {
-const QString CrLf = QStringLiteral("\r\n");
-
 class TransCalcTest : public ::testing::Test {
   protected:
     TempSettings settings;
@@ -47,8 +50,8 @@ class TransCalcTest : public ::testing::Test {
     {
         for (int i = 1; i <= 40; ++i)
             trans(i) = -99;
-        CalcTransmission(n, method, expo, file, DSSpan(std::as_const(be)), photon, DSSpan(trans), quiet, warned,
-                         errText);
+        ReportCalc(CalcTransmission(n, method, expo, file, DSSpan(std::as_const(be)), photon, DSSpan(trans), quiet,
+                                    warned, errText));
     }
 };
 const QString NoTransLine = QStringLiteral("- Invalid transmission data. No transmission used.    \r\n");
@@ -259,5 +262,43 @@ TEST_F(TransCalcTest, FaultsAndSingleRowTables)
     be(1) = photon;
     Run(1, 1);
     EXPECT_EQ(trans(1), 1);
+    EXPECT_TRUE(svc.messages.empty());
+}
+
+// The file is parsed once per change of it and the function kept: an unchanged file gives the same bits, a
+// rewrite shows at once (also one of the same size within the same clock tick of the file time), and a save
+// through the program is read again even where the file keeps its size and time.
+TEST_F(TransCalcTest, TheFunctionIsReadAgainOnlyWhenTheFileChanges)
+{
+    Kinetic({700, 300});
+    const QString path = File({"POL 1", "0, 1, 0.001", "2000, 1, 0.001"});
+    Run(2, 4, path);
+    const float first = trans(1), second = trans(2);
+    EXPECT_NEAR_REL(first, 1.7, 1e-6);
+    Run(2, 4, path);
+    EXPECT_EQ(trans(1), first);
+    EXPECT_EQ(trans(2), second);
+
+    File({"POL 1", "0, 2, 0.001", "2000, 1, 0.001"}); // same size, at once
+    Run(2, 4, path);
+    EXPECT_NEAR_REL(trans(1), 2.7, 1e-6);
+
+    // A file time well in the past: from now on the time tells the changes.
+    const QDateTime past = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    auto setTime = [&] {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(past, QFileDevice::FileModificationTime));
+    };
+    setTime();
+    Run(2, 4, path);
+    EXPECT_NEAR_REL(trans(1), 2.7, 1e-6);
+    File({"POL 1", "0, 3, 0.001", "2000, 1, 0.001"});
+    setTime();
+    Run(2, 4, path);
+    EXPECT_NEAR_REL(trans(1), 2.7, 1e-6) << "same path, size and time: the kept function";
+    DataChanged(ChTransFile); // saved through the Parameters dialog
+    Run(2, 4, path);
+    EXPECT_NEAR_REL(trans(1), 3.7, 1e-6);
     EXPECT_TRUE(svc.messages.empty());
 }

@@ -51,5 +51,7 @@ TEST(TransPlot, ValuesOfTheTypedExponent)
     EXPECT_NEAR(p.trans[4] / p.trans[1], std::pow(4.0, -0.5), 1e-4);
     const TransPlotPoints none = TransPlotValues(1253.6f, 0, 0, file);
     EXPECT_FLOAT_EQ(none.trans[10], 1.0f);
+    EXPECT_TRUE(p.notices.empty());
+    EXPECT_TRUE(none.notices.empty());
     EXPECT_TRUE(svc.messages.empty());
 }

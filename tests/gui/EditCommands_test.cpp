@@ -403,9 +403,28 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
 TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
 {
     DataSet &d = DS();
-    EXPECT_FALSE(main->editItem(EditItem::UndoDeleteRows)->isEnabled()); // no rows kept
-    for (int i : {0, 1, 4, 5, 6})
-        EXPECT_TRUE(main->editItem(i)->isEnabled()) << i;
+    // The table commands act on the active window: with none, or one they do not serve, they are greyed.
+    main->UpdateMenus();
+    for (int i : {0, 1, 2, 4, 5, 6})
+        EXPECT_FALSE(main->editItem(i)->isEnabled()) << i;
+    struct Window {
+        int view, id;
+        bool rows, table;
+    };
+    const Window windows[] = {{ViewItem::Elements, IdElements, true, true},
+                              {ViewItem::Intensity, IdIntensity, true, true},
+                              {ViewItem::IMFPs, IdIMFPs, false, true},
+                              {ViewItem::Results, IdResults, false, false}};
+    for (const Window &w : windows) {
+        ASSERT_NE(open(w.view, w.id), nullptr) << w.id;
+        main->UpdateMenus();
+        EXPECT_EQ(main->editItem(EditItem::InsertRow)->isEnabled(), w.rows) << w.id;
+        EXPECT_EQ(main->editItem(EditItem::DeleteRows)->isEnabled(), w.rows) << w.id;
+        EXPECT_FALSE(main->editItem(EditItem::UndoDeleteRows)->isEnabled()) << w.id; // no rows kept
+        EXPECT_TRUE(main->editItem(EditItem::CopyTable)->isEnabled()) << w.id;
+        EXPECT_EQ(main->editItem(EditItem::PasteTable)->isEnabled(), w.table) << w.id;
+        EXPECT_EQ(main->editItem(EditItem::ClearTable)->isEnabled(), w.table) << w.id;
+    }
 
     struct Case {
         int view, id;
@@ -459,5 +478,37 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
     main->mnuEditItem_Click(EditItem::ClearTable);
     EXPECT_EQ(svc.messages.size(), shown);
     EXPECT_EQ(res->grdEntry->TextMatrix(1, 1), QStringLiteral("first"));
+}
+} // namespace
+
+namespace {
+// The text of one row of a table, cell by cell.
+QString RowText(const Grid *g, int r)
+{
+    QString t;
+    for (int c = 1; c < g->Cols(); ++c)
+        t += g->TextMatrix(r, c) + QLatin1Char('|');
+    return t;
+}
+
+TEST_F(EditFixture, APastedTableReachesTheResultsAtOnce)
+{
+    GridForm *res = open(ViewItem::Results, IdResults);
+    ASSERT_NE(res, nullptr);
+    const QString before = RowText(res->grdEntry, 1);
+    GridForm *w = open(ViewItem::Intensity, IdIntensity);
+    ASSERT_NE(w, nullptr);
+    // The same number of rows, other intensities: the row count alone tells nothing.
+    QGuiApplication::clipboard()->setText(QStringLiteral("first\t1000\t1000\r\nsecond\t500\t1500\r\n"));
+    main->mnuEditItem_Click(EditItem::PasteTable);
+    EXPECT_FLOAT_EQ(DS().Intensity(1, 1), 1000.0f) << "the data set holds the pasted values";
+    const QString shown = RowText(res->grdEntry, 1);
+    EXPECT_NE(shown, before);
+    // What a recomputation from scratch shows.
+    open(ViewItem::Results, IdResults);
+    DS().NeedCalc = true;
+    static_cast<frmResults *>(res)->LoadTable();
+    EXPECT_EQ(RowText(res->grdEntry, 1), shown);
+    EXPECT_TRUE(DS().Modified);
 }
 } // namespace

@@ -18,6 +18,7 @@
 #include "ui/WindowRegistry.h"
 #include "ui/frmAbout.h"
 #include "ui/frmElements.h"
+#include "ui/frmNotes.h"
 #include "ui/frmResults.h"
 #include "ui/mdiMain.h"
 
@@ -26,10 +27,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,7 +70,7 @@ struct FirstUse : GridWindowsFixture {
         d.IsTemplate = true;
         const QString path = dir.filePath(QStringLiteral("oxide.kvt"));
         int16_t result = -1;
-        SaveDataFile(path, result);
+        result = Shown(SaveDataFile(path));
         EXPECT_EQ(result, SaveWritten);
         InitData();
         return path;
@@ -374,6 +377,29 @@ TEST_F(FirstUse, FileDialogsStartInFoldersThatExist)
     EXPECT_TRUE(QFileInfo(dialogs.folder).isDir());
 }
 
+// An exchange file opened as an example shows what exchange files are and then what the example was made from,
+// kept after its END line; neither text becomes part of the data set.
+TEST_F(FirstUse, ExchangeExampleNotesSayWhatItWasMadeFrom)
+{
+    const QString path = dir.filePath(QStringLiteral("steel.kvx"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("XPSRDE;1.10\r\nTITL;Steel\r\nELEM\r\nFe;2p3\r\nO;1s\r\nINTENSITY\r\n1000;2000\r\nEND\r\n\r\n"
+            "Simulated data: made from Fe 70.0, O 30.0.\r\n");
+    f.close();
+    OneFileDialog dialog(path);
+    DS().Modified = false;
+    main->fileItem(FileItem::OpenExample)->trigger();
+    QApplication::processEvents();
+    frmNotes *notes = frmNotes::NotesWindow();
+    ASSERT_NE(notes, nullptr);
+    const QString shown = notes->txtNotes->toPlainText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("XPS Kavrel application examples"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Simulated data: made from Fe 70.0, O 30.0."))) << shown.toStdString();
+    EXPECT_TRUE(DS().Notes.isEmpty());
+    EXPECT_EQ(DS().NumElem, 2);
+}
+
 // The splash draws its title beside the picture and its subtitle below it, each in a font that fits its place,
 // above the notice line.
 TEST_F(FirstUse, SplashTextsStayOffThePicture)
@@ -425,7 +451,7 @@ TEST_F(FirstUse, StructureModelFilesOpenTheirWindow)
         d.NumLayers = static_cast<int16_t>(layers);
         const QString path = dir.filePath(QStringLiteral("model%1.kvd").arg(layers));
         int16_t result = -1;
-        SaveDataFile(path, result);
+        result = Shown(SaveDataFile(path));
         ASSERT_EQ(result, SaveWritten);
         InitData();
         svc.clear();

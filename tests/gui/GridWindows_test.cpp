@@ -324,7 +324,7 @@ TEST_F(WindowsFixture, LibraryLookupFillsTheSelectedRowsOrAll)
         seen << g->TextMatrix(1, 2);
     }
     EXPECT_GT(seen.size(), 1);
-    EXPECT_EQ(LibLineList(QStringLiteral("Si")).count(QLatin1Char('|')) > 1, true);
+    EXPECT_EQ(Shown(LibLineList(QStringLiteral("Si"))).count(QLatin1Char('|')) > 1, true);
 
     d.LibOpt(LibOption::Lookup) = 0;
     main->toolsItem(ToolsItem::LibraryLookup)->trigger();
@@ -590,7 +590,7 @@ TEST_F(WindowsFixture, WorkspaceRoundTrip)
     const QString path = dir.filePath(QStringLiteral("sample.kvd"));
     int16_t result = -1;
     d.Titles(1) = QStringLiteral("Workspace test");
-    SaveDataFile(path, result);
+    result = Shown(SaveDataFile(path));
     ASSERT_EQ(result, SaveWritten);
     d.DataFileName = path;
     main->mnuViewItem_Click(ViewItem::Elements);
@@ -652,7 +652,7 @@ TEST_F(WindowsFixture, WorkspaceKeepsValuesInRangeAndSaysWhyItStops)
     const QString path = dir.filePath(QStringLiteral("sample.kvd"));
     int16_t result = -1;
     d.Titles(1) = QStringLiteral("Edited by hand");
-    SaveDataFile(path, result);
+    result = Shown(SaveDataFile(path));
     ASSERT_EQ(result, SaveWritten);
     QString flags, elems;
     for (int x = 1; x <= d.NumExper; ++x)

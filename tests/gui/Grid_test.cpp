@@ -269,3 +269,52 @@ TEST_F(GridFixture, BoldCellsAndMouseMoves)
     EXPECT_EQ(moves, 1);
 }
 } // namespace
+
+namespace {
+// What a grid prepares for painting belongs to the text, font and width it was made for: a painted grid that is
+// then rewritten (texts, bold, a narrower column, a larger font) paints as a grid built straight in that state,
+// and its headers still fit.
+TEST_F(GridFixture, RewrittenCellsPaintAsFreshOnes)
+{
+    const QString header = QStringLiteral("Measured intensity");
+    auto finalState = [&](Grid &x) {
+        x.setTextMatrix(0, 2, header);
+        x.setCellFontBold(0, 2, true);
+        x.setTextMatrix(1, 1, QStringLiteral("0.3333333"));
+        x.setTextMatrix(2, 1, QStringLiteral("text"));
+        x.setTextMatrix(3, 3, QStringLiteral("12345.678"));
+        x.setColWidth(3, 500);
+    };
+    QFont big = g.font();
+    big.setPointSizeF(big.pointSizeF() + 3);
+    g.resize(500, 200);
+    g.show();
+    g.setTextMatrix(0, 2, QStringLiteral("Short"));
+    g.setTextMatrix(1, 1, QStringLiteral("0.25"));
+    g.setTextMatrix(2, 1, QStringLiteral("12"));
+    g.setTextMatrix(3, 3, QStringLiteral("12345.678"));
+    QApplication::processEvents();
+    (void)g.grab();
+    finalState(g);
+    g.setFont(big);
+    QApplication::processEvents();
+
+    Grid fresh;
+    fresh.setRows(6);
+    fresh.setCols(5);
+    fresh.setFixedRows(1);
+    fresh.setFixedCols(1);
+    fresh.setFont(big);
+    finalState(fresh);
+    fresh.resize(500, 200);
+    fresh.show();
+    QApplication::processEvents();
+    g.focusInput(false); // no focus mark on either
+    fresh.focusInput(false);
+    EXPECT_EQ(g.grab().toImage(), fresh.grab().toImage());
+    EXPECT_EQ(g.ShownText(3, 3), fresh.ShownText(3, 3));
+    EXPECT_TRUE(g.ShownText(3, 3).endsWith(QChar(0x2026))) << g.ShownText(3, 3).toStdString();
+    EXPECT_GE(g.ColWidth(2), g.TextTwips(header, true));
+    EXPECT_EQ(g.ColWidth(2), fresh.ColWidth(2));
+}
+} // namespace

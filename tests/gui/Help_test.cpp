@@ -18,7 +18,9 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -140,6 +142,10 @@ TEST_F(HelpTest, ContextHelpOfTheActiveWindow)
         m->helpItem(HelpItem::ContextHelp)->trigger();
         EXPECT_EQ(Help::CurrentPage(), QString::fromLatin1(page)) << id;
     }
+    // Beside a main window that fills the screen, the help window is pulled wholly onto the screen.
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->findChild<QTextBrowser *>())
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(t->frameGeometry()));
     // The summary is not shown while the wizard is on.
     Windows::Close(IdWizard);
     UI().PsumOn = true;

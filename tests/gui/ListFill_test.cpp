@@ -11,7 +11,7 @@ TEST(FillFromList, AppendsItemsWithTheirData)
     GuiApp();
     QComboBox box;
     box.addItem(QStringLiteral("kept"));
-    FillFromList(&box, ResStr(ResCrossSets), ResStr(ResCrossKinds));
+    FillFromList(&box, ListItems(ResStr(ResCrossSets)), ListItems(ResStr(ResCrossKinds)));
     ASSERT_EQ(box.count(), 7);
     EXPECT_EQ(box.itemText(0), QStringLiteral("kept"));
     EXPECT_EQ(box.itemText(6), QStringLiteral("Explicit"));
@@ -19,7 +19,7 @@ TEST(FillFromList, AppendsItemsWithTheirData)
     EXPECT_EQ(box.itemData(6).toInt(), 4);
 
     QListWidget list;
-    FillFromList(&list, ResStr(ResSources), QStringLiteral("#nil#"));
+    FillFromList(&list, ListItems(ResStr(ResSources)));
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.item(2)->text(), QStringLiteral("Other"));
     EXPECT_FALSE(list.item(2)->data(Qt::UserRole).isValid());

@@ -20,8 +20,10 @@
 #include "support/gui/ScriptedFileDialogs.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/ModelWindows.h"
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/frmModel.h"
 #include "ui/mdiMain.h"
 
 #include <QAction>
@@ -71,7 +73,7 @@ struct MenuTable : GridWindowsFixture {
         SmallSet();
         const QString path = Path(name);
         int16_t result = -1;
-        SaveDataFile(path, result);
+        result = Shown(SaveDataFile(path));
         EXPECT_EQ(result, SaveWritten);
         InitData();
         return path;
@@ -121,6 +123,46 @@ struct MenuTable : GridWindowsFixture {
         Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
         UI().PopupContext = 1;
     }
+    // A SiO2 layer on a Si bulk of a plane model over the small set's lines, Gries IMFPs in nm.
+    static void SmallModel()
+    {
+        DataSet &d = DS();
+        d.ElemSym(0) = "H "; // the reference element as the program sets it at start-up
+        d.AtWeight(0) = 1.008f;
+        d.AtWeight(1) = 28.09f;
+        d.AtWeight(2) = 16.0f;
+        d.AtWeight(3) = 26.98f;
+        d.Settings(Set::Model) = ModPlane;
+        d.Settings(Set::IMFP) = ImfpGries << 8;
+        d.Settings(Set::LengthUnit) = UnitNm;
+        d.NumLayers = 1;
+        d.LayerName(0) = "Si";
+        d.LayerComp(0, 1) = 1;
+        d.LayerDens(0) = 2.33f;
+        d.LayerClass(0) = 1;
+        d.LayerName(1) = "SiO2";
+        d.LayerComp(1, 1) = 1;
+        d.LayerComp(1, 2) = 2;
+        d.LayerDens(1) = 2.2f;
+        d.LayerClass(1) = 2;
+        d.LayerType(0) = d.LayerType(1) = 1;
+    }
+    // The structure model window with this id, open and active.
+    GridForm *ModelWindow(int id)
+    {
+        EXPECT_TRUE(ShowModelWindow(id, true));
+        QApplication::processEvents();
+        GridForm *w = FindGridForm(id);
+        if (w) main->mdiArea()->setActiveSubWindow(w->subWindow());
+        return w;
+    }
+    // The result pop-up of the Layer Thickness window as opened on the first element's header.
+    void FirstLayerResultHeader()
+    {
+        SmallModel();
+        ModelWindow(IdModelRes)->grdEntry->setCol(DS().NumLabelCols + 1);
+        UI().PopupContext = 1;
+    }
     QList<QPoint> Positions() const
     {
         QList<QPoint> p;
@@ -140,12 +182,6 @@ struct Row {
     Step check;  // what the command must have done
 };
 
-struct NotBuilt {
-    const char *item;
-    Act action;
-    const char *waitsFor;
-};
-
 // Every action of a menu and its submenus, separators and submenu titles left out, with whether the user can
 // reach it: an item of a disabled submenu cannot be chosen.
 void Collect(QMenu *m, bool reachable, std::vector<std::pair<QAction *, bool>> &out)
@@ -158,12 +194,34 @@ void Collect(QMenu *m, bool reachable, std::vector<std::pair<QAction *, bool>> &
             out.emplace_back(a, reachable && a->isEnabled());
     }
 }
-} // namespace
-
-TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
+// One menu's rows, each from the small data set with the Elements window open, as after opening a file.
+void RunMenu(MenuTable &t, const std::vector<Row> &rows)
 {
-    const std::vector<Row> rows = {
-        // ---- File
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.item);
+        DiscardChildren();
+        QApplication::processEvents();
+        InitData();
+        MenuTable::SmallSet();
+        t.Open(IdElements);
+        t.dialogs.choices.clear();
+        if (row.before) row.before(t);
+        QAction *a = row.action(*t.main);
+        ASSERT_NE(a, nullptr);
+        t.main->UpdateMenus();
+        if (QMenu *owner = qobject_cast<QMenu *>(a->parent())) emit owner->aboutToShow();
+        if (a->parent() == t.main->menu(QStringLiteral("PopUp"))) t.Opening("PopUp");
+        EXPECT_TRUE(a->isEnabled());
+        a->trigger();
+        QApplication::processEvents();
+        row.check(t);
+    }
+}
+
+// File menu; Exit last: the program ends.
+std::vector<Row> FileRows()
+{
+    return {
         {"File/New", [](mdiMain &m) { return m.fileItem(FileItem::New); }, [](MenuTable &) { DS().Modified = false; },
          [](MenuTable &) {
              EXPECT_EQ(DS().NumElem, 0);
@@ -205,16 +263,71 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
          }},
         {"File/Save Workspace", [](mdiMain &m) { return m.fileItem(FileItem::SaveWorkspace); }, nullptr,
          [](MenuTable &t) { EXPECT_TRUE(t.main->fileItem(FileItem::SaveWorkspace)->isChecked()); }},
-        // ---- Edit
+        {"File/Print Current (Model Layout)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
+         [](MenuTable &t) {
+             ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
+             Windows::Open(IdModelDraw);
+             t.dialogs.choose(t.Path("figure.pdf"));
+         },
+         [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("figure.pdf"))); }},
+        {"File/Print Current (chart)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
+         [](MenuTable &t) {
+             t.Active(IdResults);
+             ShowChartWindow(true);
+             QApplication::processEvents();
+             PrnObj().SetDevice(PrinterSurface::PdfFile);
+             t.dialogs.choose(t.Path("chart.pdf"));
+         },
+         [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("chart.pdf"))); }},
+        {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); },
+         [](MenuTable &t) {
+             PrnObj().SetDevice(PrinterSurface::PdfFile);
+             t.dialogs.choose(t.Path("report.pdf"));
+             DS().PrintWhat(1) = 1;
+             // The dialog is modal: its Print is pressed once it runs, then Eject Page on a second showing.
+             QTimer::singleShot(0, [] {
+                 if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(0);
+             });
+         },
+         [](MenuTable &t) {
+             EXPECT_TRUE(UI().PrintJobOpen);
+             EXPECT_EQ(Windows::Find(IdPrinting), nullptr);
+             QTimer::singleShot(0, [] {
+                 if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(1);
+             });
+             t.main->fileItem(FileItem::Print)->trigger();
+             EXPECT_FALSE(UI().PrintJobOpen);
+             EXPECT_TRUE(QFileInfo::exists(t.Path("report.pdf")));
+         }},
+        {"File/Print Current (Elements)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
+         [](MenuTable &t) {
+             t.Active(IdElements);
+             PrnObj().SetDevice(PrinterSurface::PdfFile);
+             t.dialogs.choose(t.Path("elements.pdf"));
+         },
+         [](MenuTable &t) {
+             EXPECT_TRUE(UI().PrintJobOpen);
+             EndPrint();
+             EXPECT_TRUE(QFileInfo::exists(t.Path("elements.pdf")));
+         }},
+        {"File/Exit", [](mdiMain &m) { return m.fileItem(FileItem::Exit); }, [](MenuTable &) { DS().Modified = false; },
+         [](MenuTable &t) { EXPECT_FALSE(t.main->isVisible()); }},
+    };
+}
+
+// Edit menu.
+std::vector<Row> EditRows()
+{
+    return {
         {"Edit/Copy Table/ASCII", [](mdiMain &m) { return m.copytoItem(CopytoItem::Ascii); },
          [](MenuTable &t) { t.Active(IdElements); },
          [](MenuTable &) {
-             EXPECT_TRUE(Clipboard().contains(QStringLiteral("Si\t2p")));
-             EXPECT_TRUE(Clipboard().contains(QStringLiteral("\r\n")));
+             EXPECT_TRUE(MenuTable::Clipboard().contains(QStringLiteral("Si\t2p")));
+             EXPECT_TRUE(MenuTable::Clipboard().contains(QStringLiteral("\r\n")));
          }},
         {"Edit/Copy Table/MS Word", [](mdiMain &m) { return m.copytoItem(CopytoItem::MsWord); },
          [](MenuTable &t) { t.Active(IdElements); },
-         [](MenuTable &) { EXPECT_TRUE(Clipboard().contains(QLatin1Char('\v'))); }},
+         [](MenuTable &) { EXPECT_TRUE(MenuTable::Clipboard().contains(QLatin1Char('\v'))); }},
         {"Edit/Insert Row", [](mdiMain &m) { return m.editItem(EditItem::InsertRow); },
          [](MenuTable &t) { t.WholeRow(2); },
          [](MenuTable &) {
@@ -248,7 +361,13 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              t.svc.answers = {MsgAnswer::Ok};
          },
          [](MenuTable &) { EXPECT_TRUE(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1).isEmpty()); }},
-        // ---- View
+    };
+}
+
+// View menu.
+std::vector<Row> ViewRows()
+{
+    return {
         {"View/Elements", [](mdiMain &m) { return m.viewItem(ViewItem::Elements); },
          [](MenuTable &) { FindGridForm(IdElements)->UnloadByCode(); },
          [](MenuTable &) { EXPECT_NE(FindGridForm(IdElements), nullptr); }},
@@ -263,14 +382,37 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              EXPECT_TRUE(Windows::IsOpen(IdModelDraw));
              EXPECT_TRUE(t.main->viewItem(ViewItem::ModelLayout)->isChecked());
          }},
-        {"File/Print Current (Model Layout)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
-         [](MenuTable &t) {
-             ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
-             Windows::Open(IdModelDraw);
-             t.dialogs.choose(t.Path("figure.pdf"));
+        {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); },
+         [](MenuTable &) {
+             // The dialog is modal: its OK is pressed once it runs.
+             QTimer::singleShot(0, [] {
+                 if (frmParam *p = ParamDialog()) {
+                     p->txtTitle->setText(QStringLiteral("Renamed"));
+                     p->cmdParam_Click(0);
+                 }
+             });
          },
-         [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("figure.pdf"))); }},
-        // ---- Tools
+         [](MenuTable &) {
+             EXPECT_EQ(DS().Titles(1), QStringLiteral("Renamed"));
+             EXPECT_EQ(ParamDialog(), nullptr);
+         }},
+        {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, [](MenuTable &) {},
+         [](MenuTable &) { EXPECT_NE(Windows::Find(IdNotes), nullptr); }},
+        {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); },
+         [](MenuTable &t) { t.Active(IdResults); }, [](MenuTable &) { EXPECT_NE(ChartWindow(), nullptr); }},
+        {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); },
+         [](MenuTable &) { MenuTable::SmallModel(); },
+         [](MenuTable &t) {
+             EXPECT_NE(FindGridForm(IdModel), nullptr);
+             EXPECT_TRUE(t.main->viewItem(ViewItem::Model)->isChecked());
+         }},
+    };
+}
+
+// Tools menu and its Model submenu.
+std::vector<Row> ToolsRows()
+{
+    return {
         {"Tools/Library Lookup", [](mdiMain &m) { return m.toolsItem(ToolsItem::LibraryLookup); },
          [](MenuTable &t) {
              t.Active(IdElements);
@@ -332,7 +474,54 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              MenuTable::CloseBoxTitled("Model Summary");
          },
          [](MenuTable &) { EXPECT_FALSE(Windows::IsOpen(IdModTest)); }},
-        // ---- Window
+        {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
+         [](MenuTable &t) {
+             MenuTable::SmallModel();
+             t.ModelWindow(IdModel);
+         },
+         [](MenuTable &) {
+             // The bulk holds no oxygen and no aluminium: its IMFPs of those lines are not needed.
+             const Grid *g = FindGridForm(IdModel)->grdEntry;
+             int marked = 0;
+             for (int r = 1; r < g->Rows(); ++r)
+                 if (g->TextMatrix(r, ModelCol(0)).trimmed() == QLatin1String("---")) ++marked;
+             EXPECT_EQ(marked, 2);
+         }},
+        {"Tools/Model/Calculate Molecular Weight",
+         [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MolecularWeight); },
+         [](MenuTable &t) {
+             MenuTable::SmallModel();
+             t.ModelWindow(IdModel);
+         },
+         [](MenuTable &) { EXPECT_NEAR(DS().LayerMolW(1), 28.09 + 2 * 16.0, 1e-4); }},
+        {"Tools/Model/Calculate Valence Electrons",
+         [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::ValenceElectrons); },
+         [](MenuTable &t) {
+             MenuTable::SmallModel();
+             t.ModelWindow(IdModIMFPs);
+         },
+         // The library gives Si 4 and O 6 valence electrons.
+         [](MenuTable &) { EXPECT_EQ(DS().LayerValElec(1), 16); }},
+        {"Tools/Model/Calculate IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::CalculateIMFPs); },
+         [](MenuTable &t) {
+             MenuTable::SmallModel();
+             // The whole column of layer 1 selected.
+             Grid *g = t.ModelWindow(IdModel)->grdEntry;
+             g->setCurrentCell(1, ModelCol(1));
+             g->setRowSel(g->Rows() - 1);
+             g->setColSel(ModelCol(1));
+         },
+         [](MenuTable &) {
+             EXPECT_GT(DS().LayerIMFP(1, 1), 0);
+             EXPECT_EQ(DS().LayerIMFP(0, 1), 0);
+         }},
+    };
+}
+
+// Window menu.
+std::vector<Row> WindowRows()
+{
+    return {
         {"Window/Cascade", [](mdiMain &m) { return m.windowItem(WindowItem::Cascade); },
          [](MenuTable &t) { t.TwoWindows(); },
          [](MenuTable &t) {
@@ -362,7 +551,13 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"Window/Home", [](mdiMain &m) { return m.windowItem(WindowItem::Home); },
          [](MenuTable &t) { t.Active(IdElements)->subWindow()->move(40, 30); },
          [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->subWindow()->pos(), QPoint(0, 0)); }},
-        // ---- Help
+    };
+}
+
+// Help menu.
+std::vector<Row> HelpRows()
+{
+    return {
         {"Help/Help Topics", [](mdiMain &m) { return m.helpItem(HelpItem::Topics); }, nullptr,
          [](MenuTable &) { EXPECT_EQ(Help::CurrentPage(), QStringLiteral("index.html")); }},
         {"Help/Context Help", [](mdiMain &m) { return m.helpItem(HelpItem::ContextHelp); },
@@ -388,14 +583,20 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         {"Help/About XPS Kavrel...", [](mdiMain &m) { return m.helpItem(HelpItem::About); },
          [](MenuTable &) { MenuTable::CloseBoxTitled("About XPS Kavrel"); },
          [](MenuTable &) { EXPECT_FALSE(Windows::IsOpen(IdAbout)); }},
-        // ---- Grid pop-up
+    };
+}
+
+// The grid pop-up.
+std::vector<Row> GridPopupRows()
+{
+    return {
         {"PopUp/Cut Cells", [](mdiMain &m) { return m.popupItem(PopupItem::CutCells); },
          [](MenuTable &t) {
              t.Active(IdElements)->grdEntry->setCurrentCell(1, 1);
              t.Opening("PopUp");
          },
          [](MenuTable &) {
-             EXPECT_EQ(Clipboard().trimmed(), QStringLiteral("Si"));
+             EXPECT_EQ(MenuTable::Clipboard().trimmed(), QStringLiteral("Si"));
              EXPECT_TRUE(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1).isEmpty());
          }},
         {"PopUp/Copy Cells", [](mdiMain &m) { return m.popupItem(PopupItem::CopyCells); },
@@ -403,7 +604,7 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              t.Active(IdElements)->grdEntry->setCurrentCell(3, 1);
              t.Opening("PopUp");
          },
-         [](MenuTable &) { EXPECT_EQ(Clipboard().trimmed(), QStringLiteral("Al")); }},
+         [](MenuTable &) { EXPECT_EQ(MenuTable::Clipboard().trimmed(), QStringLiteral("Al")); }},
         {"PopUp/Paste Cells", [](mdiMain &m) { return m.popupItem(PopupItem::PasteCells); },
          [](MenuTable &t) {
              t.Active(IdElements)->grdEntry->setCurrentCell(2, 1);
@@ -419,7 +620,13 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              t.Opening("PopUp");
          },
          [](MenuTable &) { EXPECT_EQ(FindGridForm(IdElements)->grdEntry->TextMatrix(1, 1), QStringLiteral("Si")); }},
-        // ---- Result pop-up of the Composition window, opened on the first element's header
+    };
+}
+
+// The result pop-up of the Composition window, opened on the first element's header.
+std::vector<Row> ResultPopupRows()
+{
+    return {
         {"PopUpResult/Omit", [](mdiMain &m) { return m.resultItem(ResultItem::Omit); },
          [](MenuTable &t) { t.FirstElementHeader(); }, [](MenuTable &) { EXPECT_TRUE(DS().OmitElem(1)); }},
         {"PopUpResult/Visible", [](mdiMain &m) { return m.resultItem(ResultItem::Visible); },
@@ -431,122 +638,87 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
              UI().PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().OmitElem(2)); }},
-        {"View/Parameters...", [](mdiMain &m) { return m.viewItem(ViewItem::Parameters); },
-         [](MenuTable &) {
-             // The dialog is modal: its OK is pressed once it runs.
-             QTimer::singleShot(0, [] {
-                 if (frmParam *p = ParamDialog()) {
-                     p->txtTitle->setText(QStringLiteral("Renamed"));
-                     p->cmdParam_Click(0);
-                 }
-             });
-         },
-         [](MenuTable &) {
-             EXPECT_EQ(DS().Titles(1), QStringLiteral("Renamed"));
-             EXPECT_EQ(ParamDialog(), nullptr);
-         }},
-        {"View/Notes...", [](mdiMain &m) { return m.viewItem(ViewItem::Notes); }, [](MenuTable &) {},
-         [](MenuTable &) { EXPECT_NE(Windows::Find(IdNotes), nullptr); }},
-        {"View/Chart", [](mdiMain &m) { return m.viewItem(ViewItem::Chart); },
-         [](MenuTable &t) { t.Active(IdResults); }, [](MenuTable &) { EXPECT_NE(ChartWindow(), nullptr); }},
-        {"File/Print Current (chart)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
-         [](MenuTable &t) {
-             t.Active(IdResults);
-             ShowChartWindow(true);
-             QApplication::processEvents();
-             PrnObj().SetDevice(PrinterSurface::PdfFile);
-             t.dialogs.choose(t.Path("chart.pdf"));
-         },
-         [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("chart.pdf"))); }},
-        {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); },
-         [](MenuTable &t) {
-             PrnObj().SetDevice(PrinterSurface::PdfFile);
-             t.dialogs.choose(t.Path("report.pdf"));
-             DS().PrintWhat(1) = 1;
-             // The dialog is modal: its Print is pressed once it runs, then Eject Page on a second showing.
-             QTimer::singleShot(0, [] {
-                 if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(0);
-             });
-         },
-         [](MenuTable &t) {
-             EXPECT_TRUE(UI().PrintJobOpen);
-             EXPECT_EQ(Windows::Find(IdPrinting), nullptr);
-             QTimer::singleShot(0, [] {
-                 if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(1);
-             });
-             t.main->fileItem(FileItem::Print)->trigger();
-             EXPECT_FALSE(UI().PrintJobOpen);
-             EXPECT_TRUE(QFileInfo::exists(t.Path("report.pdf")));
-         }},
-        {"File/Print Current (Elements)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
-         [](MenuTable &t) {
-             t.Active(IdElements);
-             PrnObj().SetDevice(PrinterSurface::PdfFile);
-             t.dialogs.choose(t.Path("elements.pdf"));
-         },
-         [](MenuTable &t) {
-             EXPECT_TRUE(UI().PrintJobOpen);
-             EndPrint();
-             EXPECT_TRUE(QFileInfo::exists(t.Path("elements.pdf")));
-         }},
-        // Last: the program ends.
-        {"File/Exit", [](mdiMain &m) { return m.fileItem(FileItem::Exit); }, [](MenuTable &) { DS().Modified = false; },
-         [](MenuTable &t) { EXPECT_FALSE(t.main->isVisible()); }},
     };
+}
 
-    // Items whose window or tool is not built yet: disabled until it is.
-    const std::vector<NotBuilt> notBuilt = {
-        {"View/Model", [](mdiMain &m) { return m.viewItem(ViewItem::Model); }, "the Model window"},
-        {"Tools/Model/Mark Unused IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MarkUnusedIMFPs); },
-         "the Model window"},
-        {"Tools/Model/Calculate Molecular Weight",
-         [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::MolecularWeight); }, "the Model window"},
-        {"Tools/Model/Calculate Valence Electrons",
-         [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::ValenceElectrons); }, "the model IMFP window"},
-        {"Tools/Model/Calculate IMFPs", [](mdiMain &m) { return m.toolsModelItem(ToolsModelItem::CalculateIMFPs); },
-         "the Model window"},
-        {"PopUpModRes/Omit", [](mdiMain &m) { return m.modResItem(ResultItem::Omit); }, "the Layer Thickness window"},
+// The result pop-up of the Layer Thickness window, opened on the first element's header; its Omit is disabled.
+std::vector<Row> LayerResultPopupRows()
+{
+    return {
         {"PopUpModRes/Visible", [](mdiMain &m) { return m.modResItem(ResultItem::Visible); },
-         "the Layer Thickness window"},
+         [](MenuTable &t) { t.FirstLayerResultHeader(); }, [](MenuTable &) { EXPECT_FALSE(DS().ChartShow(1)); }},
         {"PopUpModRes/Reset All", [](mdiMain &m) { return m.modResItem(ResultItem::ResetAll); },
-         "the Layer Thickness window"},
+         [](MenuTable &t) {
+             DS().OmitElem(2) = true;
+             t.FirstLayerResultHeader();
+         },
+         [](MenuTable &) { EXPECT_FALSE(DS().OmitElem(2)); }},
     };
+}
 
-    // Each command from the small data set with the Elements window open, as after opening a file.
-    std::set<QAction *> tested;
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.item);
-        DiscardChildren();
-        QApplication::processEvents();
-        InitData();
-        SmallSet();
-        Open(IdElements);
-        dialogs.choices.clear();
-        if (row.before) row.before(*this);
-        QAction *a = row.action(*main);
-        ASSERT_NE(a, nullptr);
-        tested.insert(a);
-        main->UpdateMenus();
-        if (QMenu *owner = qobject_cast<QMenu *>(a->parent())) emit owner->aboutToShow();
-        if (a->parent() == main->menu(QStringLiteral("PopUp"))) Opening("PopUp");
-        EXPECT_TRUE(a->isEnabled());
-        a->trigger();
-        QApplication::processEvents();
-        row.check(*this);
-    }
+} // namespace
 
-    // The richest state of the built windows: every item not in the table must be disabled.
+TEST_F(MenuTable, FileMenu)
+{
+    RunMenu(*this, FileRows());
+}
+
+TEST_F(MenuTable, EditMenu)
+{
+    RunMenu(*this, EditRows());
+}
+
+TEST_F(MenuTable, ViewMenu)
+{
+    RunMenu(*this, ViewRows());
+}
+
+TEST_F(MenuTable, ToolsMenu)
+{
+    RunMenu(*this, ToolsRows());
+}
+
+TEST_F(MenuTable, WindowMenu)
+{
+    RunMenu(*this, WindowRows());
+}
+
+TEST_F(MenuTable, HelpMenu)
+{
+    RunMenu(*this, HelpRows());
+}
+
+TEST_F(MenuTable, GridPopup)
+{
+    RunMenu(*this, GridPopupRows());
+}
+
+TEST_F(MenuTable, CompositionResultPopup)
+{
+    RunMenu(*this, ResultPopupRows());
+}
+
+TEST_F(MenuTable, LayerThicknessResultPopup)
+{
+    RunMenu(*this, LayerResultPopupRows());
+    EXPECT_FALSE(main->modResItem(ResultItem::Omit)->isEnabled()) << "Omit is never offered here";
+}
+
+// The richest state of the windows of the homogeneous model: every item of every menu is in a table.
+TEST_F(MenuTable, EveryMenuItemIsInATable)
+{
+    std::set<QAction *> tabled;
+    for (const auto &table : {FileRows, EditRows, ViewRows, ToolsRows, WindowRows, HelpRows, GridPopupRows,
+                              ResultPopupRows, LayerResultPopupRows})
+        for (const Row &row : table())
+            tabled.insert(row.action(*main));
+    tabled.insert(main->modResItem(ResultItem::Omit)); // disabled for good: tested with its pop-up
     main->show();
-    DiscardChildren();
-    InitData();
     SmallSet();
     for (int id : {IdIntensity, IdIMFPs, IdResults})
         Open(id);
     Active(IdElements);
     main->UpdateMenus();
-    std::set<QAction *> waiting;
-    for (const NotBuilt &n : notBuilt)
-        waiting.insert(n.action(*main));
     std::vector<std::pair<QAction *, bool>> all;
     for (const char *name :
          {"File", "Edit", "View", "Tools", "Window", "Help", "PopUp", "PopUpResult", "PopUpModRes"}) {
@@ -556,10 +728,8 @@ TEST_F(MenuTable, EveryBuiltCommandWorksThroughItsOwnMenuItem)
         Collect(m, true, all);
     }
     for (const auto &[a, reachable] : all) {
-        if (tested.count(a)) continue;
         if (a->data().toString() == QLatin1String("windowList")) continue; // the open windows, tested below
-        EXPECT_TRUE(waiting.count(a)) << "menu item \"" << a->text().toStdString() << "\" is in neither table";
-        EXPECT_FALSE(reachable) << "\"" << a->text().toStdString() << "\" can be chosen but is not built";
+        EXPECT_TRUE(tabled.count(a)) << "menu item \"" << a->text().toStdString() << "\" is in no table";
     }
 }
 

@@ -61,7 +61,7 @@ TEST(QtServices, MessageBoxesCarryTitleIconsAndLineBreaks)
     EXPECT_EQ(Svc().message(QStringLiteral("Open?"), MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::No);
 }
 
-TEST(QtServices, InputBoxAndStatusHook)
+TEST(QtServices, InputBoxAndStatusRefreshThroughTheWindowServices)
 {
     GuiApp();
     QtServices svc;

@@ -361,7 +361,6 @@ TEST(RowManipulation, KeptRowsAndTheirBookkeeping)
     EXPECT_EQ(UndoInfo(UndoFirst), 4);
     EXPECT_EQ(UndoInfo(UndoLast), 6);
     DeleteExpRows(4, 6);
-    EXPECT_TRUE(DS().NeedCalc);
     // A drag marks the kept rows as rearranged; a new deletion forgets them and the mark.
     MoveExpRow(1, 2);
     EXPECT_EQ(UndoInfo(UndoRearranged), 1);

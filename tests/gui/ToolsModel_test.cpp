@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -95,6 +96,31 @@ TEST_F(ToolsModelFixture, MolecularWeightsValenceElectronsAndIMFPsOfTheModel)
     // Mark Unused IMFPs marks the bulk's O 1s IMFP (no oxygen in the bulk) as not needed.
     main->mnuToolsModel_Click(ToolsModelItem::MarkUnusedIMFPs);
     EXPECT_EQ(g->TextMatrix(5 + 2 + 2, ModelCol(0)), QStringLiteral("       ---"));
+}
+
+TEST_F(ToolsModelFixture, ModelCommandsAreGreyedWhereTheyWouldDoNothing)
+{
+    // Which of Test Model, Mark Unused IMFPs, Molecular Weight, Valence Electrons, IMFPs act, by active window.
+    struct Case {
+        int id;
+        std::array<bool, 5> on;
+    };
+    const Case cases[] = {{IdModel, {true, true, true, false, true}},
+                          {IdModIMFPs, {false, false, true, true, false}},
+                          {IdElements, {false, false, false, false, false}}};
+    for (const Case &c : cases) {
+        if (c.id == IdElements) {
+            main->mnuViewItem_Click(ViewItem::Elements);
+            QApplication::processEvents();
+            main->mdiArea()->setActiveSubWindow(FindGridForm(IdElements)->subWindow());
+        } else {
+            ASSERT_NE(open(c.id), nullptr);
+        }
+        // Following the active window keeps the shortcuts of the items where they act, too.
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(main->toolsModelItem(i)->isEnabled(), c.on[static_cast<size_t>(i)]) << c.id << " " << i;
+        EXPECT_EQ(main->toolsItem(ToolsItem::LibraryLookup)->isEnabled(), c.id == IdElements);
+    }
 }
 
 TEST_F(ToolsModelFixture, ClearTableOfTheModelAndItsUndoKeepTheLayerMaterialData)

@@ -18,6 +18,9 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -448,7 +451,7 @@ TEST_F(UndoFixture, PasteTableWithoutTextDoesNothing)
     EXPECT_FALSE(DS().Modified);
 }
 
-TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindows)
+TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindowsAndBeepOtherwise)
 {
     DataSet &d = DS();
     GridForm *in = open(ViewItem::Intensity, IdIntensity);
@@ -459,25 +462,32 @@ TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindows)
     } cases[] = {
         {EditItem::DeleteRows, 1, 1, 2, lastCol - 1}, // not every column
         {EditItem::DeleteRows, 1, 2, 1, lastCol},     // not from the first column
+        {EditItem::DeleteRows, 5, 1, 6, lastCol},     // below the last experiment row
         {EditItem::InsertRow, 1, 1, 2, lastCol},      // two rows
         {EditItem::InsertRow, 2, 3, 2, 3},            // a single cell
     };
     for (const Case &c : cases) {
         Select(in->grdEntry, c.r0, c.c0, c.r1, c.c1);
+        const int beeps = svc.beeps;
         main->mnuEditItem_Click(c.index);
         EXPECT_EQ(d.NumExpRows, 3) << c.index << " " << c.c0;
         EXPECT_EQ(UndoInfo(UndoKind), 0);
+        EXPECT_EQ(svc.beeps, beeps + 1) << c.index << " " << c.r0 << " " << c.c0;
     }
-    // The IMFP window is served by neither command.
+    // The IMFP window is served by neither command: greyed there, and refused when run anyway.
     GridForm *imfp = open(ViewItem::IMFPs, IdIMFPs);
     ASSERT_TRUE(imfp);
+    main->UpdateMenus();
+    EXPECT_FALSE(main->editItem(EditItem::InsertRow)->isEnabled());
+    EXPECT_FALSE(main->editItem(EditItem::DeleteRows)->isEnabled());
     Select(imfp->grdEntry, 1, 1, 1, imfp->grdEntry->Cols() - 1);
+    const int beeps = svc.beeps;
     main->mnuEditItem_Click(EditItem::DeleteRows);
     main->mnuEditItem_Click(EditItem::InsertRow);
+    EXPECT_EQ(svc.beeps, beeps + 2);
     EXPECT_EQ(d.NumExpRows, 3);
     EXPECT_FALSE(d.Modified);
     EXPECT_TRUE(svc.messages.empty());
-    EXPECT_EQ(svc.beeps, 0);
 }
 
 TEST_F(UndoFixture, RowDragCarriesValuesTypedIntoTheTable)
@@ -519,4 +529,55 @@ TEST_F(UndoFixture, InsertRowInTheElementsWindow)
     main->mnuEditItem_Click(EditItem::InsertRow);
     EXPECT_EQ(svc.beeps, 1);
     EXPECT_EQ(d.NumElem, MaxElem);
+}
+
+// Keys and the pop-up as the user gives them: a cell emptied with Delete, put back with the pop-up's Undo,
+// then the whole first experiment row selected with Home, Shift+End and deleted from the Edit menu.
+TEST_F(UndoFixture, DeleteRowsWorksAfterThePopupUndo)
+{
+    DataSet &d = DS();
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
+    ASSERT_TRUE(in);
+    Grid *g = in->grdEntry;
+    g->setFocus();
+    QApplication::processEvents();
+    g->setCurrentCell(1, 1);
+    QTest::keyClick(g, Qt::Key_Home);
+    QTest::keyClick(g, Qt::Key_Right);
+    QTest::keyClick(g, Qt::Key_Delete);
+    ASSERT_EQ(UndoCount(), 1);
+
+    // The pop-up runs its own event loop: Undo is chosen from it once it shows.
+    QTimer::singleShot(0, [this] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            main->popupItem(PopupItem::Undo)->trigger();
+            menu->close();
+        }
+    });
+    const QRect cell = g->visualRect(g->model()->index(2, 3));
+    QTest::mousePress(g->viewport(), Qt::RightButton, {}, cell.center());
+    QTest::mouseRelease(g->viewport(), Qt::RightButton, {}, cell.center());
+    QApplication::processEvents();
+    EXPECT_EQ(UndoCount(), 0);
+    // Some platforms leave the window inactive once the pop-up has gone.
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    g->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(g->hasFocus());
+
+    QTest::keyClick(g, Qt::Key_Home);
+    QTest::keyClick(g, Qt::Key_End, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(std::min(g->Col(), g->ColSel()), 1);
+    EXPECT_EQ(std::max(g->Col(), g->ColSel()), g->Cols() - 1);
+    // Edit / Delete Rows from the keyboard (Alt+E, D): the menu bar takes the focus while its menu is open
+    // and gives it back when the menu closes, before the command runs.
+    main->menuBar()->setFocus(Qt::MenuBarFocusReason);
+    QApplication::processEvents();
+    g->setFocus(Qt::MenuBarFocusReason);
+    QApplication::processEvents();
+    main->editItem(EditItem::DeleteRows)->trigger();
+    EXPECT_EQ(d.NumExpRows, 2);
+    EXPECT_EQ(d.ExpLabel(1, 2).trimmed(), QStringLiteral("step 2"));
 }

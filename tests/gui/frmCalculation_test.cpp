@@ -1,6 +1,7 @@
 #include "engine/Autofit.h"
 #include "engine/LayerCalc.h"
 #include "support/gui/LayerModelFixture.h"
+#include "ui/MainState.h"
 #include "ui/ModelWindows.h"
 #include "ui/UndoStack.h"
 #include "ui/frmCalculation.h"
@@ -8,8 +9,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -85,6 +88,21 @@ TEST_F(CalcFixture, LayoutAndEmptyHistory)
     EXPECT_EQ(cell(4, 5), QStringLiteral("0.0000"));
     EXPECT_EQ(cell(5, 6), QStringLiteral("0.00"));
     EXPECT_TRUE(w->cmdCalc[2]->isVisible()) << "the model system is ready for a fit";
+}
+
+TEST_F(CalcFixture, LongLineAndLayerNamesShowWhole)
+{
+    DataSet &d = DS();
+    d.ChemState(1) = "SiO2";         // shown as stored: with the blanks that fill it to ten characters
+    d.LayerName(1) = "Pt particles"; // twelve characters, all a layer name holds
+    Grid *g = open(2);
+    const int standard = g->ColWidth(2); // the grid's standard width, as the other columns keep it
+    for (int r = 1; r < g->Rows(); ++r)
+        EXPECT_GE(g->ColWidth(1), g->TextTwips(cell(r, 1), g->CellFontBold(r, 1))) << cell(r, 1).toStdString();
+    EXPECT_EQ(cell(1, 1), QStringLiteral("Si SiO2      "));
+    EXPECT_GE(g->ColWidth(1), standard);
+    // The window holds the wider grid.
+    EXPECT_GE(w->width(), g->width());
 }
 
 TEST_F(CalcFixture, ThreeTrialsByEnter)
@@ -261,6 +279,24 @@ TEST_F(CalcFixture, SimulateThenFitThroughTheWindow)
     EXPECT_NEAR_REL(d.ThickRes(2, 1), 0.8, 1e-3);
     EXPECT_TRUE(d.Modified);
     EXPECT_EQ(FindGridForm(IdModelRes)->grdEntry->TextMatrix(3, 1), QStringLiteral("0.80"));
+}
+
+// The window opens where it was left, its outer frame at the remembered place, and always wholly on the screen.
+TEST_F(CalcFixture, OpensWhereItWasLeftOnTheScreen)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    Shell().CalcWinTop = Shell().CalcWinLeft = 900000; // a place on a screen that is gone
+    open(2);
+    EXPECT_TRUE(screen.contains(w->frameGeometry()));
+    const QPoint left = screen.topLeft() + QPoint(30, 40);
+    w->move(left);
+    w->cmdCalc[1]->click();
+    EXPECT_EQ(Shell().CalcWinLeft, std::lround(left.x() * Grid::twipsPerPixelX()));
+    for (int again = 0; again < 2; ++again) {
+        open(2);
+        EXPECT_EQ(w->frameGeometry().topLeft(), left) << again;
+        w->cmdCalc[1]->click();
+    }
 }
 
 TEST_F(CalcFixture, CloseIsRefusedWhileAFitRunsAndCancelStopsIt)

@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "data/Slots.h"
 #include "support/gui/LayerModelFixture.h"
 #include "ui/CellEdit.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,6 +73,27 @@ TEST_F(ModelResFixture, HeadersByModel)
         QApplication::processEvents();
         EXPECT_FALSE(main->viewItem(ViewItem::Results)->isChecked());
     }
+}
+
+TEST_F(ModelResFixture, LabelColumnsAreAsWideAsTheirLongestText)
+{
+    DataSet &d = DS();
+    d.LabelVis(2) = 1;
+    d.ExpLabel(1, 2) = "1 monolayer";
+    d.ExpLabel(2, 2) = "30 days in air";
+    frmModelRes *w = open();
+    ASSERT_NE(w, nullptr);
+    Grid *g = w->grdEntry;
+    EXPECT_GE(g->ColWidth(1), g->TextTwips(QStringLiteral("30 days in air")));
+    // The window was fitted to the wider column: the last layer column is still inside it.
+    EXPECT_LE(g->cellRect(2, g->Cols() - 1).right(), g->width());
+    // A short name keeps the column's usual width.
+    d.ExpLabel(2, 2) = "air";
+    ShowModelWindow(IdModelRes, false);
+    QApplication::processEvents();
+    w = open();
+    EXPECT_LT(w->grdEntry->ColWidth(1), w->grdEntry->TextTwips(QStringLiteral("30 days in air")));
+    ShowModelWindow(IdModelRes, false);
 }
 
 TEST_F(ModelResFixture, ThicknessesByExperimentAndAngleDependentSets)
@@ -148,8 +171,29 @@ TEST_F(ModelResFixture, OxideLayerChecksShowOncePerChange)
     w->Form_Activate();
     EXPECT_EQ(reports(), 1);
     d.LayerName(1) = "Carbon";
+    DataChanged(ChModel, Reload::OnActivate, IdModel);
     w->Form_Activate();
     EXPECT_EQ(reports(), 2);
+    // Every input of the oxide thickness brings a refill with its checks, once.
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+        Changes kind;
+    };
+    const Case cases[] = {
+        {"oxide density", [&] { d.LayerDens(1) = 4.4f; }, ChModelIMFPs},
+        {"oxide molecular weight", [&] { d.LayerMolW(1) = 70; }, ChModelIMFPs},
+        {"chemical state mark", [&] { d.ChemState(1) = "ox"; }, ChElements},
+        {"unit choice", [&] { d.UnitIdx(1) = 2; }, ChParameters},
+    };
+    int expected = reports();
+    for (const Case &c : cases) {
+        c.change();
+        DataChanged(c.kind);
+        w->Form_Activate();
+        w->Form_Activate();
+        EXPECT_EQ(reports(), ++expected) << c.what;
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // The notes editor in both modes: the close question, the length limit, the transmission header, the wrap
 // switch, the Edit menu, the font dialog and the notes of an opened example.
 #include "data/FileIO.h"
+#include "output/frmPrinting.h"
 #include "platform/FontDialog.h"
 #include "support/gui/MainWindowFixture.h"
+#include "support/gui/ReportRecorder.h"
 #include "ui/MainIds.h"
 #include "ui/MainState.h"
 #include "ui/MenuItems.h"
@@ -14,6 +16,7 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -135,7 +138,7 @@ TEST_F(NotesTest, LengthLimitStoresExactlyTheMaximum)
     w->txtNotes->setPlainText(QString(NotesMaxLen + 1500, QLatin1Char('x')));
     MakeData(QStringLiteral("Long notes"));
     int16_t result = -1;
-    SaveDataFile(Path(QStringLiteral("long.kvd")), result);
+    result = Shown(SaveDataFile(Path(QStringLiteral("long.kvd"))));
     EXPECT_EQ(result, SaveNotesRefused);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Notes text is too long.\r\nRemove at least 1") +
                                   QLocale().groupSeparator() + QStringLiteral("500 characters."));
@@ -293,8 +296,50 @@ TEST_F(NotesTest, ExampleNotesTypedAreKeptBySaveAsAndViewingAsksNothing)
     InitData();
     EXPECT_EQ(frmNotes::NotesWindow(), nullptr) << "a new data set closes the notes without asking";
     EXPECT_TRUE(svc.messages.empty());
-    bool ok = false;
-    QString name = saved;
-    LoadDataFile(name, ok);
+    LoadDataFile(saved);
     EXPECT_EQ(DS().Notes, QStringLiteral("Simulated data\r\nMy own remark"));
+}
+
+// A remembered place and size beyond the screen (another monitor, a hand-edited setting) still open the window
+// wholly on the screen.
+TEST_F(NotesTest, OpensOnTheScreen)
+{
+    auto m = MakeMain();
+    MainState &s = Shell();
+    s.NotesLeft = s.NotesTop = 400000;
+    s.NotesW = s.NotesH = 90000;
+    frmNotes *w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w->frameGeometry()));
+}
+
+// A report printed while the notes window is open holds the notes as typed, and they stay a change to save.
+TEST_F(NotesTest, ReportTakesTheOpenWindowsText)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Notes"));
+    DataSet &d = DS();
+    d.Notes = QStringLiteral("First line");
+    d.NotesLen = d.Notes.size();
+    d.Modified = false;
+    for (int k = 0; k <= 14; ++k)
+        d.PrintWhat(k) = k == 5 ? 1 : 0;
+    frmNotes *w = OpenWindow();
+    ASSERT_NE(w, nullptr);
+    w->txtNotes->moveCursor(QTextCursor::End);
+    QTest::keyClick(w->txtNotes, Qt::Key_Return);
+    Type(w, QStringLiteral("Typed meanwhile"));
+
+    ReportRecorder rec;
+    PrintSelected();
+    std::vector<QString> printed;
+    for (const SurfaceOp &op : rec.Texts())
+        printed.push_back(op.text);
+    EXPECT_NE(std::find(printed.begin(), printed.end(), QStringLiteral("Typed meanwhile")), printed.end());
+    EXPECT_EQ(d.Notes, QStringLiteral("First line\r\nTyped meanwhile"));
+    EXPECT_TRUE(d.Modified) << "the typed notes are still to be saved";
+    w->close();
+    EXPECT_EQ(frmNotes::NotesWindow(), nullptr);
+    EXPECT_TRUE(svc.messages.empty()) << "nothing left to ask when the window closes";
+    EndPrint();
 }

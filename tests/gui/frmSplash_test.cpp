@@ -1,7 +1,11 @@
+#include "support/TestUtil.h"
 #include "support/gui/MainWindowFixture.h"
+#include "ui/Artwork.h"
 #include "ui/frmSplash.h"
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QTimer>
 
 TEST(frmSplash, WaitsWithoutBlocking)
@@ -31,4 +35,25 @@ TEST(frmSplash, WaitsWithoutBlocking)
     EXPECT_LT(tickAt, openedAfter);
     EXPECT_TRUE(shownWhileLoading);
     EXPECT_FALSE(splash.isVisible());
+}
+
+// The splash picture is drawn once and then read from the cache folder; a cache file that is no picture of
+// the size is drawn over.
+TEST(frmSplash, PictureIsKeptInTheCacheFolder)
+{
+    GuiApp();
+    QStandardPaths::setTestModeEnabled(true);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir(folder).removeRecursively();
+    const QSize size(120, 80);
+    const QImage drawn = SplashPicture(size).toImage();
+    EXPECT_EQ(CachedSplashPicture(size).toImage(), drawn);
+    const QStringList kept = QDir(folder).entryList({QStringLiteral("splash-*.png")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(CachedSplashPicture(size).toImage().convertToFormat(drawn.format()), drawn);
+    ASSERT_TRUE(WriteFile(folder + QLatin1Char('/') + kept.front(), "not a picture"));
+    EXPECT_EQ(CachedSplashPicture(size).toImage(), drawn);
+    QImage reread(folder + QLatin1Char('/') + kept.front());
+    EXPECT_EQ(reread.size(), size);
+    QDir(folder).removeRecursively();
 }

@@ -185,9 +185,10 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
         if (m->viewItem(i)) {
             EXPECT_EQ(m->viewItem(i)->isEnabled(), i == 0 || i == 8 || i == ViewItem::Notes) << i;
         }
-    EXPECT_TRUE(m->editItem(EditItem::InsertRow)->isEnabled());
+    // The table commands act on the active window: with none open they would do nothing.
+    EXPECT_FALSE(m->editItem(EditItem::InsertRow)->isEnabled());
     EXPECT_FALSE(m->editItem(EditItem::UndoDeleteRows)->isEnabled()); // no rows kept
-    EXPECT_TRUE(m->editItem(EditItem::PasteTable)->isEnabled());
+    EXPECT_FALSE(m->editItem(EditItem::PasteTable)->isEnabled());
     EXPECT_TRUE(m->windowItem(WindowItem::Cascade)->isEnabled());
     EXPECT_TRUE(m->helpItem(HelpItem::About)->isEnabled());
 
@@ -386,10 +387,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
         }
         EXPECT_EQ(UI().EditKind, 0);
         InitData();
-        bool ok = false;
-        QString name = path;
-        LoadDataFile(name, ok);
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(LoadDataFile(path));
         EXPECT_FLOAT_EQ(DS().BE(1), 72.5f);
     }
 
@@ -425,7 +423,7 @@ TEST_F(MainWindowTest, ExampleLayoutBeyondItsListsOpensAsNone)
     DS().LibOpt(LibOption::ExampleLayout) = int16_t((11 << 4) | 13); // chart axis 11, result type 13
     const QString path = Path(QStringLiteral("example.kvd"));
     int16_t result = -1;
-    SaveDataFile(path, result);
+    result = Shown(SaveDataFile(path));
     ASSERT_EQ(result, SaveWritten);
     InitData();
     dialogs.choose(path);
@@ -649,7 +647,8 @@ struct DropTarget : mdiMain {
 
 TEST_F(MainWindowTest, DropOpensLocalFilesOnly)
 {
-    auto m = std::make_unique<DropTarget>();
+    std::unique_ptr<DropTarget, UnwireAndDelete> m(new DropTarget);
+    WireProgram(*m);
     m->Load();
     m->show();
     MakeData(QStringLiteral("Dropped"));
@@ -791,7 +790,7 @@ TEST_F(MainWindowTest, SaveWorkspaceSwitchOffersTheSavedWorkspace)
     // A workspace that names a saved data file.
     MakeData(QStringLiteral("From the workspace"));
     int16_t result = 0;
-    SaveDataFile(Path(QStringLiteral("ws.kvd")), result);
+    result = Shown(SaveDataFile(Path(QStringLiteral("ws.kvd"))));
     ASSERT_EQ(result, SaveWritten);
     WriteWorkspace({QStringLiteral("XPS Kavrel Workspace"), Path(QStringLiteral("ws.kvd"))});
     InitData();
@@ -813,6 +812,41 @@ TEST_F(MainWindowTest, SaveWorkspaceSwitchOffersTheSavedWorkspace)
     m->fileItem(FileItem::SaveWorkspace)->trigger();
     EXPECT_EQ(DS().Titles(1).trimmed(), QStringLiteral("From the workspace"));
     EXPECT_EQ(DS().DataFileName, Path(QStringLiteral("ws.kvd")));
+    QFile::remove(WorkspacePath());
+}
+
+// A workspace read at start-up places the child windows before the main window is shown and laid out: they
+// still come back with the geometry the file holds.
+TEST_F(MainWindowTest, WorkspaceAtStartRestoresTheChildWindowsGeometry)
+{
+    MakeData(QStringLiteral("Arranged"));
+    int16_t result = 0;
+    result = Shown(SaveDataFile(Path(QStringLiteral("ws.kvd"))));
+    ASSERT_EQ(result, SaveWritten);
+    InitData();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const double tx = mdiMain::TwipsPerPixelX(), ty = mdiMain::TwipsPerPixelY();
+    auto twips = [tx, ty](const QRect &r) {
+        return QStringLiteral("%1,%2,%3,%4,")
+            .arg(std::lround(r.x() * tx))
+            .arg(std::lround(r.y() * ty))
+            .arg(std::lround(r.width() * tx))
+            .arg(std::lround(r.height() * ty));
+    };
+    const int w = screen.width(), h = screen.height();
+    const QRect intensity(0, h / 3, w / 3, h / 4), chart(w / 2, 0, w / 3, h / 2);
+    WriteWorkspace({QStringLiteral("XPS Kavrel Workspace"), Path(QStringLiteral("ws.kvd")),
+                    QStringLiteral("Top ") + twips(screen) + QStringLiteral("317"),
+                    QStringLiteral("Win 2,0,2,") + twips(intensity) + QStringLiteral("634"),
+                    QStringLiteral("Win 7,0,1,") + twips(chart) + QStringLiteral("951"), QStringLiteral("Par 7,1,0")});
+    SettingsStore::Set(QStringLiteral("Ini"), QStringLiteral("Workspace"), QStringLiteral("True"));
+    auto m = MakeMain();
+    QApplication::processEvents();
+    for (const auto &[id, saved] : {std::pair{IdIntensity, intensity}, std::pair{IdChart, chart}}) {
+        QWidget *win = Windows::Find(id);
+        ASSERT_NE(win, nullptr) << id;
+        EXPECT_EQ(win->parentWidget()->geometry(), saved) << id;
+    }
     QFile::remove(WorkspacePath());
 }
 

@@ -113,6 +113,43 @@ TEST_F(ReportSectionsTest, ParametersOfMaterialMethodsAndModels)
     EXPECT_FALSE(Has(QStringLiteral("material class:")));
 }
 
+TEST_F(ReportSectionsTest, ParameterLinesStateTheValueInUse)
+{
+    // Each value has more decimals than its line's pattern: the line shows them (up to four), not a rounding.
+    DataSet &d = DS();
+    d.Settings(Set::IMFP) = ImfpExponential;
+    d.SetSingles(Single::IMFPExponent) = 0.75f;
+    d.Settings(Set::Angular) = AngReilman;
+    d.SetSingles(Single::SourceAngle) = 54.736f;
+    d.Settings(Set::Transmission) = TransExponential;
+    d.SetSingles(Single::TransExponent) = -0.5f;
+    d.Settings(Set::Contam) = ContamExplicit;
+    d.Settings(Set::ContamPerExp) = 0;
+    d.ContamF(1) = 0.125f;
+    PrintParams();
+    EXPECT_EQ(After(QStringLiteral("analyser-excitation:")), QStringLiteral("54.736 \u00B0"));
+    EXPECT_EQ(After(QStringLiteral("contam. factor:")), QStringLiteral("0.125"));
+    EXPECT_TRUE(Has(QStringLiteral("0.75")));
+    EXPECT_TRUE(Has(QStringLiteral("-0.5")));
+
+    rec.surface.ClearOps();
+    d.Settings(Set::IMFP) = ImfpSeahDench;
+    d.Settings(Set::IMFPPerExp) = 0;
+    d.Settings(Set::MeanAtWCalc) = 0;
+    d.ExpDens(1) = 2.328f;
+    d.ExpAtW(1) = 20.0f;
+    PrintParams();
+    EXPECT_EQ(After(QStringLiteral("density:")), QStringLiteral("2.328 g/cm\u00B3"));
+    EXPECT_EQ(After(QStringLiteral("mean atomic w.:")), QStringLiteral("20.000")); // the pattern's decimals stay
+
+    rec.surface.ClearOps();
+    d.Settings(Set::Model) = ModSphere;
+    d.ModelRadius = 2.5f;
+    d.Settings(Set::LengthUnit) = UnitNm;
+    PrintParams();
+    EXPECT_EQ(After(QStringLiteral("Sample radius:")), QStringLiteral("2.5 nm"));
+}
+
 TEST_F(ReportSectionsTest, ElementsTable)
 {
     SetElements(

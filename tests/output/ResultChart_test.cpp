@@ -96,15 +96,45 @@ TEST_F(ResultChartTest, EveryColumnHiddenLeavesTheChartEmptyAndTheTitlesAsTheyWe
     EXPECT_EQ(c.xTitle, "kept");
 }
 
-TEST_F(ResultChartTest, UnplottableValuesShowAsTheSmallMarker)
+TEST_F(ResultChartTest, EmptyValuesAreGapsWhileZeroAndNegativeResultsStayJustAboveTheAxis)
 {
     DataSet &d = DS();
-    d.Result(1, 1) = -1;
-    d.Result(2, 1) = 0;
-    d.Result(3, 1) = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        float value;
+        bool drawn;
+    } cases[] = {{-1.0f, false},
+                 {std::numeric_limits<float>::quiet_NaN(), false},
+                 {std::numeric_limits<float>::infinity(), false},
+                 {0.0f, true},
+                 {-2.88f, true}};
+    for (const auto &k : cases) {
+        d.Result(3, 1) = k.value;
+        ASSERT_TRUE(BuildResultChart(c));
+        EXPECT_EQ(c.HasValue(1, 3), k.drawn) << k.value;
+        if (k.drawn) {
+            EXPECT_NEAR(c.Value(1, 3), 0.0001, 1e-9) << k.value;
+        }
+        EXPECT_TRUE(c.HasValue(1, 2) && c.HasValue(1, 4)); // the neighbours stay
+    }
+}
+
+TEST_F(ResultChartTest, LayersStoredForTheFirstExperimentOnlyAreOnePointEach)
+{
+    // An angle-dependent set keeps its thicknesses in row 1; the other rows hold the empty marker.
+    DataSet &d = DS();
+    d.Settings(Set::Model) = ModPlane;
+    d.NumLayers = 2;
+    d.LayerName(1) = "C";
+    d.LayerName(2) = "SiO2";
+    for (int x = 1; x <= 5; ++x)
+        for (int j = 1; j <= 2; ++j)
+            d.ThickRes(x, j) = x == 1 ? 0.5f * j : -1.0f;
     ASSERT_TRUE(BuildResultChart(c));
-    for (int p = 1; p <= 3; ++p)
-        EXPECT_NEAR(c.Value(1, p), 0.0001, 1e-9) << p;
+    for (int s = 1; s <= 2; ++s) {
+        EXPECT_EQ(c.Value(s, 1), 0.5 * s);
+        for (int p = 2; p <= 5; ++p)
+            EXPECT_FALSE(c.HasValue(s, p)) << s << " " << p;
+    }
 }
 
 TEST_F(ResultChartTest, OneShownExperimentGivesTwoPointsButDrawsOnlyOne)

@@ -3,6 +3,7 @@
 #include "output/frmChart.h"
 
 #include "data/DataSet.h"
+#include "dialogs/frmWizard.h"
 #include "engine/StructMod.h"
 #include "platform/ChartControl.h"
 #include "platform/PrnObj.h"
@@ -22,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,6 +57,45 @@ struct ChartWindowTest : GridWindowsFixture {
         return ChartWindow();
     }
 };
+
+// Opened while the Data Wizard is docked at the top right, the chart goes where the wizard does not cover it;
+// a chart that fits nowhere beside the wizard stays where it would go without it.
+TEST_F(ChartWindowTest, OpensWhereTheDockedWizardDoesNotCoverIt)
+{
+    // The main window on the screen, where the wizard docks at its client area's corner.
+    main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(20, 40, -20, -20));
+    QApplication::processEvents();
+    DepthProfile();
+    QMdiArea *area = main->mdiArea();
+    auto chartFrame = [area] { return ChartWindow()->subWindow()->geometry(); };
+    auto open = [this](int widthPx, int heightPx) {
+        Shell().ChartW = static_cast<int32_t>(widthPx * Grid::twipsPerPixelX());
+        Shell().ChartH = static_cast<int32_t>(heightPx * Grid::twipsPerPixelY());
+        main->mnuViewItem_Click(ViewItem::Chart);
+        QApplication::processEvents();
+        return ChartWindow() != nullptr;
+    };
+    const QSize view = area->viewport()->size();
+    // Where it goes without the wizard.
+    ASSERT_TRUE(open(view.width() - 40, view.height() - 40));
+    const QRect alone = chartFrame();
+    Windows::Close(IdChart);
+
+    ASSERT_TRUE(OpenWizard());
+    QApplication::processEvents();
+    frmWizard *wizard = WizardWindow();
+    ASSERT_TRUE(wizard && wizard->isVisible() && wizard->Topmost());
+    const QRect cover(area->viewport()->mapFromGlobal(wizard->frameGeometry().topLeft()),
+                      wizard->frameGeometry().size());
+    // Wide enough to reach under the wizard from the left edge, low enough to fit below it.
+    ASSERT_TRUE(open(view.width() - 40, view.height() - cover.bottom() - 20));
+    EXPECT_FALSE(chartFrame().intersects(cover)) << "below the wizard";
+    Windows::Close(IdChart);
+    ASSERT_TRUE(open(view.width() - 40, view.height() - 40));
+    EXPECT_EQ(chartFrame(), alone) << "fits nowhere beside it: where it goes without it";
+    Windows::Close(IdChart);
+    wizard->close();
+}
 
 TEST_F(ChartWindowTest, ViewChartPlotsOneLinePerElementAndClosingKeepsTheSize)
 {

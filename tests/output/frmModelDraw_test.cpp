@@ -4,6 +4,7 @@
 #include "engine/ModelLayout.h"
 #include "engine/StructMod.h"
 #include "output/ModelDraw.h"
+#include "output/Report.h"
 #include "output/frmModelDraw.h"
 #include "platform/PictureBox.h"
 #include "platform/PrnObj.h"
@@ -104,186 +105,81 @@ TEST(ModelLayout, NearestRoundsHalvesToEven)
 
 TEST_F(ModelDrawTest, FrameTable)
 {
+    // Unless a case says otherwise: a 600 x 400 picture at 15 twips per pixel, no islands, no legend; the frame
+    // of such a picture.
     struct Case {
         const char *what;
-        QSize size;
-        double tpp;
-        bool printer;
+        QSize size{600, 400};
+        double tpp = 15;
+        bool printer = false;
         std::vector<double> thick;
-        int16_t islands;
-        double coverage;
-        bool legend;
+        int16_t islands = 0;
+        double coverage = 0;
+        bool legend = false;
         // expected
-        int picH, twipsPerPx, thickPen, thinPen, boxX, boxW, legendShift;
+        int picH = 400, twipsPerPx = 15, thickPen = 2, thinPen = 1, boxX = 60, boxW = 480, legendShift = 0;
         std::vector<int> layH;
-        double labelPt;
-        float covFrac;
+        double labelPt = 10;
+        float covFrac = 1;
     };
     // Text metrics of the recording surface: half an em per character. At 10 points and 15 twips per pixel a
     // character is 6.67 pixels: "Carbon" 40, "Oxide" 33.3, "Si" 13.3.
     const std::vector<Case> cases{
-        {"shares of the positive thicknesses",
-         {600, 400},
-         15,
-         false,
-         {1, 3},
-         0,
-         0,
-         false,
-         400,
-         15,
-         2,
-         1,
-         60,
-         480,
-         0,
-         {40, 120},
-         10,
-         1},
-        {"legend room: LegendW 64 - BoxX 60 + 18",
-         {600, 400},
-         15,
-         false,
-         {1, 3},
-         0,
-         0,
-         true,
-         400,
-         15,
-         2,
-         1,
-         82,
-         458,
-         22,
-         {40, 120},
-         10,
-         1},
-        {"all thicknesses 0: equal shares, coverage 0.4",
-         {600, 400},
-         15,
-         false,
-         {0, 0},
-         1,
-         0.9,
-         false,
-         400,
-         15,
-         2,
-         1,
-         60,
-         480,
-         0,
-         {80, 80},
-         10,
-         0.4f},
-        {"a negative thickness draws as 0",
-         {600, 400},
-         15,
-         false,
-         {-2, 2},
-         0,
-         0,
-         false,
-         400,
-         15,
-         2,
-         1,
-         60,
-         480,
-         0,
-         {0, 160},
-         10,
-         1},
-        {"coverage limited to 1",
-         {600, 400},
-         15,
-         false,
-         {1, 1},
-         1,
-         1.7,
-         false,
-         400,
-         15,
-         2,
-         1,
-         60,
-         480,
-         0,
-         {80, 80},
-         10,
-         1},
-        {"empty coverage -1 draws as 0",
-         {600, 400},
-         15,
-         false,
-         {1, 1},
-         1,
-         -1,
-         false,
-         400,
-         15,
-         2,
-         1,
-         60,
-         480,
-         0,
-         {80, 80},
-         10,
-         0},
-        {"a narrow picture still labels with 8 points",
-         {100, 400},
-         15,
-         false,
-         {1, 1},
-         0,
-         0,
-         false,
-         400,
-         15,
-         2,
-         1,
-         10,
-         80,
-         0,
-         {80, 80},
-         8,
-         1},
-        {"1200 dpi portrait printer: a band of width / 1.5",
-         {9921, 14031},
-         1.2,
-         true,
-         {1, 1},
-         0,
-         0,
-         false,
-         6614,
-         1,
-         32,
-         16,
-         992,
-         7937,
-         0,
-         {1323, 1323},
-         11,
-         1},
-        {"4800 dpi printer: one twip per pixel at least",
-         {39685, 56125},
-         0.3,
-         true,
-         {1, 1},
-         0,
-         0,
-         false,
-         26457,
-         1,
-         32,
-         16,
-         3968,
-         31748,
-         0,
-         {5291, 5291},
-         36,
-         1},
+        {.what = "shares of the positive thicknesses", .thick = {1, 3}, .layH = {40, 120}},
+        {.what = "legend room: LegendW 64 - BoxX 60 + 18",
+         .thick = {1, 3},
+         .legend = true,
+         .boxX = 82,
+         .boxW = 458,
+         .legendShift = 22,
+         .layH = {40, 120}},
+        {.what = "all thicknesses 0: equal shares, coverage 0.4",
+         .thick = {0, 0},
+         .islands = 1,
+         .coverage = 0.9,
+         .layH = {80, 80},
+         .covFrac = 0.4f},
+        {.what = "a negative thickness draws as 0", .thick = {-2, 2}, .layH = {0, 160}},
+        {.what = "coverage limited to 1", .thick = {1, 1}, .islands = 1, .coverage = 1.7, .layH = {80, 80}},
+        {.what = "empty coverage -1 draws as 0",
+         .thick = {1, 1},
+         .islands = 1,
+         .coverage = -1,
+         .layH = {80, 80},
+         .covFrac = 0},
+        {.what = "a narrow picture still labels with 8 points",
+         .size = {100, 400},
+         .thick = {1, 1},
+         .boxX = 10,
+         .boxW = 80,
+         .layH = {80, 80},
+         .labelPt = 8},
+        {.what = "1200 dpi portrait printer: a band of width / 1.5",
+         .size = {9921, 14031},
+         .tpp = 1.2,
+         .printer = true,
+         .thick = {1, 1},
+         .picH = 6614,
+         .twipsPerPx = 1,
+         .thickPen = 32,
+         .thinPen = 16,
+         .boxX = 992,
+         .boxW = 7937,
+         .layH = {1323, 1323},
+         .labelPt = 11},
+        {.what = "4800 dpi printer: one twip per pixel at least",
+         .size = {39685, 56125},
+         .tpp = 0.3,
+         .printer = true,
+         .thick = {1, 1},
+         .picH = 26457,
+         .twipsPerPx = 1,
+         .thickPen = 32,
+         .thinPen = 16,
+         .boxX = 3968,
+         .boxW = 31748,
+         .layH = {5291, 5291},
+         .labelPt = 36},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -643,8 +539,10 @@ class ModelDrawWindowTest : public ModelDrawTest {
     void SetUp() override
     {
         ModelDrawTest::SetUp();
+        InstallReportPrinter();
         ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
     }
+    void TearDown() override { RemoveReportPrinter(); }
 };
 
 TEST_F(ModelDrawWindowTest, LoadTakesTheStoredResultsOfTheSelectedRow)
@@ -817,7 +715,7 @@ TEST_F(DrawingInMainWindow, WorkspaceKeepsTheSwitchesAndTheSelectedRow)
     const QString path = dir.filePath(QStringLiteral("model.kvd"));
     int16_t result = -1;
     DS().Titles(1) = QStringLiteral("Drawing in the workspace");
-    SaveDataFile(path, result);
+    result = Shown(SaveDataFile(path));
     ASSERT_EQ(result, SaveWritten);
     DS().DataFileName = path;
     frmModelDraw *w = Open();

@@ -208,6 +208,44 @@ TEST_F(PrintingTest, OptionsDialogShowsAndStoresTheSettings)
     EXPECT_EQ(d.PrnFontSize, 36);
 }
 
+TEST_F(PrintingTest, APrinterChosenInTheListIsCurrentAtOnceAndTheReportPrinterOnlyAfterOK)
+{
+    const QStringList printers{QStringLiteral("Laser A"), QStringLiteral("Inkjet B")};
+    InstallPrinterNames(&printers);
+    struct Restore {
+        ~Restore()
+        {
+            InstallPrinterNames(nullptr);
+            PrnObj().SetDevice(PrinterSurface::DefaultPrinter());
+        }
+    } restore;
+    ASSERT_TRUE(PrnObj().SetDevice(QStringLiteral("Laser A")));
+    {
+        frmPrintOpt f;
+        EXPECT_EQ(f.cboPrinter->currentText(), QStringLiteral("Laser A"));
+        EXPECT_EQ(CurrentPrinter(), QStringLiteral("Laser A"));
+        f.cboFont->clear();
+        f.cboPrinter->setCurrentIndex(1);
+        EXPECT_EQ(CurrentPrinter(), QStringLiteral("Inkjet B"));
+        EXPECT_EQ(f.cboFont->count(), PrinterSurface::PrinterFonts(QStringLiteral("Inkjet B")).size());
+        EXPECT_GT(f.cboFont->count(), 0);
+        EXPECT_EQ(PrnObj().DeviceName(), QStringLiteral("Laser A"));
+        f.cmdPrintOpt_Click(1);
+    }
+    // Cancel: the choice stays the current printer, the reports keep theirs.
+    EXPECT_EQ(CurrentPrinter(), QStringLiteral("Inkjet B"));
+    EXPECT_EQ(PrnObj().DeviceName(), QStringLiteral("Laser A"));
+    {
+        frmPrintOpt f; // opens on the report printer, which becomes current again
+        EXPECT_EQ(CurrentPrinter(), QStringLiteral("Laser A"));
+        f.cboPrinter->setCurrentIndex(1);
+        f.cmdPrintOpt_Click(0);
+    }
+    EXPECT_EQ(PrnObj().DeviceName(), QStringLiteral("Inkjet B"));
+    EXPECT_EQ(CurrentPrinter(), QStringLiteral("Inkjet B"));
+    EXPECT_FALSE(SetCurrentPrinter(QStringLiteral("No such printer")));
+}
+
 // Every box ticked into a PDF: the head and the sections in order, one head for two prints.
 TEST_F(PrintingTest, FullReportIntoAPdf)
 {

@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,152 @@ int NonWhitePixels(const QImage &img)
         for (int x = 0; x < img.width(); ++x)
             if (img.pixel(x, y) != qRgb(255, 255, 255)) ++n;
     return n;
+}
+
+// A paint device that keeps the texts drawn on it with the rectangles they cover, in device pixels.
+class TextRecorder final : public QPaintDevice {
+  public:
+    struct Text {
+        QString text;
+        QRectF box;
+        bool turned = false;
+    };
+    explicit TextRecorder(QSize size) : size_(size) {}
+    QPaintEngine *paintEngine() const override { return &engine_; }
+    std::vector<Text> texts() const { return engine_.texts; }
+
+  protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+  private:
+    class Engine final : public QPaintEngine {
+      public:
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &s) override
+        {
+            if (s.state() & DirtyTransform) transform = s.transform();
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawPath(const QPainterPath &) override {}
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF &at, const QTextItem &item) override
+        {
+            const QFontMetricsF fm(item.font());
+            const QRectF local(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(item.text()), fm.height());
+            texts.push_back({item.text(), transform.mapRect(local), transform.isRotating()});
+        }
+        Type type() const override { return User; }
+        QTransform transform;
+        std::vector<Text> texts;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
+// The comparison chart of a layer calculation: measured and calculated ratios of n lines.
+void Comparison(ChartData &c, int n)
+{
+    c.Reset();
+    c.SetType(3);
+    c.SetNumSets(2);
+    c.SetNumPoints(n);
+    for (int p = 1; p <= n; ++p) {
+        c.SetThisPoint(p);
+        c.SetThisSet(1);
+        c.SetLabel(QStringLiteral("  Pt Pt(%1)").arg(p));
+        c.SetValue(p * 0.1);
+        c.SetThisSet(2);
+        c.SetValue(p * 0.11);
+    }
+}
+
+// The frame of the plot: the outermost columns and rows that are dark over most of the image's extent.
+QRect FrameOf(const QImage &img)
+{
+    auto dark = [&](int x, int y) {
+        const QColor q = img.pixelColor(x, y);
+        return q.red() < 110 && q.green() < 110 && q.blue() < 110;
+    };
+    int left = -1, right = -1, top = -1, bottom = -1;
+    for (int x = 0; x < img.width(); ++x) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            n += dark(x, y);
+        if (n > img.height() / 2) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    }
+    for (int y = 0; y < img.height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < img.width(); ++x)
+            n += dark(x, y);
+        if (n > img.width() / 2) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Pixels of a clearly red tone, and the box they fill.
+QRect RedBox(const QImage &img, int *count = nullptr)
+{
+    QRect box;
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor q = img.pixelColor(x, y);
+            if (q.red() > 150 && q.green() < 110 && q.blue() < 110) {
+                box |= QRect(x, y, 1, 1);
+                ++n;
+            }
+        }
+    if (count) *count = n;
+    return box;
+}
+
+// One red series without a legend over the X values given; a missing value is no number written at all.
+void RedSeries(ChartData &c, const std::vector<double> &x, const std::vector<double> &y, int gap = 0)
+{
+    c.Reset();
+    c.SetType(6);
+    c.SetNumSets(1);
+    c.SetNumPoints(static_cast<int>(x.size()));
+    c.SetThisSet(1);
+    c.SetColour(12);
+    c.SetSymbol(5);
+    for (int p = 1; p <= static_cast<int>(x.size()); ++p) {
+        c.SetThisPoint(p);
+        c.SetXValue(x[p - 1]);
+        if (p == gap)
+            c.SetNoValue();
+        else
+            c.SetValue(y[p - 1]);
+    }
 }
 
 class ChartControlTest : public ::testing::Test {
@@ -184,6 +332,72 @@ TEST_F(ChartControlTest, BarAndComparisonChartsShowTheirBars)
         }
     EXPECT_GT(blue, 500);
     EXPECT_GT(red, 500);
+}
+
+TEST_F(ChartControlTest, MarkersAtTheEndsOfBothScalesLieWholeInsideTheFrame)
+{
+    // 0 and 20 are round numbers: the scales end exactly at the first and last point and at the largest value.
+    ChartData c;
+    RedSeries(c, {0, 10, 20}, {5, 20, 10});
+    const QImage img = Render(c);
+    const QRect frame = FrameOf(img);
+    ASSERT_TRUE(frame.isValid());
+    const QRect red = RedBox(img);
+    ASSERT_TRUE(red.isValid());
+    EXPECT_GT(red.left(), frame.left() + 1);
+    EXPECT_LT(red.right(), frame.right() - 1);
+    EXPECT_GT(red.top(), frame.top() + 1);
+}
+
+TEST_F(ChartControlTest, APointWithoutValueBreaksTheCurveAndALonePointStaysAMarker)
+{
+    ChartData c;
+    const std::vector<double> x{1, 2, 3, 4, 5}, y{10, 10, 10, 10, 10};
+    int whole = 0, broken = 0, lone = 0;
+    RedSeries(c, x, y);
+    RedBox(Render(c), &whole);
+    RedSeries(c, x, y, 3);
+    RedBox(Render(c), &broken);
+    // Joining points 2 and 4 would cost only point 3's marker; the gap takes both segments around it.
+    EXPECT_LT(broken, whole - 120);
+    c.Reset();
+    RedSeries(c, {1, 2, 3}, {10, 10, 10});
+    c.SetThisPoint(1);
+    c.SetNoValue();
+    c.SetThisPoint(3);
+    c.SetNoValue();
+    RedBox(Render(c), &lone);
+    EXPECT_GT(lone, 15);
+    EXPECT_LT(lone, 150);
+}
+
+TEST_F(ChartControlTest, EveryBarIsLabelledWithoutOverlapInANarrowChart)
+{
+    for (const int width : {900, 420, 260}) {
+        ChartData c;
+        Comparison(c, 20);
+        TextRecorder dev(QSize(width, 300));
+        QPainter p(&dev);
+        PaintChart(p, QRectF(0, 0, width, 300), c);
+        p.end();
+        std::vector<TextRecorder::Text> labels;
+        for (const auto &t : dev.texts())
+            if (t.text.startsWith(QStringLiteral("Pt Pt("))) labels.push_back(t);
+        ASSERT_EQ(labels.size(), 20u) << width;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            EXPECT_EQ(labels[i].text, QStringLiteral("Pt Pt(%1)").arg(i + 1)) << width; // whole, not elided
+            if (i > 0) {
+                EXPECT_FALSE(labels[i].box.intersects(labels[i - 1].box)) << width << " " << i;
+            }
+            EXPECT_LE(labels[i].box.bottom(), 300.5) << width;
+        }
+        if (width == 900) {
+            EXPECT_FALSE(labels.front().turned);
+        }
+        if (width == 260) {
+            EXPECT_TRUE(labels.front().turned);
+        }
+    }
 }
 
 TEST_F(ChartControlTest, CopyPutsThePictureOnTheClipboard)

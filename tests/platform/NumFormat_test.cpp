@@ -53,3 +53,26 @@ TEST(NumFormat, PatternsUnderBothSeparators)
         }
     }
 }
+
+TEST(NumFormat, ValueInUseShowsTheDecimalsItHasUpToFour)
+{
+    const struct {
+        float value;
+        const char *pattern;
+        const char *want;
+    } cases[] = {
+        {0.75f, "#0.0", "0.75"},                // not the rounded 0.8
+        {1.0f, "#0.0", "1.0"},                  // at least the pattern's decimals
+        {2.33f, "##0.00", "2.33"},              // single precision: no float noise digits
+        {0.123456f, "#0.0", "0.1235"},          // at most four
+        {2.5f, "###", "2.5"},                   // a pattern without a point gets one
+        {-1.0f, "##0.00;\\ ", " "},             // a blank section stays blank
+        {0.0f, "##0.000;\\ ;\\ ", " "},         // also for zero
+        {12.125f, "##0.0 \\n\\m", "12.125 nm"}, // literal text after the digits stays after them
+        {0.000217f, "0.00e+00", "2.17e-04"},    // scientific patterns are left as they are
+    };
+    LocaleScope loc(QStringLiteral("."));
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatNumInUse(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.want))
+            << c.value << " with " << c.pattern;
+}

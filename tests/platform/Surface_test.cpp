@@ -1,7 +1,7 @@
-#include "data/DataSet.h"
-#include "data/SystemProc.h"
 #include "platform/PrnObj.h"
 #include "platform/Surface.h"
+#include "support/FaultyFileSystem.h"
+#include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
@@ -246,12 +246,11 @@ class PrinterTest : public ::testing::Test {
         GuiApp();
         ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
         PrnObj().SetOrientation(1);
-        DS().DataFileName.clear();
     }
     void TearDown() override
     {
         if (PrnObj().DocOpen()) PrnObj().EndDoc();
-        DS().DataFileName.clear();
+        PrnObj().SetPdfNameSource(nullptr);
     }
     QTemporaryDir dir;
     ScriptedFileDialogs dialog;
@@ -287,10 +286,11 @@ TEST_F(PrinterTest, PageInTwipsAtPrinterResolution)
 
 TEST_F(PrinterTest, PrintToPdfAsksForTheNameAndWritesThePages)
 {
-    DS().DataFileName = dir.filePath(QStringLiteral("glass.kvd"));
+    const QString dataFile = dir.filePath(QStringLiteral("glass.kvd"));
     const QString target = dir.filePath(QStringLiteral("report.pdf"));
     dialog.choose(target);
     PrinterSurface &p = PrnObj();
+    p.SetPdfNameSource([&] { return PrinterSurface::ProposedPdfName(dataFile, QString()); });
     p.SetScaleMode(ScaleTwips);
     p.SetFillStyle(FillSolid);
     p.SetFillColor(QColor(150, 150, 255));
@@ -333,10 +333,10 @@ TEST_F(PrinterTest, PrintToPdfAsksForTheNameAndWritesThePages)
 
 TEST_F(PrinterTest, ProposedNameWithoutDataFileIsUntitledInDocuments)
 {
-    DS().DataFileName.clear();
-    EXPECT_EQ(PrinterSurface::ProposedPdfName(), GetDocumentsFolder() + QStringLiteral("/Untitled.pdf"));
-    DS().DataFileName = QStringLiteral("/data/runs/sample.v2.kvd");
-    EXPECT_EQ(PrinterSurface::ProposedPdfName(), QStringLiteral("/data/runs/sample.v2.pdf"));
+    const QString docs = QStringLiteral("/home/u/Documents");
+    EXPECT_EQ(PrinterSurface::ProposedPdfName(QString(), docs), docs + QStringLiteral("/Untitled.pdf"));
+    EXPECT_EQ(PrinterSurface::ProposedPdfName(QStringLiteral("/data/runs/sample.v2.kvd"), docs),
+              QStringLiteral("/data/runs/sample.v2.pdf"));
 }
 
 TEST_F(PrinterTest, CancelAbandonsTheDocumentQuietly)
@@ -386,4 +386,52 @@ TEST_F(PrinterTest, AnExistingPdfIsReplacedWhole)
     EXPECT_EQ(PrnObj().EndDoc(), 0);
     EXPECT_TRUE(ReadFile(target).startsWith("%PDF"));
     EXPECT_EQ(QFile::permissions(target), perms); // as the file it replaced
+}
+
+// A disk that fills up while the report is written: the previous PDF stays whole, no empty or cut file is
+// left, and the user is told that the disk is full.
+TEST_F(PrinterTest, FullDiskKeepsThePreviousPdfAndSaysSo)
+{
+    struct Case {
+        const char *name;
+        bool existed;
+        FaultyFileSystem::Op op;
+        long room;
+        const char *last;
+    };
+    const Case cases[] = {
+        {"replacing, full while writing", true, FaultyFileSystem::Write, 500, "The previous file is unchanged.    "},
+        {"new file, full at the sync", false, FaultyFileSystem::Fsync, -1, "No file was created.    "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        services.clear();
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("report.pdf"));
+        const QByteArray old = "%PDF-1.4 a good old report";
+        if (c.existed) ASSERT_TRUE(WriteFile(target, old));
+        dialog.choose(target);
+        PrinterSurface &p = PrnObj();
+        p.Print(QStringLiteral("a report that does not fit"), true);
+        int err = 0;
+        {
+            FaultyFileSystem fs;
+            fs.failOp = c.op;
+            fs.error = ENOSPC;
+            fs.room = c.room;
+            err = p.EndDoc();
+        }
+        EXPECT_EQ(err, PdfFileErrorNo);
+        EXPECT_FALSE(p.DocOpen());
+        EXPECT_EQ(QFile::exists(target), c.existed);
+        if (c.existed) EXPECT_EQ(ReadFile(target), old);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), c.existed ? 1 : 0);
+        ShowPrinterError(err);
+        ASSERT_EQ(services.messages.size(), 1u);
+        EXPECT_EQ(services.messages[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(services.messages[0].text.startsWith(QStringLiteral("The PDF file\r\n") + target +
+                                                         QStringLiteral("\r\nwas not saved: the disk is full.    ")))
+            << services.messages[0].text.toStdString();
+        EXPECT_TRUE(services.messages[0].text.endsWith(QString::fromLatin1(c.last)));
+    }
 }

@@ -18,14 +18,16 @@ void FillLibraryDataSet()
     int e = 0;
     for (const char *s : symbols) {
         const QString sym = QString::fromLatin1(s);
-        const QString line = ListItem(1, LibLineList(sym));
+        const Reported<QString> lines = LibLineList(sym);
+        ShowNotices(lines.notices);
+        const QString line = ListItem(1, lines.value);
         if (line.isEmpty()) continue;
         ++e;
         d.ElemSym(e) = sym;
         d.LineName(e) = line;
     }
     d.NumElem = static_cast<int16_t>(e);
-    FillFromLibrary(1, d.NumElem);
+    ShowNotices(FillFromLibrary(1, d.NumElem));
     d.LabelVis(2) = d.LabelVis(3) = 1;
     for (int x = 1; x <= MaxExp; ++x) {
         d.ExpLabel(x, 2) = QStringLiteral("Step %1").arg(x);

@@ -1,5 +1,6 @@
 #pragma once
 // Test double of the services: records every message (text, icon, buttons) and answers from a script.
+#include "data/Notices.h"
 #include "platform/core/Services.h"
 #include <QString>
 #include <deque>

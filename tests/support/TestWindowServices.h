@@ -1,14 +1,14 @@
 #pragma once
 // Window services for a test: each function set here answers, and its "can" question says yes; everything
 // else goes to the services installed before (the program's, when the test made a main window). Installed for
-// the object's lifetime, the earlier ones put back after.
+// the object's lifetime, the earlier ones put back after: nested ones go in reverse order.
 #include "platform/core/WindowServices.h"
 #include <functional>
 
 class TestWindowServices final : public WindowServices {
   public:
-    TestWindowServices() : inner_(UpperWindows()) { InstallWindowServices(this); }
-    ~TestWindowServices() override { InstallWindowServices(&inner_); }
+    TestWindowServices() : inner_(UpperWindows()), earlier_(InstallWindowServices(this)) {}
+    ~TestWindowServices() override { InstallWindowServices(earlier_); }
     TestWindowServices(const TestWindowServices &) = delete;
     TestWindowServices &operator=(const TestWindowServices &) = delete;
 
@@ -55,4 +55,17 @@ class TestWindowServices final : public WindowServices {
 
   private:
     WindowServices &inner_;
+    WindowServices *earlier_;
+};
+
+// No window services for the object's lifetime, as headless code runs; the earlier ones are put back after.
+class NoWindowServices {
+  public:
+    NoWindowServices() : earlier_(InstallWindowServices(nullptr)) {}
+    ~NoWindowServices() { InstallWindowServices(earlier_); }
+    NoWindowServices(const NoWindowServices &) = delete;
+    NoWindowServices &operator=(const NoWindowServices &) = delete;
+
+  private:
+    WindowServices *earlier_;
 };

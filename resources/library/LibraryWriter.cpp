@@ -1,4 +1,4 @@
-#include "data/LibraryWriter.h"
+#include "resources/library/LibraryWriter.h"
 #include "data/BinFile.h"
 #include "platform/core/Win1252.h"
 #include <QFile>
