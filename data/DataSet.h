@@ -107,8 +107,7 @@ struct DataSet {
 
     // ---- Parameter tables
     Vec<int16_t, 15> Settings; // indexed by Set:: (data/Slots.h)
-    ModelCode Geometry() const { return static_cast<ModelCode>(Settings(Set::Model)); }
-    LengthUnitCode LengthUnit() const { return static_cast<LengthUnitCode>(Settings(Set::LengthUnit)); }
+    ModelType Geometry() const { return static_cast<ModelType>(Settings(Set::Model)); }
     Vec<float, 7> SetSingles; // indexed by Single::
     Vec<int16_t, 4> LibOpt;   // indexed by LibOption::
     int16_t CSExplicit = 5;
