@@ -139,6 +139,9 @@ struct DataSet {
     float TubeInnerR = 0;  // length unit
     int16_t MLRepeat = 1;
     int16_t IslandMode = 0;
+    // Rows the model grids add for islands (the island type row of the model, the coverage row of the layer
+    // calculation and of the simulation): 1 with islands, else 0.
+    int IslandRowOffset() const { return IslandMode == 1 ? 1 : 0; }
     bool AutoCover = false;
     bool AngleDep = false;
     bool ModelDefined = false;
