@@ -18,7 +18,6 @@
 #include "platform/core/WindowServices.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
-#include "ui/StatusBar.h"
 #include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/mdiMain.h"
@@ -157,7 +156,7 @@ void frmParam::SuccessPath(int index)
     }
     // Windows follow the model kind and the label choices even when no stored value changed.
     DataChanged(fv.StoredChanged ? ChAll : ChResultView, Reload::Rebuild, IdParam);
-    if (mdiMain *m = mdiMain::Main()) m->statusPanels()->SetTitle();
+    MainWindow::ShowTitle();
     ShowParamSummary();
 
     if (index == 2) {

@@ -17,7 +17,6 @@
 #include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
-#include "ui/frmIntensity.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -270,7 +269,7 @@ void frmSplit::Form_Load()
     DataSet &d = DS();
     loading_ = true;
     // The typed intensities first: the lists, the choice and the proposed step follow them.
-    if (Windows::IsOpen(IdIntensity)) ReadIntensityTable();
+    Windows::Store(IdIntensity);
     SplitValidateChoice(UI().SplitExp, UI().SplitPair[1], UI().SplitPair[2]);
     ForgetShownMessages(IdSplit);
 
