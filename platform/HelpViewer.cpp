@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -146,18 +147,32 @@ QString CurrentPage()
 
 QString PopupText(int topicId)
 {
-    QStringList text;
-    bool inTopic = false;
-    for (const QString &line : ReadLines(QStringLiteral("KVL-PopUp.txt"))) {
-        if (line.startsWith(QLatin1String(".topic "))) {
-            if (inTopic) break;
-            inTopic = line.mid(7).trimmed().toInt() == topicId;
-        } else if (inTopic) {
-            text << line;
+    // The pop-up texts are read once per help folder: a dialog asks for dozens of them as it is built.
+    static QString readFrom;
+    static QHash<int, QString> topics;
+    const QString folder = Folder();
+    if (folder != readFrom || topics.isEmpty()) {
+        readFrom = folder;
+        topics.clear();
+        int topic = 0;
+        QStringList text;
+        auto keep = [&] {
+            while (!text.isEmpty() && text.last().trimmed().isEmpty())
+                text.removeLast();
+            // The first topic of a number is the one shown.
+            if (topic != 0 && !topics.contains(topic)) topics.insert(topic, text.join(QLatin1Char('\n')));
+            text.clear();
+        };
+        for (const QString &line : ReadLines(QStringLiteral("KVL-PopUp.txt"))) {
+            if (line.startsWith(QLatin1String(".topic "))) {
+                keep();
+                topic = line.mid(7).trimmed().toInt();
+            } else if (topic != 0) {
+                text << line;
+            }
         }
+        keep();
     }
-    while (!text.isEmpty() && text.last().trimmed().isEmpty())
-        text.removeLast();
-    return text.join(QLatin1Char('\n'));
+    return topics.value(topicId);
 }
 } // namespace Help
