@@ -23,9 +23,9 @@
 #include "ui/GridWindows.h"
 #include "ui/ModelWindows.h"
 #include "ui/StatusBar.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
 #include "ui/WindowServices.h"
+#include "ui/WindowState.h"
 #include "ui/frmNotes.h"
 #include "ui/mdiMain.h"
 
@@ -37,7 +37,7 @@ class ProgramWindows final : public WindowServices {
     void printWindow(int id) override { PrintWindow(id); }
     void endPrintJob() override
     {
-        if (UI().PrintJobOpen) EndPrint();
+        if (WinState().ui.PrintJobOpen) EndPrint();
     }
     void printText(const QString &text, bool isTransFile) override
     {
@@ -112,7 +112,7 @@ void WireProgram(mdiMain &main)
 {
     // 1. What the main window itself answers: the end of a print job, the title prompt, the error panel.
     DataHooks().endPrint = [] {
-        if (UI().PrintJobOpen) EndPrint();
+        if (WinState().ui.PrintJobOpen) EndPrint();
     };
     FileHooks().editTitle = [](const QString &prompt) {
         if (mdiMain *m = mdiMain::Main()) m->statusPanels()->EditTitle(prompt);

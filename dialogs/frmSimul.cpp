@@ -16,9 +16,9 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmModel.h"
 #include "ui/mdiMain.h"
 
@@ -182,7 +182,7 @@ void frmSimul::Form_Load()
     d.SelExp = 1;
     Form_Activate();
     adjustSize();
-    PlaceAt(Shell().SimulWinTop, Shell().SimulWinLeft);
+    PlaceAt(WinState().main.SimulWinTop, WinState().main.SimulWinLeft);
 }
 
 void frmSimul::Form_Activate()
@@ -250,7 +250,7 @@ void frmSimul::cmdCalc_Click(int index)
         cboExper->addItem(QStringLiteral("  ") + QString::number(d.NumExper + 1));
     if (!row.message.isEmpty()) Svc().message(row.message, MsgIcon::Exclamation);
     txtState->setText(QStringLiteral("Calculated"));
-    DataChanged(ChIntensities | ChThickness | ChLabels | ChExpRows, Reload::Now, IdSimul, d.RefreshFlag);
+    DataChanged(ChIntensities | ChThickness | ChLabels | ChExpRows, Reload::Now, IdSimul, WinState().RefreshFlag);
     grdEntry->setFocus();
     grdEntry->setCurrentCell(1, 2);
 }
@@ -346,7 +346,7 @@ void frmSimul::done(int r)
         unloaded = true;
         EndHomogeneousView();
         DS().AngleDep = SavedAngleDep != 0;
-        StorePosition(Shell().SimulWinTop, Shell().SimulWinLeft);
+        StorePosition(WinState().main.SimulWinTop, WinState().main.SimulWinLeft);
     }
     ToolDialog::done(r);
 }

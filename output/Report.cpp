@@ -5,7 +5,7 @@
 #include "platform/PrnObj.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include <QDate>
 #include <QLocale>
 #include <cmath>
@@ -203,20 +203,20 @@ bool PrintHead()
             w = std::max(w, p.TextWidth(d.ExpLabel(x, m).trimmed()));
         r.LabelPrnWidth[m - 1] = static_cast<int32_t>(std::lround(w + s));
     }
-    UI().PrintJobOpen = true;
+    WinState().ui.PrintJobOpen = true;
     Svc().refreshStatus();
     return true;
 }
 
 bool EnsurePrintJob()
 {
-    if (UI().PrintJobOpen) return true;
+    if (WinState().ui.PrintJobOpen) return true;
     return PrintHead();
 }
 
 void EndPrint()
 {
-    UI().PrintJobOpen = false;
+    WinState().ui.PrintJobOpen = false;
     const int err = ReportOut().EndDoc();
     if (err) ShowPrinterError(err);
     Svc().refreshStatus();

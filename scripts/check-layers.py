@@ -25,10 +25,11 @@ import tempfile
 PROGRAM_FOLDERS = ["platform", "data", "engine", "ui", "dialogs", "output", "app", "samples", "resources"]
 EXCEPTIONS = "scripts/layer-exceptions.txt"
 
-# The shell headers dialogs/ and output/ may use: the main window's services and menu items, the window ids,
-# the window registry and the grid framework.
+# The shell headers dialogs/ and output/ may use: the main window's services, menu items and state, the window
+# ids, the window registry and the grid framework.
 SHELL_HEADERS = {
     "ui/mdiMain.h",
+    "ui/WindowState.h",
     "ui/MenuItems.h",
     "ui/MainIds.h",
     "ui/WindowRegistry.h",

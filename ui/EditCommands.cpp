@@ -10,9 +10,9 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
-#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
 #include "ui/frmIntensity.h"
@@ -164,9 +164,9 @@ void InsertRow(GridForm *w)
         }
         InsertExpRow(r);
         LoadIntensityTable();
-        Frame().ExpRowInserted = true;
+        WinState().framework.ExpRowInserted = true;
         d.NumExper = CountIntRows();
-        DataChanged(ExpRowKinds, Reload::Now, id, d.RefreshFlag);
+        DataChanged(ExpRowKinds, Reload::Now, id, WinState().RefreshFlag);
     } else {
         if (d.NumElem >= MaxElem) {
             Svc().beep();
@@ -174,7 +174,7 @@ void InsertRow(GridForm *w)
         }
         InsertElemRow(r);
         LoadElementsTable();
-        Frame().ElemRowInserted = true;
+        WinState().framework.ElemRowInserted = true;
         DataChanged(ElemRowKinds, Reload::OnActivate, id);
     }
 }
@@ -526,7 +526,7 @@ QString CopyTableText(int windowId, bool wordRows, bool dataOnly)
 
 void mdiMain::mnuEditItem_Click(int index)
 {
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w) return;
     switch (index) {
@@ -552,7 +552,7 @@ void mdiMain::mnuEditItem_Click(int index)
 
 void mdiMain::mnuCopyto_Click(int index)
 {
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     const int id = ActiveChildId();
     if (id < 0) return;
     // Its shortcut reaches this command without the Edit menu opening, which stores the grid otherwise.
@@ -565,20 +565,20 @@ void mdiMain::mnuCopyto_Click(int index)
 void mdiMain::mnuPopUp_Click()
 {
     DataSet &d = DS();
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     const int id = ActiveChildId();
     mnuPopupItem[PopupItem::Undo]->setText(UndoCaption(id));
     mnuPopupItem[PopupItem::Undo]->setEnabled(UndoCount() >= 1);
-    const bool edit = id != IdResults && id != IdModelRes && !UI().PopupNoEdit;
+    const bool edit = id != IdResults && id != IdModelRes && !WinState().ui.PopupNoEdit;
     mnuPopupItem[PopupItem::CutCells]->setEnabled(edit);
     mnuPopupItem[PopupItem::PasteCells]->setEnabled(edit);
     mnuPopupItem[PopupItem::CopyCells]->setEnabled(true);
-    UI().PopupNoEdit = false;
+    WinState().ui.PopupNoEdit = false;
 }
 
 void mdiMain::mnuPopupItem_Click(int index)
 {
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w) return;
     switch (index) {

@@ -2,6 +2,7 @@
 
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/WindowState.h"
 
 Vec<int16_t, 6> UndoInfo;
 
@@ -110,12 +111,6 @@ void DeleteElemBase(int first, int last)
 }
 } // namespace
 
-RowBuffer &RowBuf()
-{
-    static RowBuffer buffer;
-    return buffer;
-}
-
 LayerIMFPSettings &SavedModelIMFP()
 {
     static LayerIMFPSettings saved;
@@ -204,22 +199,24 @@ void CopyExpRows(int first, int last, int mode)
 {
     DataSet &d = DS();
     for (int k = 0; k <= last - first; ++k)
-        VisitExpRow(d, first + k, RowBuf().exp[static_cast<size_t>(k + mode)], d.NumElem, d.NumLayers, false, Load);
+        VisitExpRow(d, first + k, WinState().rows.exp[static_cast<size_t>(k + mode)], d.NumElem, d.NumLayers, false,
+                    Load);
 }
 
 void CopyElemRows(int first, int last, int mode)
 {
     DataSet &d = DS();
     for (int k = 0; k <= last - first; ++k)
-        VisitElemRow(d, first + k, RowBuf().elem[static_cast<size_t>(k + mode)], d.NumExpRows, d.NumLayers, false,
-                     Load);
+        VisitElemRow(d, first + k, WinState().rows.elem[static_cast<size_t>(k + mode)], d.NumExpRows, d.NumLayers,
+                     false, Load);
 }
 
 void PasteExpRows(int first, int last, int mode)
 {
     DataSet &d = DS();
     for (int k = 0; k <= last - first; ++k) {
-        VisitExpRow(d, first + k, RowBuf().exp[static_cast<size_t>(k + mode)], d.NumElem, d.NumLayers, false, Store);
+        VisitExpRow(d, first + k, WinState().rows.exp[static_cast<size_t>(k + mode)], d.NumElem, d.NumLayers, false,
+                    Store);
         if (mode == 1) d.ExpOmit(first + k) = false;
     }
 }
@@ -228,8 +225,8 @@ void PasteElemRows(int first, int last, int mode)
 {
     DataSet &d = DS();
     for (int k = 0; k <= last - first; ++k) {
-        VisitElemRow(d, first + k, RowBuf().elem[static_cast<size_t>(k + mode)], d.NumExpRows, d.NumLayers, false,
-                     Store);
+        VisitElemRow(d, first + k, WinState().rows.elem[static_cast<size_t>(k + mode)], d.NumExpRows, d.NumLayers,
+                     false, Store);
         if (mode == 1) d.FitOmit(first + k) = 0;
     }
 }

@@ -8,6 +8,7 @@
 #include "ui/GridFill.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/WindowState.h"
 
 #include <algorithm>
 #include <array>
@@ -287,7 +288,7 @@ void KeepClearedExpRows(int first, int last)
     if (auto c = ClearedOfNewest()) {
         c->first = static_cast<int16_t>(first);
         c->last = static_cast<int16_t>(last);
-        const auto &kept = RowBuf().exp;
+        const auto &kept = WinState().rows.exp;
         c->rows.assign(kept.begin() + 1, kept.begin() + 1 + (last - first + 1));
     }
 }

@@ -15,9 +15,9 @@
 #include "platform/core/Services.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
-#include "ui/MainState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowServices.h"
+#include "ui/WindowState.h"
 #include "ui/frmModelRes.h"
 
 #include <QApplication>
@@ -133,7 +133,7 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
 
     // The remembered place is the outer frame's, as the window was left; placed before the window is shown, so
     // that it opens there, on the screen.
-    const MainState &s = Shell();
+    const MainState &s = WinState().main;
     if (s.CalcWinTop != -1)
         WindowPlace::PlaceFrame(this, QPoint(TwipsToPixelsX(s.CalcWinLeft), TwipsToPixelsY(s.CalcWinTop)));
 
@@ -578,8 +578,8 @@ void frmCalculation::Unload()
     DataSet &d = DS();
     if (activated_) {
         const QPoint at = frameGeometry().topLeft();
-        Shell().CalcWinTop = static_cast<int32_t>(std::lround(at.y() * Grid::twipsPerPixelY()));
-        Shell().CalcWinLeft = static_cast<int32_t>(std::lround(at.x() * Grid::twipsPerPixelX()));
+        WinState().main.CalcWinTop = static_cast<int32_t>(std::lround(at.y() * Grid::twipsPerPixelY()));
+        WinState().main.CalcWinLeft = static_cast<int32_t>(std::lround(at.x() * Grid::twipsPerPixelX()));
     }
     if (LC().ThickChanged) DataChanged(ChThickness, Reload::OnActivate, IdCalculation);
     if (OptionsChanged) DataChanged(ChModel, Reload::OnActivate, IdCalculation);

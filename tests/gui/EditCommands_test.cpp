@@ -10,8 +10,8 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
-#include "ui/UiState.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowState.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
 #include "ui/frmIntensity.h"
@@ -438,15 +438,15 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
     };
     for (const Case &c : cases) {
         ASSERT_NE(open(c.view, c.id), nullptr) << c.id;
-        UI().PopupNoEdit = c.noEdit;
+        WinState().ui.PopupNoEdit = c.noEdit;
         main->mnuPopUp_Click();
         EXPECT_EQ(main->popupItem(PopupItem::CutCells)->isEnabled(), c.edit) << c.id;
         EXPECT_EQ(main->popupItem(PopupItem::PasteCells)->isEnabled(), c.edit) << c.id;
         EXPECT_TRUE(main->popupItem(PopupItem::CopyCells)->isEnabled());
         EXPECT_FALSE(main->popupItem(PopupItem::Undo)->isEnabled()); // nothing to undo yet
         EXPECT_EQ(main->popupItem(PopupItem::Undo)->text(), QStringLiteral("Undo"));
-        EXPECT_FALSE(UI().PopupNoEdit);
-        EXPECT_FALSE(UI().MenuBusy);
+        EXPECT_FALSE(WinState().ui.PopupNoEdit);
+        EXPECT_FALSE(WinState().ui.MenuBusy);
     }
 
     // A right click on the grid shows the pop-up with this enabling: a selection starting in the label
@@ -463,7 +463,7 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
         imfp->grdEntry->mouseDownInput(Grid::RightButton, 0, 1, 2);
         EXPECT_EQ(cut, firstCol == 2);
         EXPECT_TRUE(copy);
-        EXPECT_FALSE(UI().PopupNoEdit);
+        EXPECT_FALSE(WinState().ui.PopupNoEdit);
     }
 
     // Copy Cells of the read-only Composition grid; its table commands do nothing.

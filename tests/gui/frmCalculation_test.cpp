@@ -1,9 +1,9 @@
 #include "engine/Autofit.h"
 #include "engine/LayerCalc.h"
 #include "support/gui/LayerModelFixture.h"
-#include "ui/MainState.h"
 #include "ui/ModelWindows.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowState.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmModelRes.h"
 
@@ -285,13 +285,13 @@ TEST_F(CalcFixture, SimulateThenFitThroughTheWindow)
 TEST_F(CalcFixture, OpensWhereItWasLeftOnTheScreen)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    Shell().CalcWinTop = Shell().CalcWinLeft = 900000; // a place on a screen that is gone
+    WinState().main.CalcWinTop = WinState().main.CalcWinLeft = 900000; // a place on a screen that is gone
     open(2);
     EXPECT_TRUE(screen.contains(w->frameGeometry()));
     const QPoint left = screen.topLeft() + QPoint(30, 40);
     w->move(left);
     w->cmdCalc[1]->click();
-    EXPECT_EQ(Shell().CalcWinLeft, std::lround(left.x() * Grid::twipsPerPixelX()));
+    EXPECT_EQ(WinState().main.CalcWinLeft, std::lround(left.x() * Grid::twipsPerPixelX()));
     for (int again = 0; again < 2; ++again) {
         open(2);
         EXPECT_EQ(w->frameGeometry().topLeft(), left) << again;

@@ -8,7 +8,7 @@
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/ReportRecorder.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include <gtest/gtest.h>
 #include <map>
 
@@ -25,7 +25,7 @@ class ReportTablesTest : public ::testing::Test {
     }
     void TearDown() override
     {
-        if (UI().PrintJobOpen) EndPrint();
+        if (WinState().ui.PrintJobOpen) EndPrint();
     }
     void Head()
     {

@@ -8,7 +8,7 @@
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/PdfRender.h"
 #include "support/gui/ReportRecorder.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include <QDate>
 #include <QLocale>
 #include <QProcess>
@@ -23,7 +23,7 @@ class ReportTest : public ::testing::Test {
     {
         GuiApp();
         InitData();
-        UI().PrintJobOpen = false;
+        WinState().ui.PrintJobOpen = false;
     }
     TempSettings settings;
     ScriptedServices svc;
@@ -121,7 +121,7 @@ TEST_F(ReportTest, HeadInOrderWithDateFileAndNotice)
     d.PrintWhat(14) = 1;
     d.PrnOrient = 2;
     ASSERT_TRUE(PrintHead());
-    EXPECT_TRUE(UI().PrintJobOpen);
+    EXPECT_TRUE(WinState().ui.PrintJobOpen);
     EXPECT_EQ(r.orientationAtBegin, 2);
     EXPECT_GE(svc.statusRefreshes, 1);
     const QString date = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
@@ -181,7 +181,7 @@ TEST_F(ReportTest, OneJobAcrossCommandsUntilEndPrint)
     EXPECT_EQ(r.begins, 1);
     const int refreshes = svc.statusRefreshes;
     EndPrint();
-    EXPECT_FALSE(UI().PrintJobOpen);
+    EXPECT_FALSE(WinState().ui.PrintJobOpen);
     EXPECT_EQ(r.ends, 1);
     EXPECT_GT(svc.statusRefreshes, refreshes);
     EXPECT_TRUE(svc.messages.empty());
@@ -195,7 +195,7 @@ TEST_F(ReportTest, PrinterErrorsCloseTheJob)
         r.endError = PrinterErrorNo;
         const int refreshes = svc.statusRefreshes;
         EndPrint();
-        EXPECT_FALSE(UI().PrintJobOpen);
+        EXPECT_FALSE(WinState().ui.PrintJobOpen);
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_EQ(svc.messages[0].text, QStringLiteral("Printer error.    "));
         EXPECT_EQ(svc.messages[0].icon, MsgIcon::Exclamation);
@@ -206,7 +206,7 @@ TEST_F(ReportTest, PrinterErrorsCloseTheJob)
         ReportRecorder r;
         r.beginAnswer = ReportDevice::Failed;
         EXPECT_FALSE(EnsurePrintJob());
-        EXPECT_FALSE(UI().PrintJobOpen);
+        EXPECT_FALSE(WinState().ui.PrintJobOpen);
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_EQ(svc.messages[0].text, QStringLiteral("Printer error.    "));
         EXPECT_TRUE(r.Texts().empty());
@@ -216,7 +216,7 @@ TEST_F(ReportTest, PrinterErrorsCloseTheJob)
         ReportRecorder r;
         r.beginAnswer = ReportDevice::Cancelled;
         EXPECT_FALSE(EnsurePrintJob());
-        EXPECT_FALSE(UI().PrintJobOpen);
+        EXPECT_FALSE(WinState().ui.PrintJobOpen);
         EXPECT_TRUE(svc.messages.empty());
     }
 }

@@ -15,8 +15,8 @@
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/PdfRender.h"
 #include "ui/MenuItems.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/Workspace.h"
 #include <QApplication>
 #include <QClipboard>
@@ -595,7 +595,7 @@ TEST_F(ModelDrawWindowTest, PopupSwitchesRedrawAndCopyFigurePastesThePicture)
     mnuDrawItem_Click(3); // Legend on
     EXPECT_TRUE(w.Legend);
     EXPECT_GT(w.State.LegendShift, 0);
-    EXPECT_FALSE(UI().MenuBusy);
+    EXPECT_FALSE(WinState().ui.MenuBusy);
     // Clicking the item itself inverts the mark once.
     DrawPopupItem(2)->trigger();
     EXPECT_TRUE(w.Colours);

@@ -1,0 +1,43 @@
+#include "ui/WindowState.h"
+#include "data/DataSet.h"
+#include "ui/mdiMain.h"
+
+namespace {
+WindowState &Spare()
+{
+    static WindowState state;
+    return state;
+}
+
+void ResetForNewData()
+{
+    ResetWindowStateForNewData();
+}
+} // namespace
+
+WindowState &WinState()
+{
+    static const bool hooked = [] {
+        DataHooks().resetWindowState = &ResetForNewData;
+        return true;
+    }();
+    (void)hooked;
+    if (mdiMain *main = mdiMain::Main()) return main->state();
+    return Spare();
+}
+
+void ResetWindowStateForNewData()
+{
+    WindowState &w = WinState();
+    UiState &s = w.ui;
+    const int16_t context = s.PopupContext; // a result pop-up sets it anew each time it opens
+    s = UiState{};
+    s.PopupContext = context;
+    s.PsumOn = DS().IniParams;
+    w.RefreshFlag = true;
+}
+
+void ResetSpareWindowState()
+{
+    Spare() = WindowState{};
+}
