@@ -34,7 +34,8 @@ bool FirstResult(const SampleScenario &s)
         ModelState &m = MS();
         m.NExpFit = d.AngleDep ? d.NumExper : int16_t(1);
         if (ReportCalc(PrepareModel(d.SelExp))) return false;
-        LoadThickness();
+        LayerCalcState calc;
+        LoadThickness(calc);
         return !CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt) && m.ModelInt(1) >= 0;
     }
     }

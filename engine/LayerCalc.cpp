@@ -69,12 +69,6 @@ Notices StoreHistory()
 }
 } // namespace
 
-LayerCalcState &LC()
-{
-    static LayerCalcState state;
-    return state;
-}
-
 QString FormatLimited(double Value, double Limit, const QString &Overflow, const QString &Pattern)
 {
     if (!(std::fabs(Value) < Limit)) return Overflow;
@@ -86,7 +80,7 @@ int16_t ThickRow()
     return DS().AngleDep ? int16_t(1) : DS().SelExp;
 }
 
-void LoadThickness()
+void LoadThickness(LayerCalcState &Calc)
 {
     const DataSet &d = DS();
     ModelState &m = MS();
@@ -99,19 +93,19 @@ void LoadThickness()
         const float c = d.CoverRes(x);
         m.Coverage = c == -1.0f ? 0.0 : static_cast<double>(c);
     }
-    LC().Computed = false;
+    Calc.Computed = false;
 }
 
-bool StoreThickness()
+bool StoreThickness(LayerCalcState &Calc)
 {
-    if (!LC().Computed) return false;
+    if (!Calc.Computed) return false;
     DataSet &d = DS();
     const ModelState &m = MS();
     const int x = ThickRow();
     for (int j = 1; j <= d.NumLayers; ++j)
         d.ThickRes(x, j) = static_cast<float>(m.LayerThick(j));
     if (d.IslandMode == 1) d.CoverRes(x) = static_cast<float>(m.Coverage);
-    LC().ThickChanged = true;
+    Calc.ThickChanged = true;
     return true;
 }
 
@@ -125,29 +119,29 @@ Notices PreparationNotices(const CalcRun &run)
 }
 } // namespace
 
-Reported<bool> BeginLayerCalc()
+Reported<bool> BeginLayerCalc(LayerCalcState &Calc)
 {
     DataSet &d = DS();
-    LC() = LayerCalcState{};
+    Calc = LayerCalcState{};
     MS().CalcState = CalcIdle;
     MS().NExpFit = d.AngleDep ? std::max<int16_t>(d.NumExper, 1) : int16_t(1);
     Reported<bool> run;
     run.notices = PreparationNotices(PrepareModel(d.SelExp));
-    LoadThickness();
+    LoadThickness(Calc);
     run.notices.append(RunModelChecks());
     run.value = d.FitReady;
     return run;
 }
 
-Reported<bool> SwitchExperiment(int16_t Exper)
+Reported<bool> SwitchExperiment(LayerCalcState &Calc, int16_t Exper)
 {
     DataSet &d = DS();
-    StoreThickness();
+    StoreThickness(Calc);
     Reported<bool> run = CheckDataset(Exper);
     if (!run.value) return run;
     d.SelExp = Exper;
     run.notices.append(PreparationNotices(PrepareModel(d.SelExp)));
-    LoadThickness();
+    LoadThickness(Calc);
     ModelState &m = MS();
     if (const CalcError err = CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt))
         run.notices.append(CalcErrorNotices(err, FaultInModel));
@@ -189,7 +183,7 @@ Notices ShowResults(CalcCells &Cells)
     return notices;
 }
 
-Reported<TrialOutcome> RunTrial(const TrialEntries &Entries)
+Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entries)
 {
     Reported<TrialOutcome> run;
     auto outcome = [&run](TrialOutcome o) {
@@ -239,7 +233,7 @@ Reported<TrialOutcome> RunTrial(const TrialEntries &Entries)
         return outcome(TrialOutcome::NotRun);
     }
     run.notices.append(StoreHistory());
-    LC().Computed = true;
+    Calc.Computed = true;
     return outcome(TrialOutcome::Computed);
 }
 
@@ -266,7 +260,7 @@ Reported<bool> AutofitAccepted()
     return run;
 }
 
-Reported<bool> RunAutofit()
+Reported<bool> RunAutofit(LayerCalcState &Calc)
 {
     const DataSet &d = DS();
     ModelState &m = MS();
@@ -284,7 +278,7 @@ Reported<bool> RunAutofit()
     m.CalcState = CalcIdle;
     if (run.written) {
         out.notices.append(StoreHistory());
-        LC().Computed = true;
+        Calc.Computed = true;
     }
     out.value = run.written;
     return out;

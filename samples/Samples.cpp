@@ -462,11 +462,12 @@ bool SimulateLayers(const SampleScenario &s, QString &why)
     }
     for (int x = 1; x <= fits; ++x) {
         d.SelExp = static_cast<int16_t>(x);
-        if (!Shown(BeginLayerCalc()) || !Shown(AutofitAccepted())) {
+        LayerCalcState calc;
+        if (!Shown(BeginLayerCalc(calc)) || !Shown(AutofitAccepted())) {
             why = QStringLiteral("the model of experiment %1 cannot be fitted").arg(x);
             return false;
         }
-        if (!Shown(RunAutofit()) || !StoreThickness()) {
+        if (!Shown(RunAutofit(calc)) || !StoreThickness(calc)) {
             why = QStringLiteral("the fit of experiment %1 wrote no thicknesses").arg(x);
             return false;
         }

@@ -114,7 +114,7 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     }
     connect(cboExper, &QComboBox::activated, this, [this] { cboExper_Click(); });
 
-    const bool ready = Shown(BeginLayerCalc());
+    const bool ready = Shown(BeginLayerCalc(calc_));
     Refill();
     cmdCalc[2]->setVisible(ready);
     // An open chart shows the measured-versus-calculated view.
@@ -391,7 +391,7 @@ void frmCalculation::TrialKey()
         entries.thick[static_cast<size_t>(j)] = g->TextMatrix(FirstEntryRow + j - 1, EntryCol);
     if (d.IslandMode == 1) entries.cover = g->TextMatrix(LastEntryRow, EntryCol);
     // Refused or failed trials keep the typed text for correction.
-    if (Shown(RunTrial(entries)) != TrialOutcome::Computed) return;
+    if (Shown(RunTrial(calc_, entries)) != TrialOutcome::Computed) return;
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setTextMatrix(r, EntryCol, QString());
     Refill();
@@ -450,9 +450,9 @@ void frmCalculation::grid_MouseMove()
 void frmCalculation::StoreAndPushUndo()
 {
     const DataSet &d = DS();
-    if (!LC().Computed) return;
+    if (!calc_.Computed) return;
     PushUndoResRow(static_cast<int16_t>(UndoActLayerCalc + d.IslandMode), ThickRow());
-    StoreThickness();
+    StoreThickness(calc_);
 }
 
 void frmCalculation::cboExper_Click()
@@ -465,7 +465,7 @@ void frmCalculation::cboExper_Click()
         return;
     }
     StoreAndPushUndo();
-    if (!Shown(SwitchExperiment(next))) {
+    if (!Shown(SwitchExperiment(calc_, next))) {
         const QSignalBlocker block(cboExper);
         cboExper->setCurrentIndex(d.SelExp - 1);
         return;
@@ -532,7 +532,7 @@ void frmCalculation::Autofit()
     Reported<bool> fit;
     {
         ProgressToBar bar(Svc(), pgbIter);
-        fit = RunAutofit();
+        fit = RunAutofit(calc_);
     }
     pgbIter->hide();
     SetRunning(false);
@@ -581,10 +581,10 @@ void frmCalculation::Unload()
         WinState().main.CalcWinTop = static_cast<int32_t>(std::lround(at.y() * Grid::twipsPerPixelY()));
         WinState().main.CalcWinLeft = static_cast<int32_t>(std::lround(at.x() * Grid::twipsPerPixelX()));
     }
-    if (LC().ThickChanged) DataChanged(ChThickness, Reload::OnActivate, IdCalculation);
+    if (calc_.ThickChanged) DataChanged(ChThickness, Reload::OnActivate, IdCalculation);
     if (OptionsChanged) DataChanged(ChModel, Reload::OnActivate, IdCalculation);
     LoadModelResTable();
     // Cancel puts the unsaved mark back to what it was unless thicknesses or fit options were stored.
-    d.Modified = LC().ThickChanged || OldModified || OptionsChanged;
+    d.Modified = calc_.ThickChanged || OldModified || OptionsChanged;
     Windows::Closed(this);
 }

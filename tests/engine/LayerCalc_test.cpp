@@ -17,6 +17,7 @@ std::vector<MaterialSpec> SiliconStack()
 class LayerCalcTest : public ModelTest {
   protected:
     void TearDown() override { SetMinimiser(nullptr); }
+    LayerCalcState calc; // what the Layer Calculation window would keep
     // A plane with two free layers, measured as a perfect measurement at (0.8, 1.5) in experiment 2.
     void ReadyPlane(int16_t islandMode = 0)
     {
@@ -36,7 +37,6 @@ class LayerCalcTest : public ModelTest {
                 DS().ThickRes(x, j) = -1;
             DS().CoverRes(x) = -1;
         }
-        LC() = LayerCalcState{};
     }
     TrialEntries Entries(std::initializer_list<const char *> thick, const char *cover = "")
     {
@@ -99,7 +99,7 @@ TEST_F(LayerCalcTest, EmptyHistoryShowsZerosAndTheMeasuredSquares)
 TEST_F(LayerCalcTest, TrialAtTheTruthGivesAZeroQSum)
 {
     ReadyPlane();
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
     CalcCells cells;
     Shown(ShowResults(cells));
     EXPECT_LT(MS().HistQ(1), 1e-10);
@@ -112,7 +112,7 @@ TEST_F(LayerCalcTest, TrialAtTheTruthGivesAZeroQSum)
             << cells.diff[k].toStdString();
     }
     // A second trial with empty entries recomputes the same values and shifts the history.
-    ASSERT_EQ(Shown(RunTrial(Entries({"", ""}))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"", ""}))), TrialOutcome::Computed);
     Shown(ShowResults(cells));
     EXPECT_EQ(cells.thick[2][1], QStringLiteral("0.80"));
     EXPECT_EQ(cells.thick[1][2], QStringLiteral("1.50"));
@@ -121,7 +121,7 @@ TEST_F(LayerCalcTest, TrialAtTheTruthGivesAZeroQSum)
 TEST_F(LayerCalcTest, MissingMeasurementStillCountsInTheQSum)
 {
     ReadyPlane();
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
     DS().Result(2, 3) = 0; // carbon not measured
     CalcCells cells;
     Shown(ShowResults(cells));
@@ -134,7 +134,7 @@ TEST_F(LayerCalcTest, MissingMeasurementStillCountsInTheQSum)
 TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
 {
     ReadyPlane(1);
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.5", "1"}, "0.5"))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.5", "1"}, "0.5"))), TrialOutcome::Computed);
     svc.clear();
     struct Case {
         TrialEntries entries;
@@ -149,7 +149,7 @@ TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
     };
     for (const Case &c : cases) {
         svc.clear();
-        EXPECT_EQ(Shown(RunTrial(c.entries)), c.outcome);
+        EXPECT_EQ(Shown(RunTrial(calc, c.entries)), c.outcome);
         if (*c.message) {
             ASSERT_EQ(svc.messages.size(), 1u);
             EXPECT_EQ(svc.messages[0].text, QString::fromLatin1(c.message));
@@ -168,11 +168,11 @@ TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
 TEST_F(LayerCalcTest, FailedModelCalculationAddsNoTrial)
 {
     ReadyPlane();
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
     DS().ExpLabel(2, 4) = QStringLiteral("95"); // a tilt the plane model refuses at calculation time
     ReadEmissionCosines(2);
     svc.clear();
-    EXPECT_EQ(Shown(RunTrial(Entries({"0.3", "0.4"}))), TrialOutcome::NotRun);
+    EXPECT_EQ(Shown(RunTrial(calc, Entries({"0.3", "0.4"}))), TrialOutcome::NotRun);
     ASSERT_FALSE(svc.messages.empty());
     EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("model calculation")))
         << svc.messages[0].text.toStdString();
@@ -186,28 +186,28 @@ TEST_F(LayerCalcTest, OnlyComputedTrialsAreStored)
     ReadyPlane(1);
     DS().ThickRes(2, 1) = 0.7f;
     DS().CoverRes(2) = -1;
-    LoadThickness();
+    LoadThickness(calc);
     EXPECT_EQ(MS().LayerThick(1), double(0.7f));
     EXPECT_EQ(MS().LayerThick(2), 0.0) << "the empty marker reads as 0";
     EXPECT_EQ(MS().Coverage, 0.0);
-    EXPECT_FALSE(StoreThickness()) << "nothing computed since loading";
+    EXPECT_FALSE(StoreThickness(calc)) << "nothing computed since loading";
     EXPECT_EQ(DS().ThickRes(2, 2), -1.0f);
-    EXPECT_FALSE(LC().ThickChanged);
+    EXPECT_FALSE(calc.ThickChanged);
 
-    ASSERT_EQ(Shown(RunTrial(Entries({"-1", "2"}, "0.3"))), TrialOutcome::Refused);
-    EXPECT_FALSE(StoreThickness()) << "a refused trial is no computation";
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.9", "2"}, "0.3"))), TrialOutcome::Computed);
-    EXPECT_TRUE(StoreThickness());
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"-1", "2"}, "0.3"))), TrialOutcome::Refused);
+    EXPECT_FALSE(StoreThickness(calc)) << "a refused trial is no computation";
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.9", "2"}, "0.3"))), TrialOutcome::Computed);
+    EXPECT_TRUE(StoreThickness(calc));
     EXPECT_EQ(DS().ThickRes(2, 1), 0.9f);
     EXPECT_EQ(DS().ThickRes(2, 2), 2.0f);
     EXPECT_EQ(DS().CoverRes(2), 0.3f);
     EXPECT_EQ(DS().ThickRes(1, 1), -1.0f) << "other experiments untouched";
-    EXPECT_TRUE(LC().ThickChanged);
+    EXPECT_TRUE(calc.ThickChanged);
 
     // An angle-dependent set keeps one result under row 1.
     DS().AngleDep = true;
     EXPECT_EQ(ThickRow(), 1);
-    EXPECT_TRUE(StoreThickness());
+    EXPECT_TRUE(StoreThickness(calc));
     EXPECT_EQ(DS().ThickRes(1, 1), 0.9f);
 }
 
@@ -244,11 +244,11 @@ TEST_F(LayerCalcTest, AutofitRefusals)
 TEST_F(LayerCalcTest, FitFromATrialRecoversTheThicknesses)
 {
     ReadyPlane();
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
     CalcCells cells;
     Shown(ShowResults(cells));
     ASSERT_TRUE(Shown(AutofitAccepted()));
-    ASSERT_TRUE(Shown(RunAutofit()));
+    ASSERT_TRUE(Shown(RunAutofit(calc)));
     EXPECT_EQ(MS().CalcState, CalcIdle);
     EXPECT_NEAR_REL(MS().LayerThick(1), 0.8, 1e-3);
     EXPECT_NEAR_REL(MS().LayerThick(2), 1.5, 1e-3);
@@ -256,29 +256,29 @@ TEST_F(LayerCalcTest, FitFromATrialRecoversTheThicknesses)
     EXPECT_EQ(MS().HistThick(2, 1), double(0.6f));
     Shown(ShowResults(cells));
     EXPECT_LT(MS().HistQ(1), 1e-6);
-    EXPECT_TRUE(LC().Computed);
+    EXPECT_TRUE(calc.Computed);
 }
 
 TEST_F(LayerCalcTest, FitThatWritesNothingBackAddsNoTrial)
 {
     ReadyPlane();
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
-    LC().Computed = false;
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
+    calc.Computed = false;
     DS().LayerLink(1) = -1; // both layers fixed: nothing to fit
     DS().LayerLink(2) = -1;
     svc.clear();
-    EXPECT_FALSE(Shown(RunAutofit()));
+    EXPECT_FALSE(Shown(RunAutofit(calc)));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("No independent parameter.    "));
     EXPECT_EQ(MS().CalcState, CalcIdle);
     EXPECT_EQ(MS().HistThick(2, 1), 0.0) << "no trial added";
-    EXPECT_FALSE(LC().Computed);
+    EXPECT_FALSE(calc.Computed);
 }
 
 TEST_F(LayerCalcTest, StoppedFitKeepsWhereItStood)
 {
     ReadyPlane();
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
     // The first minimiser call asks for the stop as a Cancel click would; the fit ends before the next one.
     static int calls = 0;
     calls = 0;
@@ -290,7 +290,7 @@ TEST_F(LayerCalcTest, StoppedFitKeepsWhereItStood)
         MS().CalcState = CalcStopRequested;
         return 5; // call limit reached: the driver would call again
     });
-    EXPECT_TRUE(Shown(RunAutofit()));
+    EXPECT_TRUE(Shown(RunAutofit(calc)));
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(MS().CalcState, CalcIdle);
     EXPECT_NEAR_REL(MS().LayerThick(1), 0.7, 1e-6);

@@ -103,11 +103,12 @@ TEST_F(SimulationTest, RowCorrectedAndTriedAtItsThicknessesFitsExactly)
     ASSERT_GT(std::fabs(d.SigmaEff(2) / d.SigmaEff(1) - 1), 0.2f);
 
     DS().SelExp = 1;
-    ASSERT_TRUE(Shown(BeginLayerCalc())) << svc.lastText().toStdString();
+    LayerCalcState calc;
+    ASSERT_TRUE(Shown(BeginLayerCalc(calc))) << svc.lastText().toStdString();
     TrialEntries at;
     at.thick[1] = QStringLiteral("0.8");
     at.thick[2] = QStringLiteral("1.5");
-    ASSERT_EQ(Shown(RunTrial(at)), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, at)), TrialOutcome::Computed);
     CalcCells cells;
     Shown(ShowResults(cells));
     EXPECT_LT(MS().HistQ(1), 1e-9);
