@@ -31,7 +31,7 @@ bool FirstResult(const SampleScenario &s)
         return flags == 0 && !OxideLayerThick() && d.Result(1, 1) > 0;
     }
     case SampleKind::Layers: {
-        ModelState &m = MS();
+        ModelState &m = ModelWorkState();
         m.NExpFit = d.AngleDep ? d.NumExper : int16_t(1);
         if (ReportCalc(PrepareModel(d.SelExp))) return false;
         LayerCalcState calc;

@@ -164,11 +164,11 @@ void frmSimul::Form_Load()
     g->setFixedSize(static_cast<int>(w / Grid::twipsPerPixelX()) + 7, static_cast<int>(h / Grid::twipsPerPixelY()) + 6);
 
     txtSimModel->setText(ModelName(d.Settings(Set::Model), d.IslandMode));
-    MS().NExpFit = 1;
+    ModelWorkState().NExpFit = 1;
     txtNoise->setText(FormatNum(SimNoise(), QStringLiteral("##0.0#")));
 
     if (Windows::IsOpen(IdModel)) ReadModelTable();
-    int16_t &flags = MS().ModelErr;
+    int16_t &flags = ModelWorkState().ModelErr;
     flags = 0;
     QString msg;
     CheckModel(flags, msg);
@@ -218,7 +218,7 @@ void frmSimul::cmdCalc_Click(int index)
         accept();
         return;
     }
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     const int x = d.SelExp;
     const int layers = std::clamp<int>(d.NumLayers, 0, MaxLayers);
     for (int i = 1; i <= layers; ++i) {

@@ -27,18 +27,18 @@ struct TrialValues {
 };
 TrialValues Current()
 {
-    return {MS().LayerThick, MS().Coverage};
+    return {ModelWorkState().LayerThick, ModelWorkState().Coverage};
 }
 void Restore(const TrialValues &v)
 {
-    MS().LayerThick = v.thick;
-    MS().Coverage = v.cover;
+    ModelWorkState().LayerThick = v.thick;
+    ModelWorkState().Coverage = v.cover;
 }
 
 Notice RatioFaultNotice(int16_t num)
 {
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     if (num != ErrOverflow) return CalcErrorNotice(MakeCalcError(num));
     QString text = QStringLiteral("Overflow during calculating intensity ratio.");
     for (int j = 1; j <= d.NumLayers; ++j)
@@ -57,7 +57,7 @@ Notices RunModelChecks()
     QString msg;
     CheckModel(flags, msg);
     if (flags < 2) CheckModelSystem(msg, flags);
-    MS().ModelErr = flags;
+    ModelWorkState().ModelErr = flags;
     return CheckNotices(flags, msg);
 }
 
@@ -83,7 +83,7 @@ int16_t ThickRow()
 void LoadThickness(LayerCalcState &Calc)
 {
     const DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     const int x = ThickRow();
     for (int j = 1; j <= d.NumLayers; ++j) {
         const float t = d.ThickRes(x, j);
@@ -100,7 +100,7 @@ bool StoreThickness(LayerCalcState &Calc)
 {
     if (!Calc.Computed) return false;
     DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     const int x = ThickRow();
     for (int j = 1; j <= d.NumLayers; ++j)
         d.ThickRes(x, j) = static_cast<float>(m.LayerThick(j));
@@ -123,8 +123,8 @@ Reported<bool> BeginLayerCalc(LayerCalcState &Calc)
 {
     DataSet &d = DS();
     Calc = LayerCalcState{};
-    MS().CalcState = CalcIdle;
-    MS().NExpFit = d.AngleDep ? std::max<int16_t>(d.NumExper, 1) : int16_t(1);
+    ModelWorkState().CalcState = CalcIdle;
+    ModelWorkState().NExpFit = d.AngleDep ? std::max<int16_t>(d.NumExper, 1) : int16_t(1);
     Reported<bool> run;
     run.notices = PreparationNotices(PrepareModel(d.SelExp));
     LoadThickness(Calc);
@@ -142,7 +142,7 @@ Reported<bool> SwitchExperiment(LayerCalcState &Calc, int16_t Exper)
     d.SelExp = Exper;
     run.notices.append(PreparationNotices(PrepareModel(d.SelExp)));
     LoadThickness(Calc);
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     if (const CalcError err = CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt))
         run.notices.append(CalcErrorNotices(err, FaultInModel));
     run.notices.append(StoreHistory());
@@ -153,7 +153,7 @@ Notices ShowResults(CalcCells &Cells)
 {
     Notices notices;
     DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     const int x = d.SelExp;
     const int n = d.NumElem;
     ClearFpFaults();
@@ -191,7 +191,7 @@ Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entrie
         return run;
     };
     DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     const TrialValues before = Current();
     TrialValues next = before;
     auto read = [](const QString &text, double &into) {
@@ -240,7 +240,7 @@ Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entrie
 Reported<bool> AutofitAccepted()
 {
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     Reported<bool> run;
     float sum = 0;
     for (int j = 1; j <= d.NumLayers; ++j)
@@ -263,7 +263,7 @@ Reported<bool> AutofitAccepted()
 Reported<bool> RunAutofit(LayerCalcState &Calc)
 {
     const DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     m.CalcState = CalcRunning;
     FitRun run;
     if (d.Settings(Set::TubeLayer) == 1 && d.Settings(Set::Model) == ModNanotube) {

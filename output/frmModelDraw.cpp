@@ -34,9 +34,9 @@ DrawModelInput Input(const frmModelDraw &w)
     DrawModelInput in;
     in.selExp = DS().SelExp;
     for (int j = 1; j <= MaxLayers; ++j)
-        in.layerThick[size_t(j)] = MS().LayerThick(j);
-    in.coverage = MS().Coverage;
-    in.oxIdx = MS().OxIdx;
+        in.layerThick[size_t(j)] = ModelWorkState().LayerThick(j);
+    in.coverage = ModelWorkState().Coverage;
+    in.oxIdx = ModelWorkState().OxIdx;
     in.colours = w.Colours;
     in.legend = w.Legend;
     return in;
@@ -114,9 +114,9 @@ void frmModelDraw::Form_Load()
     const int row = d.AngleDep ? 1 : d.SelExp;
     for (int j = 1; j <= std::clamp<int>(d.NumLayers, 0, MaxLayers); ++j) {
         const float v = d.ThickRes(row, j);
-        MS().LayerThick(j) = v == -1 ? 0.0 : double(v);
+        ModelWorkState().LayerThick(j) = v == -1 ? 0.0 : double(v);
     }
-    MS().Coverage = d.CoverRes(row);
+    ModelWorkState().Coverage = d.CoverRes(row);
     if (auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         if (QMdiArea *area = sw->mdiArea())
             connect(area, &QMdiArea::subWindowActivated, this, [this, sw](QMdiSubWindow *active) {

@@ -433,7 +433,7 @@ bool SimulateOxideLayer(const SampleScenario &s, QString &why)
 bool SimulateLayers(const SampleScenario &s, QString &why)
 {
     DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     for (size_t x = 0; x < s.experiments.size(); ++x) {
         const SampleExperiment &ex = s.experiments[x];
         const int xx = static_cast<int>(x) + 1;
@@ -642,7 +642,7 @@ const std::vector<SampleScenario> &SampleScenarios()
 bool BuildSample(const SampleScenario &s, float noise, QString &why)
 {
     InitData(DefaultsFrom::Built);
-    MS() = ModelState{};
+    ModelWorkState() = ModelState{};
     DataSet &d = DS();
     if (std::strlen(s.title) > 80 || std::strlen(s.file) == 0) {
         why = QStringLiteral("the title is longer than a data set holds");

@@ -421,7 +421,7 @@ void frmCalculation::grid_DblClick()
         QString msg;
         CheckModel(flags, msg);
         if (flags < 2) CheckModelSystem(msg, flags);
-        MS().ModelErr = flags;
+        ModelWorkState().ModelErr = flags;
         if (flags & (1 << BitSystemErr)) {
             ShowCheckMessages(flags, msg, MsgButtons::Ok);
             d.FitOmit(k) = 0;
@@ -440,7 +440,7 @@ void frmCalculation::grid_MouseMove()
     Grid *g = grdEntry;
     QString tip;
     const int r = g->MouseRow(), c = g->MouseCol();
-    if (MS().CalcState == CalcIdle && r >= FirstElemRow && r <= LastElemRow) {
+    if (ModelWorkState().CalcState == CalcIdle && r >= FirstElemRow && r <= LastElemRow) {
         if (c == 0) tip = QStringLiteral("Change omit");
         if (c == NameCol) tip = QStringLiteral("Select basis");
     }
@@ -459,7 +459,7 @@ void frmCalculation::cboExper_Click()
 {
     DataSet &d = DS();
     const int16_t next = static_cast<int16_t>(cboExper->currentIndex() + 1);
-    if (MS().CalcState != CalcIdle || next == d.SelExp) {
+    if (ModelWorkState().CalcState != CalcIdle || next == d.SelExp) {
         const QSignalBlocker block(cboExper);
         cboExper->setCurrentIndex(d.SelExp - 1);
         return;
@@ -478,7 +478,7 @@ void frmCalculation::cboExper_Click()
 
 void frmCalculation::cmdCalc_Click(int index)
 {
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     switch (index) {
     case 0:
         if (m.CalcState != CalcIdle) return;
@@ -547,7 +547,7 @@ void frmCalculation::Autofit()
 
 void frmCalculation::closeEvent(QCloseEvent *e)
 {
-    if (MS().CalcState != CalcIdle) {
+    if (ModelWorkState().CalcState != CalcIdle) {
         e->ignore();
         return;
     }
@@ -557,7 +557,7 @@ void frmCalculation::closeEvent(QCloseEvent *e)
 void frmCalculation::reject()
 {
     // Esc is Cancel: while a fit runs, its stop request.
-    if (MS().CalcState != CalcIdle) {
+    if (ModelWorkState().CalcState != CalcIdle) {
         cmdCalc_Click(1);
         return;
     }
@@ -566,7 +566,7 @@ void frmCalculation::reject()
 
 void frmCalculation::done(int r)
 {
-    if (MS().CalcState != CalcIdle) return;
+    if (ModelWorkState().CalcState != CalcIdle) return;
     Unload();
     QDialog::done(r);
 }

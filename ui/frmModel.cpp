@@ -124,7 +124,7 @@ bool frmModel::Form_QueryUnload(int)
     QString text;
     CheckModel(flags, text);
     if (flags < 2) CheckModelSystem(text, flags);
-    MS().ModelErr = flags;
+    ModelWorkState().ModelErr = flags;
     return ShowCheckMessages(flags, text, MsgButtons::OkCancel) != MsgAnswer::Cancel;
 }
 

@@ -169,7 +169,7 @@ void LoadModelResTable()
         int16_t flags = 0;
         QString msg;
         CheckModel(flags, msg);
-        MS().ModelErr = flags;
+        ModelWorkState().ModelErr = flags;
         ShowCheckMessages(flags, msg, MsgButtons::Ok);
         if (flags >= 2) return;
         if (const CalcError err = OxideLayerThick()) CalcErrorMsg(err);
@@ -222,7 +222,7 @@ void frmModelRes::grid_Click()
     int x = 0;
     if (!WholeRowSelected(x)) return;
     d.SelExp = static_cast<int16_t>(d.AngleDep ? 1 : x);
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     for (int j = 1; j <= d.NumLayers; ++j) {
         const float t = d.ThickRes(d.SelExp, j);
         m.LayerThick(j) = t == -1.0f ? 0.0 : static_cast<double>(t);

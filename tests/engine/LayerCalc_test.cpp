@@ -90,7 +90,7 @@ TEST_F(LayerCalcTest, EmptyHistoryShowsZerosAndTheMeasuredSquares)
         for (int t = 1; t <= 3; ++t)
             EXPECT_EQ(cells.ratio[t][k], QStringLiteral("0.000"));
     }
-    EXPECT_NEAR_REL(MS().HistQ(1), q, 1e-12);
+    EXPECT_NEAR_REL(ModelWorkState().HistQ(1), q, 1e-12);
     EXPECT_EQ(cells.q[2], QStringLiteral("0.0000"));
     EXPECT_EQ(cells.thick[3][2], QStringLiteral("0.00"));
     EXPECT_TRUE(cells.cover[1].isEmpty()) << "no coverage row without islands";
@@ -102,7 +102,7 @@ TEST_F(LayerCalcTest, TrialAtTheTruthGivesAZeroQSum)
     ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
     CalcCells cells;
     Shown(ShowResults(cells));
-    EXPECT_LT(MS().HistQ(1), 1e-10);
+    EXPECT_LT(ModelWorkState().HistQ(1), 1e-10);
     EXPECT_EQ(cells.q[1], QStringLiteral("0.0000"));
     EXPECT_EQ(cells.thick[1][1], QStringLiteral("0.80"));
     EXPECT_EQ(cells.thick[1][2], QStringLiteral("1.50"));
@@ -127,8 +127,8 @@ TEST_F(LayerCalcTest, MissingMeasurementStillCountsInTheQSum)
     Shown(ShowResults(cells));
     EXPECT_EQ(cells.measured[3], QStringLiteral("0.000"));
     EXPECT_EQ(cells.diff[3], QStringLiteral(" "));
-    const double r = MS().HistRatio(1, 3);
-    EXPECT_NEAR_REL(MS().HistQ(1), r * r, 1e-5);
+    const double r = ModelWorkState().HistRatio(1, 3);
+    EXPECT_NEAR_REL(ModelWorkState().HistQ(1), r * r, 1e-5);
 }
 
 TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
@@ -158,10 +158,10 @@ TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
             EXPECT_TRUE(svc.messages.empty());
             EXPECT_EQ(svc.beeps, 1);
         }
-        EXPECT_EQ(MS().LayerThick(1), 0.5);
-        EXPECT_EQ(MS().LayerThick(2), 1.0);
-        EXPECT_EQ(MS().Coverage, 0.5);
-        EXPECT_EQ(MS().HistThick(2, 1), 0.0) << "no trial added";
+        EXPECT_EQ(ModelWorkState().LayerThick(1), 0.5);
+        EXPECT_EQ(ModelWorkState().LayerThick(2), 1.0);
+        EXPECT_EQ(ModelWorkState().Coverage, 0.5);
+        EXPECT_EQ(ModelWorkState().HistThick(2, 1), 0.0) << "no trial added";
     }
 }
 
@@ -176,9 +176,9 @@ TEST_F(LayerCalcTest, FailedModelCalculationAddsNoTrial)
     ASSERT_FALSE(svc.messages.empty());
     EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("model calculation")))
         << svc.messages[0].text.toStdString();
-    EXPECT_EQ(MS().LayerThick(1), double(0.8f)); // typed values are single precision
-    EXPECT_EQ(MS().HistThick(1, 1), double(0.8f));
-    EXPECT_EQ(MS().HistThick(2, 1), 0.0);
+    EXPECT_EQ(ModelWorkState().LayerThick(1), double(0.8f)); // typed values are single precision
+    EXPECT_EQ(ModelWorkState().HistThick(1, 1), double(0.8f));
+    EXPECT_EQ(ModelWorkState().HistThick(2, 1), 0.0);
 }
 
 TEST_F(LayerCalcTest, OnlyComputedTrialsAreStored)
@@ -187,9 +187,9 @@ TEST_F(LayerCalcTest, OnlyComputedTrialsAreStored)
     DS().ThickRes(2, 1) = 0.7f;
     DS().CoverRes(2) = -1;
     LoadThickness(calc);
-    EXPECT_EQ(MS().LayerThick(1), double(0.7f));
-    EXPECT_EQ(MS().LayerThick(2), 0.0) << "the empty marker reads as 0";
-    EXPECT_EQ(MS().Coverage, 0.0);
+    EXPECT_EQ(ModelWorkState().LayerThick(1), double(0.7f));
+    EXPECT_EQ(ModelWorkState().LayerThick(2), 0.0) << "the empty marker reads as 0";
+    EXPECT_EQ(ModelWorkState().Coverage, 0.0);
     EXPECT_FALSE(StoreThickness(calc)) << "nothing computed since loading";
     EXPECT_EQ(DS().ThickRes(2, 2), -1.0f);
     EXPECT_FALSE(calc.ThickChanged);
@@ -227,9 +227,9 @@ TEST_F(LayerCalcTest, AutofitRefusals)
     };
     for (const Case &c : cases) {
         svc.clear();
-        MS().LayerThick(1) = c.thick1;
-        MS().LayerThick(2) = c.thick2;
-        MS().HistQ(1) = c.q;
+        ModelWorkState().LayerThick(1) = c.thick1;
+        ModelWorkState().LayerThick(2) = c.thick2;
+        ModelWorkState().HistQ(1) = c.q;
         EXPECT_EQ(Shown(AutofitAccepted()), c.accepted) << c.q;
         if (c.accepted) {
             EXPECT_TRUE(svc.messages.empty());
@@ -249,13 +249,13 @@ TEST_F(LayerCalcTest, FitFromATrialRecoversTheThicknesses)
     Shown(ShowResults(cells));
     ASSERT_TRUE(Shown(AutofitAccepted()));
     ASSERT_TRUE(Shown(RunAutofit(calc)));
-    EXPECT_EQ(MS().CalcState, CalcIdle);
-    EXPECT_NEAR_REL(MS().LayerThick(1), 0.8, 1e-3);
-    EXPECT_NEAR_REL(MS().LayerThick(2), 1.5, 1e-3);
-    EXPECT_EQ(MS().HistThick(1, 1), MS().LayerThick(1)) << "the fit is the newest trial";
-    EXPECT_EQ(MS().HistThick(2, 1), double(0.6f));
+    EXPECT_EQ(ModelWorkState().CalcState, CalcIdle);
+    EXPECT_NEAR_REL(ModelWorkState().LayerThick(1), 0.8, 1e-3);
+    EXPECT_NEAR_REL(ModelWorkState().LayerThick(2), 1.5, 1e-3);
+    EXPECT_EQ(ModelWorkState().HistThick(1, 1), ModelWorkState().LayerThick(1)) << "the fit is the newest trial";
+    EXPECT_EQ(ModelWorkState().HistThick(2, 1), double(0.6f));
     Shown(ShowResults(cells));
-    EXPECT_LT(MS().HistQ(1), 1e-6);
+    EXPECT_LT(ModelWorkState().HistQ(1), 1e-6);
     EXPECT_TRUE(calc.Computed);
 }
 
@@ -270,8 +270,8 @@ TEST_F(LayerCalcTest, FitThatWritesNothingBackAddsNoTrial)
     EXPECT_FALSE(Shown(RunAutofit(calc)));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("No independent parameter.    "));
-    EXPECT_EQ(MS().CalcState, CalcIdle);
-    EXPECT_EQ(MS().HistThick(2, 1), 0.0) << "no trial added";
+    EXPECT_EQ(ModelWorkState().CalcState, CalcIdle);
+    EXPECT_EQ(ModelWorkState().HistThick(2, 1), 0.0) << "no trial added";
     EXPECT_FALSE(calc.Computed);
 }
 
@@ -287,12 +287,12 @@ TEST_F(LayerCalcTest, StoppedFitKeepsWhereItStood)
                     double *) {
         ++calls;
         x[0] = 0.7;
-        MS().CalcState = CalcStopRequested;
+        ModelWorkState().CalcState = CalcStopRequested;
         return 5; // call limit reached: the driver would call again
     });
     EXPECT_TRUE(Shown(RunAutofit(calc)));
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(MS().CalcState, CalcIdle);
-    EXPECT_NEAR_REL(MS().LayerThick(1), 0.7, 1e-6);
-    EXPECT_EQ(MS().HistThick(1, 1), MS().LayerThick(1));
+    EXPECT_EQ(ModelWorkState().CalcState, CalcIdle);
+    EXPECT_NEAR_REL(ModelWorkState().LayerThick(1), 0.7, 1e-6);
+    EXPECT_EQ(ModelWorkState().HistThick(1, 1), ModelWorkState().LayerThick(1));
 }

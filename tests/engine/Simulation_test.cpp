@@ -51,8 +51,8 @@ class SimulationTest : public ModelTest {
     // The row of experiment 1 at (0.8, 1.5).
     SimulRow Compute()
     {
-        MS().LayerThick = Thicknesses({0.8, 1.5});
-        MS().Coverage = 0;
+        ModelWorkState().LayerThick = Thicknesses({0.8, 1.5});
+        ModelWorkState().Coverage = 0;
         SimulRow row = SimulCompute(1);
         ShowNotices(row.notices);
         return row;
@@ -111,7 +111,7 @@ TEST_F(SimulationTest, RowCorrectedAndTriedAtItsThicknessesFitsExactly)
     ASSERT_EQ(Shown(RunTrial(calc, at)), TrialOutcome::Computed);
     CalcCells cells;
     Shown(ShowResults(cells));
-    EXPECT_LT(MS().HistQ(1), 1e-9);
+    EXPECT_LT(ModelWorkState().HistQ(1), 1e-9);
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
 }
 

@@ -176,8 +176,8 @@ TEST_F(ChartWindowTest, LayerCalculationComparisonThroughTheWindow)
     DataSet &d = DS();
     d.SelExp = 1;
     d.BaseElem = 1;
-    MS().HistRatio(1, 1) = 1.0;
-    MS().HistRatio(1, 2) = 2.5;
+    ModelWorkState().HistRatio(1, 1) = 1.0;
+    ModelWorkState().HistRatio(1, 2) = 2.5;
     w->CGini();
     EXPECT_EQ(w->graChart->data.Type(), ChartType::Compare);
     w->CGredraw();
