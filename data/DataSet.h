@@ -107,8 +107,7 @@ struct DataSet {
 
     // ---- Parameter tables
     Vec<int16_t, 15> Settings; // indexed by Set:: (data/Slots.h)
-    ModelCode Geometry() const { return static_cast<ModelCode>(Settings(Set::Model)); }
-    LengthUnitCode LengthUnit() const { return static_cast<LengthUnitCode>(Settings(Set::LengthUnit)); }
+    ModelType Geometry() const { return static_cast<ModelType>(Settings(Set::Model)); }
     Vec<float, 7> SetSingles; // indexed by Single::
     Vec<int16_t, 4> LibOpt;   // indexed by LibOption::
     int16_t CSExplicit = 5;
@@ -140,6 +139,9 @@ struct DataSet {
     float TubeInnerR = 0;  // length unit
     int16_t MLRepeat = 1;
     int16_t IslandMode = 0;
+    // Rows the model grids add for islands (the island type row of the model, the coverage row of the layer
+    // calculation and of the simulation): 1 with islands, else 0.
+    int IslandRowOffset() const { return IslandMode == 1 ? 1 : 0; }
     bool AutoCover = false;
     bool AngleDep = false;
     bool ModelDefined = false;

@@ -9,7 +9,7 @@ constexpr int16_t ProgVersion = 783;     // shown as 7.83
 constexpr int16_t DataFileVersion = 310; // shown as 3.10
 
 // Write results of SaveDataFile.
-enum SaveResultCode : int16_t {
+enum SaveResult : int16_t {
     SaveWritten = 0,
     SaveFailed = 1,       // a run-time error; reported by the writer
     SaveNotesRefused = 2, // the notes window kept its text; nothing written
@@ -37,7 +37,7 @@ struct FileIOHooks {
 };
 FileIOHooks &FileHooks();
 
-// Writes the data set as a data file, or as a template when IsTemplate is set; the value is a SaveResultCode,
+// Writes the data set as a data file, or as a template when IsTemplate is set; the value is a SaveResult,
 // the notices say why a write failed. The questions that can stop a save (a title, texts a file cannot store)
 // are asked on the way.
 Reported<int16_t> SaveDataFile(const QString &fileName);

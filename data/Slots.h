@@ -9,26 +9,26 @@
 
 namespace Set {
 enum Index : int {
-    Model = 1,        // model geometry, ModelCode
-    Source = 2,       // X-ray source, SourceCode
-    CrossSection = 3, // cross-section set, CrossSectionCode (user values: DataSet::CSExplicit)
-    IMFP = 4,         // IMFP methods packed: structure method * 256 + homogeneous method (IMFPMethodCode)
+    Model = 1,        // model geometry, ModelType
+    Source = 2,       // X-ray source, XraySource
+    CrossSection = 3, // cross-section set, CrossSectionSet (user values: DataSet::CSExplicit)
+    IMFP = 4,         // IMFP methods packed: structure method * 256 + homogeneous method (IMFPMethod)
     ContamPerExp = 5, // 1: a contamination factor per experiment
-    Contam = 6,       // contamination method, ContamCode
-    Angular = 7,      // angular correction, AngularCode
-    Transmission = 8, // transmission correction, TransCode
-    Multiline = 9,    // multiline approach, MultilineCode
+    Contam = 6,       // contamination method, ContaminationMethod
+    Angular = 7,      // angular correction, AngularCorrection
+    Transmission = 8, // transmission correction, TransmissionType
+    Multiline = 9,    // multiline approach, MultilineApproach
     MeanAtWCalc = 10, // 1: mean atomic weight calculated from the composition
     IMFPPerExp = 11,  // 1: IMFP data per experiment (else row 1 serves all)
     Islands = 12,     // 1: islands instead of layers (structure models)
     SingleRow = 13,   // 1: single row of spheres
     TubeLayer = 14,   // 1: modified tube layer (nanotube)
-    LengthUnit = 15,  // LengthUnitCode
+    LengthUnit = 15,  // length unit of all lengths, LengthUnit
     Count = 15
 };
 }
 
-enum ModelCode : int16_t {
+enum ModelType : int16_t {
     ModHomogen = 0,
     ModOxide = 1,
     ModPlane = 2,
@@ -37,9 +37,9 @@ enum ModelCode : int16_t {
     ModPolyhedron = 5,
     ModNanotube = 6
 };
-enum SourceCode : int16_t { SrcMgK = 0, SrcAlK = 1, SrcOther = 2 };
-enum CrossSectionCode : int16_t { CsNone = 0, CsScofield = 1, CsEvans = 2, CsWagner = 3, CsNefedov = 4 };
-enum IMFPMethodCode : int16_t {
+enum XraySource : int16_t { SrcMgK = 0, SrcAlK = 1, SrcOther = 2 };
+enum CrossSectionSet : int16_t { CsNone = 0, CsScofield = 1, CsEvans = 2, CsWagner = 3, CsNefedov = 4 };
+enum IMFPMethod : int16_t {
     ImfpNone = 0,
     ImfpExplicit = 1,
     ImfpExponential = 2,
@@ -49,11 +49,11 @@ enum IMFPMethodCode : int16_t {
     ImfpGries = 6,
     ImfpCumpsonSeah = 7
 };
-enum ContamCode : int16_t { ContamNone = 0, ContamEvans = 1, ContamTarvo = 2, ContamExplicit = 3 };
-enum AngularCode : int16_t { AngNone = 0, AngReilman = 1, AngReilmanEbel = 2 };
-enum TransCode : int16_t { TransNone = 0, TransFAT = 1, TransFRR = 2, TransExponential = 3, TransFromFile = 4 };
-enum MultilineCode : int16_t { MlNone = 0, MlAverage = 1, MlEbel = 2, MlMain = 3 };
-enum LengthUnitCode : int16_t { UnitNm = 0, UnitAngstrom = 1 };
+enum ContaminationMethod : int16_t { ContamNone = 0, ContamEvans = 1, ContamTarvo = 2, ContamExplicit = 3 };
+enum AngularCorrection : int16_t { AngNone = 0, AngReilman = 1, AngReilmanEbel = 2 };
+enum TransmissionType : int16_t { TransNone = 0, TransFAT = 1, TransFRR = 2, TransExponential = 3, TransFromFile = 4 };
+enum MultilineApproach : int16_t { MlNone = 0, MlAverage = 1, MlEbel = 2, MlMain = 3 };
+enum LengthUnit : int16_t { UnitNm = 0, UnitAngstrom = 1 };
 
 // The method of one half of the packed IMFP code: which 1 the homogeneous model's (low byte), 2 the structure
 // models' (high byte), anything else None; a code above 7 reads as None.
@@ -170,4 +170,4 @@ enum BlockId : int16_t {
 
 // ---------------------------------------------------------------- the check-message flag word
 
-enum CheckBit : int { BitWarning = 0, BitModelErr = 1, BitGeomErr = 2, BitSystemErr = 3, BitParamList = 4 };
+enum CheckFlags : int { BitWarning = 0, BitModelErr = 1, BitGeomErr = 2, BitSystemErr = 3, BitParamList = 4 };

@@ -135,7 +135,7 @@ void frmSimul::Form_Load()
     DataSet &d = DS();
     SetUnits();
     const int layers = std::clamp<int>(d.NumLayers, 0, MaxLayers);
-    const int island = d.IslandMode == 1 ? 1 : 0;
+    const int island = d.IslandRowOffset();
     Grid *g = grdEntry;
     g->setRows(layers + island + 1);
     g->setCols(3);

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // Result types (list 1202): bit 0 ratio, bit 1 oxide basis, bit 2 mass basis.
-enum ResultTypeCode : int16_t {
+enum ResultType : int16_t {
     ResAtomicPct = 0,
     ResAtomicRatio = 1,
     ResOxidePct = 2,

@@ -45,7 +45,7 @@ struct SampleScenario {
     const char *title; // at most 80 characters
     const char *shows; // one sentence on what the example shows
     SampleKind kind;
-    int16_t geometry;             // ModelCode
+    int16_t geometry;             // ModelType
     int16_t resType = 0;          // result type opened (0 atomic %)
     int16_t labelSet = 0;         // 3 time, 4 tilt, 5 temperature; 0 names only
     int16_t labelUnit = 0;        // UnitIdx of that label set
@@ -53,7 +53,7 @@ struct SampleScenario {
     bool intensityWindow = false; // the layout opens the Intensity window
     bool depthColumn = false;     // composition with a depth column (needs time labels and a sputter rate)
     float sputterRate = 0;        // length unit per time unit
-    int16_t multiline = 0;        // MultilineCode (0 none)
+    int16_t multiline = 0;        // MultilineApproach (0 none)
     bool exchange = false;        // written as a reduced data exchange file
     std::vector<SampleLine> lines;
     std::vector<SampleMaterial> materials{};

@@ -39,7 +39,7 @@ void ClearGrid(GridForm *w, bool saveUndo)
     g->setCurrentCell(g->FixedRows(), g->FixedCols());
     g->setRowSel(g->Rows() - 1);
     g->setColSel(g->Cols() - 1);
-    if (saveUndo) PushUndo(UndoClearTable, w);
+    if (saveUndo) PushUndo(UndoActClearTable, w);
     g->setFillStyle(Grid::FillRepeat);
     g->setText(QString());
     g->setFillStyle(Grid::FillSingle);
@@ -55,7 +55,7 @@ void GridKeyDown(GridForm *w, int &keyCode, int, int direction)
     switch (keyCode) {
     case Grid::KeyDelete:
         if (header) return; // row numbers and headers are not data
-        if (w->WindowId != IdSimul) PushUndo(UndoDeleteCell, w);
+        if (w->WindowId != IdSimul) PushUndo(UndoActDeleteCell, w);
         g->setText(QString());
         GridEdited(w);
         return;
@@ -292,7 +292,7 @@ bool FinishCellEdit(GridForm *w, bool byCommand)
             return false;
         } else {
             g->setCurrentCell(WinState().ui.EditRow, WinState().ui.EditCol);
-            PushUndo(UndoEditCell, w);
+            PushUndo(UndoActEditCell, w);
             g->setText(text);
             GridEdited(w);
         }
@@ -336,7 +336,7 @@ void CommitCellCalc(GridForm *w, const std::array<int, 5> &range)
     const QString before = g->Text();
     const QString after = EvalCellText(before, err);
     if (after != before) {
-        PushUndo(UndoCalculation, w);
+        PushUndo(UndoActCalculation, w);
         g->setText(after);
     }
 }

@@ -3,12 +3,8 @@
 // opened by a double click, and typed arithmetic (a number or one operation on two numbers).
 #include <QString>
 #include <array>
-#include <cstdint>
 
 class GridForm;
-
-// Undo actions recorded by the cell edits.
-enum CellUndoAction : int16_t { UndoDeleteCell = 3, UndoClearTable = 5, UndoEditCell = 6, UndoCalculation = 7 };
 
 void ClearGrid(GridForm *w, bool saveUndo);
 // direction 1: Enter and Tab move right, 2: down. keyCode may be replaced.

@@ -32,9 +32,6 @@ const QChar Blank = QLatin1Char(' ');
 const QChar VTab = QChar(11); // a word processor's line break inside one paragraph
 const QString CRLF = QStringLiteral("\r\n");
 
-// Undo actions of the commands here.
-enum EditUndoAction : int16_t { UndoCutCells = 1, UndoPasteCells = 2, UndoPasteTable = 4 };
-
 // Blanks only: tabs and line ends are separators here and must survive.
 QString TrimBlanks(const QString &s)
 {
@@ -90,7 +87,7 @@ void PasteTable(GridForm *w)
     g->setCurrentCell(row0, col0);
     g->setRowSel(g->Rows() - 1);
     g->setColSel(g->Cols() - 1);
-    PushUndo(UndoPasteTable, w);
+    PushUndo(UndoActPasteTable, w);
     int16_t shape = 0;
     g->setClip(ParseClipText(QGuiApplication::clipboard()->text(), PastePlain, shape));
     g->setRowSel(1);
@@ -290,7 +287,7 @@ QString SelectionText(const Grid *g)
 void CutCells(GridForm *w)
 {
     Grid *g = w->grdEntry;
-    PushUndo(UndoCutCells, w);
+    PushUndo(UndoActCutCells, w);
     PutClipboard(SelectionText(g));
     g->setFillStyle(Grid::FillRepeat);
     g->setText(QString());
@@ -303,7 +300,7 @@ void PasteCells(GridForm *w)
     Grid *g = w->grdEntry;
     const int16_t mode = PasteModeNow();
     if (ClipboardHasText()) {
-        PushUndo(UndoPasteCells, w);
+        PushUndo(UndoActPasteCells, w);
         int16_t shape = 0;
         QString text = ParseClipText(QGuiApplication::clipboard()->text(), mode, shape);
         const int16_t sel = SelShape(g);

@@ -110,7 +110,7 @@ void SetChildArea(QMdiArea *area)
     reloads = area ? ChangeSubscription(ChAll,
                                         [](const ChangeNote &n) {
                                             if (n.replaced || n.reload == Reload::OnActivate) return;
-                                            RefreshWindows(n.reload == Reload::Rebuild, n.keepFocus);
+                                            RefreshWindows(n.reload == Reload::Rebuild, n.keepFocus, n.what, n.from);
                                         })
                    : ChangeSubscription();
 }
@@ -196,7 +196,7 @@ bool ShowGridWindow(int id, bool open)
     return true;
 }
 
-void RefreshWindows(bool rebuild, bool keepFocus)
+void RefreshWindows(bool rebuild, bool keepFocus, Changes what, int from)
 {
     DataSet &d = DS();
     if (d.NumElem == 0)
@@ -207,12 +207,13 @@ void RefreshWindows(bool rebuild, bool keepFocus)
         for (QMdiSubWindow *sw : theArea->subWindowList(QMdiArea::CreationOrder)) {
             QWidget *w = sw->widget();
             if (!Loaded(sw)) continue;
+            const int id = IdOf(w);
+            if (!(ShownKinds(id) & what) || (!rebuild && id == from)) continue;
             if (sw->isMinimized()) {
                 // Reloaded by its own Activate when restored; until then its grid is not read back.
                 if (auto *f = qobject_cast<GridForm *>(w)) f->Stale = true;
                 continue;
             }
-            const int id = IdOf(w);
             if (qobject_cast<GridForm *>(w) || IsDataWindowId(id)) {
                 const PaintHeld held(w);
                 Windows::Refresh(id, rebuild);
@@ -244,6 +245,26 @@ Changes KindsOf(int id)
         return ChLabels; // typing there names experiments; Omit and Visible say so themselves
     default:
         return 0;
+    }
+}
+
+Changes ShownKinds(int id)
+{
+    // Parameters choose energies, label columns, units and the model's layout: every table shows them.
+    constexpr Changes everyTable = ChElements | ChParameters;
+    switch (id) {
+    case IdElements:
+        return everyTable;
+    case IdIntensity:
+        return everyTable | ChIntensities | ChExpRows | ChLabels;
+    case IdIMFPs:
+        return everyTable | ChIMFPs | ChExpRows | ChLabels;
+    case IdModel:
+        return everyTable | ChModel | ChModelIMFPs | ChResultView; // the omit marks of the fit
+    case IdModIMFPs:
+        return everyTable | ChModel | ChModelIMFPs;
+    default:
+        return ChAll & ~ChNotes;
     }
 }
 

@@ -30,12 +30,18 @@ GridForm *FindGridForm(int id);
 QWidget *ActiveChild();
 int ActiveChildId();
 
-void RefreshWindows(bool rebuild, bool keepFocus);
+// Reloads the open windows that show any of the kinds in what (all by default), rebuilding their tables when
+// rebuild; a window minimized meanwhile reloads when restored. A plain reload passes over the window the change
+// came from (from), which shows it already; a rebuild does not.
+void RefreshWindows(bool rebuild, bool keepFocus, Changes what = ChAll, int from = -1);
 // What rows of experiments and of element lines carry: inserting, deleting, moving or restoring them changes all.
 constexpr Changes ExpRowKinds = ChExpRows | ChIntensities | ChLabels | ChIMFPs | ChThickness;
 constexpr Changes ElemRowKinds = ChElements | ChIntensities | ChIMFPs | ChModel | ChModelIMFPs;
 // The kinds of data (data/Changes.h) that a window's table holds; 0 for a window that holds none of the data set.
 Changes KindsOf(int id);
+// The kinds of data a window shows: a change of one of them reloads it. Everything for a window of results (the
+// results follow from almost all of the data set) and for one not listed.
+Changes ShownKinds(int id);
 // A cell of the window's table was typed, cleared, pasted or cycled: the window shows it already, the data set
 // takes it when the grid is stored. nullptr: the active table window.
 void GridEdited(const GridForm *w);

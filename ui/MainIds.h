@@ -1,7 +1,7 @@
 #pragma once
 // Window ids: every window has a fixed number that dispatches commands on the active window, indexes the
 // open-window flags and names windows in undo steps and the workspace file.
-enum WindowIdCode : int {
+enum WindowId : int {
     IdMain = 0,
     IdElements = 1,
     IdIntensity = 2,

@@ -12,7 +12,7 @@
 class GridForm;
 
 // What a step undoes; the caption of the pop-up's Undo names it.
-enum UndoActionCode : int16_t {
+enum UndoAction : int16_t {
     UndoActCutCells = 1,
     UndoActPasteCells = 2,
     UndoActDeleteCell = 3,

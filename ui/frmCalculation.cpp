@@ -71,11 +71,6 @@ class ProgressToBar final : public Services {
     QProgressBar *bar_;
 };
 
-int I()
-{
-    return DS().IslandMode == 1 ? 1 : 0;
-}
-
 } // namespace
 
 frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
@@ -151,7 +146,7 @@ void frmCalculation::BuildGrid()
 {
     const DataSet &d = DS();
     Grid *g = grdEntry;
-    const int n = d.NumElem, L = d.NumLayers, i = I();
+    const int n = d.NumElem, L = d.NumLayers, i = d.IslandRowOffset();
     LastElemRow = n;
     FirstEntryRow = n + 2;
     LastEntryRow = n + L + i + 1;

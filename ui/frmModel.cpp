@@ -33,11 +33,6 @@ frmModel *Window()
     return static_cast<frmModel *>(FindGridForm(IdModel));
 }
 
-int I()
-{
-    return DS().IslandMode == 1 ? 1 : 0;
-}
-
 // A number cell of the model: blank (zero, the crossing marker or nothing typed) reads as 0.
 float ReadCell(const Grid *g, int r, int c)
 {
@@ -143,8 +138,9 @@ void frmModel::Form_Resize()
 
 void frmModel::SetEntryRange()
 {
-    const int n = DS().NumElem;
-    EntryRange = {0, 2, 7, I() + 3, I() + 5 + 2 * n};
+    const DataSet &d = DS();
+    const int i = d.IslandRowOffset();
+    EntryRange = {0, 2, 7, i + 3, i + 5 + 2 * d.NumElem};
 }
 
 void frmModel::StoreGrid()
@@ -166,7 +162,7 @@ void frmModel::FormatTable()
 {
     const DataSet &d = DS();
     Grid *g = grdEntry;
-    const int i = I(), n = d.NumElem;
+    const int i = d.IslandRowOffset(), n = d.NumElem;
     g->setCols(9);
     g->setRows(2 * n + i + 6);
     g->setFixedRows(1);
@@ -207,7 +203,7 @@ void frmModel::MarkIMFP()
 {
     const DataSet &d = DS();
     Grid *g = grdEntry;
-    const int i = I(), n = d.NumElem;
+    const int i = d.IslandRowOffset(), n = d.NumElem;
     auto mark = [&](int j, int c) {
         for (int e = 1; e <= n; ++e) {
             if (d.LayerComp(j, e) == 0)
@@ -230,7 +226,7 @@ void LoadModelTable()
     const int n = d.NumElem;
     if (n == 0) return;
     Grid *g = w->grdEntry;
-    const int i = I();
+    const int i = d.IslandRowOffset();
     g->setRows(2 * n + i + 6);
     g->setTextMatrix(5, 0, QString());
     g->setTextMatrix(i + 5, 0, QStringLiteral("0"));
@@ -272,7 +268,7 @@ static void CopyModelTable()
     const int n = d.NumElem;
     if (n == 0) return;
     Grid *g = w->grdEntry;
-    const int i = I();
+    const int i = d.IslandRowOffset();
     const QString types = ResStr(ResLayerTypes);
     d.NumLayers = 0;
     for (int j = 0; j <= MaxLayers; ++j) {
@@ -340,7 +336,7 @@ void frmModel::grid_KeyDown(int &keyCode, int shift)
     // The bulk is neither an island nor linked: its grey Type and Link cells take no key, so Enter passes over
     // them to the molecular weight instead of stopping where the next typed characters would be refused.
     Grid *g = grdEntry;
-    const int i = I();
+    const int i = DS().IslandRowOffset();
     while (g->Col() == BulkCol && (g->Row() == i + 2 || (i == 1 && g->Row() == 2)))
         g->setRow(g->Row() + 1);
 }
@@ -350,7 +346,7 @@ void frmModel::grid_KeyPress(int &keyAscii)
     if (keyAscii == 13 || keyAscii == 8) return;
     DataSet &d = DS();
     Grid *g = grdEntry;
-    const int i = I(), n = d.NumElem, r = g->Row(), c = g->Col();
+    const int i = d.IslandRowOffset(), n = d.NumElem, r = g->Row(), c = g->Col();
     const QChar ch(keyAscii);
     if (c < g->FixedCols()) {
         Svc().beep();
@@ -410,7 +406,7 @@ void frmModel::grid_DblClick()
 {
     DataSet &d = DS();
     Grid *g = grdEntry;
-    const int i = I(), n = d.NumElem, r = g->Row(), c = g->Col();
+    const int i = d.IslandRowOffset(), n = d.NumElem, r = g->Row(), c = g->Col();
     const int mr = g->MouseRow(), mc = g->MouseCol();
     if (d.Settings(Set::Model) != ModOxide) {
         if (i == 1 && r == 2 && c >= 2 && c <= 6) {
@@ -439,7 +435,7 @@ void frmModel::grid_MouseDown(int button, int, int, int)
 {
     const Grid *g = grdEntry;
     if (button != Grid::RightButton || g->MouseCol() <= 1 || g->MouseRow() <= 0 || ActiveChild() != this) return;
-    const int i = I();
+    const int i = DS().IslandRowOffset();
     auto listRow = [i](int r) { return r == 2 || r == i + 2; };
     WinState().ui.PopupNoEdit =
         (listRow(g->RowSel()) && listRow(g->Row())) || g->ColSel() == OmitCol || g->Col() == OmitCol;

@@ -77,34 +77,35 @@ frmNotes::frmNotes(bool transMode, QWidget *parent) : QWidget(parent, Qt::Window
     layout->addWidget(txtNotes);
 
     QMenu *file = menuBar->addMenu(QStringLiteral("File"));
-    mnuFileItem[0] = file->addAction(QStringLiteral("Print"));
+    mnuFileItem[NotesFileItem::Print] = file->addAction(QStringLiteral("Print"));
     file->addSeparator();
-    mnuFileItem[2] = file->addAction(QStringLiteral("Exit"));
+    mnuFileItem[NotesFileItem::Exit] = file->addAction(QStringLiteral("Exit"));
     mnuEdit = menuBar->addMenu(QStringLiteral("Edit"));
-    mnuEditItem[0] = mnuEdit->addAction(QStringLiteral("Undo"));
+    mnuEditItem[NotesEditItem::Undo] = mnuEdit->addAction(QStringLiteral("Undo"));
     mnuEdit->addSeparator();
-    mnuEditItem[2] = mnuEdit->addAction(QStringLiteral("Cut"));
-    mnuEditItem[3] = mnuEdit->addAction(QStringLiteral("Copy"));
-    mnuEditItem[3]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    mnuEditItem[4] = mnuEdit->addAction(QStringLiteral("Paste"));
-    mnuEditItem[5] = mnuEdit->addAction(QStringLiteral("Delete"));
+    mnuEditItem[NotesEditItem::Cut] = mnuEdit->addAction(QStringLiteral("Cut"));
+    mnuEditItem[NotesEditItem::Copy] = mnuEdit->addAction(QStringLiteral("Copy"));
+    mnuEditItem[NotesEditItem::Copy]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuEditItem[NotesEditItem::Paste] = mnuEdit->addAction(QStringLiteral("Paste"));
+    mnuEditItem[NotesEditItem::Delete] = mnuEdit->addAction(QStringLiteral("Delete"));
     mnuEdit->addSeparator();
-    mnuEditItem[7] = mnuEdit->addAction(QStringLiteral("Select All"));
-    mnuEditItem[7]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuEditItem[NotesEditItem::SelectAll] = mnuEdit->addAction(QStringLiteral("Select All"));
+    mnuEditItem[NotesEditItem::SelectAll]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     QMenu *format = menuBar->addMenu(QStringLiteral("Format"));
-    mnuFormatItem[0] = format->addAction(QStringLiteral("Word Wrap"));
-    mnuFormatItem[0]->setCheckable(true);
-    mnuFormatItem[1] = format->addAction(QStringLiteral("Font..."));
+    mnuFormatItem[NotesFormatItem::WordWrap] = format->addAction(QStringLiteral("Word Wrap"));
+    mnuFormatItem[NotesFormatItem::WordWrap]->setCheckable(true);
+    mnuFormatItem[NotesFormatItem::Font] = format->addAction(QStringLiteral("Font..."));
     mnuHelp = menuBar->addAction(QStringLiteral("Help"));
     // The text box handles Ctrl+C and Ctrl+A itself; the menu only names the keys.
-    for (QAction *a : {mnuEditItem[3], mnuEditItem[7]})
+    for (QAction *a : {mnuEditItem[NotesEditItem::Copy], mnuEditItem[NotesEditItem::SelectAll]})
         a->setShortcutContext(Qt::WidgetShortcut);
 
-    for (int i : {0, 2})
-        connect(mnuFileItem[i], &QAction::triggered, this, [this, i] { mnuFileItem_Click(i); });
-    for (int i : {0, 2, 3, 4, 5, 7})
-        connect(mnuEditItem[i], &QAction::triggered, this, [this, i] { mnuEditItem_Click(i); });
-    for (int i : {0, 1})
+    // Separators leave a null action.
+    for (int i = 0; i < NotesFileItem::Count; ++i)
+        if (mnuFileItem[i]) connect(mnuFileItem[i], &QAction::triggered, this, [this, i] { mnuFileItem_Click(i); });
+    for (int i = 0; i < NotesEditItem::Count; ++i)
+        if (mnuEditItem[i]) connect(mnuEditItem[i], &QAction::triggered, this, [this, i] { mnuEditItem_Click(i); });
+    for (int i = 0; i < NotesFormatItem::Count; ++i)
         connect(mnuFormatItem[i], &QAction::triggered, this, [this, i] { mnuFormatItem_Click(i); });
     connect(mnuHelp, &QAction::triggered, this, &frmNotes::mnuHelp_Click);
     connect(mnuEdit, &QMenu::aboutToShow, this, &frmNotes::UpdateEditMenu);
@@ -243,7 +244,7 @@ void frmNotes::ShowWrap()
     const bool wrap = WinState().main.NotesWrap == 1;
     txtNotes->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     txtNotes->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    mnuFormatItem[0]->setChecked(wrap);
+    mnuFormatItem[NotesFormatItem::WordWrap]->setChecked(wrap);
 }
 
 // ---------------------------------------------------------------- closing
@@ -320,20 +321,20 @@ void frmNotes::resizeEvent(QResizeEvent *event)
 void frmNotes::UpdateEditMenu()
 {
     const bool selected = txtNotes->textCursor().hasSelection();
-    mnuEditItem[0]->setEnabled(txtNotes->document()->isUndoAvailable());
-    for (int i : {2, 3, 5})
+    mnuEditItem[NotesEditItem::Undo]->setEnabled(txtNotes->document()->isUndoAvailable());
+    for (int i : {NotesEditItem::Cut, NotesEditItem::Copy, NotesEditItem::Delete})
         mnuEditItem[i]->setEnabled(selected);
     const QMimeData *clip = QApplication::clipboard()->mimeData();
-    mnuEditItem[4]->setEnabled(clip && clip->hasText());
-    mnuEditItem[7]->setEnabled(true);
+    mnuEditItem[NotesEditItem::Paste]->setEnabled(clip && clip->hasText());
+    mnuEditItem[NotesEditItem::SelectAll]->setEnabled(true);
 }
 
 void frmNotes::mnuFileItem_Click(int index)
 {
-    if (index == 0) {
+    if (index == NotesFileItem::Print) {
         // The job stays open for further pages of the report.
         UpperWindows().printText(Text() + QStringLiteral("\n"), TransMode);
-    } else if (index == 2) {
+    } else if (index == NotesFileItem::Exit) {
         close();
     }
 }
@@ -341,22 +342,22 @@ void frmNotes::mnuFileItem_Click(int index)
 void frmNotes::mnuEditItem_Click(int index)
 {
     switch (index) {
-    case 0:
+    case NotesEditItem::Undo:
         txtNotes->undo();
         break;
-    case 2:
+    case NotesEditItem::Cut:
         txtNotes->cut();
         break;
-    case 3:
+    case NotesEditItem::Copy:
         txtNotes->copy();
         break;
-    case 4:
+    case NotesEditItem::Paste:
         txtNotes->paste();
         break;
-    case 5:
+    case NotesEditItem::Delete:
         txtNotes->textCursor().removeSelectedText();
         break;
-    case 7:
+    case NotesEditItem::SelectAll:
         txtNotes->selectAll();
         break;
     default:
@@ -367,17 +368,17 @@ void frmNotes::mnuEditItem_Click(int index)
 void frmNotes::mnuFormatItem_Click(int index)
 {
     MainState &s = WinState().main;
-    if (index == 0) {
+    if (index == NotesFormatItem::WordWrap) {
         // One text box: switching the wrap keeps the text, its undo history and its selection.
         s.NotesWrap = static_cast<int16_t>(1 - s.NotesWrap);
         ShowWrap();
         return;
     }
-    if (index != 1) return;
+    if (index != NotesFormatItem::Font) return;
     FontChoice initial{s.NotesFont, s.NotesSize, NotesBold, NotesItalic, NotesColor};
     const auto chosen = FontDlg().choose(initial);
     if (!chosen) {
-        mnuFormatItem[0]->setChecked(s.NotesWrap == 1);
+        mnuFormatItem[NotesFormatItem::WordWrap]->setChecked(s.NotesWrap == 1);
         return; // cancelled: the font stays as it was
     }
     if (!chosen->family.isEmpty()) s.NotesFont = chosen->family;

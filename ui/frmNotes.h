@@ -11,6 +11,18 @@ class QMenuBar;
 class QPlainTextEdit;
 class mdiMain;
 
+// Names of the notes window's menu items, as ui/MenuItems.h names the main window's: each menu's enumeration
+// indexes its action array. Gaps in the numbers are separators.
+namespace NotesFileItem {
+enum Index : int { Print = 0, Exit = 2, Count = 3 };
+}
+namespace NotesEditItem {
+enum Index : int { Undo = 0, Cut = 2, Copy = 3, Paste = 4, Delete = 5, SelectAll = 7, Count = 8 };
+}
+namespace NotesFormatItem {
+enum Index : int { WordWrap = 0, Font = 1, Count = 2 };
+}
+
 // Longest notes text the data set takes.
 inline constexpr int NotesMaxLen = 32767;
 // Caption in transmission mode and the header line of a transmission file.
@@ -53,9 +65,9 @@ class frmNotes final : public QWidget {
     QPlainTextEdit *txtNotes = nullptr;
     QMenuBar *menuBar = nullptr;
     QMenu *mnuEdit = nullptr;
-    std::array<QAction *, 3> mnuFileItem{};   // Print, -, Exit
-    std::array<QAction *, 8> mnuEditItem{};   // Undo, -, Cut, Copy, Paste, Delete, -, Select All
-    std::array<QAction *, 2> mnuFormatItem{}; // Word Wrap, Font...
+    std::array<QAction *, NotesFileItem::Count> mnuFileItem{};
+    std::array<QAction *, NotesEditItem::Count> mnuEditItem{};
+    std::array<QAction *, NotesFormatItem::Count> mnuFormatItem{};
     QAction *mnuHelp = nullptr;
 
   signals:

@@ -440,5 +440,7 @@ void mdiMain::dropEvent(QDropEvent *event)
     const QString path = DroppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
-    OpenDroppedFile(path);
+    // Opened once the drag is over: the save question must not hold the drag source, and the focus given to a
+    // grid must not be taken back when the drag ends and the window manager activates a window.
+    QTimer::singleShot(0, this, [this, path] { OpenDroppedFile(path); });
 }

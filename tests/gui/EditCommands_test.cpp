@@ -511,4 +511,39 @@ TEST_F(EditFixture, APastedTableReachesTheResultsAtOnce)
     EXPECT_EQ(RowText(res->grdEntry, 1), shown);
     EXPECT_TRUE(DS().Modified);
 }
+
+// A change reloads the open windows that show what changed, and those only: a window that shows none of it keeps
+// its grid as it is, and a plain reload passes over the window the change came from (it shows it already).
+TEST_F(EditFixture, AChangeReloadsTheWindowsThatShowIt)
+{
+    GridForm *el = open(ViewItem::Elements, IdElements);
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
+    GridForm *res = open(ViewItem::Results, IdResults);
+    ASSERT_TRUE(el && in && res);
+    const QString mark = QStringLiteral("mark");
+    struct Case {
+        const char *name;
+        Changes what;
+        Reload reload;
+        int from;
+        bool elements, intensity, results; // reloaded
+    };
+    const Case cases[] = {
+        {"intensities from their table", ChIntensities, Reload::Now, IdIntensity, false, false, true},
+        {"intensities from a tool", ChIntensities, Reload::Now, -1, false, true, true},
+        {"labels", ChLabels, Reload::Now, -1, false, true, true},
+        {"parameters", ChParameters, Reload::Now, -1, true, true, true},
+        {"a rebuild from the Composition window", ChLabels, Reload::Rebuild, IdResults, false, true, true},
+        {"only when activated", ChAll, Reload::OnActivate, -1, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (GridForm *w : {el, in, res})
+            w->grdEntry->setTextMatrix(1, 1, mark);
+        DataChanged(c.what, c.reload, c.from);
+        EXPECT_EQ(el->grdEntry->TextMatrix(1, 1) != mark, c.elements);
+        EXPECT_EQ(in->grdEntry->TextMatrix(1, 1) != mark, c.intensity);
+        EXPECT_EQ(res->grdEntry->TextMatrix(1, 1) != mark, c.results);
+    }
+}
 } // namespace

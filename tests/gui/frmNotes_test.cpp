@@ -195,10 +195,10 @@ TEST_F(NotesTest, WordWrapKeepsTheTextAndSurvivesARestart)
     frmNotes *w = OpenWindow();
     Type(w, QStringLiteral(" typed"));
     const QString before = w->Text();
-    EXPECT_FALSE(w->mnuFormatItem[0]->isChecked());
-    w->mnuFormatItem[0]->trigger();
+    EXPECT_FALSE(w->mnuFormatItem[NotesFormatItem::WordWrap]->isChecked());
+    w->mnuFormatItem[NotesFormatItem::WordWrap]->trigger();
     EXPECT_EQ(WinState().main.NotesWrap, 1);
-    EXPECT_TRUE(w->mnuFormatItem[0]->isChecked());
+    EXPECT_TRUE(w->mnuFormatItem[NotesFormatItem::WordWrap]->isChecked());
     EXPECT_EQ(w->txtNotes->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(w->Text(), before);
     EXPECT_TRUE(w->Edited()); // the typing is still there to be saved
@@ -220,28 +220,28 @@ TEST_F(NotesTest, EditMenuFollowsSelectionClipboardAndUndo)
     QApplication::clipboard()->setText(QStringLiteral("O 1s"));
     w->UpdateEditMenu();
     auto on = [w](int i) { return w->mnuEditItem[i]->isEnabled(); };
-    EXPECT_FALSE(on(0));
-    EXPECT_FALSE(on(2) || on(3) || on(5));
-    EXPECT_TRUE(on(4) && on(7));
+    EXPECT_FALSE(on(NotesEditItem::Undo));
+    EXPECT_FALSE(on(NotesEditItem::Cut) || on(NotesEditItem::Copy) || on(NotesEditItem::Delete));
+    EXPECT_TRUE(on(NotesEditItem::Paste) && on(NotesEditItem::SelectAll));
 
-    w->mnuEditItem_Click(7); // Select All
+    w->mnuEditItem_Click(NotesEditItem::SelectAll);
     w->UpdateEditMenu();
-    EXPECT_TRUE(on(2) && on(3) && on(5));
-    w->mnuEditItem_Click(5); // Delete
+    EXPECT_TRUE(on(NotesEditItem::Cut) && on(NotesEditItem::Copy) && on(NotesEditItem::Delete));
+    w->mnuEditItem_Click(NotesEditItem::Delete);
     EXPECT_EQ(w->Text(), QString());
     w->UpdateEditMenu();
-    EXPECT_TRUE(on(0));
-    w->mnuEditItem_Click(0); // Undo
+    EXPECT_TRUE(on(NotesEditItem::Undo));
+    w->mnuEditItem_Click(NotesEditItem::Undo);
     EXPECT_EQ(w->Text(), DS().Notes);
-    w->mnuEditItem_Click(7);
-    w->mnuEditItem_Click(4); // Paste replaces the selection
+    w->mnuEditItem_Click(NotesEditItem::SelectAll);
+    w->mnuEditItem_Click(NotesEditItem::Paste); // replaces the selection
     EXPECT_EQ(w->Text(), QStringLiteral("O 1s"));
 
     QApplication::clipboard()->clear();
     w->txtNotes->moveCursor(QTextCursor::End);
     w->UpdateEditMenu();
-    EXPECT_FALSE(on(4));
-    EXPECT_TRUE(w->mnuFileItem[0]->isEnabled());
+    EXPECT_FALSE(on(NotesEditItem::Paste));
+    EXPECT_TRUE(w->mnuFileItem[NotesFileItem::Print]->isEnabled());
 }
 
 TEST_F(NotesTest, FontDialogAppliesAChoiceAndCancelChangesNothing)
@@ -250,7 +250,7 @@ TEST_F(NotesTest, FontDialogAppliesAChoiceAndCancelChangesNothing)
     WinState().main.NotesFont = QStringLiteral("Courier New");
     WinState().main.NotesSize = 10;
     frmNotes *w = OpenWindow();
-    w->mnuFormatItem_Click(1); // cancelled
+    w->mnuFormatItem_Click(NotesFormatItem::Font); // cancelled
     ASSERT_EQ(fonts.asked.size(), 1u);
     EXPECT_EQ(fonts.asked[0].family, QStringLiteral("Courier New"));
     EXPECT_EQ(fonts.asked[0].size, 10);
@@ -258,7 +258,7 @@ TEST_F(NotesTest, FontDialogAppliesAChoiceAndCancelChangesNothing)
     EXPECT_EQ(w->txtNotes->font().pointSize(), 10);
 
     fonts.answer = FontChoice{QStringLiteral("DejaVu Sans Mono"), 14, true, false, Qt::darkBlue};
-    w->mnuFormatItem_Click(1);
+    w->mnuFormatItem_Click(NotesFormatItem::Font);
     EXPECT_EQ(WinState().main.NotesFont, QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(WinState().main.NotesSize, 14);
     EXPECT_EQ(w->txtNotes->font().pointSize(), 14);
@@ -267,7 +267,7 @@ TEST_F(NotesTest, FontDialogAppliesAChoiceAndCancelChangesNothing)
 
     // An empty name and a size of 0 keep what was there.
     fonts.answer = FontChoice{QString(), 0, false, false, Qt::black};
-    w->mnuFormatItem_Click(1);
+    w->mnuFormatItem_Click(NotesFormatItem::Font);
     EXPECT_EQ(WinState().main.NotesFont, QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(WinState().main.NotesSize, 14);
 }

@@ -1,5 +1,6 @@
 #include "data/FileIO.h"
 #include "data/Slots.h"
+#include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "platform/core/SettingsStore.h"
 #include "support/FaultyFileSystem.h"
@@ -13,6 +14,7 @@
 #include "ui/frmAbout.h"
 #include "ui/frmElements.h"
 #include <QAction>
+#include <QApplication>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -638,16 +640,22 @@ TEST_F(MainWindowTest, SaveKeepsTheLinkTheModeAndTheReadOnlyMark)
 }
 
 namespace {
-// Drop events go straight to the handler: offscreen there is no drag manager to deliver them.
-struct DropTarget : mdiMain {
-    using mdiMain::dropEvent;
-};
+// A drag over the window and the drop, as the drag manager delivers them (the drop goes to the widget that
+// accepted the drag's entry).
+void DragAndDrop(QWidget *target, const QList<QUrl> &urls)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+}
 } // namespace
 
 TEST_F(MainWindowTest, DropOpensLocalFilesOnly)
 {
-    auto m = std::make_unique<DropTarget>();
-    m->Load();
+    auto m = MakeMain();
     m->show();
     MakeData(QStringLiteral("Dropped"));
     const QString data = Path(QStringLiteral("drop.kvd"));
@@ -657,10 +665,9 @@ TEST_F(MainWindowTest, DropOpensLocalFilesOnly)
     const QString cwd = QDir::currentPath();
 
     auto drop = [&m](const QList<QUrl> &urls) {
-        QMimeData mime;
-        mime.setUrls(urls);
-        QDropEvent ev(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        m->dropEvent(&ev);
+        DragAndDrop(m.get(), urls);
+        // The file opens once the drop has returned.
+        QCoreApplication::processEvents();
     };
     drop({QUrl::fromLocalFile(dir.path())}); // a folder
     drop({QUrl(QStringLiteral("https://example.org/x.kvd"))});
@@ -671,8 +678,13 @@ TEST_F(MainWindowTest, DropOpensLocalFilesOnly)
     EXPECT_EQ(DS().NumElem, 0);
     m->MainDialogOpen = false;
 
-    drop({QUrl::fromLocalFile(data)});
+    // The drop handler returns before the file is read (a question asked inside it would hold the drag
+    // source); afterwards a grid has the keyboard, as after File / Open.
+    DragAndDrop(m.get(), {QUrl::fromLocalFile(data)});
+    EXPECT_EQ(DS().NumElem, 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(DS().NumElem, 2);
+    EXPECT_NE(qobject_cast<Grid *>(m->focusWidget()), nullptr);
     EXPECT_EQ(DS().DataFileName, data);
     EXPECT_EQ(m->statusPanels()->PanelText(1), QStringLiteral("Dropped  "));
     EXPECT_EQ(QDir::currentPath(), cwd);
