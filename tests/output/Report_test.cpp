@@ -43,7 +43,7 @@ std::vector<QString> Wrap(const QString &text, bool hard, int usable, bool narro
     ReportRecorder r(2 * 850 + usable + (narrow ? 1250 : 0), 16500);
     r.surface.SetScaleMode(ScaleTwips);
     r.surface.SetFontSize(10);
-    RS().PrnLeft = 850;
+    ReportLayout().PrnLeft = 850;
     r.surface.SetCurrentY(850);
     PrintWrapped(text, hard, narrow);
     std::vector<QString> out;
@@ -67,9 +67,9 @@ TEST_F(ReportTest, DerivedSizesFromTheSettings)
         DS().PrnFontSize = c.size;
         DS().PrnMargin = 2.5f;
         ASSERT_TRUE(PrintHead());
-        EXPECT_EQ(RS().PrnTitleSize, c.title) << c.size;
-        EXPECT_EQ(RS().PrnRuleGap, c.gap) << c.size;
-        EXPECT_EQ(RS().PrnLeft, 1418);
+        EXPECT_EQ(ReportLayout().PrnTitleSize, c.title) << c.size;
+        EXPECT_EQ(ReportLayout().PrnRuleGap, c.gap) << c.size;
+        EXPECT_EQ(ReportLayout().PrnLeft, 1418);
         EndPrint();
     }
     EXPECT_EQ(DS().PrnFontSize, 10); // 0 became the default and stays
@@ -107,7 +107,7 @@ TEST_F(ReportTest, PrintWrappedEndsWhateverTheWidth)
     ReportRecorder r(2 * 850 + 1000, 16500);
     r.surface.SetScaleMode(ScaleTwips);
     r.surface.SetFontSize(10);
-    RS().PrnLeft = 850;
+    ReportLayout().PrnLeft = 850;
     PrintWrapped(QStringLiteral("xyz"), false, true);
     EXPECT_EQ(r.surface.OpsNamed(QStringLiteral("Print")).size(), 3u);
 }
@@ -161,10 +161,10 @@ TEST_F(ReportTest, LabelWidthsOfTheJob)
     d.DepthColOn = true;
     d.UnitLabel(4) = QStringLiteral("nm");
     ASSERT_TRUE(PrintHead());
-    EXPECT_EQ(RS().PrnRowNumW, 300);
-    EXPECT_EQ(RS().LabelPrnWidth[1], 1300 + 300); // the longest label, plus three blanks
-    EXPECT_EQ(RS().LabelPrnWidth[2], QString("Depth (nm)").size() * 100 + 300);
-    EXPECT_EQ(RS().LabelPrnWidth[3], 0);
+    EXPECT_EQ(ReportLayout().PrnRowNumW, 300);
+    EXPECT_EQ(ReportLayout().LabelPrnWidth[1], 1300 + 300); // the longest label, plus three blanks
+    EXPECT_EQ(ReportLayout().LabelPrnWidth[2], QString("Depth (nm)").size() * 100 + 300);
+    EXPECT_EQ(ReportLayout().LabelPrnWidth[3], 0);
     EndPrint();
 }
 
