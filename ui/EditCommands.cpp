@@ -202,8 +202,8 @@ void DeleteRows(GridForm *w)
         SaveDeletedRows(KindElemRows, first, last);
         DeleteElemRows(first, last);
     }
-    UndoInfo(UndoNumElem) = d.NumElem;
-    UndoInfo(UndoNumExpRows) = d.NumExpRows;
+    WinState().rows.UndoInfo(UndoNumElem) = d.NumElem;
+    WinState().rows.UndoInfo(UndoNumExpRows) = d.NumExpRows;
     if (id == IdIntensity)
         DataChanged(ExpRowKinds, Reload::Now);
     else
@@ -234,15 +234,16 @@ void RestoreDeletedRows(int kind)
 void UndoDeleteRowsCmd(GridForm *w)
 {
     DataSet &d = DS();
-    const int kind = UndoInfo(UndoKind);
+    const Vec<int16_t, 6> &info = WinState().rows.UndoInfo;
+    const int kind = info(UndoKind);
     // Element rows come back in the Elements window only, experiment rows in the Intensity window only.
     if (kind <= 0 || kind != w->WindowId) return;
-    const int count = UndoInfo(UndoLast) - UndoInfo(UndoFirst) + 1;
+    const int count = info(UndoLast) - info(UndoFirst) + 1;
     const bool elem = kind == KindElemRows;
-    if (UndoInfo(UndoNumExpRows) != d.NumExpRows || UndoInfo(UndoNumElem) != d.NumElem) {
+    if (info(UndoNumExpRows) != d.NumExpRows || info(UndoNumElem) != d.NumElem) {
         // Rows added since the deletion go when the kept rows would not fit otherwise.
         const int now = elem ? d.NumElem : d.NumExpRows, max = elem ? MaxElem : MaxExp;
-        const int then = elem ? UndoInfo(UndoNumElem) : UndoInfo(UndoNumExpRows);
+        const int then = elem ? info(UndoNumElem) : info(UndoNumExpRows);
         const int dropped = now + count > max ? now - then : 0;
         const MsgAnswer a = AskUndoAnyway(
             QStringLiteral(
@@ -263,7 +264,7 @@ void UndoDeleteRowsCmd(GridForm *w)
         } else if (a == MsgAnswer::No) {
             ClearUndoInfo();
         }
-    } else if (UndoInfo(UndoRearranged) == 1) {
+    } else if (info(UndoRearranged) == 1) {
         const MsgAnswer a = AskUndoAnyway(
             QStringLiteral("Elements or experiments has been rearranged since the last Delete Rows command.    "), 0);
         if (a == MsgAnswer::Yes)

@@ -201,7 +201,8 @@ void mdiMain::UpdateMenus()
     mnuEditItem[EditItem::InsertRow]->setEnabled(rowWindow);
     mnuEditItem[EditItem::DeleteRows]->setEnabled(rowWindow);
     // Kept element rows come back in the Elements window, experiment rows in the Intensity window.
-    mnuEditItem[EditItem::UndoDeleteRows]->setEnabled(UndoInfo(UndoKind) > 0 && UndoInfo(UndoKind) == active);
+    const int keptKind = WinState().rows.UndoInfo(UndoKind);
+    mnuEditItem[EditItem::UndoDeleteRows]->setEnabled(keptKind > 0 && keptKind == active);
     const bool copyable = d.NumElem > 0 && (tableWindow || active == IdResults);
     mnuEditItem[EditItem::CopyTable]->setEnabled(copyable);
     for (QAction *a : mnuCopyto)

@@ -27,8 +27,10 @@ struct ElemRowValues {
     std::array<float, MaxLayers + 1> comp{}, layerImfp{};
 };
 
-// Slot 0 carries the row of a drag move, slots 1..n the rows kept for Undo Delete Rows.
+// Slot 0 carries the row of a drag move, slots 1..n the rows kept for Undo Delete Rows; UndoInfo says which
+// rows are kept (its entries are named in ui/RowManipulation.h).
 struct RowBuffer {
     std::array<ElemRowValues, MaxElem + 1> elem{};
     std::array<ExpRowValues, MaxExp + 1> exp{};
+    Vec<int16_t, 6> UndoInfo;
 };

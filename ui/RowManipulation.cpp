@@ -4,8 +4,6 @@
 #include "ui/GridFramework.h"
 #include "ui/WindowState.h"
 
-Vec<int16_t, 6> UndoInfo;
-
 namespace {
 // The two directions of a transfer between the tables and a row value.
 constexpr auto Load = [](auto &table, auto &value) { value = table; };
@@ -240,7 +238,7 @@ void MoveExpRow(int from, int to)
     DeleteExpRows(from, from);
     InsertExpRow(to);
     PasteExpRows(to, to, 0);
-    UndoInfo(UndoRearranged) = 1;
+    WinState().rows.UndoInfo(UndoRearranged) = 1;
     DataChanged(ExpRowKinds, Reload::Now);
 }
 
@@ -253,20 +251,21 @@ void MoveElemRow(int from, int to)
     DeleteElemRows(from, from);
     InsertElemRow(to);
     PasteElemRows(to, to, 0);
-    UndoInfo(UndoRearranged) = 1;
+    WinState().rows.UndoInfo(UndoRearranged) = 1;
     DataChanged(ElemRowKinds, Reload::Now);
 }
 
 void SaveDeletedRows(int kind, int first, int last)
 {
-    UndoInfo(UndoFirst) = static_cast<int16_t>(first);
-    UndoInfo(UndoLast) = static_cast<int16_t>(last);
-    UndoInfo(UndoRearranged) = 0;
+    Vec<int16_t, 6> &info = WinState().rows.UndoInfo;
+    info(UndoFirst) = static_cast<int16_t>(first);
+    info(UndoLast) = static_cast<int16_t>(last);
+    info(UndoRearranged) = 0;
     if (kind == KindElemRows) {
-        UndoInfo(UndoKind) = KindElemRows;
+        info(UndoKind) = KindElemRows;
         CopyElemRows(first, last, 1);
     } else if (kind == KindExpRows) {
-        UndoInfo(UndoKind) = KindExpRows;
+        info(UndoKind) = KindExpRows;
         CopyExpRows(first, last, 1);
     }
 }
@@ -274,8 +273,9 @@ void SaveDeletedRows(int kind, int first, int last)
 void UndoDeleteRows(int kind)
 {
     DataSet &d = DS();
-    if (UndoInfo(UndoFirst) == 0 && UndoInfo(UndoLast) == 0) return;
-    const int first = UndoInfo(UndoFirst), last = UndoInfo(UndoLast), count = last - first + 1;
+    const Vec<int16_t, 6> &info = WinState().rows.UndoInfo;
+    if (info(UndoFirst) == 0 && info(UndoLast) == 0) return;
+    const int first = info(UndoFirst), last = info(UndoLast), count = last - first + 1;
     if (kind == KindElemRows) {
         ShiftElemRows(d.NumElem, first, last, -1);
         d.NumElem = static_cast<int16_t>(d.NumElem + count);
@@ -315,7 +315,7 @@ void RestoreModelIMFP()
 
 void ClearUndoInfo()
 {
-    UndoInfo.fill(0);
+    WinState().rows.UndoInfo.fill(0);
 }
 
 void ReinsertExpRows(int first, const std::vector<ExpRowValues> &rows)

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-// Entries of UndoInfo (1..6); all 0 when no rows are kept.
+// Entries of the row buffer's UndoInfo (1..6); all 0 when no rows are kept.
 enum RowUndoSlot : int {
     UndoKind = 1,       // 0 none, 1 element rows, 2 experiment rows, -2 experiment rows kept by Clear Table
     UndoFirst = 2,      // first kept row, its index before the deletion
@@ -19,7 +19,6 @@ enum RowUndoSlot : int {
     UndoRearranged = 6  // 1: a row was dragged since the rows were kept
 };
 enum RowKind : int16_t { KindElemRows = 1, KindExpRows = 2, KindClearedExpRows = -2 };
-extern Vec<int16_t, 6> UndoInfo;
 
 // The layer IMFP settings kept by Clear Table of the Model window (valid while DS().ModelIMFPSaved).
 struct LayerIMFPSettings {

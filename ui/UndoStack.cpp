@@ -103,7 +103,7 @@ void RestoreCleared(GridForm *w, const UndoStep &s)
         d.NumExpRows = 0;
         ReinsertExpRows(s.cleared->first, s.cleared->rows);
         // The rows Clear Table kept are back; rows a later Delete Rows kept stay offered.
-        if (UndoInfo(UndoKind) == KindClearedExpRows) ClearUndoInfo();
+        if (WinState().rows.UndoInfo(UndoKind) == KindClearedExpRows) ClearUndoInfo();
     }
     if (id == IdIntensity || id == IdModelRes) StoreLayerThickness();
     if (d.Settings(Set::Model) > ModHomogen && s.cleared && s.cleared->hasLayerIMFP) {
@@ -284,7 +284,7 @@ void ClearUndoStack()
 void KeepClearedExpRows(int first, int last)
 {
     SaveDeletedRows(KindExpRows, first, last);
-    UndoInfo(UndoKind) = KindClearedExpRows;
+    WinState().rows.UndoInfo(UndoKind) = KindClearedExpRows;
     if (auto c = ClearedOfNewest()) {
         c->first = static_cast<int16_t>(first);
         c->last = static_cast<int16_t>(last);

@@ -313,9 +313,9 @@ TEST_F(EditFixture, ClearTableAsksFirstAndEmptiesTheTable)
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 9; ++c)
             EXPECT_EQ(el->grdEntry->TextMatrix(r, c), QString()) << r << "," << c;
-    EXPECT_EQ(UndoInfo(UndoKind), KindClearedExpRows); // the experiment rows, kept for the undo
-    EXPECT_EQ(UndoInfo(UndoFirst), 1);
-    EXPECT_EQ(UndoInfo(UndoLast), 2);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), KindClearedExpRows); // the experiment rows, kept for the undo
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoFirst), 1);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoLast), 2);
     EXPECT_EQ(FindGridForm(IdIntensity), nullptr);
     EXPECT_EQ(d.NumElem, 0);
     EXPECT_EQ(d.NumExper, 0);
@@ -330,7 +330,7 @@ TEST_F(EditFixture, ClearTableOfTheIntensityAndIMFPWindows)
     GridForm *in = open(1, IdIntensity);
     main->mnuEditItem_Click(EditItem::ClearTable);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Clear all data from Intensity window.    \r\nAre you sure?"));
-    EXPECT_EQ(UndoInfo(UndoLast), MaxExp); // every experiment row, per-experiment data included
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoLast), MaxExp); // every experiment row, per-experiment data included
     EXPECT_EQ(d.NumExper, 0);
     EXPECT_EQ(in->grdEntry->TextMatrix(1, 2), QString());
     ReadIntensityTable();
@@ -341,7 +341,7 @@ TEST_F(EditFixture, ClearTableOfTheIntensityAndIMFPWindows)
     ClearUndoInfo();
     main->mnuEditItem_Click(EditItem::ClearTable);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Clear all data from IMFP & Contamination window.    \r\nAre you sure?"));
-    EXPECT_EQ(UndoInfo(UndoKind), 0); // no rows kept by this table
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), 0); // no rows kept by this table
     EXPECT_EQ(imfp->grdEntry->TextMatrix(1, imfp->grdEntry->Cols() - 1), QString());
 }
 
