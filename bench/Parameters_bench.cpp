@@ -68,6 +68,7 @@ void BM_OKHomogeneousToPlane(benchmark::State &state)
         for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})
             Windows::Open(id);
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         auto dlg = std::make_unique<frmParam>(s.main.get());
         dlg->Form_Load();
         dlg->cboModelType->setCurrentIndex(2);
@@ -78,6 +79,8 @@ void BM_OKHomogeneousToPlane(benchmark::State &state)
         if (!Windows::IsOpen(IdModelRes) || !Windows::IsOpen(IdModIMFPs) || Windows::IsOpen(IdResults))
             state.SkipWithError("the windows were not swapped");
         dlg.reset();
+        // Closed windows go as in the program's event loop: kept, they would lengthen every later focus change.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
 }

@@ -7,6 +7,7 @@
 //   const SaveOutcome r = SaveFileBytes(path, bytes);
 //   if (!r.ok) ...  // SaveFailedText(QStringLiteral("transmission file"), r); nothing on disk changed
 #include "platform/core/AtomicFile.h"
+#include "platform/core/WriteFailure.h"
 #include <QByteArray>
 #include <QString>
 
@@ -14,8 +15,3 @@ using SaveOutcome = AtomicWriteResult;
 
 // Writes bytes as the file path. The outcome tells whether the file was written and why not.
 SaveOutcome SaveFileBytes(const QString &path, const QByteArray &bytes);
-
-// The failure message for a write of what that ended with outcome r.
-QString SaveFailedText(const QString &what, const SaveOutcome &r);
-// Why a write failed, in the user's words ("the disk is full").
-QString WriteFailureReason(int sysError);

@@ -11,13 +11,11 @@
 #include "engine/ModelSystem.h"
 #include "engine/StructMod.h"
 #include "platform/core/Services.h"
+#include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MenuItems.h"
-#include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
-#include "ui/frmElements.h"
-#include "ui/frmModel.h"
 #include "ui/mdiMain.h"
 #include <QWidget>
 
@@ -257,10 +255,8 @@ void WizardMachine::StartPage()
                 // Ask for another file; a cancelled dialog then leaves the set as it was.
                 d = before;
                 d.DataFileName.clear();
-                if (mdiMain *m = mdiMain::Main()) {
-                    m->statusPanels()->SetTitle();
-                    m->statusPanels()->ShowFileName();
-                }
+                MainWindow::ShowTitle();
+                MainWindow::ShowFileName();
             } else if (d.DataFileName.isEmpty() && d.NumElem == 0) {
                 step = WizIntro;
             } else if (d.NumElem > 0) {
@@ -284,7 +280,7 @@ void WizardMachine::LibraryLookup()
     page.hint = Hint(104);
     if (d.LibOpt(1) == 0) page.hint += Hint(113);
     ShowNotices(FillFromLibrary(1, d.NumElem));
-    LoadElementsTable();
+    Windows::Refresh(IdElements, false);
     ShowNotices(CheckElements(0).notices);
     if (d.ElemOK) {
         page.nextEnabled = true;
@@ -339,9 +335,9 @@ void WizardMachine::ModelStructure()
         DefaultModelApplied = false;
         DefaultIMFPApplied = false;
     }
-    if (auto *model = static_cast<frmModel *>(FindGridForm(IdModel))) {
+    if (GridForm *model = FindGridForm(IdModel)) {
         model->setFocus(Qt::OtherFocusReason);
-        if (d.NumLayers > 0) model->MarkIMFP();
+        if (d.NumLayers > 0) MarkUnusedModelIMFPs();
     }
     page.nextEnabled = true;
 }

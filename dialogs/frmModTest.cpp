@@ -1,7 +1,7 @@
 #include "dialogs/frmModTest.h"
 
 #include "ui/MainIds.h"
-#include "ui/frmModel.h"
+#include "ui/WindowRegistry.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -96,7 +96,7 @@ frmModTest::~frmModTest() = default;
 
 void frmModTest::Form_Load()
 {
-    ReadModelTable();
+    Windows::Store(IdModel); // the model as typed
     report = RunModelTest();
     lblModPar[0]->setText(report.modelType);
     lblModPar[1]->setText(report.elements);

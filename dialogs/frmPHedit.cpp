@@ -11,7 +11,7 @@
 #include "platform/UpDown.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
-#include "ui/CellEdit.h"
+#include "platform/core/TypedNumber.h"
 #include "ui/MainIds.h"
 #include "ui/WindowRegistry.h"
 
@@ -348,7 +348,7 @@ bool frmPHedit::txtArea_KeyDown(int key)
 
 void frmPHedit::txtArea_KeyPress(int keyAscii)
 {
-    const QString add = FilterKey(keyAscii, true);
+    const QString add = TypedKeyText(keyAscii, true);
     if (!add.isEmpty()) txtArea->insert(add);
 }
 

@@ -17,7 +17,6 @@
 #include "platform/core/Win1252.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
-#include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
 #include "ui/WindowState.h"
 #include "ui/mdiMain.h"
@@ -156,7 +155,7 @@ void frmParam::SuccessPath(int index)
     }
     // Windows follow the model kind and the label choices even when no stored value changed.
     DataChanged(fv.StoredChanged ? ChAll : ChResultView, Reload::Rebuild, IdParam);
-    if (mdiMain *m = mdiMain::Main()) m->statusPanels()->SetTitle();
+    MainWindow::ShowTitle();
     ShowParamSummary();
 
     if (index == 2) {

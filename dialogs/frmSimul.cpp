@@ -12,14 +12,13 @@
 #include "platform/Grid.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
-#include "ui/CellEdit.h"
+#include "platform/core/TypedNumber.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
 #include "ui/WindowState.h"
-#include "ui/frmModel.h"
 #include "ui/mdiMain.h"
 
 #include <QCheckBox>
@@ -98,7 +97,7 @@ frmSimul::frmSimul(QWidget *parent) : ToolDialog(IdSimul, HelpSimul, parent)
     connect(chkShowHomo, &QCheckBox::clicked, this, [this] { chkShowHomo_Toggle(); });
     connect(grdEntry, &Grid::keyPress, this, [this](int &key) {
         const bool numeric = grdEntry->Col() >= 2;
-        const QString add = FilterKey(key, numeric);
+        const QString add = TypedKeyText(key, numeric);
         if (key == 8) {
             QString t = grdEntry->Text();
             t.chop(1);
@@ -167,7 +166,7 @@ void frmSimul::Form_Load()
     ModelWorkState().NExpFit = 1;
     txtNoise->setText(FormatNum(SimNoise(), QStringLiteral("##0.0#")));
 
-    if (Windows::IsOpen(IdModel)) ReadModelTable();
+    Windows::Store(IdModel);
     int16_t &flags = ModelWorkState().ModelErr;
     flags = 0;
     QString msg;

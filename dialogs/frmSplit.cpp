@@ -16,7 +16,6 @@
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
 #include "ui/WindowState.h"
-#include "ui/frmIntensity.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -269,7 +268,7 @@ void frmSplit::Form_Load()
     DataSet &d = DS();
     loading_ = true;
     // The typed intensities first: the lists, the choice and the proposed step follow them.
-    if (Windows::IsOpen(IdIntensity)) ReadIntensityTable();
+    Windows::Store(IdIntensity);
     SplitValidateChoice(WinState().ui.SplitExp, WinState().ui.SplitPair[1], WinState().ui.SplitPair[2]);
     ForgetShownMessages(IdSplit);
 

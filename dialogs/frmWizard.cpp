@@ -4,7 +4,6 @@
 #include "data/Lists.h"
 #include "platform/HelpViewer.h"
 #include "platform/WindowPlace.h"
-#include "ui/Artwork.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MenuItems.h"
@@ -13,6 +12,7 @@
 #include "ui/mdiMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -104,7 +104,7 @@ frmWizard::frmWizard(QWidget *parent)
     const int line = fontMetrics().lineSpacing();
 
     imgWiz = new QLabel(this);
-    imgWiz->setPixmap(ProgramIcon().pixmap(32, 32));
+    imgWiz->setPixmap(QApplication::windowIcon().pixmap(32, 32)); // the program icon, set at start-up
     imgWiz->setGeometry(margin, IconY, 32, 32);
 
     // The title sits right of the alert icon's place, so the icon is never covered.

@@ -1,7 +1,7 @@
 #include "platform/PrnObj.h"
-#include "data/SaveFile.h"
 #include "platform/FileDialogs.h"
 #include "platform/core/Services.h"
+#include "platform/core/WriteFailure.h"
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -26,7 +26,8 @@ PROGRAM_FOLDERS = ["platform", "data", "engine", "ui", "dialogs", "output", "app
 EXCEPTIONS = "scripts/layer-exceptions.txt"
 
 # The shell headers dialogs/ and output/ may use: the main window's services, menu items and state, the window
-# ids, the window registry and the grid framework.
+# ids, the window registry and the grid framework. The grid undo stack belongs to the framework: the tools that change
+# table rows (simulation, intensity splitting) put their steps on it, so that a grid window's Undo takes them back.
 SHELL_HEADERS = {
     "ui/mdiMain.h",
     "ui/WindowState.h",
@@ -35,6 +36,7 @@ SHELL_HEADERS = {
     "ui/WindowRegistry.h",
     "ui/GridFramework.h",
     "ui/GridForm.h",
+    "ui/UndoStack.h",
 }
 
 BELOW = {

@@ -5,6 +5,7 @@
 #include "data/SystemProc.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Services.h"
+#include "platform/core/TypedNumber.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/UndoStack.h"
@@ -18,19 +19,7 @@
 namespace {
 // The window whose floating editor is open.
 QPointer<GridForm> EditWindow;
-
-bool IsDecimalMark(QChar ch)
-{
-    return ch == QLatin1Char('.') || ch == QLatin1Char(',') || QString(ch) == DecSep;
-}
 } // namespace
-
-QString GeneralNum(double value, int digits)
-{
-    QString s = QString::number(value, 'g', digits);
-    s.replace(QLatin1Char('.'), DecSep);
-    return s;
-}
 
 void ClearGrid(GridForm *w, bool saveUndo)
 {
@@ -95,23 +84,9 @@ void GridKeyDown(GridForm *w, int &keyCode, int, int direction)
 
 QString FilterKey(int &keyAscii, bool numeric)
 {
-    if (keyAscii == 13 || keyAscii == 8 || keyAscii == 9) return {};
-    const QChar ch(keyAscii);
-    if (!numeric) {
-        GridEdited(nullptr);
-        return QString(ch);
-    }
-    if (QStringLiteral("*+-/0123456789Ee").contains(ch)) {
-        GridEdited(nullptr);
-        return QString(ch);
-    }
-    if (IsDecimalMark(ch)) {
-        GridEdited(nullptr);
-        return DecSep;
-    }
-    Svc().beep();
-    keyAscii = 0;
-    return {};
+    QString add = TypedKeyText(keyAscii, numeric);
+    if (!add.isEmpty()) GridEdited(nullptr);
+    return add;
 }
 
 void MatClassKey(int &keyAscii, const QString &current, QString &result)
@@ -137,101 +112,6 @@ void MatClassKey(int &keyAscii, const QString &current, QString &result)
         Svc().beep();
         break;
     }
-}
-
-QString EvalCellText(const QString &text, bool &errFlag)
-{
-    errFlag = false;
-    auto fail = [&] {
-        Svc().beep();
-        errFlag = true;
-        return text;
-    };
-    const QString t = text.trimmed();
-    QString first, second;
-    QChar op;
-    bool atStart = true, mantissa = false, inExp = false, expSign = false, expDigit = false, decimal = false;
-    auto take = [&](QChar ch) {
-        (op.isNull() ? first : second) += ch;
-        atStart = false;
-    };
-    auto reset = [&] {
-        atStart = true;
-        mantissa = inExp = expSign = expDigit = decimal = false;
-    };
-    // Returns false when the operator is malformed.
-    auto takeOperator = [&](QChar ch) {
-        if (inExp && !expDigit) return false;
-        if (!mantissa) return false;
-        if (!op.isNull()) return false;
-        op = ch;
-        reset();
-        return true;
-    };
-    for (const QChar ch : t) {
-        if (ch.isDigit() && ch.unicode() < 128) {
-            if (inExp) {
-                expDigit = true;
-                inExp = false;
-            } else {
-                mantissa = true;
-            }
-            take(ch);
-        } else if (ch == QLatin1Char('e') || ch == QLatin1Char('E')) {
-            if (inExp) return fail();
-            take(ch);
-            inExp = true;
-        } else if (IsDecimalMark(ch)) {
-            // Either mark is taken as the decimal one, as the number parser does.
-            if (inExp || expDigit || decimal) return fail();
-            take(QLatin1Char('.'));
-            decimal = true;
-        } else if (ch == QLatin1Char('+') || ch == QLatin1Char('-')) {
-            if (atStart) {
-                take(ch);
-            } else if (expSign && inExp) {
-                return fail();
-            } else if (inExp) {
-                take(ch);
-                expSign = true;
-            } else if (!takeOperator(ch)) {
-                return fail();
-            }
-        } else if (ch == QLatin1Char('*') || ch == QLatin1Char('/')) {
-            if (!takeOperator(ch)) return fail();
-        } else if (ch.isSpace()) {
-            continue;
-        } else {
-            return fail(); // a stray character is refused, not skipped
-        }
-    }
-    if (inExp) return fail();
-    if (first.isEmpty()) return second.isEmpty() ? text : fail();
-    bool ok = false;
-    const double a = first.toDouble(&ok);
-    if (!ok || !std::isfinite(a)) return fail();
-    if (second.isEmpty()) return op.isNull() ? text : fail();
-    if (!mantissa) return fail();
-    const double b = second.toDouble(&ok);
-    if (!ok || !std::isfinite(b)) return fail();
-    double v = 0;
-    switch (op.unicode()) {
-    case '+':
-        v = a + b;
-        break;
-    case '-':
-        v = a - b;
-        break;
-    case '*':
-        v = a * b;
-        break;
-    default:
-        if (b == 0) return fail();
-        v = a / b;
-        break;
-    }
-    if (!std::isfinite(v)) return fail();
-    return GeneralNum(v, 15);
 }
 
 void GridCellFromMouse(GridForm *w)

@@ -1,6 +1,7 @@
 #pragma once
 // Editing the cells of the data grids: typing straight into the current cell, the floating one-line editor
-// opened by a double click, and typed arithmetic (a number or one operation on two numbers).
+// opened by a double click, and typed arithmetic (a number or one operation on two numbers, evaluated by
+// platform/core/TypedNumber.h).
 #include <QString>
 #include <array>
 
@@ -9,13 +10,11 @@ class GridForm;
 void ClearGrid(GridForm *w, bool saveUndo);
 // direction 1: Enter and Tab move right, 2: down. keyCode may be replaced.
 void GridKeyDown(GridForm *w, int &keyCode, int shift, int direction);
-// The text to append for a typed key, or empty; a refused key beeps and sets keyAscii to 0.
+// The text to append for a key typed into the active table window (TypedKeyText), or empty; a key taken is
+// an edit of that window.
 QString FilterKey(int &keyAscii, bool numeric);
 // The key handling of a material-class cell; result receives the new class name or stays unchanged.
 void MatClassKey(int &keyAscii, const QString &current, QString &result);
-// The text with one arithmetic operation on two numbers replaced by its value; a malformed expression
-// beeps, sets errFlag and gives the text unchanged.
-QString EvalCellText(const QString &text, bool &errFlag);
 void GridCellFromMouse(GridForm *w);
 void BeginCellEdit(GridForm *w, int kind);
 void EndCellEdit(GridForm *w);
@@ -25,5 +24,3 @@ void EndCellEdit(GridForm *w);
 bool CommitOpenEdit();
 void ClearEditStatus();
 void CommitCellCalc(GridForm *w, const std::array<int, 5> &range);
-// A number in the general format: up to `digits` significant digits, the locale's decimal separator.
-QString GeneralNum(double value, int digits);

@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <algorithm>
 
 namespace {
 const QChar CR = QLatin1Char('\r');
@@ -316,39 +317,42 @@ void PasteCells(GridForm *w)
 }
 
 // Line ends made CR, empty lines and blanks at both ends of the text and of every line removed, one CR
-// appended after the last line.
+// appended after the last line. CR LF, CR, LF and the vertical tab each end a line.
 QString NormaliseClipLines(const QString &text)
 {
-    QString t = text;
-    t.replace(CRLF, QString(CR));
-    t = TrimBlanks(t);
-    t.replace(LF, CR);
-    t.replace(VTab, CR);
-    // One pass over the lines (a text of any size pastes at once): blanks at both ends of every line go,
-    // blanks inside a line stay, and empty lines at either end go. A blank left after the last line would
-    // count as a separator and paste an empty cell over the one beside the value.
-    QString out;
-    out.reserve(t.size() + 1);
-    const qsizetype n = t.size();
+    // One pass over the lines, written straight into the result (a text of megabytes pastes at once): blanks
+    // inside a line stay, empty lines between lines stay, empty lines at either end go. A blank left after the
+    // last line would count as a separator and paste an empty cell over the one beside the value.
+    const QChar *in = text.constData();
+    const qsizetype n = text.size();
+    QString out(n + 1, Qt::Uninitialized);
+    QChar *o = out.data();
+    qsizetype len = 0, breaks = 0;
     bool started = false;
+    auto lineEnd = [](QChar c) { return c == CR || c == LF || c == VTab; };
     for (qsizetype i = 0; i <= n;) {
-        qsizetype end = t.indexOf(CR, i);
-        if (end < 0) end = n;
+        qsizetype end = i;
+        while (end < n && !lineEnd(in[end]))
+            ++end;
         qsizetype a = i, b = end;
-        while (a < b && t.at(a) == Blank)
+        while (a < b && in[a] == Blank)
             ++a;
-        while (b > a && t.at(b - 1) == Blank)
+        while (b > a && in[b - 1] == Blank)
             --b;
-        if (started || b > a) {
-            if (started) out += CR;
-            out += QStringView(t).mid(a, b - a);
+        if (b > a) {
+            for (; breaks > 0; --breaks)
+                o[len++] = CR;
+            std::copy(in + a, in + b, o + len);
+            len += b - a;
             started = true;
         }
-        i = end + 1;
+        if (end >= n) break;
+        if (started) ++breaks;
+        i = end + (in[end] == CR && end + 1 < n && in[end + 1] == LF ? 2 : 1);
     }
-    while (out.endsWith(CR))
-        out.chop(1);
-    return out + CR;
+    o[len++] = CR;
+    out.truncate(len);
+    return out;
 }
 
 // Each character counts in the first class it belongs to, in this order.
@@ -413,16 +417,18 @@ SplitKind ChooseSeparator(const ClipCounts &n, int16_t mode, QChar &sep)
 // Every run of blanks becomes one Tab.
 QString BlanksToTabs(const QString &t)
 {
-    QString out;
-    out.reserve(t.size());
+    QString out(t.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    qsizetype len = 0;
     bool inRun = false;
     for (const QChar ch : t) {
         if (ch != Blank)
-            out += ch;
+            o[len++] = ch;
         else if (!inRun)
-            out += Tab;
+            o[len++] = Tab;
         inRun = ch == Blank;
     }
+    out.truncate(len);
     return out;
 }
 } // namespace

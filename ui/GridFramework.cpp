@@ -99,6 +99,24 @@ QMdiArea *ChildArea()
     return theArea;
 }
 
+namespace {
+// A table gives its typing to the data set once the keyboard has left it, after the window the user went to
+// was activated: that window missed the change at its activation and takes it now.
+void RefreshActive(Changes what, int from)
+{
+    static bool busy = false;
+    QWidget *w = ActiveChild();
+    if (busy || !w) return;
+    const int id = IdOf(w);
+    auto *sw = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    if (id < 0 || id == from || !(ShownKinds(id) & what) || !sw || sw->isMinimized()) return;
+    if (!qobject_cast<GridForm *>(w) && !IsDataWindowId(id)) return;
+    QScopedValueRollback guard(busy, true);
+    const PaintHeld held(w);
+    Windows::Refresh(id, false);
+}
+} // namespace
+
 void SetChildArea(QMdiArea *area)
 {
     if (theArea) QObject::disconnect(theArea, &QMdiArea::subWindowActivated, nullptr, nullptr);
@@ -107,12 +125,16 @@ void SetChildArea(QMdiArea *area)
     if (area) QObject::connect(area, &QMdiArea::subWindowActivated, area, &OnActivated);
     // The open windows follow the change path; a replaced data set opens its windows afresh.
     static ChangeSubscription reloads;
-    reloads = area ? ChangeSubscription(ChAll,
-                                        [](const ChangeNote &n) {
-                                            if (n.replaced || n.reload == Reload::OnActivate) return;
-                                            RefreshWindows(n.reload == Reload::Rebuild, n.keepFocus, n.what, n.from);
-                                        })
-                   : ChangeSubscription();
+    reloads = area
+                  ? ChangeSubscription(ChAll,
+                                       [](const ChangeNote &n) {
+                                           if (n.replaced) return;
+                                           if (n.reload == Reload::OnActivate)
+                                               RefreshActive(n.what, n.from);
+                                           else
+                                               RefreshWindows(n.reload == Reload::Rebuild, n.keepFocus, n.what, n.from);
+                                       })
+                  : ChangeSubscription();
 }
 
 bool IsDataWindowId(int id)

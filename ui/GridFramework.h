@@ -70,6 +70,9 @@ void KeepClearOfWizard(QMdiSubWindow *sw);
 // first shown, the size its layout will give the area.
 QSize ClientAreaSize();
 void DockRight(QWidget *w);
+// Marks the IMFP cells of the open model window that no calculation needs (Tools / Model / Mark Unused IMFPs);
+// nothing when it is not open.
+void MarkUnusedModelIMFPs();
 // Shows, refreshes or unloads the parameter summary window as the option, an open example and the wizard say.
 void ShowParamSummary();
 // Geometry of a child window in twips (its normal geometry within the main window's client area).

@@ -274,3 +274,13 @@ void MainWindow::ShowEditPanel(bool editing)
 {
     if (mdiMain *main = mdiMain::Main()) main->statusPanels()->ShowEditPanel(editing);
 }
+
+void MainWindow::ShowTitle()
+{
+    if (mdiMain *main = mdiMain::Main()) main->statusPanels()->SetTitle();
+}
+
+void MainWindow::ShowFileName()
+{
+    if (mdiMain *main = mdiMain::Main()) main->statusPanels()->ShowFileName();
+}

@@ -24,7 +24,7 @@ void mdiMain::mnuToolsModel_Click(int index)
         if (id == IdModel) Windows::Open(IdModTest);
         return;
     case ToolsModelItem::MarkUnusedIMFPs:
-        if (auto *w = qobject_cast<frmModel *>(FindGridForm(IdModel)); w && id == IdModel) w->MarkIMFP();
+        if (id == IdModel) MarkUnusedModelIMFPs();
         return;
     case ToolsModelItem::MolecularWeight:
         if (id == IdModel)

@@ -13,6 +13,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/WindowPlace.h"
 #include "platform/core/Services.h"
+#include "platform/core/TypedNumber.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
 #include "ui/UndoStack.h"

@@ -218,6 +218,11 @@ void frmModel::MarkIMFP()
     mark(0, 7);
 }
 
+void MarkUnusedModelIMFPs()
+{
+    if (frmModel *w = Window()) w->MarkIMFP();
+}
+
 void LoadModelTable()
 {
     frmModel *w = Window();

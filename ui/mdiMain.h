@@ -29,6 +29,9 @@ bool WizardChecked();
 void ShowGridPopup();
 // Status panel 3 during a cell edit.
 void ShowEditPanel(bool editing);
+// Status panels 1 and 2 show the data set's title and file name as they are now.
+void ShowTitle();
+void ShowFileName();
 } // namespace MainWindow
 
 // Answers of AskSaveChanges.

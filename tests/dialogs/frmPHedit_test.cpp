@@ -8,6 +8,8 @@
 #include "platform/UpDown.h"
 #include "support/QStringPrint.h"
 #include "support/gui/GridWindowsFixture.h"
+#include "ui/GridFramework.h"
+#include "ui/MenuItems.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -129,6 +131,21 @@ TEST_F(PolyEditTest, OkHandsTheSharesToTheParametersDialogWhichStoresThem)
     ed = std::make_unique<frmPHedit>(dlg.get());
     ed->Form_Load();
     EXPECT_EQ(Box(), QStringLiteral("16.7"));
+}
+
+// The editor is a dialog over the Parameters dialog, not a table: typing into it leaves the data window that
+// was active in the main window (and the data set) untouched.
+TEST_F(PolyEditTest, TypingLeavesTheActiveTableWindowAlone)
+{
+    ASSERT_NE(open(ViewItem::Elements, IdElements), nullptr);
+    ASSERT_EQ(ActiveChildId(), IdElements);
+    DS().NeedCalc = false;
+    Open();
+    QTest::keyClicks(ed->txtArea, QStringLiteral("5"));
+    EXPECT_EQ(Box(), QStringLiteral("5"));
+    ed->cmdPolyEdit_Click(Cancel);
+    EXPECT_FALSE(DS().Modified);
+    EXPECT_FALSE(DS().NeedCalc);
 }
 
 TEST_F(PolyEditTest, CancelsDropTheShares)

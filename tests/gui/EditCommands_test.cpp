@@ -534,7 +534,10 @@ TEST_F(EditFixture, AChangeReloadsTheWindowsThatShowIt)
         {"labels", ChLabels, Reload::Now, -1, false, true, true},
         {"parameters", ChParameters, Reload::Now, -1, true, true, true},
         {"a rebuild from the Composition window", ChLabels, Reload::Rebuild, IdResults, false, true, true},
-        {"only when activated", ChAll, Reload::OnActivate, -1, false, false, false},
+        // The others reload when activated; the active window (the Composition window, opened last) was
+        // activated before the change and takes it now, unless it made it.
+        {"when activated", ChAll, Reload::OnActivate, -1, false, false, true},
+        {"typed into the active window", ChLabels, Reload::OnActivate, IdResults, false, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

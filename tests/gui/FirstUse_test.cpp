@@ -582,3 +582,28 @@ TEST_F(FirstUse, PartlyVisibleColumnsNeverShowOtherNumbers)
     EXPECT_TRUE(startOfNumber(g.ShownText(1, 1))) << g.ShownText(1, 1).toStdString();
     EXPECT_NE(g.ShownText(1, 1), QStringLiteral("12345.67"));
 }
+
+// A value typed into one table and then another window activated with the mouse: the activated window shows
+// what follows from the value, not what was there before it (the area tells of the activation before the
+// keyboard leaves the table that holds the typing).
+TEST_F(FirstUse, TheWindowActivatedNextShowsWhatWasJustTyped)
+{
+    SetElements({{"Si", "2p "}, {"O ", "1s "}});
+    DataSet &d = DS();
+    d.CrossSec(1) = d.CrossSec(2) = 1;
+    SetIntensities(1, {100.0f, 100.0f});
+    d.NumExper = d.NumExpRows = 1;
+    GridForm *res = open(ViewItem::Results, IdResults);
+    GridForm *in = open(ViewItem::Intensity, IdIntensity);
+    ASSERT_TRUE(res && in);
+    const int siCol = in->EntryRange[1];
+    const QString before = res->grdEntry->TextMatrix(1, siCol);
+    in->grdEntry->setFocus();
+    in->grdEntry->setCurrentCell(1, siCol);
+    TypeAtFocus(QStringLiteral("00")); // 100 becomes 10000
+    ASSERT_EQ(in->grdEntry->TextMatrix(1, siCol), QStringLiteral("10000"));
+    main->mdiArea()->setActiveSubWindow(res->subWindow());
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(d.Intensity(1, 1), 10000.0f);
+    EXPECT_NE(res->grdEntry->TextMatrix(1, siCol), before);
+}
