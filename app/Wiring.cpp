@@ -1,7 +1,6 @@
 #include "app/Wiring.h"
 
 #include "data/DataSet.h"
-#include "data/FileIO.h"
 #include "dialogs/WizardSteps.h"
 #include "dialogs/frmApplCorr.h"
 #include "dialogs/frmModTest.h"
@@ -17,37 +16,72 @@
 #include "output/frmChart.h"
 #include "output/frmModelDraw.h"
 #include "output/frmPrinting.h"
-#include "platform/QtServices.h"
-#include "platform/core/Services.h"
+#include "platform/core/WindowServices.h"
 #include "ui/GridFramework.h"
 #include "ui/GridWindows.h"
 #include "ui/ModelWindows.h"
 #include "ui/StatusBar.h"
+#include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
-#include "ui/WindowServices.h"
 #include "ui/WindowState.h"
 #include "ui/frmNotes.h"
 #include "ui/mdiMain.h"
 
 namespace {
-// The windows above the shell, as the shell asks for them.
+// What the layers below ask of the program's windows, answered by the windows that do it.
 class ProgramWindows final : public WindowServices {
   public:
-    bool canPrintWindow(int id) override { return CanPrintWindow(id); }
-    void printWindow(int id) override { PrintWindow(id); }
+    void closeWindowsForNewData() override
+    {
+        DiscardChildren();
+        frmNotes::CloseForNewData();
+    }
     void endPrintJob() override
     {
         if (WinState().ui.PrintJobOpen) EndPrint();
     }
+    void clearUndo() override { ClearUndoStack(); }
+    void resetWindowState() override { ResetWindowStateForNewData(); }
+
+    void storeGrids() override { StoreOpenGrids(); }
+    bool notesToData() override { return frmNotes::StoreForSave(); }
+    bool editTitle(const QString &prompt) override
+    {
+        mdiMain *m = mdiMain::Main();
+        if (!m) return false;
+        m->statusPanels()->EditTitle(prompt);
+        return true;
+    }
+    void refreshStatus() override
+    {
+        if (mdiMain *m = mdiMain::Main()) m->statusPanels()->UpdateErrorStatus();
+    }
+
+    bool canShowApplCorr() override { return true; }
+    void showApplCorr(int kind) override { ShowApplCorr(kind); }
+    bool canShowTransChart() override { return true; }
+    void showTransChart() override { ShowTransPlot(); }
+    bool canEditTransText() override { return true; }
+    bool editTransText(QString &text) override { return frmNotes::EditTransmission(text); }
+    bool canPrintParams() override { return true; }
+    void printParams() override
+    {
+        if (EnsurePrintJob()) PrintParams();
+    }
+
+    bool canPrintWindow(int id) override { return CanPrintWindow(id); }
+    void printWindow(int id) override { PrintWindow(id); }
     void printText(const QString &text, bool isTransFile) override
     {
         // The job stays open for further pages of the report.
         if (EnsurePrintJob()) PrintTextBlock(text, isTransFile);
     }
+
     bool wizardLoaded() override { return WizardWindow() != nullptr; }
     void wizardFromStart() override { WizardCode(WizIntro, false); }
     void wizardStep(int16_t step, bool skipChecks) override { WizardCode(step, skipChecks); }
     void wizardOnTopAgain() override { WizardOnTopAgain(); }
+
     void compareChart(bool build) override
     {
         frmChart *chart = Windows::IsOpen(IdChart) ? ChartWindow() : nullptr;
@@ -57,6 +91,7 @@ class ProgramWindows final : public WindowServices {
         else
             chart->CGredraw();
     }
+
     std::vector<int> workspaceSwitches(int id) override
     {
         if (id == IdChart && ChartWindow()) return {ChartWindow()->ColoursOn() ? 1 : 0};
@@ -96,9 +131,7 @@ void RegisterWindows()
     Windows::Register(IdPrinting, {.open = [] { return ShowPrintDialog(), false; }});
     Windows::Register(IdPrintOpt, {.open = [] { return ShowPrintOptions(nullptr), false; }});
     Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});
-    ParamHooks().showApplCorr = &ShowApplCorr;
     Windows::Register(IdTrans, {.open = [] { return ShowTransPlot(), false; }});
-    ParamHooks().transChart = &ShowTransPlot;
     Windows::Register(IdPHedit, {.open = [] { return ShowPolyEdit(), false; }});
     Windows::Register(IdModTest, {.open = &ShowModelTest});
     Windows::Register(IdSimul, {.open = &ShowSimulation});
@@ -110,48 +143,26 @@ void RegisterWindows()
 
 void WireProgram(mdiMain &main)
 {
-    // 1. What the main window itself answers: the end of a print job, the title prompt, the error panel.
-    DataHooks().endPrint = [] {
-        if (WinState().ui.PrintJobOpen) EndPrint();
-    };
-    FileHooks().editTitle = [](const QString &prompt) {
-        if (mdiMain *m = mdiMain::Main()) m->statusPanels()->EditTitle(prompt);
-    };
-    if (auto *qt = dynamic_cast<QtServices *>(&Svc()))
-        qt->statusHook = [] {
-            if (mdiMain *m = mdiMain::Main()) m->statusPanels()->UpdateErrorStatus();
-        };
-    // 2. The windows above the shell, and every kind of window.
+    // 1. The window services: from here on the layers below reach the windows.
     InstallWindowServices(&programWindows);
+    // 2. The report printer's proposal for a PDF file name.
+    InstallReportPrinter();
+    // 3. Every kind of window.
     RegisterWindows();
-    // 3. The windows' connections, in this order: the notes window wraps the grid windows' unloading.
+    // 4. The main window's menu commands and pop-ups that belong to other windows; its menus follow them.
     InstallGridWindows(&main);
     InstallModelWindows(&main);
     InstallModelDraw(&main);
-    InstallChartWindow(&main);
-    InstallNotesWindow(&main);
-    ParamHooks().editTransText = [](QString &text) { return frmNotes::EditTransmission(text); };
-    InstallPrinting(&main);
-    ParamHooks().printParams = [] {
-        if (EnsurePrintJob()) PrintParams();
-    };
+    main.UpdateMenus();
 }
 
 void UnwireProgram()
 {
-    ParamHooks().printParams = nullptr;
-    ParamHooks().editTransText = nullptr;
-    FileHooks().notesToData = nullptr;
-    DataHooks().unloadChildren = nullptr;
-    DataHooks().clearUndo = nullptr;
-    FileHooks().storeGrids = nullptr;
-    ParamHooks().transChart = nullptr;
-    ParamHooks().showApplCorr = nullptr;
+    // Of step 4 the grid windows' area and its reloads go here, the menu connections with the main window.
+    SetChildArea(nullptr);
     Windows::Forget();
+    RemoveReportPrinter();
     InstallWindowServices(nullptr);
-    if (auto *qt = dynamic_cast<QtServices *>(&Svc())) qt->statusHook = nullptr;
-    FileHooks().editTitle = nullptr;
-    DataHooks().endPrint = nullptr;
 }
 
 void UnwireAndDelete::operator()(mdiMain *main) const

@@ -166,7 +166,7 @@ void BM_MainWindowShown(benchmark::State &state)
     TempSettings settings;
     ScriptedServices svc;
     for (auto _ : state) {
-        auto main = std::make_unique<mdiMain>();
+        WiredMain main = MakeWiredMain();
         FirstPaint paint;
         main->installEventFilter(&paint);
         main->Load(true);

@@ -22,9 +22,3 @@ DataSet &DS()
     (void)started;
     return data;
 }
-
-InitDataHooks &DataHooks()
-{
-    static InitDataHooks hooks;
-    return hooks;
-}

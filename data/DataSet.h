@@ -165,13 +165,3 @@ struct DataSet {
 
 // The one instance, alive for the whole run.
 DataSet &DS();
-
-// Steps of InitData that belong to the windows (closing them, ending an open print job, erasing the undo stack,
-// starting their own state afresh). The program installs them; headless code and tests leave them empty.
-struct InitDataHooks {
-    void (*unloadChildren)() = nullptr;
-    void (*endPrint)() = nullptr;
-    void (*clearUndo)() = nullptr;
-    void (*resetWindowState)() = nullptr;
-};
-InitDataHooks &DataHooks();

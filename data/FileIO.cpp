@@ -15,12 +15,6 @@
 #include <cmath>
 #include <functional>
 
-FileIOHooks &FileHooks()
-{
-    static FileIOHooks hooks;
-    return hooks;
-}
-
 // The file-error number of a failed open (53 not found, 70 permission denied, ... as ErrorDescription names them).
 int32_t OpenErrorNo(const QString &path, const QFile &f)
 {

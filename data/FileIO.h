@@ -26,17 +26,6 @@ enum ReadErrorBit {
     RdBadHeader = 5
 };
 
-// What the writer needs from the windows. The program installs them; headless code leaves them empty.
-struct FileIOHooks {
-    // Stores the grids of the open data windows into the data set.
-    void (*storeGrids)() = nullptr;
-    // Hands the text of an open notes window to the data set; false when it was refused (too long).
-    bool (*notesToData)() = nullptr;
-    // The title prompt of the status bar (input box with the length check). Without it the services ask.
-    void (*editTitle)(const QString &prompt) = nullptr;
-};
-FileIOHooks &FileHooks();
-
 // Writes the data set as a data file, or as a template when IsTemplate is set; the value is a SaveResult,
 // the notices say why a write failed. The questions that can stop a save (a title, texts a file cannot store)
 // are asked on the way.

@@ -5,6 +5,7 @@
 #include "data/SaveFile.h"
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
+#include "platform/core/WindowServices.h"
 #include <QFile>
 #include <QScopedValueRollback>
 #include <algorithm>
@@ -260,10 +261,7 @@ QString UnstorableTexts()
 
 void AskTitle(const QString &prompt)
 {
-    if (FileHooks().editTitle) {
-        FileHooks().editTitle(prompt);
-        return;
-    }
+    if (UpperWindows().editTitle(prompt)) return;
     QString answer = DS().Titles(1);
     do {
         const auto a = Svc().askText(prompt, ProgramTitle, answer);
@@ -289,9 +287,9 @@ Reported<int16_t> SaveDataFile(const QString &fileName)
 {
     DataSet &d = DS();
     Reported<int16_t> run;
-    if (FileHooks().storeGrids) FileHooks().storeGrids();
-    // The hook decides about an example's notes: typed into its window they are kept, shown only they are not.
-    if (FileHooks().notesToData && !FileHooks().notesToData()) {
+    UpperWindows().storeGrids();
+    // The notes window decides about an example's notes: typed into it they are kept, shown only they are not.
+    if (!UpperWindows().notesToData()) {
         run.value = SaveNotesRefused;
         return run;
     }

@@ -6,6 +6,7 @@
 #include "data/SystemProc.h"
 #include "platform/core/Services.h"
 #include "platform/core/SettingsStore.h"
+#include "platform/core/WindowServices.h"
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -194,7 +195,7 @@ void WriteFirstStartDefaults()
 void InitData(DefaultsFrom from)
 {
     DataSet &d = DS();
-    if (DataHooks().unloadChildren) DataHooks().unloadChildren();
+    UpperWindows().closeWindowsForNewData();
 
     LoadDefaults(from);
     d.ChartAxis = 1;
@@ -275,16 +276,16 @@ void InitData(DefaultsFrom from)
     d.Titles(1).clear();
     d.ExcEnergy = ExcitationEnergy(d.Settings(Set::Source));
 
-    if (DataHooks().endPrint) DataHooks().endPrint();
+    UpperWindows().endPrintJob();
 
     d.NeedCalc = true;
     d.DepthColOn = d.Modified = d.FitReady = d.FitCover = false;
     d.DataFileName.clear();
     d.ExLayout = 0;
     d.LoadedFromExchange = d.IsTemplate = false;
-    if (DataHooks().clearUndo) DataHooks().clearUndo();
+    UpperWindows().clearUndo();
     d.NoValidate = d.ModelIMFPSaved = d.TransWarned = false;
-    if (DataHooks().resetWindowState) DataHooks().resetWindowState();
+    UpperWindows().resetWindowState();
     d.ElemErrors = d.TransErrors = d.IMFPErrors = false;
     d.NumMultiLine = 0;
     d.MultiLineMode = false;

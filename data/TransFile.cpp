@@ -112,6 +112,7 @@ struct CachedFunction {
     bool recent = true; // the time was too close to the read to tell two writes apart
     QByteArray bytes;
     TransFunction fn;
+    uint64_t savedSerial = 0; // the last change of the file's contents (a save through the program) before the read
 };
 constexpr qint64 RecentMs = 2000;
 
@@ -133,8 +134,6 @@ std::filesystem::file_time_type ModifiedTime(const QString &path)
 CachedFunction &Cache()
 {
     static CachedFunction cache;
-    // A save through the program is read again even where it keeps the file's size and time.
-    static const ChangeSubscription saved(ChTransFile, [](const ChangeNote &) { cache.valid = false; });
     return cache;
 }
 
@@ -382,8 +381,10 @@ Notices LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransF
     CachedFunction &cache = Cache();
     const QString full = at.info.absoluteFilePath();
     const std::filesystem::file_time_type modified = ModifiedTime(full);
-    const bool sameFile =
-        cache.valid && cache.path == full && cache.size == at.info.size() && cache.modified == modified;
+    const bool sameFile = cache.valid && cache.path == full && cache.size == at.info.size() &&
+                          cache.modified == modified &&
+                          // A save through the program is read again even where it keeps the file's size and time.
+                          cache.savedSerial == LastChange(ChTransFile);
     TransFile file;
     if (!sameFile || cache.recent) {
         if (const int32_t err = ReadBytes(full, file.bytes_)) {
@@ -419,6 +420,7 @@ Notices LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransF
         cache.path = full;
         cache.size = at.info.size();
         cache.modified = modified;
+        cache.savedSerial = LastChange(ChTransFile);
         cache.recent = RecentTime(modified);
         cache.bytes = cache.recent ? bytes : QByteArray();
         cache.fn = fn;

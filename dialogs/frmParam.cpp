@@ -13,6 +13,7 @@
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
 #include "platform/core/Win1252.h"
+#include "platform/core/WindowServices.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/WindowRegistry.h"
@@ -43,12 +44,6 @@
 #include <QWhatsThis>
 
 using namespace ParamControls;
-
-ParamDialogHooks &ParamHooks()
-{
-    static ParamDialogHooks hooks;
-    return hooks;
-}
 
 namespace {
 QString EnergyText(float eV)
@@ -91,7 +86,7 @@ void frmParam::Form_Load()
 {
     DataSet &d = DS();
     Windows::Opened(IdParam, this);
-    cmdParam[2]->setEnabled(static_cast<bool>(ParamHooks().printParams));
+    cmdParam[2]->setEnabled(UpperWindows().canPrintParams());
     fv.ListFocus = false;
     sstParam->setCurrentIndex(0);
     const ParamInput in = ParamLoadValues(fv);
@@ -193,11 +188,11 @@ void frmParam::SetEnabledStates()
 
 bool frmParam::ButtonAvailable(const QPushButton *b) const
 {
-    const ParamDialogHooks &h = ParamHooks();
-    if (b == cmdTran[1]) return static_cast<bool>(h.transChart);
-    if (b == cmdTran[2]) return static_cast<bool>(h.editTransText);
+    WindowServices &w = UpperWindows();
+    if (b == cmdTran[1]) return w.canShowTransChart();
+    if (b == cmdTran[2]) return w.canEditTransText();
     for (int i = 1; i <= 5; ++i)
-        if (b == cmdShow[i]) return static_cast<bool>(h.showApplCorr);
+        if (b == cmdShow[i]) return w.canShowApplCorr();
     return true;
 }
 

@@ -17,16 +17,6 @@ class QRadioButton;
 class QTabWidget;
 class QVBoxLayout;
 
-// The windows and commands of the dialog that are built elsewhere; a button whose hook is empty stays disabled.
-struct ParamDialogHooks {
-    std::function<void(int kind)> showApplCorr; // applied-corrections viewer, kind 1..5 (the Show... buttons)
-    std::function<void()> transChart;           // transmission plot of the dialog's current entries
-    // The notes editor in its transmission mode, editing text; true when the user saved a changed text.
-    std::function<bool(QString &text)> editTransText;
-    std::function<void()> printParams; // the parameter block of the report (opens the job when none is open)
-};
-ParamDialogHooks &ParamHooks();
-
 class frmParam : public QDialog {
     Q_OBJECT
   public:

@@ -15,6 +15,7 @@
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
 #include "platform/core/Win1252.h"
+#include "platform/core/WindowServices.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/WindowRegistry.h"
@@ -159,7 +160,7 @@ void frmParam::SuccessPath(int index)
     ShowParamSummary();
 
     if (index == 2) {
-        if (ParamHooks().printParams) ParamHooks().printParams();
+        UpperWindows().printParams();
     } else if (index == 3) {
         if (!(homogeneous && open(IdResults))) ShowNotices(ApplyCorrections());
     } else if (index == 0) {
@@ -173,7 +174,7 @@ void frmParam::cmdShow_Click(int index)
         Svc().beep();
         return;
     }
-    if (ParamHooks().showApplCorr) ParamHooks().showApplCorr(index);
+    UpperWindows().showApplCorr(index);
 }
 
 void frmParam::TransTypeRefresh(bool openFailed)
@@ -202,8 +203,8 @@ void frmParam::cmdTran_Click(int index)
     } else if (index == 1) {
         if (txtTran[1]->text().isEmpty() && cboTran->currentIndex() == 4)
             d.TransFileType = 0;
-        else if (ParamHooks().transChart)
-            ParamHooks().transChart();
+        else
+            UpperWindows().showTransChart();
         TransTypeRefresh(false);
     } else if (index == 2) {
         EditTransFile();
@@ -237,7 +238,7 @@ void frmParam::EditTransFile()
     d.TransText = FromWin1252(bytes);
     if (path != txtTran[1]->text()) txtTran[1]->setText(path); // the user chose the place where it was found
     QString text = d.TransText;
-    if (ParamHooks().editTransText && ParamHooks().editTransText(text)) {
+    if (UpperWindows().editTransText(text)) {
         d.TransText = text;
         if (!FitsWin1252(text) &&
             Svc().message(QStringLiteral("The text holds characters that a transmission file cannot store.\r\n\r\n"

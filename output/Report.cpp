@@ -58,6 +58,10 @@ void InstallReportPrinter()
 {
     PrnObj().SetPdfNameSource([] { return PrinterSurface::ProposedPdfName(DS().DataFileName, GetDocumentsFolder()); });
 }
+void RemoveReportPrinter()
+{
+    PrnObj().SetPdfNameSource(nullptr);
+}
 
 ReportDevice &ReportOut()
 {

@@ -32,8 +32,9 @@ class ReportDevice {
 };
 // nullptr restores the report printer.
 void SetReportDevice(ReportDevice *device);
-// The report printer proposes the data file's name, with ".pdf", for a PDF document.
+// The report printer proposes the data file's name, with ".pdf", for a PDF document; removed, "Untitled.pdf".
 void InstallReportPrinter();
+void RemoveReportPrinter();
 ReportDevice &ReportOut();
 inline Surface &Prn()
 {

@@ -259,10 +259,3 @@ void mnuChartItem_Click(int index)
         ChartPopupItem(2)->setChecked(w->ColoursOn());
     }
 }
-
-// ---------------------------------------------------------------- connections
-
-void InstallChartWindow(mdiMain *main)
-{
-    main->UpdateMenus();
-}

@@ -8,7 +8,6 @@ class ChartControl;
 class QAction;
 class QMdiSubWindow;
 class QMenu;
-class mdiMain;
 
 class frmChart : public QWidget {
     Q_OBJECT
@@ -61,6 +60,3 @@ QMenu *ChartPopupMenu();
 QAction *ChartPopupItem(int index);
 void mnuChart_Click();
 void mnuChartItem_Click(int index);
-
-// Registers the chart window and connects it to the main window (Print Current, the Layer Calculation window).
-void InstallChartWindow(mdiMain *main);

@@ -323,9 +323,3 @@ void PrintWindow(int id)
         break;
     }
 }
-
-void InstallPrinting(mdiMain *main)
-{
-    InstallReportPrinter();
-    main->UpdateMenus();
-}

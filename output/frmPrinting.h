@@ -50,7 +50,3 @@ void PrintWindow(int id);
 void ShowPrintDialog();
 // The Print Options dialog, modally.
 void ShowPrintOptions(QWidget *parent);
-
-class mdiMain;
-// Connects the print commands of the main window, the Parameters dialog and the data set's new-data step.
-void InstallPrinting(mdiMain *main);

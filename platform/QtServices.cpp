@@ -1,4 +1,5 @@
 #include "platform/QtServices.h"
+#include "platform/core/WindowServices.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputDialog>
@@ -127,12 +128,11 @@ void QtServices::beep()
 
 void QtServices::refreshStatus()
 {
-    if (statusHook) statusHook();
+    UpperWindows().refreshStatus();
 }
 
 void QtServices::progress(int step)
 {
-    if (progressHook) progressHook(step);
     QCoreApplication::processEvents();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// The services on Qt widgets: message and input boxes under the program title, beep, and the hooks through
-// which the main window refreshes its status bar and long work shows its progress.
+// The services on Qt widgets: message and input boxes under the program title, beep, and the refresh of the
+// status bar (through the window services).
 #include "platform/core/Services.h"
 #include <QPoint>
-#include <functional>
 #include <optional>
 
 class QtServices final : public Services {
@@ -21,9 +20,6 @@ class QtServices final : public Services {
     void yield() override;
     std::optional<QString> askText(const QString &prompt, const QString &title, const QString &initial) override;
 
-    // Set by the main window; empty until it exists.
-    std::function<void()> statusHook;
-    std::function<void(int)> progressHook;
     // Top left corner (screen pixels) of the next input box only; the title editor places it near its panel.
     std::optional<QPoint> nextInputPos;
 

@@ -28,19 +28,13 @@ void InstallGridWindows(mdiMain *main)
         QObject::connect(main->resultItem(i), &QAction::triggered, main, [i] {
             if (auto *w = qobject_cast<frmResults *>(FindGridForm(IdResults))) ResPopupCmd(w, i);
         });
+}
 
-    // Saving stores the open grids first.
-    FileHooks().storeGrids = [] {
-        ReadElementsTable();
-        ReadIntensityTable();
-        ReadIMFPTable();
-        for (int id : {IdModIMFPs, IdModel})
-            Windows::Store(id);
-    };
-
-    InstallUndoStack();
-
-    // Windows closed for a new data set give nothing back to it and ask nothing.
-    DataHooks().unloadChildren = &DiscardChildren;
-    main->UpdateMenus();
+void StoreOpenGrids()
+{
+    ReadElementsTable();
+    ReadIntensityTable();
+    ReadIMFPTable();
+    for (int id : {IdModIMFPs, IdModel})
+        Windows::Store(id);
 }

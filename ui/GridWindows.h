@@ -1,5 +1,6 @@
 #pragma once
-// Connects the grid windows to the main window: its Tools and result pop-up commands, the storing of the
-// grids before saving, and the closing of windows for a new data set.
+// Connects the grid windows to the main window: its Tools and result pop-up commands.
 class mdiMain;
 void InstallGridWindows(mdiMain *main);
+// Stores the grids of the open data windows into the data set (saving does it first).
+void StoreOpenGrids();

@@ -61,5 +61,4 @@ void InstallModelWindows(mdiMain *main)
         QObject::connect(main->modResItem(i), &QAction::triggered, main, [i] {
             if (GridForm *w = FindGridForm(IdModelRes)) ResPopupCmd(w, i);
         });
-    main->UpdateMenus();
 }

@@ -7,8 +7,8 @@
 #include "platform/core/Locale.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
+#include "platform/core/WindowServices.h"
 #include "ui/Artwork.h"
-#include "ui/WindowServices.h"
 #include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 #include <QApplication>

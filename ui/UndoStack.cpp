@@ -301,8 +301,3 @@ void KeepClearedLayerIMFP()
         c->layerIMFP = SavedModelIMFP();
     }
 }
-
-void InstallUndoStack()
-{
-    DataHooks().clearUndo = &ClearUndoStack;
-}

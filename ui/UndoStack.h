@@ -79,6 +79,3 @@ void ClearUndoStack();
 // rows, which Undo Delete Rows does not offer) and, for the Model table, the layer IMFP settings.
 void KeepClearedExpRows(int first, int last);
 void KeepClearedLayerIMFP();
-
-// Connects the stack to InitData.
-void InstallUndoStack();

@@ -8,20 +8,10 @@ WindowState &Spare()
     static WindowState state;
     return state;
 }
-
-void ResetForNewData()
-{
-    ResetWindowStateForNewData();
-}
 } // namespace
 
 WindowState &WinState()
 {
-    static const bool hooked = [] {
-        DataHooks().resetWindowState = &ResetForNewData;
-        return true;
-    }();
-    (void)hooked;
     if (mdiMain *main = mdiMain::Main()) return main->state();
     return Spare();
 }

@@ -7,11 +7,11 @@
 #include "data/SystemProc.h"
 #include "data/WorkspaceFile.h"
 #include "platform/core/Services.h"
+#include "platform/core/WindowServices.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
-#include "ui/WindowServices.h"
 #include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 

@@ -14,10 +14,10 @@
 #include "platform/WindowPlace.h"
 #include "platform/core/Services.h"
 #include "platform/core/TypedNumber.h"
+#include "platform/core/WindowServices.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
 #include "ui/UndoStack.h"
-#include "ui/WindowServices.h"
 #include "ui/WindowState.h"
 #include "ui/frmModelRes.h"
 

@@ -10,10 +10,10 @@
 #include "platform/Twips.h"
 #include "platform/WindowPlace.h"
 #include "platform/core/Services.h"
+#include "platform/core/WindowServices.h"
 #include "ui/MainIds.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
-#include "ui/WindowServices.h"
 #include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
@@ -41,7 +41,6 @@ bool NotesBold = false, NotesItalic = false;
 QColor NotesColor = Qt::black;
 
 QPointer<frmNotes> notesWindow;
-void (*earlierUnloadChildren)() = nullptr;
 
 // Line ends as the editor holds them ("\n") or as the data set keeps them (CR LF).
 QString ToEditor(QString text)
@@ -399,10 +398,7 @@ void frmNotes::mnuHelp_Click()
 
 // ---------------------------------------------------------------- the main window's side
 
-namespace {
-// The data file writer: the open notes window's text goes into the data set before writing. An example's
-// notes count only when they were edited, so that an exchange example's text is not taken for the user's.
-bool NotesToDataHook()
+bool frmNotes::StoreForSave()
 {
     frmNotes *w = frmNotes::NotesWindow();
     if (!w) return true;
@@ -410,28 +406,16 @@ bool NotesToDataHook()
     return w->NotesToData();
 }
 
-// A new data set: the notes window goes without asking or storing (the save question came before).
-void UnloadChildrenWithNotes()
+void frmNotes::CloseForNewData()
 {
-    if (earlierUnloadChildren) earlierUnloadChildren();
     if (frmNotes *w = frmNotes::NotesWindow()) {
         QScopedValueRollback noValidate(DS().NoValidate, true);
         w->close();
     }
 }
-} // namespace
 
 bool frmNotes::NotesChanged()
 {
     frmNotes *w = NotesWindow();
     return w && w->Edited() && ToEditor(w->Text()) != ToEditor(DS().Notes);
-}
-
-void InstallNotesWindow(mdiMain *main)
-{
-    FileHooks().notesToData = &NotesToDataHook;
-    if (DataHooks().unloadChildren != &UnloadChildrenWithNotes) {
-        earlierUnloadChildren = DataHooks().unloadChildren;
-        DataHooks().unloadChildren = &UnloadChildrenWithNotes;
-    }
 }

@@ -41,6 +41,12 @@ class frmNotes final : public QWidget {
     static bool OpenNotes();
     static frmNotes *NotesWindow(); // the open notes-mode window, nullptr when none
     static bool NotesChanged();     // the open notes window's text differs from Notes
+    // Before a data file is written: the open notes window's text goes into the data set; false when it was
+    // refused. An example's notes count only when they were edited, so that an exchange example's text is not
+    // taken for the user's.
+    static bool StoreForSave();
+    // A new data set: the notes window goes without asking or storing (the save question came before).
+    static void CloseForNewData();
 
     // Hands the text to the data set; false (with the message) when it is too long.
     bool NotesToData();
@@ -85,7 +91,3 @@ class frmNotes final : public QWidget {
     bool saved = false;
     bool unloaded = false;
 };
-
-// Connects the notes window to the main window: the save question, the data file writer, the Parameters
-// dialog's transmission editor and the closing for a new data set.
-void InstallNotesWindow(mdiMain *main);

@@ -1,19 +1,20 @@
 // The program's wiring: what it installs for a main window goes again with it, so nothing left behind can reach
 // a deleted window, and a second main window is wired as the first was.
 #include "app/Wiring.h"
-#include "data/DataSet.h"
-#include "data/FileIO.h"
 #include "data/KVLproc.h"
-#include "dialogs/frmParam.h"
+#include "platform/core/WindowServices.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/TestWindowServices.h"
 #include "support/gui/GuiTestEnv.h"
+#include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/WindowRegistry.h"
-#include "ui/WindowServices.h"
 #include "ui/mdiMain.h"
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 // Every window a menu opens, and the services the layers below are given.
@@ -23,18 +24,12 @@ void ExpectWired(bool wired)
                    IdModel,    IdModelDraw, IdNotes,    IdPsum,     IdWizard,   IdParam,    IdSimul,
                    IdModTest,  IdPrinting,  IdPrintOpt, IdPHedit,   IdApplCorr, IdTrans,    IdSplit})
         EXPECT_EQ(Windows::Exists(id), wired) << "window " << id;
-    EXPECT_EQ(static_cast<bool>(DataHooks().unloadChildren), wired);
-    EXPECT_EQ(static_cast<bool>(DataHooks().endPrint), wired);
-    EXPECT_EQ(static_cast<bool>(DataHooks().clearUndo), wired);
-    EXPECT_EQ(static_cast<bool>(FileHooks().storeGrids), wired);
-    EXPECT_EQ(static_cast<bool>(FileHooks().notesToData), wired);
-    EXPECT_EQ(static_cast<bool>(FileHooks().editTitle), wired);
-    const ParamDialogHooks &p = ParamHooks();
-    for (bool set : {static_cast<bool>(p.printParams), static_cast<bool>(p.showApplCorr),
-                     static_cast<bool>(p.transChart), static_cast<bool>(p.editTransText)})
-        EXPECT_EQ(set, wired);
+    WindowServices &w = UpperWindows();
+    for (bool offered : {w.canShowApplCorr(), w.canShowTransChart(), w.canEditTransText(), w.canPrintParams()})
+        EXPECT_EQ(offered, wired);
     // The chart prints whenever it is asked to; without the output windows nothing does.
-    EXPECT_EQ(UpperWindows().canPrintWindow(IdChart), wired);
+    EXPECT_EQ(w.canPrintWindow(IdChart), wired);
+    EXPECT_EQ(ChildArea() != nullptr, wired);
 }
 
 TEST(Wiring, WhatIsInstalledGoesWithTheMainWindowAndComesBackWithTheNext)
@@ -49,6 +44,46 @@ TEST(Wiring, WhatIsInstalledGoesWithTheMainWindowAndComesBackWithTheNext)
         ExpectWired(true);
         main.reset();
         ExpectWired(false);
+        // Nothing is left installed, not even a stand-in.
+        EXPECT_EQ(InstallWindowServices(nullptr), nullptr);
     }
+}
+
+TEST(Wiring, ServicesInstalledOverTheProgramsGoInReverseOrder)
+{
+    GuiApp();
+    QStandardPaths::setTestModeEnabled(true);
+    TempSettings settings;
+    ScriptedServices svc;
+    InitData();
+    WiredMain main = MakeWiredMain();
+    WindowServices &program = UpperWindows();
+    std::vector<std::string> printed;
+    {
+        TestWindowServices outer;
+        outer.printParams_ = [&printed] { printed.push_back("outer"); };
+        {
+            TestWindowServices inner;
+            inner.printParams_ = [&printed] { printed.push_back("inner"); };
+            EXPECT_EQ(&UpperWindows(), &inner);
+            UpperWindows().printParams();
+            // What neither offers is the program's.
+            EXPECT_TRUE(UpperWindows().canEditTransText());
+            {
+                NoWindowServices none;
+                EXPECT_FALSE(UpperWindows().canEditTransText());
+            }
+            EXPECT_EQ(&UpperWindows(), &inner);
+        }
+        EXPECT_EQ(&UpperWindows(), &outer);
+        UpperWindows().printParams();
+    }
+    EXPECT_EQ(&UpperWindows(), &program);
+    EXPECT_EQ(printed, (std::vector<std::string>{"inner", "outer"}));
+    // Unwired while the main window still stands, nothing reaches it; unwiring again with it is harmless.
+    UnwireProgram();
+    ExpectWired(false);
+    main.reset();
+    ExpectWired(false);
 }
 } // namespace

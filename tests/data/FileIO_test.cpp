@@ -7,6 +7,7 @@
 #include "support/FullDataSet.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
+#include "support/TestWindowServices.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,7 +23,6 @@ class FileIOTest : public ::testing::Test {
         SetLibraryPath(dir.filePath(QStringLiteral("no-library.lib")));
         InitData();
     }
-    void TearDown() override { FileHooks() = FileIOHooks{}; }
 
     QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
     int16_t save(const QString &p)
@@ -452,10 +452,10 @@ TEST_F(FileIOTest, SaveAsksForTheTitleAndStopsOnCancel)
 TEST_F(FileIOTest, SaveHandsOverGridsAndNotesFirst)
 {
     SmallDataSet();
-    static int stored = 0;
-    stored = 0;
-    FileHooks().storeGrids = [] { ++stored; };
-    FileHooks().notesToData = [] { return false; };
+    int stored = 0;
+    TestWindowServices windows;
+    windows.storeGrids_ = [&stored] { ++stored; };
+    windows.notesToData_ = [] { return false; };
     const QString p = path("notes.kvd");
     EXPECT_EQ(save(p), SaveNotesRefused);
     EXPECT_EQ(stored, 1);

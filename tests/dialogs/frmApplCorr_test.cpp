@@ -3,6 +3,7 @@
 #include "dialogs/frmParam.h"
 #include "engine/ApplCorr.h"
 #include "platform/Grid.h"
+#include "platform/core/WindowServices.h"
 #include "support/QStringPrint.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/WindowRegistry.h"
@@ -285,6 +286,6 @@ TEST_F(ApplCorrTest, PendingCalculationIsDoneFirst)
 
 TEST_F(ApplCorrTest, ParametersDialogOpensTheViewer)
 {
-    EXPECT_TRUE(static_cast<bool>(ParamHooks().showApplCorr));
+    EXPECT_TRUE(UpperWindows().canShowApplCorr());
 }
 } // namespace

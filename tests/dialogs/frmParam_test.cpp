@@ -8,6 +8,7 @@
 #include "platform/HelpViewer.h"
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
+#include "support/TestWindowServices.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/WindowRegistry.h"
 #include "ui/WindowState.h"
@@ -580,7 +581,8 @@ TEST_F(ParamTest, EditWritesTheFileOnlyAfterASavedChange)
     for (const Case &c : cases) {
         ASSERT_TRUE(WriteFile(path, original));
         QString seen;
-        ParamHooks().editTransText = [&seen, &c](QString &text) {
+        TestWindowServices windows;
+        windows.editTransText_ = [&seen, &c](QString &text) {
             seen = text;
             if (c.script.typed) text = QString::fromLatin1(c.script.typed);
             return c.script.save;
@@ -596,23 +598,25 @@ TEST_F(ParamTest, EditWritesTheFileOnlyAfterASavedChange)
             << c.name;
         dlg->cmdParam_Click(1);
     }
-    ParamHooks().editTransText = nullptr;
 }
 
 TEST_F(ParamTest, EditOfAMissingFileOpensNoEditor)
 {
-    bool edited = false;
-    ParamHooks().editTransText = [&edited](QString &) { return edited = true; };
-    Open();
-    dlg->cboTran->setCurrentIndex(4);
-    dlg->txtTran[1]->setText(dir.filePath(QStringLiteral("none.ktr")));
-    dlg->cmdTran_Click(2);
-    EXPECT_FALSE(edited);
-    ASSERT_EQ(svc.messages.size(), 1u); // the open's own report
-    EXPECT_EQ(dlg->txtTran[2]->text(), QString());
-    ParamHooks().editTransText = nullptr;
+    {
+        bool edited = false;
+        TestWindowServices windows;
+        windows.editTransText_ = [&edited](QString &) { return edited = true; };
+        Open();
+        dlg->cboTran->setCurrentIndex(4);
+        dlg->txtTran[1]->setText(dir.filePath(QStringLiteral("none.ktr")));
+        dlg->cmdTran_Click(2);
+        EXPECT_FALSE(edited);
+        ASSERT_EQ(svc.messages.size(), 1u); // the open's own report
+        EXPECT_EQ(dlg->txtTran[2]->text(), QString());
+    }
 
     // Without the notes editor the button waits, disabled.
+    NoWindowServices none;
     Open();
     dlg->cboTran->setCurrentIndex(4);
     EXPECT_FALSE(dlg->cmdTran[2]->isEnabled());
@@ -682,11 +686,11 @@ TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
     EXPECT_TRUE(Windows::IsOpen(IdParam));
     dlg->cmdParam_Click(1);
 
-    const ParamDialogHooks saved = ParamHooks();
     int printed = 0;
     std::vector<int> shown;
-    ParamHooks().printParams = [&printed] { ++printed; };
-    ParamHooks().showApplCorr = [&shown](int kind) { shown.push_back(kind); };
+    TestWindowServices windows;
+    windows.printParams_ = [&printed] { ++printed; };
+    windows.showApplCorr_ = [&shown](int kind) { shown.push_back(kind); };
     Open();
     EXPECT_TRUE(dlg->cmdParam[2]->isEnabled());
     EXPECT_TRUE(dlg->cmdShow[1]->isEnabled());
@@ -702,7 +706,6 @@ TEST_F(ParamTest, ApplyRecomputesTheCorrectionsPrintAndShowThroughTheirWindows)
     EXPECT_EQ(shown, std::vector<int>{2});
     EXPECT_EQ(svc.beeps, 1);
     dlg->cmdParam_Click(1);
-    ParamHooks() = saved;
 }
 
 TEST_F(ParamTest, EditAsksBeforeCharactersTheFileCannotHoldBecomeQuestionMarks)
@@ -710,7 +713,8 @@ TEST_F(ParamTest, EditAsksBeforeCharactersTheFileCannotHoldBecomeQuestionMarks)
     const QString path = dir.filePath(QStringLiteral("w.ktr"));
     for (MsgAnswer answer : {MsgAnswer::Cancel, MsgAnswer::Ok}) {
         ASSERT_TRUE(WriteFile(path, "EXP\r\n"));
-        ParamHooks().editTransText = [](QString &text) {
+        TestWindowServices windows;
+        windows.editTransText_ = [](QString &text) {
             text = QStringLiteral("EXP \u03A9\r\n");
             return true;
         };
@@ -725,7 +729,6 @@ TEST_F(ParamTest, EditAsksBeforeCharactersTheFileCannotHoldBecomeQuestionMarks)
         EXPECT_EQ(ReadFile(path), QByteArray(answer == MsgAnswer::Ok ? "EXP ?\r\n" : "EXP\r\n"));
         dlg->cmdParam_Click(1);
     }
-    ParamHooks().editTransText = nullptr;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "data/KVLproc.h"
 #include "data/Library.h"
 #include "platform/core/TypedNumber.h"
+#include "platform/core/WindowServices.h"
 #include "support/QuantData.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
@@ -522,7 +523,7 @@ TEST_F(WindowsFixture, ReadBackFollowsTheLayoutTheGridWasBuiltWith)
         }
         ReadElementsTable();
         ASSERT_EQ(d.NumElem, addLine ? 3 : 0);
-        FileHooks().storeGrids(); // what File/Save does first
+        UpperWindows().storeGrids(); // what File/Save does first
         for (int x = 1; x <= 2; ++x) {
             EXPECT_FLOAT_EQ(d.ContamF(x), 0.25f * x) << x;
             EXPECT_FLOAT_EQ(d.ExpIMFP(x, 1), 1.5f * x) << x;

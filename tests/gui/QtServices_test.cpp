@@ -1,4 +1,5 @@
 #include "platform/QtServices.h"
+#include "support/TestWindowServices.h"
 #include "support/gui/MainWindowFixture.h"
 #include <QAbstractButton>
 #include <QInputDialog>
@@ -60,7 +61,7 @@ TEST(QtServices, MessageBoxesCarryTitleIconsAndLineBreaks)
     EXPECT_EQ(Svc().message(QStringLiteral("Open?"), MsgIcon::Question, MsgButtons::YesNo), MsgAnswer::No);
 }
 
-TEST(QtServices, InputBoxAndStatusHook)
+TEST(QtServices, InputBoxAndStatusRefreshThroughTheWindowServices)
 {
     GuiApp();
     QtServices svc;
@@ -79,7 +80,8 @@ TEST(QtServices, InputBoxAndStatusHook)
     EXPECT_EQ(Svc().askText(QStringLiteral("p"), QString(), QString()), std::nullopt);
 
     int refreshed = 0;
-    svc.statusHook = [&refreshed] { ++refreshed; };
+    TestWindowServices windows;
+    windows.refreshStatus_ = [&refreshed] { ++refreshed; };
     Svc().refreshStatus();
     EXPECT_EQ(refreshed, 1);
 }

@@ -1,6 +1,7 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "support/QStringPrint.h"
+#include "support/TestWindowServices.h"
 #include "support/gui/GuiTestEnv.h"
 #include "ui/RowManipulation.h"
 #include "ui/WindowState.h"
@@ -375,11 +376,13 @@ TEST(RowManipulation, KeptRowsAndTheirBookkeeping)
     const int16_t n = DS().NumElem;
     UndoDeleteRows(KindElemRows);
     EXPECT_EQ(DS().NumElem, n);
-    // InitData forgets kept rows through its hook (installed by the program; here by hand).
+    // InitData forgets kept rows through the window services (installed by the program; here by hand).
     SaveDeletedRows(KindExpRows, 1, 2);
-    DataHooks().clearUndo = &ClearUndoInfo;
-    InitData();
-    DataHooks().clearUndo = nullptr;
+    {
+        TestWindowServices windows;
+        windows.clearUndo_ = &ClearUndoInfo;
+        InitData();
+    }
     EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), 0);
 }
 

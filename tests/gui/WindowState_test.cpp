@@ -1,5 +1,5 @@
 // The windows' own state: each main window starts with a state of its own, and a new data set starts the
-// window and editor state afresh.
+// window and editor state afresh through the program's wiring, and only with it.
 #include "app/Wiring.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
@@ -13,8 +13,16 @@
 
 TEST(WindowState, NewDataSetStartsTheWindowStateAfresh)
 {
+    GuiApp();
+    QStandardPaths::setTestModeEnabled(true);
     TempSettings settings;
     ScriptedServices svc;
+    // Reaching the state installs nothing: unwired, a new data set leaves it as it is.
+    WinState().ui.EditRow = 3;
+    InitData(DefaultsFrom::Built);
+    EXPECT_EQ(WinState().ui.EditRow, 3);
+
+    WiredMain main = MakeWiredMain();
     UiState &s = WinState().ui;
     s.MenuBusy = s.PopupNoEdit = s.PrintJobOpen = true;
     s.EditRow = 3;

@@ -542,6 +542,7 @@ class ModelDrawWindowTest : public ModelDrawTest {
         InstallReportPrinter();
         ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
     }
+    void TearDown() override { RemoveReportPrinter(); }
 };
 
 TEST_F(ModelDrawWindowTest, LoadTakesTheStoredResultsOfTheSelectedRow)
