@@ -80,8 +80,7 @@ struct WindowState {
 // The main window's state; the spare one while no main window lives.
 WindowState &WinState();
 // A new data set (the program's window services call it from InitData): the window and editor state starts afresh,
-// keeping the result pop-up's context and taking the summary switch from the settings; the Simulation window counts as
-// closed and refreshes keep the focus again.
+// keeping the result pop-up's context and taking the summary switch from the settings; RefreshFlag is set again.
 void ResetWindowStateForNewData();
 // Starts the spare state of a process without a main window afresh (each test does).
 void ResetSpareWindowState();
