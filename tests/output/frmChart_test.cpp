@@ -189,6 +189,10 @@ TEST_F(ChartWindowTest, PrintCurrentWritesAPageWithTheTitleAndTheAxes)
 {
     if (QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-v")}) < 0) GTEST_SKIP() << "pdftotext missing";
     DepthProfile();
+    // The size the chart window was last left at (each main window starts from its own state: nothing left
+    // by an earlier test).
+    WinState().main.ChartW = 7200;
+    WinState().main.ChartH = 5100;
     frmChart *w = OpenChart();
     ASSERT_NE(w, nullptr);
     QTemporaryDir dir;
