@@ -21,9 +21,9 @@
 #include "ui/GridWindows.h"
 #include "ui/ModelWindows.h"
 #include "ui/StatusBar.h"
-#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmNotes.h"
 #include "ui/mdiMain.h"
 
@@ -38,10 +38,10 @@ class ProgramWindows final : public WindowServices {
     }
     void endPrintJob() override
     {
-        if (UI().PrintJobOpen) EndPrint();
+        if (WinState().ui.PrintJobOpen) EndPrint();
     }
     void clearUndo() override { ClearUndoStack(); }
-    void resetWindowState() override { ResetUiState(); }
+    void resetWindowState() override { ResetWindowStateForNewData(); }
 
     void storeGrids() override { StoreOpenGrids(); }
     bool notesToData() override { return frmNotes::StoreForSave(); }

@@ -48,7 +48,7 @@ void RunFit(benchmark::State &state, int16_t geom, std::vector<double> truth)
 {
     TempSettings settings;
     SetupTenLines(geom, static_cast<int>(truth.size()));
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     for (size_t j = 0; j < truth.size(); ++j)
         m.LayerThick(static_cast<int>(j) + 1) = truth[j];
     bool err = false;

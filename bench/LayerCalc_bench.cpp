@@ -41,10 +41,10 @@ void BM_TrialNanotube5Layers20Lines(benchmark::State &state)
         }
         QApplication::processEvents(); // the table repaints once
     }
-    if (MS().HistThick(1, 1) != double(0.1f)) state.SkipWithError("no trial was computed");
+    if (ModelWorkState().HistThick(1, 1) != double(0.1f)) state.SkipWithError("no trial was computed");
     state.counters["lines"] = DS().NumElem;
     state.counters["layers"] = DS().NumLayers;
-    state.counters["walls"] = MS().NWalls;
+    state.counters["walls"] = ModelWorkState().NWalls;
     w.cmdCalc_Click(1);
 }
 BENCHMARK(BM_TrialNanotube5Layers20Lines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -16,7 +16,7 @@ void Layers(int16_t geom, int n)
 {
     DataSet &d = DS();
     d = DataSet{};
-    MS() = ModelState{};
+    ModelWorkState() = ModelState{};
     d.Settings(Set::Model) = geom;
     d.IslandMode = 1;
     d.NumLayers = int16_t(n);
@@ -26,9 +26,9 @@ void Layers(int16_t geom, int n)
     for (int j = 1; j <= n; ++j) {
         d.LayerName(j) = QString::fromLatin1(names[j - 1]);
         d.LayerType(j) = j == 2 ? 2 : 1;
-        MS().LayerThick(j) = 0.5 * j;
+        ModelWorkState().LayerThick(j) = 0.5 * j;
     }
-    MS().Coverage = 0.35;
+    ModelWorkState().Coverage = 0.35;
 }
 
 void Draw(benchmark::State &state)
@@ -40,8 +40,8 @@ void Draw(benchmark::State &state)
     DrawModelInput in;
     in.selExp = 1;
     for (int j = 1; j <= 5; ++j)
-        in.layerThick[size_t(j)] = MS().LayerThick(j);
-    in.coverage = MS().Coverage;
+        in.layerThick[size_t(j)] = ModelWorkState().LayerThick(j);
+    in.coverage = ModelWorkState().Coverage;
     in.legend = true;
     for (auto _ : state) {
         MakeDraw(DrawPicture, pic, s, DS(), in);

@@ -11,7 +11,7 @@
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/PdfRender.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -43,7 +43,7 @@ static void BM_FullReportToPdf(benchmark::State &state)
         PrintModel();
         PrintModelIMFP();
         EndPrint();
-        if (PrnObj().LastPdfPath() != pdf || UI().PrintJobOpen) {
+        if (PrnObj().LastPdfPath() != pdf || WinState().ui.PrintJobOpen) {
             state.SkipWithError("the report was not written");
             break;
         }

@@ -31,10 +31,11 @@ bool FirstResult(const SampleScenario &s)
         return flags == 0 && !OxideLayerThick() && d.Result(1, 1) > 0;
     }
     case SampleKind::Layers: {
-        ModelState &m = MS();
+        ModelState &m = ModelWorkState();
         m.NExpFit = d.AngleDep ? d.NumExper : int16_t(1);
         if (ReportCalc(PrepareModel(d.SelExp))) return false;
-        LoadThickness();
+        LayerCalcState calc;
+        LoadThickness(calc);
         return !CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt) && m.ModelInt(1) >= 0;
     }
     }

@@ -36,7 +36,7 @@ void SetupTwentyLines(int16_t geom, int16_t repeats)
     d.TubeInnerR = 9.8f; // a thin wall: six walls crossed
     ReadEmissionCosines(1);
     PrepareStack();
-    MS().NExpFit = 1;
+    ModelWorkState().NExpFit = 1;
 }
 
 void RunModel(benchmark::State &state, int16_t geom, int16_t repeats)
@@ -52,8 +52,8 @@ void RunModel(benchmark::State &state, int16_t geom, int16_t repeats)
         benchmark::DoNotOptimize(inten);
     }
     if (err) state.SkipWithError("model error");
-    state.counters["stack"] = MS().NStack;
-    state.counters["walls"] = MS().NWalls;
+    state.counters["stack"] = ModelWorkState().NStack;
+    state.counters["walls"] = ModelWorkState().NWalls;
 }
 
 void BM_Plane5x5(benchmark::State &s)

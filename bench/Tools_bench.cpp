@@ -13,8 +13,8 @@
 #include "support/TestUtil.h"
 #include "ui/GridFramework.h"
 #include "ui/ModelWindows.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -102,10 +102,10 @@ void BM_SplitTransfer20Lines40Experiments(benchmark::State &state)
     if (!Windows::IsOpen(IdResults) || !Windows::IsOpen(IdChart)) state.SkipWithError("a window did not open");
     {
         DataSet &d = DS();
-        UI().SplitExp = 40;
-        UI().SplitPair[1] = 19;
-        UI().SplitPair[2] = 20;
-        UI().SplitStep = 1;
+        WinState().ui.SplitExp = 40;
+        WinState().ui.SplitPair[1] = 19;
+        WinState().ui.SplitPair[2] = 20;
+        WinState().ui.SplitStep = 1;
         frmSplit f(window.main.get());
         f.Form_Load();
         f.show();

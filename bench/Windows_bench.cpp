@@ -10,9 +10,8 @@
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
 #include "ui/GridFramework.h"
-#include "ui/MainState.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmCalculation.h"
 #include "ui/mdiMain.h"
 
@@ -66,7 +65,7 @@ struct AllWindows : BenchMainWindow {
     {
         FillLibraryDataSet();
         if (model) AddFiveLayerModel();
-        UI().PsumOn = true;
+        WinState().ui.PsumOn = true;
         ids = model ? ModelWindows : HomogeneousWindows;
         for (int id : ids)
             Windows::Open(id);

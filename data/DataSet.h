@@ -159,8 +159,6 @@ struct DataSet {
     int16_t PrnOrient = 1;    // 1 portrait, 2 landscape
 
     // ---- Window and editor state that InitData resets
-    bool SimulOpen = false;
-    bool RefreshFlag = true;
     bool ModelIMFPSaved = false;
     bool IniParams = false; // the "Ini" preference "Parameters"
 };

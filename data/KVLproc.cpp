@@ -282,8 +282,6 @@ void InitData(DefaultsFrom from)
     d.DepthColOn = d.Modified = d.FitReady = d.FitCover = false;
     d.DataFileName.clear();
     d.ExLayout = 0;
-    d.SimulOpen = false;
-    d.RefreshFlag = true;
     d.LoadedFromExchange = d.IsTemplate = false;
     UpperWindows().clearUndo();
     d.NoValidate = d.ModelIMFPSaved = d.TransWarned = false;

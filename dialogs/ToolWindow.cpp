@@ -4,6 +4,7 @@
 #include "platform/Grid.h"
 #include "platform/HelpViewer.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QGuiApplication>
@@ -13,17 +14,17 @@
 #include <cmath>
 
 ToolDialog::ToolDialog(int windowId, int helpId, QWidget *parent)
-    : QDialog(parent ? parent : mdiMain::Main()), helpId_(helpId), savedRefresh_(DS().RefreshFlag)
+    : QDialog(parent ? parent : mdiMain::Main()), helpId_(helpId), savedRefresh_(WinState().RefreshFlag)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // While the tool is open, refreshing the data windows must not bring one of them in front of it.
-    DS().RefreshFlag = false;
+    WinState().RefreshFlag = false;
     Windows::Opened(windowId, this);
 }
 
 ToolDialog::~ToolDialog()
 {
-    DS().RefreshFlag = savedRefresh_;
+    WinState().RefreshFlag = savedRefresh_;
     Windows::Closed(this);
 }
 

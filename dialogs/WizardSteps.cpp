@@ -386,7 +386,7 @@ void WizardMachine::LayerResults(bool skipChecks)
     int16_t flags = 0;
     CheckModel(flags, msg);
     if (flags < 2) CheckModelSystem(msg, flags);
-    MS().ModelErr = flags;
+    ModelWorkState().ModelErr = flags;
     ShowCheckMessages(flags, msg, MsgButtons::Ok);
     if (flags >= 2) {
         page.title = QStringLiteral("Describe model structure");

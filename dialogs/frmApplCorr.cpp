@@ -6,7 +6,7 @@
 #include "platform/Twips.h"
 #include "platform/core/Services.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
+#include "ui/WindowState.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -106,7 +106,7 @@ void frmApplCorr::showEvent(QShowEvent *e)
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
-    PlaceAt(Shell().ApplWinTop, Shell().ApplWinLeft);
+    PlaceAt(WinState().main.ApplWinTop, WinState().main.ApplWinLeft);
 }
 
 void frmApplCorr::resizeEvent(QResizeEvent *e)
@@ -121,7 +121,7 @@ void frmApplCorr::done(int r)
     if (!unloaded_) {
         unloaded_ = true;
         ApplCorrKind() = CorrNone;
-        StorePosition(Shell().ApplWinTop, Shell().ApplWinLeft);
+        StorePosition(WinState().main.ApplWinTop, WinState().main.ApplWinLeft);
     }
     ToolDialog::done(r);
 }

@@ -16,8 +16,8 @@
 #include "platform/core/WindowServices.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -153,7 +153,7 @@ void frmParam::Form_Load()
     Windows::Store(IdModel);
     fv.AxisOption = in.axis;
     fv.EnergyAccepted = in.energyAccepted;
-    d.RefreshFlag = false;
+    WinState().RefreshFlag = false;
 
     fv.ListFocus = true;
     cboIMFP_Click();
@@ -333,7 +333,7 @@ void frmParam::cboDataSet_Click()
         lblCross[2]->setEnabled(library);
     }
     // The Elements window builds its list of library lines for the new set afresh.
-    UI().LineListRow = 0;
+    WinState().ui.LineListRow = 0;
 }
 
 void frmParam::cboExcit_Click()
@@ -568,7 +568,7 @@ void frmParam::closeEvent(QCloseEvent *event)
 
 void frmParam::CloseDialog()
 {
-    DS().RefreshFlag = true;
+    WinState().RefreshFlag = true;
     Windows::Closed(this);
     closing = true;
     done(QDialog::Accepted);

@@ -18,8 +18,8 @@
 #include "platform/core/WindowServices.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -128,7 +128,7 @@ void frmParam::cmdParam_Click(int index)
     const Reported<StoreResult> stored = StoreParams(ReadInput(), fv, converted);
     ShowNotices(stored.notices);
     if (stored.value != StoreResult::Stored) return;
-    UI().PsumOn = DS().IniParams; // the summary follows the stored preference
+    WinState().ui.PsumOn = DS().IniParams; // the summary follows the stored preference
     if (converted) {
         SetValue(chkRecalc, 0);
         ShowLengthValues();

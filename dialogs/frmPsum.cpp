@@ -7,8 +7,8 @@
 #include "platform/Twips.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -59,7 +59,7 @@ frmPsum::~frmPsum()
 // Unloading by any route (its own close box, a new data set, the option switched off) ends the wish to see it.
 void frmPsum::closeEvent(QCloseEvent *event)
 {
-    UI().PsumOn = false;
+    WinState().ui.PsumOn = false;
     Windows::Closed(this);
     QWidget::closeEvent(event);
 }

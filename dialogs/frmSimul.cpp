@@ -16,9 +16,9 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QCheckBox>
@@ -163,11 +163,11 @@ void frmSimul::Form_Load()
     g->setFixedSize(static_cast<int>(w / Grid::twipsPerPixelX()) + 7, static_cast<int>(h / Grid::twipsPerPixelY()) + 6);
 
     txtSimModel->setText(ModelName(d.Settings(Set::Model), d.IslandMode));
-    MS().NExpFit = 1;
+    ModelWorkState().NExpFit = 1;
     txtNoise->setText(FormatNum(SimNoise(), QStringLiteral("##0.0#")));
 
     Windows::Store(IdModel);
-    int16_t &flags = MS().ModelErr;
+    int16_t &flags = ModelWorkState().ModelErr;
     flags = 0;
     QString msg;
     CheckModel(flags, msg);
@@ -181,7 +181,7 @@ void frmSimul::Form_Load()
     d.SelExp = 1;
     Form_Activate();
     adjustSize();
-    PlaceAt(Shell().SimulWinTop, Shell().SimulWinLeft);
+    PlaceAt(WinState().main.SimulWinTop, WinState().main.SimulWinLeft);
 }
 
 void frmSimul::Form_Activate()
@@ -217,7 +217,7 @@ void frmSimul::cmdCalc_Click(int index)
         accept();
         return;
     }
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     const int x = d.SelExp;
     const int layers = std::clamp<int>(d.NumLayers, 0, MaxLayers);
     for (int i = 1; i <= layers; ++i) {
@@ -249,7 +249,7 @@ void frmSimul::cmdCalc_Click(int index)
         cboExper->addItem(QStringLiteral("  ") + QString::number(d.NumExper + 1));
     if (!row.message.isEmpty()) Svc().message(row.message, MsgIcon::Exclamation);
     txtState->setText(QStringLiteral("Calculated"));
-    DataChanged(ChIntensities | ChThickness | ChLabels | ChExpRows, Reload::Now, IdSimul, d.RefreshFlag);
+    DataChanged(ChIntensities | ChThickness | ChLabels | ChExpRows, Reload::Now, IdSimul, WinState().RefreshFlag);
     grdEntry->setFocus();
     grdEntry->setCurrentCell(1, 2);
 }
@@ -345,7 +345,7 @@ void frmSimul::done(int r)
         unloaded = true;
         EndHomogeneousView();
         DS().AngleDep = SavedAngleDep != 0;
-        StorePosition(Shell().SimulWinTop, Shell().SimulWinLeft);
+        StorePosition(WinState().main.SimulWinTop, WinState().main.SimulWinLeft);
     }
     ToolDialog::done(r);
 }

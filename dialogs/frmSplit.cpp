@@ -13,10 +13,9 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
-#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -270,7 +269,7 @@ void frmSplit::Form_Load()
     loading_ = true;
     // The typed intensities first: the lists, the choice and the proposed step follow them.
     Windows::Store(IdIntensity);
-    SplitValidateChoice(UI().SplitExp, UI().SplitPair[1], UI().SplitPair[2]);
+    SplitValidateChoice(WinState().ui.SplitExp, WinState().ui.SplitPair[1], WinState().ui.SplitPair[2]);
     ForgetShownMessages(IdSplit);
 
     Moved = 0;
@@ -286,7 +285,7 @@ void frmSplit::Form_Load()
         cboRef->addItem(ExperimentEntry(x));
         cboExper->addItem(ExperimentEntry(x));
     }
-    cboExper->setCurrentIndex(UI().SplitExp - 1);
+    cboExper->setCurrentIndex(WinState().ui.SplitExp - 1);
     cboRef->setCurrentIndex(0);
     cboRef_Click();
     const bool homogeneous = d.Settings(Set::Model) == ModHomogen;
@@ -299,12 +298,12 @@ void frmSplit::Form_Load()
         for (int e = 1; e <= nElem; ++e)
             c->addItem(LineEntry(e));
     }
-    cboElem[0]->setCurrentIndex(UI().SplitPair[1] <= nElem ? UI().SplitPair[1] - 1 : -1);
-    cboElem[1]->setCurrentIndex(UI().SplitPair[2] <= nElem ? UI().SplitPair[2] - 1 : -1);
+    cboElem[0]->setCurrentIndex(WinState().ui.SplitPair[1] <= nElem ? WinState().ui.SplitPair[1] - 1 : -1);
+    cboElem[1]->setCurrentIndex(WinState().ui.SplitPair[2] <= nElem ? WinState().ui.SplitPair[2] - 1 : -1);
 
     StepDefault = SplitDefaultStep();
-    if (UI().SplitStep == 0) UI().SplitStep = StepDefault;
-    txtStep->setText(SplitStepText(UI().SplitStep));
+    if (WinState().ui.SplitStep == 0) WinState().ui.SplitStep = StepDefault;
+    txtStep->setText(SplitStepText(WinState().ui.SplitStep));
     PrevQsum = NoPrevQSum;
     loading_ = false;
 
@@ -312,7 +311,7 @@ void frmSplit::Form_Load()
     setFixedSize(size());
     SaveSplitOriginal();
     ShowSplit();
-    PlaceAt(Shell().SplitWinTop, Shell().SplitWinLeft);
+    PlaceAt(WinState().main.SplitWinTop, WinState().main.SplitWinLeft);
 }
 
 // Where the arrows go, from the controls' places on the picture (twips).
@@ -332,16 +331,16 @@ void frmSplit::ComputeArrowPositions()
 void frmSplit::SaveSplitOriginal()
 {
     const DataSet &d = DS();
-    Orig[1] = d.Intensity(UI().SplitExp, UI().SplitPair[1]);
-    Orig[2] = d.Intensity(UI().SplitExp, UI().SplitPair[2]);
+    Orig[1] = d.Intensity(WinState().ui.SplitExp, WinState().ui.SplitPair[1]);
+    Orig[2] = d.Intensity(WinState().ui.SplitExp, WinState().ui.SplitPair[2]);
     Moved = 0;
 }
 
 void frmSplit::ShowSplit()
 {
     const DataSet &d = DS();
-    txtInt[0]->setText(SplitIntensityText(d.Intensity(UI().SplitExp, UI().SplitPair[1])));
-    txtInt[1]->setText(SplitIntensityText(d.Intensity(UI().SplitExp, UI().SplitPair[2])));
+    txtInt[0]->setText(SplitIntensityText(d.Intensity(WinState().ui.SplitExp, WinState().ui.SplitPair[1])));
+    txtInt[1]->setText(SplitIntensityText(d.Intensity(WinState().ui.SplitExp, WinState().ui.SplitPair[2])));
     txtInt[2]->setText(SplitIntensityText(std::fabs(Moved)));
     txtInt[2]->setVisible(Moved != 0);
     QArrowDir = -1;
@@ -368,8 +367,8 @@ void frmSplit::cboExper_Click()
 {
     DataSet &d = DS();
     const int x = cboExper->currentIndex() + 1;
-    if (x < 1 || x == UI().SplitExp) return;
-    UI().SplitExp = static_cast<int16_t>(x);
+    if (x < 1 || x == WinState().ui.SplitExp) return;
+    WinState().ui.SplitExp = static_cast<int16_t>(x);
     UndoSaved = false;
     CheckRef();
     SaveSplitOriginal();
@@ -380,8 +379,8 @@ void frmSplit::cboElem_Click(int i)
 {
     DataSet &d = DS();
     const int e = cboElem[static_cast<size_t>(i)]->currentIndex() + 1;
-    if (e < 1 || e == UI().SplitPair[static_cast<size_t>(i + 1)]) return;
-    UI().SplitPair[static_cast<size_t>(i + 1)] = static_cast<int16_t>(e);
+    if (e < 1 || e == WinState().ui.SplitPair[static_cast<size_t>(i + 1)]) return;
+    WinState().ui.SplitPair[static_cast<size_t>(i + 1)] = static_cast<int16_t>(e);
     UndoSaved = false;
     SaveSplitOriginal();
     ShowSplit();
@@ -395,7 +394,7 @@ void frmSplit::cboRef_Click()
 
 void frmSplit::CheckRef()
 {
-    if (RefExp != 0 && RefExp == UI().SplitExp) {
+    if (RefExp != 0 && RefExp == WinState().ui.SplitExp) {
         RefExp = 0;
         const bool was = loading_;
         loading_ = true;
@@ -410,8 +409,8 @@ void frmSplit::CheckRef()
 void frmSplit::cmdPush_Click(int i)
 {
     DataSet &d = DS();
-    const int x = UI().SplitExp, a = UI().SplitPair[1], b = UI().SplitPair[2];
-    const float amount = SplitAmount(i, UI().SplitStep);
+    const int x = WinState().ui.SplitExp, a = WinState().ui.SplitPair[1], b = WinState().ui.SplitPair[2];
+    const float amount = SplitAmount(i, WinState().ui.SplitStep);
     const SplitRefusal refusal = SplitCheck(x, a, b, Free, amount);
     if (refusal == SplitRefusal::Pair) {
         Blink(lblSplit[1], 80);
@@ -445,7 +444,7 @@ void frmSplit::ShowQSum(bool moved)
     // are brought up to date for the intensities as they are now.
     if (!moved) UpdateResults();
     const DataSet &d = DS();
-    Qsum = SplitQSum(RefExp, UI().SplitExp);
+    Qsum = SplitQSum(RefExp, WinState().ui.SplitExp);
     txtQsum->setText(SplitQSumText(Qsum));
     const int dir = SplitQTrend(PrevQsum, Qsum);
     if (dir >= 0) {
@@ -459,8 +458,8 @@ void frmSplit::cmdUndo_Click()
 {
     if (!UndoSaved) return;
     DataSet &d = DS();
-    d.Intensity(UI().SplitExp, UI().SplitPair[1]) = Orig[1];
-    d.Intensity(UI().SplitExp, UI().SplitPair[2]) = Orig[2];
+    d.Intensity(WinState().ui.SplitExp, WinState().ui.SplitPair[1]) = Orig[1];
+    d.Intensity(WinState().ui.SplitExp, WinState().ui.SplitPair[2]) = Orig[2];
     // The series' own step only: nothing else can have been pushed while this modal window is open.
     if (pushedUndo_ == UndoCount() && pushedUndo_ > 0 && UndoRec(pushedUndo_).Action == UndoActSplit)
         RemoveUndo(pushedUndo_);
@@ -475,32 +474,32 @@ void frmSplit::cmdUndo_Click()
 void frmSplit::txtStep_Change()
 {
     if (loading_) return;
-    UI().SplitStep = std::fabs(ValSng(txtStep->text()));
+    WinState().ui.SplitStep = std::fabs(ValSng(txtStep->text()));
 }
 
 void frmSplit::txtStep_LostFocus()
 {
     const bool was = loading_;
     loading_ = true;
-    txtStep->setText(SplitStepText(UI().SplitStep));
+    txtStep->setText(SplitStepText(WinState().ui.SplitStep));
     loading_ = was;
 }
 
 void frmSplit::RestoreDefaultStep()
 {
-    UI().SplitStep = StepDefault;
+    WinState().ui.SplitStep = StepDefault;
     txtStep_LostFocus();
 }
 
 void frmSplit::updStep_DownClick()
 {
-    UI().SplitStep = SplitStepDown(UI().SplitStep);
+    WinState().ui.SplitStep = SplitStepDown(WinState().ui.SplitStep);
     txtStep_LostFocus();
 }
 
 void frmSplit::updStep_UpClick()
 {
-    UI().SplitStep = SplitStepUp(UI().SplitStep, StepDefault);
+    WinState().ui.SplitStep = SplitStepUp(WinState().ui.SplitStep, StepDefault);
     txtStep_LostFocus();
 }
 
@@ -539,7 +538,7 @@ void frmSplit::done(int r)
     if (!unloaded_) {
         unloaded_ = true;
         EndBlink();
-        StorePosition(Shell().SplitWinTop, Shell().SplitWinLeft);
+        StorePosition(WinState().main.SplitWinTop, WinState().main.SplitWinLeft);
     }
     ToolDialog::done(r);
 }

@@ -6,9 +6,9 @@
 #include "platform/WindowPlace.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
 #include "ui/MenuItems.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QAction>
@@ -184,7 +184,7 @@ frmWizard::frmWizard(QWidget *parent)
     connect(cmdWizNext, &QPushButton::clicked, this, [this] { Button(true); });
     connect(cmdWizBack, &QPushButton::clicked, this, [this] { Button(false); });
     connect(chkOnTop, &QCheckBox::clicked, this, [this](bool on) { SetTopmost(on); });
-    connect(chkAutoWiz, &QCheckBox::clicked, this, [](bool on) { Shell().AutoWizard = on; });
+    connect(chkAutoWiz, &QCheckBox::clicked, this, [](bool on) { WinState().main.AutoWizard = on; });
     machine.host.pageChanged = [this] { ShowPage(); };
 }
 
@@ -196,7 +196,7 @@ frmWizard::~frmWizard()
 void frmWizard::Form_Load()
 {
     DataSet &d = DS();
-    chkAutoWiz->setChecked(Shell().AutoWizard);
+    chkAutoWiz->setChecked(WinState().main.AutoWizard);
     surface_.Cls();
     optStartComp->setChecked(true);
     WizardPage &page = machine.page;

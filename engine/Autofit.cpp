@@ -32,7 +32,7 @@ struct FitContext {
 ThickList TrialThicknesses(const double *x)
 {
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     ThickList th;
     for (int j = 1; j <= d.NumLayers; ++j)
         th(j) = m.ParIdx(j) > 0 ? x[m.ParIdx(j) - 1] : m.LayerThick(j);
@@ -48,7 +48,7 @@ double FitGeometry(ThickList &th)
 {
     if (StackRadiusLimit() <= 0) return 0;
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     double below = 0;
     for (int j = 1; j <= d.NumLayers; ++j)
         if (m.ParIdx(j) > 0 && th(j) < 0) {
@@ -63,7 +63,7 @@ double FitGeometry(ThickList &th)
 int BuildParameters(std::array<double, MaxFitPar> &x)
 {
     const DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     int n = 0;
     for (int j = 1; j <= d.NumLayers; ++j) {
         m.ParIdx(j) = 0;
@@ -151,7 +151,7 @@ struct FitWork {
 bool RunStages(int m, int n, double *x, FitWork &w, FitContext &ctx, double &ftol, double &xtol, double factor,
                int &stage, bool &firstCall, int &info, bool showProgress)
 {
-    const ModelState &ms = MS();
+    const ModelState &ms = ModelWorkState();
     const double lastTol = std::pow(10.0, -10);
     const LmdifFn fn = minimiser ? minimiser : &lmdif;
     while (ftol > lastTol) {
@@ -185,7 +185,7 @@ bool RunStages(int m, int n, double *x, FitWork &w, FitContext &ctx, double &fto
 bool WriteBack(const double *x, int n)
 {
     const DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     bool outside = false;
     ThickList th = TrialThicknesses(x);
     FitGeometry(th); // the thicknesses the model was last evaluated at
@@ -205,7 +205,7 @@ bool WriteBack(const double *x, int n)
 bool ReferenceMeasured(Notices &notices)
 {
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     const int x = d.AngleDep ? 1 : d.SelExp;
     if (m.FitRef >= 1 && m.FitRef <= d.NumElem && d.Result(x, m.FitRef) > 0) return true;
     notices.add(QStringLiteral("The reference line has no measured intensity in experiment ") + QString::number(x) +
@@ -230,7 +230,7 @@ bool CoverageIsFitted()
 FitRun Autofit(bool &Flag, bool ShowProgress)
 {
     const DataSet &d = DS();
-    ModelState &ms = MS();
+    ModelState &ms = ModelWorkState();
     std::array<double, MaxFitPar> x{};
     FitRun run;
     const int n = BuildParameters(x);
@@ -298,7 +298,7 @@ FitRun Autofit(bool &Flag, bool ShowProgress)
 
 FitRun AutofitTube()
 {
-    ModelState &ms = MS();
+    ModelState &ms = ModelWorkState();
     FitRun tube;
     bool exhausted = true;
     int32_t evals = 0;
@@ -346,7 +346,7 @@ FitRun AutofitTube()
 int FitResiduals(void *p, int m, int n, const double *x, double *fvec, int)
 {
     const DataSet &d = DS();
-    ModelState &ms = MS();
+    ModelState &ms = ModelWorkState();
     static FitContext unused; // a caller without a context of its own
     FitContext &ctx = p ? *static_cast<FitContext *>(p) : unused;
     // Faults of the minimiser since the last evaluation, and trial values that no model can take.

@@ -153,7 +153,7 @@ CalcRun FormResultColumns()
 void UpdateOmitFlags()
 {
     DataSet &d = DS();
-    HomogenState &h = Homogen();
+    HomogenState &h = SavedOmitState();
     if (d.NumMultiLine != h.SavedMultiLine) {
         for (int e = 1; e <= d.NumElem; ++e)
             d.OmitElem(e) = false;
@@ -220,7 +220,7 @@ struct RowFaults {
 CalcError MergeIfWanted()
 {
     DataSet &d = DS();
-    HomogenState &h = Homogen();
+    HomogenState &h = SavedOmitState();
     if (d.MergeStates) {
         if (!h.SavedOmit(0)) {
             for (int k = 1; k <= d.NumElemCalc; ++k)
@@ -270,7 +270,7 @@ CalcRun RowSteps(int16_t resFormat, QString &errText, RowFaults &faults)
 }
 } // namespace
 
-HomogenState &Homogen()
+HomogenState &SavedOmitState()
 {
     static HomogenState state;
     return state;

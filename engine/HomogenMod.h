@@ -24,7 +24,7 @@ struct HomogenState {
     int16_t SavedMultiLine = 0; // NumMultiLine when the omit flags were last valid
     Vec<bool, 20> SavedOmit;    // 1..20 the unmerged omit flags; 0 set while they are held
 };
-HomogenState &Homogen();
+HomogenState &SavedOmitState();
 
 // The whole calculation for one result type (0..7; any other code leaves Result unwritten). Recomputes the
 // correction factors when NeedCalc is set; the checks of the data report through the services. A

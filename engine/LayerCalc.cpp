@@ -27,18 +27,18 @@ struct TrialValues {
 };
 TrialValues Current()
 {
-    return {MS().LayerThick, MS().Coverage};
+    return {ModelWorkState().LayerThick, ModelWorkState().Coverage};
 }
 void Restore(const TrialValues &v)
 {
-    MS().LayerThick = v.thick;
-    MS().Coverage = v.cover;
+    ModelWorkState().LayerThick = v.thick;
+    ModelWorkState().Coverage = v.cover;
 }
 
 Notice RatioFaultNotice(int16_t num)
 {
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     if (num != ErrOverflow) return CalcErrorNotice(MakeCalcError(num));
     QString text = QStringLiteral("Overflow during calculating intensity ratio.");
     for (int j = 1; j <= d.NumLayers; ++j)
@@ -57,7 +57,7 @@ Notices RunModelChecks()
     QString msg;
     CheckModel(flags, msg);
     if (flags < 2) CheckModelSystem(msg, flags);
-    MS().ModelErr = flags;
+    ModelWorkState().ModelErr = flags;
     return CheckNotices(flags, msg);
 }
 
@@ -68,12 +68,6 @@ Notices StoreHistory()
     return notices;
 }
 } // namespace
-
-LayerCalcState &LC()
-{
-    static LayerCalcState state;
-    return state;
-}
 
 QString FormatLimited(double Value, double Limit, const QString &Overflow, const QString &Pattern)
 {
@@ -86,10 +80,10 @@ int16_t ThickRow()
     return DS().AngleDep ? int16_t(1) : DS().SelExp;
 }
 
-void LoadThickness()
+void LoadThickness(LayerCalcState &Calc)
 {
     const DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     const int x = ThickRow();
     for (int j = 1; j <= d.NumLayers; ++j) {
         const float t = d.ThickRes(x, j);
@@ -99,19 +93,19 @@ void LoadThickness()
         const float c = d.CoverRes(x);
         m.Coverage = c == -1.0f ? 0.0 : static_cast<double>(c);
     }
-    LC().Computed = false;
+    Calc.Computed = false;
 }
 
-bool StoreThickness()
+bool StoreThickness(LayerCalcState &Calc)
 {
-    if (!LC().Computed) return false;
+    if (!Calc.Computed) return false;
     DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     const int x = ThickRow();
     for (int j = 1; j <= d.NumLayers; ++j)
         d.ThickRes(x, j) = static_cast<float>(m.LayerThick(j));
     if (d.IslandMode == 1) d.CoverRes(x) = static_cast<float>(m.Coverage);
-    LC().ThickChanged = true;
+    Calc.ThickChanged = true;
     return true;
 }
 
@@ -125,30 +119,30 @@ Notices PreparationNotices(const CalcRun &run)
 }
 } // namespace
 
-Reported<bool> BeginLayerCalc()
+Reported<bool> BeginLayerCalc(LayerCalcState &Calc)
 {
     DataSet &d = DS();
-    LC() = LayerCalcState{};
-    MS().CalcState = CalcIdle;
-    MS().NExpFit = d.AngleDep ? std::max<int16_t>(d.NumExper, 1) : int16_t(1);
+    Calc = LayerCalcState{};
+    ModelWorkState().CalcState = CalcIdle;
+    ModelWorkState().NExpFit = d.AngleDep ? std::max<int16_t>(d.NumExper, 1) : int16_t(1);
     Reported<bool> run;
     run.notices = PreparationNotices(PrepareModel(d.SelExp));
-    LoadThickness();
+    LoadThickness(Calc);
     run.notices.append(RunModelChecks());
     run.value = d.FitReady;
     return run;
 }
 
-Reported<bool> SwitchExperiment(int16_t Exper)
+Reported<bool> SwitchExperiment(LayerCalcState &Calc, int16_t Exper)
 {
     DataSet &d = DS();
-    StoreThickness();
+    StoreThickness(Calc);
     Reported<bool> run = CheckDataset(Exper);
     if (!run.value) return run;
     d.SelExp = Exper;
     run.notices.append(PreparationNotices(PrepareModel(d.SelExp)));
-    LoadThickness();
-    ModelState &m = MS();
+    LoadThickness(Calc);
+    ModelState &m = ModelWorkState();
     if (const CalcError err = CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt))
         run.notices.append(CalcErrorNotices(err, FaultInModel));
     run.notices.append(StoreHistory());
@@ -159,7 +153,7 @@ Notices ShowResults(CalcCells &Cells)
 {
     Notices notices;
     DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     const int x = d.SelExp;
     const int n = d.NumElem;
     ClearFpFaults();
@@ -189,7 +183,7 @@ Notices ShowResults(CalcCells &Cells)
     return notices;
 }
 
-Reported<TrialOutcome> RunTrial(const TrialEntries &Entries)
+Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entries)
 {
     Reported<TrialOutcome> run;
     auto outcome = [&run](TrialOutcome o) {
@@ -197,7 +191,7 @@ Reported<TrialOutcome> RunTrial(const TrialEntries &Entries)
         return run;
     };
     DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     const TrialValues before = Current();
     TrialValues next = before;
     auto read = [](const QString &text, double &into) {
@@ -239,14 +233,14 @@ Reported<TrialOutcome> RunTrial(const TrialEntries &Entries)
         return outcome(TrialOutcome::NotRun);
     }
     run.notices.append(StoreHistory());
-    LC().Computed = true;
+    Calc.Computed = true;
     return outcome(TrialOutcome::Computed);
 }
 
 Reported<bool> AutofitAccepted()
 {
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     Reported<bool> run;
     float sum = 0;
     for (int j = 1; j <= d.NumLayers; ++j)
@@ -266,10 +260,10 @@ Reported<bool> AutofitAccepted()
     return run;
 }
 
-Reported<bool> RunAutofit()
+Reported<bool> RunAutofit(LayerCalcState &Calc)
 {
     const DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     m.CalcState = CalcRunning;
     FitRun run;
     if (d.Settings(Set::TubeLayer) == 1 && d.Settings(Set::Model) == ModNanotube) {
@@ -284,7 +278,7 @@ Reported<bool> RunAutofit()
     m.CalcState = CalcIdle;
     if (run.written) {
         out.notices.append(StoreHistory());
-        LC().Computed = true;
+        Calc.Computed = true;
     }
     out.value = run.written;
     return out;

@@ -7,12 +7,12 @@
 #include <QString>
 #include <array>
 
-// What the workbench knows beyond the model working state, from opening to closing.
+// What the workbench knows beyond the model working state, from opening to closing: the window that runs the
+// workbench keeps it and hands it to each step.
 struct LayerCalcState {
     bool Computed = false;     // a trial or fit was computed for the prepared experiment since it was loaded
     bool ThickChanged = false; // thicknesses were stored into ThickRes/CoverRes
 };
-LayerCalcState &LC();
 
 // The value formatted with the pattern when its magnitude is below the limit, else the overflow text.
 QString FormatLimited(double Value, double Limit, const QString &Overflow, const QString &Pattern);
@@ -20,18 +20,18 @@ QString FormatLimited(double Value, double Limit, const QString &Overflow, const
 // Row of ThickRes/CoverRes that belongs to the prepared experiment: 1 for angle-dependent sets.
 int16_t ThickRow();
 // ThickRes/CoverRes of that row into LayerThick/Coverage, the empty marker read as 0.
-void LoadThickness();
+void LoadThickness(LayerCalcState &Calc);
 // The current trial into ThickRes/CoverRes, only when it was computed since loading; true when stored.
-bool StoreThickness();
+bool StoreThickness(LayerCalcState &Calc);
 
-// Opens the workbench on SelExp: sets NExpFit, prepares the model (a fault is reported), loads the stored
-// thicknesses and runs the model checks, told once. True when the Autofit may be offered. Each step here
-// returns its messages for the window to show.
-Reported<bool> BeginLayerCalc();
+// Opens the workbench on SelExp (Calc starts afresh): sets NExpFit, prepares the model (a fault is reported), loads the
+// stored thicknesses and runs the model checks, told once. True when the Autofit may be offered. Each step here returns
+// its messages for the window to show.
+Reported<bool> BeginLayerCalc(LayerCalcState &Calc);
 // Another experiment of a single-experiment calculation: the current trial is stored (when computed),
 // the new one prepared and its stored thicknesses computed as the first trial. False when CheckDataset
 // refused it (SelExp unchanged).
-Reported<bool> SwitchExperiment(int16_t Exper);
+Reported<bool> SwitchExperiment(LayerCalcState &Calc, int16_t Exper);
 
 // The texts of the computed cells of the table; index 0 unused everywhere, trial 1 the newest.
 struct CalcCells {
@@ -56,10 +56,10 @@ enum class TrialOutcome {
     Refused,  // CheckStartValues refused the values: its message, the last accepted values kept
     NotRun,   // the modified tube layer is thicker than the wall, or the model calculation failed: told
 };
-Reported<TrialOutcome> RunTrial(const TrialEntries &Entries);
+Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entries);
 
 // The refusals of the Autofit command with their messages; true when the fit may start.
 Reported<bool> AutofitAccepted();
 // Runs the fit with CalcState 1 (the caller may set 2 meanwhile to stop it), back to 0 at the end. When the
 // fit wrote values back they become the newest trial. True when they did.
-Reported<bool> RunAutofit();
+Reported<bool> RunAutofit(LayerCalcState &Calc);

@@ -21,7 +21,7 @@ QString StatePrefix(int k)
 bool MarkOxideLines(int16_t &Flags, QString &Msg)
 {
     const DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     m.MeIdx = 0;
     m.OxIdx = 0;
     for (int k = 1; k <= d.NumElem; ++k) {
@@ -62,7 +62,7 @@ bool AnyOutOfRange()
 void CheckCompositions(int16_t &Flags, QString &Msg, bool oxide)
 {
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     for (int j = 0; j <= d.NumLayers; ++j) {
         double S = 0;
         for (int k = 1; k <= d.NumElem; ++k)
@@ -85,7 +85,7 @@ void CheckCompositions(int16_t &Flags, QString &Msg, bool oxide)
 bool MissingIMFP(bool oxide)
 {
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     if (oxide) return !(d.LayerIMFP(0, m.MeIdx) > 0 && d.LayerIMFP(1, m.OxIdx) > 0);
     // A line present in a material, or crossing it (-1), needs its IMFP there.
     for (int j = 0; j <= d.NumLayers; ++j)

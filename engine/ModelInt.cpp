@@ -31,7 +31,7 @@ CalcError StackContributions(int k, int nPos, const PosList &posThick, const Thi
                              PosList &LI)
 {
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     const int geom = d.Settings(Set::Model);
     if (geom == ModNanotube) return LayerIntTube(k, d.NumLayers, m.NWalls, layerThick, m.StackIMFP, m.StackConc, LI);
     if (IsAngularModel(geom)) return LayerIntAngular(k, nPos, posThick, m.StackIMFP, m.StackConc, LI);
@@ -52,7 +52,7 @@ CalcError CalcModelInt(const ThickList &Thick, double Cover, Vec<double, MaxMode
 {
     CleanVectorState();
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     const bool tube = d.Settings(Set::Model) == ModNanotube;
     const bool islands = d.IslandMode == 1;
     const int nl = d.NumLayers;
@@ -196,7 +196,7 @@ CalcError LayerIntTube(int K, int N, int NW, const ThickList &Thick, const Stack
                        PosList &LI)
 {
     ClearFpFaults();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     const int np = 2 * N + 1;
     const int total = np * NW;
     if (N < 0 || np > MaxPeriod || NW < 1 || total > MaxTubeStack) return MakeCalcError(ErrSubscript, ErrPosTube);
@@ -247,7 +247,7 @@ Notices TubeCoreRadius(float &R0, bool &Err)
     // The modified layers replace the outer part of the wall.
     float sum = 0;
     for (int j = 1; j <= d.NumLayers; ++j)
-        sum += static_cast<float>(MS().LayerThick(j));
+        sum += static_cast<float>(ModelWorkState().LayerThick(j));
     if (sum < 0) sum = 0;
     R0 = d.ModelRadius - sum;
     if (R0 <= d.TubeInnerR) {
@@ -284,7 +284,7 @@ bool KeepStackInside(ThickList &Thick)
     const double limit = radius * (1.0 - 1e-6);
     if (StackThickness(Thick) <= limit) return false;
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     ThickList fixedPart, freePart;
     for (int j = 1; j <= d.NumLayers; ++j)
         (m.ParIdx(j) > 0 ? freePart(j) : fixedPart(j)) = Thick(j);

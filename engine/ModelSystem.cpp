@@ -85,7 +85,7 @@ bool MatchAll(bool omitPass, Assignment &assign, Incidence &inc)
     for (int j = 0; j <= d.NumLayers; ++j) {
         if (j >= 1 && d.LayerLink(j) != 0) continue;
         std::array<bool, MaxModelInt + 1> seen{};
-        if (!Augment(j, L, MS().NRes, owner, seen, assign)) return false;
+        if (!Augment(j, L, ModelWorkState().NRes, owner, seen, assign)) return false;
     }
     return true;
 }
@@ -94,7 +94,7 @@ bool MatchAll(bool omitPass, Assignment &assign, Incidence &inc)
 bool AssignPass(bool omitPass, Assignment &assign, Incidence &inc)
 {
     DataSet &d = DS();
-    for (int start = 0; start < MS().NRes; ++start) {
+    for (int start = 0; start < ModelWorkState().NRes; ++start) {
         d.FitReady = true;
         AssignIndependent(assign, omitPass ? 1 : 0, static_cast<int16_t>(start), inc);
         if (Complete(assign)) return true;
@@ -120,7 +120,7 @@ void CheckCoverage(QString &Msg, int16_t &Flags, const Assignment &assign, const
     for (int j = 1; j <= d.NumLayers; ++j) {
         if (d.LayerType(j) != 2 || d.LayerLink(j) > 0) continue;
         if (d.LayerLink(j) == -1) return; // a fixed island layer needs no spare line
-        for (int r = 1; r <= MS().NRes; ++r) {
+        for (int r = 1; r <= ModelWorkState().NRes; ++r) {
             if (inc(j, r) != 1) continue;
             bool owned = false;
             for (int i = 0; i <= d.NumLayers; ++i)
@@ -140,7 +140,7 @@ void CheckCoverage(QString &Msg, int16_t &Flags, const Assignment &assign, const
 void CheckModelSystem(QString &Msg, int16_t &Flags)
 {
     DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     Flags = ClearBit(Flags, BitSystemErr);
 
     if (const int j = FirstBadLink()) {
@@ -195,7 +195,7 @@ void CheckModelSystem(QString &Msg, int16_t &Flags)
 void AssignIndependent(Assignment &Assign, int16_t OmitPass, int16_t Start, Incidence &Inc)
 {
     const DataSet &d = DS();
-    const int nRes = MS().NRes;
+    const int nRes = ModelWorkState().NRes;
     Incidence L;
     BuildIncidence(L, OmitPass != 0);
     if (OmitPass != 0) Inc = L;
@@ -254,7 +254,7 @@ void CheckAngleSet(bool &Failed, QString &Msg)
 Reported<bool> CheckStartValues()
 {
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     QString text;
     for (int j = 1; j <= d.NumLayers; ++j)
         if (m.LayerThick(j) < 0) {

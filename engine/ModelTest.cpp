@@ -37,7 +37,7 @@ ModelTestReport RunModelTest()
         r.islands = r.withinIslands = QStringLiteral("-");
     }
 
-    int16_t &flags = MS().ModelErr;
+    int16_t &flags = ModelWorkState().ModelErr;
     flags = 0;
     QString msg;
     CheckModel(flags, msg);

@@ -72,7 +72,7 @@ void AddNoise(std::array<float, 21> &values, int n)
 SimulRow SimulCompute(int x)
 {
     DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     SimulRow row;
     const int n = std::clamp<int>(d.NumElem, 0, MaxElem);
     // The next free experiment counts as one while its corrections and intensities are computed (the
@@ -129,7 +129,7 @@ SimulRow SimulCompute(int x)
 void SimulStore(int x, const SimulRow &row, const QString &name)
 {
     DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     const int n = std::clamp<int>(d.NumElem, 0, MaxElem);
     for (int e = 1; e <= n; ++e)
         d.Intensity(x, e) = row.values[e];
@@ -215,7 +215,7 @@ Reported<bool> SimulHomogen(const AmountTable &amounts, QString &message)
 SimulRow SimulOxideLayer(int x, double thick)
 {
     const DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     SimulRow row;
     const int n = std::clamp<int>(d.NumElem, 0, MaxElem), me = m.MeIdx, ox = m.OxIdx;
     for (int e = 1; e <= n; ++e)

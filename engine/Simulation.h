@@ -30,8 +30,8 @@ struct SimulRow {
 bool SimulScale(std::array<float, 21> &values, int n, float &factor);
 
 // Computes the row of experiment x for the thicknesses (1..NumLayers) and coverage in the model state
-// (MS().LayerThick, MS().Coverage), after CheckStartValues: the model calculation, the correction factors,
-// the scaling and the noise. Changes no table of the data set beyond what PrepareModel refreshes.
+// (ModelWorkState().LayerThick, ModelWorkState().Coverage), after CheckStartValues: the model calculation, the
+// correction factors, the scaling and the noise. Changes no table of the data set beyond what PrepareModel refreshes.
 SimulRow SimulCompute(int x);
 
 // Amounts of substance of a homogeneous sample by experiment and line (atoms of the line's element in its

@@ -16,7 +16,7 @@ constexpr double kDegToRad = 0.017453292519943278;
 constexpr double kRadToDeg = 180.0 / 3.14159265358979;
 } // namespace
 
-ModelState &MS()
+ModelState &ModelWorkState()
 {
     static ModelState state;
     return state;
@@ -49,7 +49,7 @@ double TiltDegrees(int16_t x)
 
 void ClearCalcHistory()
 {
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     m.HistQ.fill(0.0);
     m.HistCover.fill(0.0);
     m.HistRatio.fill(0.0);
@@ -69,7 +69,7 @@ void FixBaseElem(int16_t Exper)
 void ReadEmissionCosines(int16_t Exper)
 {
     const DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     // A blank Tilt label reads as 0: normal emission.
     auto angle = [&d](int x) {
         const double v = ValSng(d.ExpLabel(x, 4).trimmed());
@@ -89,7 +89,7 @@ namespace {
 void PrepareTubePeriod()
 {
     const DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     const int N = d.NumLayers;
     for (int j = 1; j <= N; ++j) {
         m.StackSeq(j) = static_cast<int16_t>(j);
@@ -115,7 +115,7 @@ void PrepareTubePeriod()
 void FillStackPosition(int p, int row)
 {
     const DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     const double molW = d.LayerMolW(row);
     for (int k = 1; k <= d.NumElem; ++k) {
         const float c = d.LayerComp(row, k) == -1.0f ? 0.0f : d.LayerComp(row, k);
@@ -130,7 +130,7 @@ void FillStackPosition(int p, int row)
 void PrepareStack()
 {
     DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     const int N = d.NumLayers;
     const bool tube = d.Settings(Set::Model) == ModNanotube;
     if (tube) PrepareTubePeriod();
@@ -210,7 +210,7 @@ CalcRun PrepareModel(int16_t Exper, bool tellMissing)
 CalcError StoreCalcHistory()
 {
     DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     const int ne = d.NumElem;
     const int b = d.AngleDep ? (d.SelExp - 1) * ne : 0;
     // The ratios need a base line with a model intensity in the block they are taken from.
@@ -246,7 +246,7 @@ CalcError StoreCalcHistory()
 CalcError OxideLayerThick()
 {
     DataSet &d = DS();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     const int me = m.MeIdx;
     const int ox = m.OxIdx;
     CalcError err;

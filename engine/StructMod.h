@@ -42,8 +42,9 @@ struct ModelState {
     Vec<double, 3> HistQ;
 };
 
-// The one working state, alive for the whole run.
-ModelState &MS();
+// The working state of the prepared model, alive for the whole run: the preparation, the model calculation, the
+// fit and the windows that show their results share it.
+ModelState &ModelWorkState();
 
 // Brings the corrections up to date, derives the measured line percentages, fixes the reference line, reads
 // the emission angles and expands the layer stack for experiment row Exper. A floating-point fault of the

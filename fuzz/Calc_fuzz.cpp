@@ -25,10 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CheckModelSystem(msg, flags);
     if (d.NumExper < 1) return 0;
     d.SelExp = 1;
-    if (!BeginLayerCalc().value) return 0;
+    LayerCalcState calc;
+    if (!BeginLayerCalc(calc).value) return 0;
     TrialEntries entries;
     for (int j = 1; j <= d.NumLayers; ++j)
         entries.thick[size_t(j)] = QStringLiteral("1.5");
-    if (RunTrial(entries).value == TrialOutcome::Computed && AutofitAccepted().value) (void)RunAutofit();
+    if (RunTrial(calc, entries).value == TrialOutcome::Computed && AutofitAccepted().value) (void)RunAutofit(calc);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "platform/PrnObj.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include <QDate>
 #include <QLocale>
 #include <cmath>
@@ -44,7 +44,7 @@ ReportDevice *current = nullptr;
 constexpr int NarrowTwips = 1250;
 } // namespace
 
-ReportState &RS()
+ReportState &ReportLayout()
 {
     static ReportState s;
     return s;
@@ -91,7 +91,7 @@ int32_t MarginTwips(float cm)
 
 double PageBottom()
 {
-    return Prn().ScaleHeight() - RS().PrnLeft;
+    return Prn().ScaleHeight() - ReportLayout().PrnLeft;
 }
 
 double LineTwips()
@@ -103,7 +103,7 @@ double LineTwips()
 void EnsureLineRoom()
 {
     Surface &p = Prn();
-    if (p.CurrentY() > RS().PrnLeft && p.CurrentY() + LineTwips() > PageBottom()) PrintNewPage();
+    if (p.CurrentY() > ReportLayout().PrnLeft && p.CurrentY() + LineTwips() > PageBottom()) PrintNewPage();
 }
 
 void PrintRight(const QString &text, double x, bool endLine)
@@ -123,7 +123,7 @@ void PrintAt(const QString &text, double x, bool endLine)
 bool PrintHead()
 {
     DataSet &d = DS();
-    ReportState &r = RS();
+    ReportState &r = ReportLayout();
     if (d.PrnFontSize == 0) d.PrnFontSize = 10;
     if (d.PrnFontName.trimmed().isEmpty()) d.PrnFontName = QStringLiteral("Times New Roman");
     if (d.PrnMargin == 0) d.PrnMargin = 1.5f;
@@ -207,20 +207,20 @@ bool PrintHead()
             w = std::max(w, p.TextWidth(d.ExpLabel(x, m).trimmed()));
         r.LabelPrnWidth[m - 1] = static_cast<int32_t>(std::lround(w + s));
     }
-    UI().PrintJobOpen = true;
+    WinState().ui.PrintJobOpen = true;
     Svc().refreshStatus();
     return true;
 }
 
 bool EnsurePrintJob()
 {
-    if (UI().PrintJobOpen) return true;
+    if (WinState().ui.PrintJobOpen) return true;
     return PrintHead();
 }
 
 void EndPrint()
 {
-    UI().PrintJobOpen = false;
+    WinState().ui.PrintJobOpen = false;
     const int err = ReportOut().EndDoc();
     if (err) ShowPrinterError(err);
     Svc().refreshStatus();
@@ -234,14 +234,14 @@ void PrintNewPage()
     p.SetFontBold(true);
     p.Print(QStringLiteral(" "), true);
     p.SetFontBold(false);
-    p.SetCurrentX(RS().PrnLeft);
-    p.SetCurrentY(RS().PrnLeft);
+    p.SetCurrentX(ReportLayout().PrnLeft);
+    p.SetCurrentY(ReportLayout().PrnLeft);
 }
 
 void PrintRule(int gap)
 {
     Surface &p = Prn();
-    const int left = RS().PrnLeft;
+    const int left = ReportLayout().PrnLeft;
     p.SetDrawWidth(1);
     p.SetCurrentY(p.CurrentY() + gap);
     p.Line(LineFrom | LineColour, left, p.CurrentY(), p.ScaleWidth() - left, p.CurrentY(), QColor(Qt::black));
@@ -251,7 +251,7 @@ void PrintRule(int gap)
 void PrintWrapped(const QString &text, bool hardBreak, bool narrow)
 {
     Surface &p = Prn();
-    const int left = RS().PrnLeft;
+    const int left = ReportLayout().PrnLeft;
     QString s = text;
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const qsizetype n = s.size();
@@ -294,12 +294,12 @@ void PrintTextBlock(const QString &text, bool isTransFile)
 {
     Surface &p = Prn();
     const DataSet &d = DS();
-    const int F = d.PrnFontSize, G = RS().PrnRuleGap;
+    const int F = d.PrnFontSize, G = ReportLayout().PrnRuleGap;
     if (p.CurrentY() + 80.0 * F + 2.0 * G + 200 >= PageBottom()) PrintNewPage();
     p.SetFontSize(F);
     p.SetFontBold(true);
     p.SetCurrentY(p.CurrentY() + 200);
-    PrintAt(isTransFile ? QStringLiteral("Transmission file") : QStringLiteral("Notes"), RS().PrnLeft, true);
+    PrintAt(isTransFile ? QStringLiteral("Transmission file") : QStringLiteral("Notes"), ReportLayout().PrnLeft, true);
     p.SetFontBold(false);
     PrintRule(G);
     PrintWrapped(text, false, false);

@@ -16,7 +16,7 @@ struct ReportState {
     std::array<int32_t, 8> LabelPrnWidth{}; // label set m (2..8) at index m - 1; 0 hidden
     int32_t PrnColW = 0;                    // one value column of the last table printed
 };
-ReportState &RS();
+ReportState &ReportLayout();
 
 // Where the report goes: the report printer, or a stand-in of the tests.
 class ReportDevice {

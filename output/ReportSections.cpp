@@ -40,7 +40,7 @@ double Round(double v)
 // The column unit of the model tables, measured in the bold report font.
 struct ModelColumns {
     double a, b;
-    double Right(int c) const { return RS().PrnLeft + a + b * c; }
+    double Right(int c) const { return ReportLayout().PrnLeft + a + b * c; }
 };
 
 ModelColumns MeasureModelColumns()
@@ -63,7 +63,7 @@ void ModelRow(const ModelColumns &c, const QString &label, const QStringList &ce
 {
     EnsureLineRoom();
     Surface &p = Prn();
-    PrintAt(label, RS().PrnLeft, false);
+    PrintAt(label, ReportLayout().PrnLeft, false);
     for (int i = 0; i < cells.size(); ++i)
         if (!cells[i].isEmpty()) PrintRight(cells[i], c.Right(i + 1), false);
     p.Print(QString(), true);
@@ -83,14 +83,14 @@ void ModelHeader(const ModelColumns &c, bool omit)
     const DataSet &d = DS();
     Surface &p = Prn();
     p.SetFontBold(true);
-    PrintAt(QString(), RS().PrnLeft, false);
+    PrintAt(QString(), ReportLayout().PrnLeft, false);
     for (int j = 1; j <= d.NumLayers; ++j)
         PrintRight(QStringLiteral("Layer ") + QString::number(j), c.Right(j), false);
     PrintRight(QStringLiteral("Bulk"), c.Right(d.NumLayers + 1), false);
     if (omit) PrintRight(QStringLiteral("Omit"), c.Right(d.NumLayers + 2), false);
     p.Print(QString(), true);
     p.SetFontBold(false);
-    PrintRule(RS().PrnRuleGap);
+    PrintRule(ReportLayout().PrnRuleGap);
 }
 } // namespace
 
@@ -107,7 +107,7 @@ void PrintParams()
 {
     const DataSet &d = DS();
     Surface &p = Prn();
-    const int F = d.PrnFontSize, G = RS().PrnRuleGap, left = RS().PrnLeft;
+    const int F = d.PrnFontSize, G = ReportLayout().PrnRuleGap, left = ReportLayout().PrnLeft;
     // A block taller than a page (large fonts) runs on line by line instead of off the bottom.
     if (p.CurrentY() + 260.0 * F + 2.0 * G + 200 >= PageBottom()) PrintNewPage();
     p.SetFontSize(F);
@@ -187,7 +187,7 @@ void PrintElements()
 {
     const DataSet &d = DS();
     Surface &p = Prn();
-    const int F = d.PrnFontSize, G = RS().PrnRuleGap, left = RS().PrnLeft;
+    const int F = d.PrnFontSize, G = ReportLayout().PrnRuleGap, left = ReportLayout().PrnLeft;
     const double w = 110.0 * F;
     const double height = 20.0 * F * d.NumElem + 2.0 * G + 200;
     if (PageBottom() <= p.CurrentY() + height) PrintNewPage();
@@ -226,11 +226,11 @@ static ModelColumns BeginModelTable(const QString &title, bool withOmit)
 {
     const DataSet &d = DS();
     Surface &p = Prn();
-    const int F = d.PrnFontSize, G = RS().PrnRuleGap;
+    const int F = d.PrnFontSize, G = ReportLayout().PrnRuleGap;
     const ModelColumns c = MeasureModelColumns();
     if (p.CurrentY() + 100.0 * F + 4.0 * G + 200 >= PageBottom()) PrintNewPage();
     p.SetCurrentY(p.CurrentY() + 200);
-    PrintAt(title, RS().PrnLeft, true);
+    PrintAt(title, ReportLayout().PrnLeft, true);
     PrintRule(G);
     ModelHeader(c, withOmit);
     ModelRow(c, QStringLiteral("Name"),
@@ -243,7 +243,7 @@ void PrintModel()
     const DataSet &d = DS();
     if (d.NumLayers < 1) return;
     Surface &p = Prn();
-    const int left = RS().PrnLeft;
+    const int left = ReportLayout().PrnLeft;
     const int n = d.NumLayers;
     const ModelColumns c = BeginModelTable(QStringLiteral("Model data"), true);
     if (d.IslandMode == 1)

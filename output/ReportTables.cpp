@@ -125,7 +125,7 @@ QString LabelCell(int x, int m)
 void PrintTable(const TableValues &values, int16_t kind, int16_t resultType)
 {
     DataSet &d = DS();
-    ReportState &r = RS();
+    ReportState &r = ReportLayout();
     Surface &p = Prn();
     const int F = d.PrnFontSize, G = r.PrnRuleGap, left = r.PrnLeft;
     p.SetFontSize(F);

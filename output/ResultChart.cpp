@@ -250,7 +250,7 @@ bool FillCompareChart(ChartData &c)
             c.SetValue(0);
         }
         c.SetThisSet(2);
-        const double calc = MS().HistRatio(1, e);
+        const double calc = ModelWorkState().HistRatio(1, e);
         if (!std::isfinite(calc)) return false;
         c.SetValue(calc);
     }

@@ -7,10 +7,9 @@
 #include "platform/Twips.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
 #include "ui/MenuItems.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QAction>
@@ -70,8 +69,8 @@ void frmChart::Form_Load()
     MainWindow::CheckViewItem(ViewItem::Chart, true);
     if (QMdiSubWindow *sw = subWindow()) {
         sw->setMinimumHeight(TwipsToPixelsY(MinChartHeightTwips));
-        sw->resize(sw->width(), TwipsToPixelsY(Shell().ChartH));
-        sw->resize(TwipsToPixelsX(Shell().ChartW), sw->height());
+        sw->resize(sw->width(), TwipsToPixelsY(WinState().main.ChartH));
+        sw->resize(TwipsToPixelsX(WinState().main.ChartW), sw->height());
     }
     ChartData &c = graChart->data;
     c.Reset();
@@ -184,8 +183,8 @@ void frmChart::closeEvent(QCloseEvent *e)
         unloaded_ = true;
         QMdiSubWindow *sw = subWindow();
         if (sw && !sw->isMinimized() && !sw->isMaximized()) {
-            Shell().ChartW = static_cast<int32_t>(std::lround(sw->width() * Grid::twipsPerPixelX()));
-            Shell().ChartH = static_cast<int32_t>(std::lround(sw->height() * Grid::twipsPerPixelY()));
+            WinState().main.ChartW = static_cast<int32_t>(std::lround(sw->width() * Grid::twipsPerPixelX()));
+            WinState().main.ChartH = static_cast<int32_t>(std::lround(sw->height() * Grid::twipsPerPixelY()));
         }
         Windows::Closed(this);
         MainWindow::CheckViewItem(ViewItem::Chart, false);
@@ -252,7 +251,7 @@ void mnuChartItem_Click(int index)
 {
     frmChart *w = ChartWindow();
     if (!w) return;
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     if (index == 0) {
         w->CopyChart();
     } else if (index == 2) {

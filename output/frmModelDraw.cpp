@@ -8,10 +8,9 @@
 #include "platform/PrnObj.h"
 #include "platform/core/Services.h"
 #include "ui/GridFramework.h"
-#include "ui/MainState.h"
 #include "ui/MenuItems.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 #include <QAction>
 #include <QClipboard>
@@ -35,9 +34,9 @@ DrawModelInput Input(const frmModelDraw &w)
     DrawModelInput in;
     in.selExp = DS().SelExp;
     for (int j = 1; j <= MaxLayers; ++j)
-        in.layerThick[size_t(j)] = MS().LayerThick(j);
-    in.coverage = MS().Coverage;
-    in.oxIdx = MS().OxIdx;
+        in.layerThick[size_t(j)] = ModelWorkState().LayerThick(j);
+    in.coverage = ModelWorkState().Coverage;
+    in.oxIdx = ModelWorkState().OxIdx;
     in.colours = w.Colours;
     in.legend = w.Legend;
     return in;
@@ -94,7 +93,7 @@ void frmModelDraw::Form_Load()
     Windows::Opened(IdModelDraw, this);
     {
         QScopedValueRollback guard(InResize, true);
-        const MainState &ms = Shell();
+        const MainState &ms = WinState().main;
         const double tpp = TwipsPerPixelY(this);
         if (ms.DrawW > 0 && ms.DrawH > 0) {
             Frame(this)->resize(int(std::lround(ms.DrawW / tpp)), int(std::lround(ms.DrawH / tpp)));
@@ -115,9 +114,9 @@ void frmModelDraw::Form_Load()
     const int row = d.AngleDep ? 1 : d.SelExp;
     for (int j = 1; j <= std::clamp<int>(d.NumLayers, 0, MaxLayers); ++j) {
         const float v = d.ThickRes(row, j);
-        MS().LayerThick(j) = v == -1 ? 0.0 : double(v);
+        ModelWorkState().LayerThick(j) = v == -1 ? 0.0 : double(v);
     }
-    MS().Coverage = d.CoverRes(row);
+    ModelWorkState().Coverage = d.CoverRes(row);
     if (auto *sw = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         if (QMdiArea *area = sw->mdiArea())
             connect(area, &QMdiArea::subWindowActivated, this, [this, sw](QMdiSubWindow *active) {
@@ -283,7 +282,7 @@ void mnuDrawItem_Click(int index)
 {
     frmModelDraw *w = ModelDrawWindow();
     if (!w) return;
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     try {
         switch (index) {
         case 0:
@@ -315,7 +314,7 @@ void PrintModelDraw()
     frmModelDraw *w = ModelDrawWindow();
     if (!w) return;
     // The drawing prints as a document of its own: a pending report goes out first.
-    if (UI().PrintJobOpen) EndPrint();
+    if (WinState().ui.PrintJobOpen) EndPrint();
     PrinterSurface &p = PrnObj();
     p.SetOrientation(DS().PrnOrient);
     w->MakeDraw(DrawPrinter, p);

@@ -12,9 +12,8 @@
 #include "output/frmPrintOpt.h"
 #include "platform/HelpViewer.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 #include <QCheckBox>
 #include <QGridLayout>
@@ -239,16 +238,16 @@ void frmPrinting::StorePosition()
 {
     if (!placed_) return;
     const QPoint p = frameGeometry().topLeft();
-    Shell().PrintDlgTop = static_cast<int32_t>(std::lround(p.y() * mdiMain::TwipsPerPixelY()));
-    Shell().PrintDlgLeft = static_cast<int32_t>(std::lround(p.x() * mdiMain::TwipsPerPixelX()));
+    WinState().main.PrintDlgTop = static_cast<int32_t>(std::lround(p.y() * mdiMain::TwipsPerPixelY()));
+    WinState().main.PrintDlgLeft = static_cast<int32_t>(std::lround(p.x() * mdiMain::TwipsPerPixelX()));
 }
 
 void frmPrinting::RestorePosition()
 {
     placed_ = true;
-    if (Shell().PrintDlgTop == -1) return;
-    QPoint p(static_cast<int>(std::lround(Shell().PrintDlgLeft / mdiMain::TwipsPerPixelX())),
-             static_cast<int>(std::lround(Shell().PrintDlgTop / mdiMain::TwipsPerPixelY())));
+    if (WinState().main.PrintDlgTop == -1) return;
+    QPoint p(static_cast<int>(std::lround(WinState().main.PrintDlgLeft / mdiMain::TwipsPerPixelX())),
+             static_cast<int>(std::lround(WinState().main.PrintDlgTop / mdiMain::TwipsPerPixelY())));
     // A position from another screen layout is pulled back onto the screen.
     if (const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect a = s->availableGeometry();
@@ -262,7 +261,7 @@ void frmPrinting::RestorePosition()
 bool frmPrinting::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate) {
-        if (!placed_ || Shell().PrintDlgTop != -1) RestorePosition();
+        if (!placed_ || WinState().main.PrintDlgTop != -1) RestorePosition();
     } else if (e->type() == QEvent::WindowDeactivate) {
         StorePosition();
     } else if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F2) {
@@ -313,7 +312,7 @@ void PrintWindow(int id)
     switch (id) {
     case IdChart:
         // After any open report job has gone to the printer.
-        if (UI().PrintJobOpen) EndPrint();
+        if (WinState().ui.PrintJobOpen) EndPrint();
         if (frmChart *w = ChartWindow()) w->PrintChart();
         break;
     case IdModelDraw:

@@ -433,7 +433,7 @@ bool SimulateOxideLayer(const SampleScenario &s, QString &why)
 bool SimulateLayers(const SampleScenario &s, QString &why)
 {
     DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     for (size_t x = 0; x < s.experiments.size(); ++x) {
         const SampleExperiment &ex = s.experiments[x];
         const int xx = static_cast<int>(x) + 1;
@@ -462,11 +462,12 @@ bool SimulateLayers(const SampleScenario &s, QString &why)
     }
     for (int x = 1; x <= fits; ++x) {
         d.SelExp = static_cast<int16_t>(x);
-        if (!Shown(BeginLayerCalc()) || !Shown(AutofitAccepted())) {
+        LayerCalcState calc;
+        if (!Shown(BeginLayerCalc(calc)) || !Shown(AutofitAccepted())) {
             why = QStringLiteral("the model of experiment %1 cannot be fitted").arg(x);
             return false;
         }
-        if (!Shown(RunAutofit()) || !StoreThickness()) {
+        if (!Shown(RunAutofit(calc)) || !StoreThickness(calc)) {
             why = QStringLiteral("the fit of experiment %1 wrote no thicknesses").arg(x);
             return false;
         }
@@ -641,7 +642,7 @@ const std::vector<SampleScenario> &SampleScenarios()
 bool BuildSample(const SampleScenario &s, float noise, QString &why)
 {
     InitData(DefaultsFrom::Built);
-    MS() = ModelState{};
+    ModelWorkState() = ModelState{};
     DataSet &d = DS();
     if (std::strlen(s.title) > 80 || std::strlen(s.file) == 0) {
         why = QStringLiteral("the title is longer than a data set holds");

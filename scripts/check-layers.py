@@ -25,11 +25,12 @@ import tempfile
 PROGRAM_FOLDERS = ["platform", "data", "engine", "ui", "dialogs", "output", "app", "samples", "resources"]
 EXCEPTIONS = "scripts/layer-exceptions.txt"
 
-# The shell headers dialogs/ and output/ may use: the main window's services and menu items, the window ids,
-# the window registry and the grid framework. The grid undo stack belongs to the framework: the tools that change
+# The shell headers dialogs/ and output/ may use: the main window's services, menu items and state, the window
+# ids, the window registry and the grid framework. The grid undo stack belongs to the framework: the tools that change
 # table rows (simulation, intensity splitting) put their steps on it, so that a grid window's Undo takes them back.
 SHELL_HEADERS = {
     "ui/mdiMain.h",
+    "ui/WindowState.h",
     "ui/MenuItems.h",
     "ui/MainIds.h",
     "ui/WindowRegistry.h",

@@ -8,8 +8,8 @@
 #include "platform/core/TypedNumber.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
-#include "ui/UiState.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QMdiSubWindow>
@@ -128,16 +128,16 @@ void GridCellFromMouse(GridForm *w)
 void BeginCellEdit(GridForm *w, int kind)
 {
     DataSet &d = DS();
-    if (UI().EditRow != 0 || UI().EditCol != 0) return;
+    if (WinState().ui.EditRow != 0 || WinState().ui.EditCol != 0) return;
     Grid *g = w->grdEntry;
     if (g->MouseRow() < 0 || g->MouseCol() < 0) return;
-    UI().EditKind = static_cast<int16_t>(kind);
-    UI().EditRow = static_cast<int16_t>(g->MouseRow());
-    UI().EditCol = static_cast<int16_t>(g->MouseCol());
+    WinState().ui.EditKind = static_cast<int16_t>(kind);
+    WinState().ui.EditRow = static_cast<int16_t>(g->MouseRow());
+    WinState().ui.EditCol = static_cast<int16_t>(g->MouseCol());
     EditWindow = w;
     const QRect cell = g->cellRect(g->Row(), g->Col());
     w->txtEdit->setGeometry(cell.translated(g->pos()));
-    w->txtEdit->setText(g->TextMatrix(UI().EditRow, UI().EditCol));
+    w->txtEdit->setText(g->TextMatrix(WinState().ui.EditRow, WinState().ui.EditCol));
     // A text wider than the cell shows from its start: its end alone could read as another number.
     w->txtEdit->setCursorPosition(0);
     w->txtEdit->show();
@@ -154,24 +154,24 @@ bool FinishCellEdit(GridForm *w, bool byCommand)
     DataSet &d = DS();
     Grid *g = w->grdEntry;
     QString text = w->txtEdit->text();
-    const bool changed = text.trimmed() != g->TextMatrix(UI().EditRow, UI().EditCol).trimmed();
+    const bool changed = text.trimmed() != g->TextMatrix(WinState().ui.EditRow, WinState().ui.EditCol).trimmed();
     if (changed) {
         bool valid = true;
-        if (UI().EditKind == 2) {
+        if (WinState().ui.EditKind == 2) {
             bool bad = false;
             text = EvalCellText(text, bad);
             const float v = ValSng(text, bad);
             valid = !bad;
             if (valid) text = GeneralNum(v, 7);
         }
-        if (!byCommand && (UI().MenuBusy || ActiveChild() != w)) {
+        if (!byCommand && (WinState().ui.MenuBusy || ActiveChild() != w)) {
             Svc().beep(); // the edit ended while a command ran or another window was active: dropped
         } else if (!valid) {
             w->txtEdit->setFocus();
             Svc().beep();
             return false;
         } else {
-            g->setCurrentCell(UI().EditRow, UI().EditCol);
+            g->setCurrentCell(WinState().ui.EditRow, WinState().ui.EditCol);
             PushUndo(UndoActEditCell, w);
             g->setText(text);
             GridEdited(w);
@@ -190,7 +190,7 @@ void EndCellEdit(GridForm *w)
 
 bool CommitOpenEdit()
 {
-    if (UI().EditKind == 0) return true;
+    if (WinState().ui.EditKind == 0) return true;
     if (!EditWindow) {
         ClearEditStatus();
         return true;
@@ -202,7 +202,7 @@ void ClearEditStatus()
 {
     DataSet &d = DS();
     EditWindow = nullptr;
-    UI().EditRow = UI().EditCol = UI().EditKind = 0;
+    WinState().ui.EditRow = WinState().ui.EditCol = WinState().ui.EditKind = 0;
     MainWindow::ShowEditPanel(false);
     Svc().refreshStatus();
 }

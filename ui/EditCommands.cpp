@@ -10,9 +10,9 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
-#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
 #include "ui/frmIntensity.h"
@@ -162,9 +162,9 @@ void InsertRow(GridForm *w)
         }
         InsertExpRow(r);
         LoadIntensityTable();
-        Frame().ExpRowInserted = true;
+        WinState().framework.ExpRowInserted = true;
         d.NumExper = CountIntRows();
-        DataChanged(ExpRowKinds, Reload::Now, id, d.RefreshFlag);
+        DataChanged(ExpRowKinds, Reload::Now, id, WinState().RefreshFlag);
     } else {
         if (d.NumElem >= MaxElem) {
             Svc().beep();
@@ -172,7 +172,7 @@ void InsertRow(GridForm *w)
         }
         InsertElemRow(r);
         LoadElementsTable();
-        Frame().ElemRowInserted = true;
+        WinState().framework.ElemRowInserted = true;
         DataChanged(ElemRowKinds, Reload::OnActivate, id);
     }
 }
@@ -203,8 +203,8 @@ void DeleteRows(GridForm *w)
         SaveDeletedRows(KindElemRows, first, last);
         DeleteElemRows(first, last);
     }
-    UndoInfo(UndoNumElem) = d.NumElem;
-    UndoInfo(UndoNumExpRows) = d.NumExpRows;
+    WinState().rows.UndoInfo(UndoNumElem) = d.NumElem;
+    WinState().rows.UndoInfo(UndoNumExpRows) = d.NumExpRows;
     if (id == IdIntensity)
         DataChanged(ExpRowKinds, Reload::Now);
     else
@@ -235,15 +235,16 @@ void RestoreDeletedRows(int kind)
 void UndoDeleteRowsCmd(GridForm *w)
 {
     DataSet &d = DS();
-    const int kind = UndoInfo(UndoKind);
+    const Vec<int16_t, 6> &info = WinState().rows.UndoInfo;
+    const int kind = info(UndoKind);
     // Element rows come back in the Elements window only, experiment rows in the Intensity window only.
     if (kind <= 0 || kind != w->WindowId) return;
-    const int count = UndoInfo(UndoLast) - UndoInfo(UndoFirst) + 1;
+    const int count = info(UndoLast) - info(UndoFirst) + 1;
     const bool elem = kind == KindElemRows;
-    if (UndoInfo(UndoNumExpRows) != d.NumExpRows || UndoInfo(UndoNumElem) != d.NumElem) {
+    if (info(UndoNumExpRows) != d.NumExpRows || info(UndoNumElem) != d.NumElem) {
         // Rows added since the deletion go when the kept rows would not fit otherwise.
         const int now = elem ? d.NumElem : d.NumExpRows, max = elem ? MaxElem : MaxExp;
-        const int then = elem ? UndoInfo(UndoNumElem) : UndoInfo(UndoNumExpRows);
+        const int then = elem ? info(UndoNumElem) : info(UndoNumExpRows);
         const int dropped = now + count > max ? now - then : 0;
         const MsgAnswer a = AskUndoAnyway(
             QStringLiteral(
@@ -264,7 +265,7 @@ void UndoDeleteRowsCmd(GridForm *w)
         } else if (a == MsgAnswer::No) {
             ClearUndoInfo();
         }
-    } else if (UndoInfo(UndoRearranged) == 1) {
+    } else if (info(UndoRearranged) == 1) {
         const MsgAnswer a = AskUndoAnyway(
             QStringLiteral("Elements or experiments has been rearranged since the last Delete Rows command.    "), 0);
         if (a == MsgAnswer::Yes)
@@ -529,7 +530,7 @@ QString CopyTableText(int windowId, bool wordRows, bool dataOnly)
 
 void mdiMain::mnuEditItem_Click(int index)
 {
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w) return;
     switch (index) {
@@ -555,7 +556,7 @@ void mdiMain::mnuEditItem_Click(int index)
 
 void mdiMain::mnuCopyto_Click(int index)
 {
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     const int id = ActiveChildId();
     if (id < 0) return;
     // Its shortcut reaches this command without the Edit menu opening, which stores the grid otherwise.
@@ -568,20 +569,20 @@ void mdiMain::mnuCopyto_Click(int index)
 void mdiMain::mnuPopUp_Click()
 {
     DataSet &d = DS();
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     const int id = ActiveChildId();
     mnuPopupItem[PopupItem::Undo]->setText(UndoCaption(id));
     mnuPopupItem[PopupItem::Undo]->setEnabled(UndoCount() >= 1);
-    const bool edit = id != IdResults && id != IdModelRes && !UI().PopupNoEdit;
+    const bool edit = id != IdResults && id != IdModelRes && !WinState().ui.PopupNoEdit;
     mnuPopupItem[PopupItem::CutCells]->setEnabled(edit);
     mnuPopupItem[PopupItem::PasteCells]->setEnabled(edit);
     mnuPopupItem[PopupItem::CopyCells]->setEnabled(true);
-    UI().PopupNoEdit = false;
+    WinState().ui.PopupNoEdit = false;
 }
 
 void mdiMain::mnuPopupItem_Click(int index)
 {
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     auto *w = qobject_cast<GridForm *>(ActiveChild());
     if (!w) return;
     switch (index) {

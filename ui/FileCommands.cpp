@@ -12,10 +12,9 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
 #include "ui/StatusBar.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/Workspace.h"
 #include "ui/frmNotes.h"
 #include "ui/mdiMain.h"
@@ -117,7 +116,7 @@ void mdiMain::mnuFileItem_Click(int index)
         AskSaveChanges() == SaveCancel)
         return;
     DataSet &d = DS();
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     switch (index) {
     case FileItem::New:
         FileNew();
@@ -264,14 +263,14 @@ void mdiMain::ApplyExampleLayout(const QString &path)
         mnuToolsItem[ToolsItem::DataWizard]->setChecked(false);
         Windows::Close(IdWizard);
     }
-    if (UI().PsumOn) Windows::Close(IdPsum);
+    if (WinState().ui.PsumOn) Windows::Close(IdPsum);
     if (w & 8) d.DepthColOn = true;
     ShowLoadedData();
     if (d.LoadedFromExchange) {
         // An example keeps what it was made from after its END line, where no reader looks.
         const QString about = ExchangeTail(path);
         d.Notes = ExchangeExampleNotes() + (about.isEmpty() ? QString() : about + CrLf);
-        Shell().NotesWrap = 1;
+        WinState().main.NotesWrap = 1;
         mnuViewItem_Click(ViewItem::Notes);
         d.Notes.clear();
         d.NotesLen = 0;
@@ -279,7 +278,7 @@ void mdiMain::ApplyExampleLayout(const QString &path)
         return;
     }
     if (w & 1) {
-        Shell().NotesWrap = 1;
+        WinState().main.NotesWrap = 1;
         mnuViewItem_Click(ViewItem::Notes);
     }
     if (w & 16) mnuViewItem[ViewItem::Intensity]->setChecked(Windows::Open(IdIntensity));

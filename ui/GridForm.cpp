@@ -3,8 +3,8 @@
 #include "data/DataSet.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QCloseEvent>
@@ -59,7 +59,7 @@ void GridForm::grid_GotFocus()
 
 void GridForm::txtEdit_KeyPress(int &keyAscii)
 {
-    FilterKey(keyAscii, UI().EditKind == 2);
+    FilterKey(keyAscii, WinState().ui.EditKind == 2);
 }
 
 void GridForm::txtEdit_LostFocus()
@@ -88,7 +88,7 @@ bool GridForm::eventFilter(QObject *watched, QEvent *e)
             const auto reason = static_cast<QFocusEvent *>(e)->reason();
             // Opening a menu or switching to another program is no end of the edit.
             if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && txtEdit->isVisible() &&
-                UI().EditKind != 0)
+                WinState().ui.EditKind != 0)
                 txtEdit_LostFocus();
         }
     }
@@ -155,7 +155,7 @@ void GridForm::RowDragOrPopup(int button)
         DragRow = g->MouseRow();
         g->beginDrag();
     } else if (g->MouseRow() >= 1 && g->MouseCol() >= 1) {
-        UI().PopupNoEdit = false;
+        WinState().ui.PopupNoEdit = false;
         MainWindow::ShowGridPopup();
     }
 }
@@ -172,7 +172,7 @@ bool GridForm::ResizeBegins()
 {
     if (wasMinimized_) {
         wasMinimized_ = false;
-        Frame().SkipResize = true;
+        WinState().framework.SkipResize = true;
     }
     if (minimized()) {
         wasMinimized_ = true;
@@ -183,9 +183,9 @@ bool GridForm::ResizeBegins()
 
 void GridForm::ResizeEnds(int topOffsetPx)
 {
-    if (userSized_ || !Frame().SkipResize) {
+    if (userSized_ || !WinState().framework.SkipResize) {
         fillClientArea(topOffsetPx);
         userSized_ = true;
     }
-    Frame().SkipResize = false;
+    WinState().framework.SkipResize = false;
 }

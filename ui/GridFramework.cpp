@@ -6,8 +6,8 @@
 
 #include "data/DataSet.h"
 #include "ui/GridForm.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
 #include "ui/frmIntensity.h"
@@ -22,12 +22,6 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <cmath>
-
-FrameworkFlags &Frame()
-{
-    static FrameworkFlags flags;
-    return flags;
-}
 
 namespace {
 QPointer<QMdiArea> theArea;
@@ -328,7 +322,7 @@ void UnloadChildren()
 
 void DiscardChildren()
 {
-    QScopedValueRollback discard(Frame().Discarding, true);
+    QScopedValueRollback discard(WinState().framework.Discarding, true);
     QScopedValueRollback noValidate(DS().NoValidate, true);
     UnloadChildren();
 }
@@ -391,7 +385,7 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset)
     g->setScrollBars(static_cast<Grid::ScrollBarsMode>(bars));
     const int wPx = TwipsToPixelsX(width), hPx = TwipsToPixelsY(height);
     g->setGeometry(0, topPx, wPx, hPx);
-    QScopedValueRollback skip(Frame().SkipResize, true);
+    QScopedValueRollback skip(WinState().framework.SkipResize, true);
     w->resize(wPx, hPx + topPx);
     if (sw) {
         const QSize extra = FrameExtra(sw);
@@ -497,7 +491,7 @@ void DockRight(QWidget *w)
 void ShowParamSummary()
 {
     const DataSet &d = DS();
-    const bool wanted = UI().PsumOn && !d.ExampleOpen && !MainWindow::WizardChecked();
+    const bool wanted = WinState().ui.PsumOn && !d.ExampleOpen && !MainWindow::WizardChecked();
     const bool open = Windows::IsOpen(IdPsum);
     if (wanted && open)
         Windows::Refresh(IdPsum, false);

@@ -15,15 +15,6 @@ class QMdiSubWindow;
 class QWidget;
 class GridForm;
 
-// Process-wide flags of the framework.
-struct FrameworkFlags {
-    bool SkipResize = false;      // a window is sized by code: its next Resize keeps the grid as fitted
-    bool ElemRowInserted = false; // Insert Row added an element row in the Elements window
-    bool ExpRowInserted = false;  // Insert Row added an experiment row in the Intensity window
-    bool Discarding = false;      // windows close for a new data set: no read-back, no checks, no questions
-};
-FrameworkFlags &Frame();
-
 // The main window's client area for the child windows; tests may set their own.
 QMdiArea *ChildArea();
 void SetChildArea(QMdiArea *area);

@@ -3,9 +3,9 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "ui/GridFramework.h"
-#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/Workspace.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
@@ -21,7 +21,7 @@ void InstallGridWindows(mdiMain *main)
     SetChildArea(main->mdiArea());
 
     QObject::connect(main->toolsItem(ToolsItem::LibraryLookup), &QAction::triggered, main, [] {
-        QScopedValueRollback busy(UI().MenuBusy, true);
+        QScopedValueRollback busy(WinState().ui.MenuBusy, true);
         LibraryLookup();
     });
     for (int i : {ResultItem::Omit, ResultItem::Visible, ResultItem::ResetAll})

@@ -8,8 +8,8 @@
 #include "ui/MainIds.h"
 #include "ui/RowManipulation.h"
 #include "ui/StatusBar.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmAbout.h"
 #include "ui/mdiMain.h"
 #include <QAction>
@@ -140,7 +140,7 @@ void mdiMain::ConnectMenus()
     // Checkable items receive the state the click gave them.
     connect(mnuFileItem[FileItem::SaveWorkspace], &QAction::triggered, this, [this](bool on) {
         MainSaveCancelled = false;
-        QScopedValueRollback busy(UI().MenuBusy, true);
+        QScopedValueRollback busy(WinState().ui.MenuBusy, true);
         FileSaveWorkspace(on);
         UpdateMenus();
     });
@@ -158,7 +158,7 @@ void mdiMain::ConnectMenus()
     for (int i : {ToolsItem::Simulation, ToolsItem::DepthScale, ToolsItem::SplitIntensity})
         connect(mnuToolsItem[i], &QAction::triggered, this, [this, i] { mnuToolsItem_Click(i); });
     connect(mnuToolsItem[ToolsItem::DataWizard], &QAction::triggered, this, [this](bool on) {
-        QScopedValueRollback busy(UI().MenuBusy, true);
+        QScopedValueRollback busy(WinState().ui.MenuBusy, true);
         wizardPending = 0;
         Windows::Show(IdWizard, on);
     });
@@ -201,7 +201,8 @@ void mdiMain::UpdateMenus()
     mnuEditItem[EditItem::InsertRow]->setEnabled(rowWindow);
     mnuEditItem[EditItem::DeleteRows]->setEnabled(rowWindow);
     // Kept element rows come back in the Elements window, experiment rows in the Intensity window.
-    mnuEditItem[EditItem::UndoDeleteRows]->setEnabled(UndoInfo(UndoKind) > 0 && UndoInfo(UndoKind) == active);
+    const int keptKind = WinState().rows.UndoInfo(UndoKind);
+    mnuEditItem[EditItem::UndoDeleteRows]->setEnabled(keptKind > 0 && keptKind == active);
     const bool copyable = d.NumElem > 0 && (tableWindow || active == IdResults);
     mnuEditItem[EditItem::CopyTable]->setEnabled(copyable);
     for (QAction *a : mnuCopyto)
@@ -259,7 +260,7 @@ void mdiMain::mnuViewItem_Click(int index)
 void mdiMain::ViewCommand(int index, bool on)
 {
     DataSet &d = DS();
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     auto refuse = [this, index](const char *text) {
         Svc().message(QString::fromLatin1(text), MsgIcon::Critical);
         mnuViewItem[index]->setChecked(false);
@@ -313,7 +314,7 @@ void mdiMain::ViewCommand(int index, bool on)
 void mdiMain::mnuToolsItem_Click(int index)
 {
     DataSet &d = DS();
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     if (index == ToolsItem::Simulation) {
         if (d.NumLayers == 0) {
             Svc().message(QStringLiteral("Model structure not defined.    "), MsgIcon::Critical);
@@ -332,7 +333,7 @@ void mdiMain::mnuToolsItem_Click(int index)
         if (ActiveWindowId() == IdResults) {
             const Reported<bool> depth = CreateDepthScale();
             ShowNotices(depth.notices);
-            if (depth.value) DataChanged(ChLabels, Reload::Rebuild, IdResults, d.RefreshFlag);
+            if (depth.value) DataChanged(ChLabels, Reload::Rebuild, IdResults, WinState().RefreshFlag);
         }
     } else if (index == ToolsItem::SplitIntensity) {
         Windows::Open(IdSplit);
@@ -439,7 +440,7 @@ void mdiMain::CascadeWindows()
 
 void mdiMain::mnuWindowItem_Click(int index)
 {
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     switch (index) {
     case WindowItem::Cascade:
         CascadeWindows();
@@ -484,7 +485,7 @@ void mdiMain::FillWindowList()
 
 void mdiMain::mnuHelpItem_Click(int index)
 {
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     switch (index) {
     case HelpItem::Topics:
         Help::ShowTopics();

@@ -2,8 +2,7 @@
 
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
-
-Vec<int16_t, 6> UndoInfo;
+#include "ui/WindowState.h"
 
 namespace {
 // The two directions of a transfer between the tables and a row value.
@@ -110,12 +109,6 @@ void DeleteElemBase(int first, int last)
 }
 } // namespace
 
-RowBuffer &RowBuf()
-{
-    static RowBuffer buffer;
-    return buffer;
-}
-
 LayerIMFPSettings &SavedModelIMFP()
 {
     static LayerIMFPSettings saved;
@@ -204,22 +197,24 @@ void CopyExpRows(int first, int last, int mode)
 {
     DataSet &d = DS();
     for (int k = 0; k <= last - first; ++k)
-        VisitExpRow(d, first + k, RowBuf().exp[static_cast<size_t>(k + mode)], d.NumElem, d.NumLayers, false, Load);
+        VisitExpRow(d, first + k, WinState().rows.exp[static_cast<size_t>(k + mode)], d.NumElem, d.NumLayers, false,
+                    Load);
 }
 
 void CopyElemRows(int first, int last, int mode)
 {
     DataSet &d = DS();
     for (int k = 0; k <= last - first; ++k)
-        VisitElemRow(d, first + k, RowBuf().elem[static_cast<size_t>(k + mode)], d.NumExpRows, d.NumLayers, false,
-                     Load);
+        VisitElemRow(d, first + k, WinState().rows.elem[static_cast<size_t>(k + mode)], d.NumExpRows, d.NumLayers,
+                     false, Load);
 }
 
 void PasteExpRows(int first, int last, int mode)
 {
     DataSet &d = DS();
     for (int k = 0; k <= last - first; ++k) {
-        VisitExpRow(d, first + k, RowBuf().exp[static_cast<size_t>(k + mode)], d.NumElem, d.NumLayers, false, Store);
+        VisitExpRow(d, first + k, WinState().rows.exp[static_cast<size_t>(k + mode)], d.NumElem, d.NumLayers, false,
+                    Store);
         if (mode == 1) d.ExpOmit(first + k) = false;
     }
 }
@@ -228,8 +223,8 @@ void PasteElemRows(int first, int last, int mode)
 {
     DataSet &d = DS();
     for (int k = 0; k <= last - first; ++k) {
-        VisitElemRow(d, first + k, RowBuf().elem[static_cast<size_t>(k + mode)], d.NumExpRows, d.NumLayers, false,
-                     Store);
+        VisitElemRow(d, first + k, WinState().rows.elem[static_cast<size_t>(k + mode)], d.NumExpRows, d.NumLayers,
+                     false, Store);
         if (mode == 1) d.FitOmit(first + k) = 0;
     }
 }
@@ -243,7 +238,7 @@ void MoveExpRow(int from, int to)
     DeleteExpRows(from, from);
     InsertExpRow(to);
     PasteExpRows(to, to, 0);
-    UndoInfo(UndoRearranged) = 1;
+    WinState().rows.UndoInfo(UndoRearranged) = 1;
     DataChanged(ExpRowKinds, Reload::Now);
 }
 
@@ -256,20 +251,21 @@ void MoveElemRow(int from, int to)
     DeleteElemRows(from, from);
     InsertElemRow(to);
     PasteElemRows(to, to, 0);
-    UndoInfo(UndoRearranged) = 1;
+    WinState().rows.UndoInfo(UndoRearranged) = 1;
     DataChanged(ElemRowKinds, Reload::Now);
 }
 
 void SaveDeletedRows(int kind, int first, int last)
 {
-    UndoInfo(UndoFirst) = static_cast<int16_t>(first);
-    UndoInfo(UndoLast) = static_cast<int16_t>(last);
-    UndoInfo(UndoRearranged) = 0;
+    Vec<int16_t, 6> &info = WinState().rows.UndoInfo;
+    info(UndoFirst) = static_cast<int16_t>(first);
+    info(UndoLast) = static_cast<int16_t>(last);
+    info(UndoRearranged) = 0;
     if (kind == KindElemRows) {
-        UndoInfo(UndoKind) = KindElemRows;
+        info(UndoKind) = KindElemRows;
         CopyElemRows(first, last, 1);
     } else if (kind == KindExpRows) {
-        UndoInfo(UndoKind) = KindExpRows;
+        info(UndoKind) = KindExpRows;
         CopyExpRows(first, last, 1);
     }
 }
@@ -277,8 +273,9 @@ void SaveDeletedRows(int kind, int first, int last)
 void UndoDeleteRows(int kind)
 {
     DataSet &d = DS();
-    if (UndoInfo(UndoFirst) == 0 && UndoInfo(UndoLast) == 0) return;
-    const int first = UndoInfo(UndoFirst), last = UndoInfo(UndoLast), count = last - first + 1;
+    const Vec<int16_t, 6> &info = WinState().rows.UndoInfo;
+    if (info(UndoFirst) == 0 && info(UndoLast) == 0) return;
+    const int first = info(UndoFirst), last = info(UndoLast), count = last - first + 1;
     if (kind == KindElemRows) {
         ShiftElemRows(d.NumElem, first, last, -1);
         d.NumElem = static_cast<int16_t>(d.NumElem + count);
@@ -318,7 +315,7 @@ void RestoreModelIMFP()
 
 void ClearUndoInfo()
 {
-    UndoInfo.fill(0);
+    WinState().rows.UndoInfo.fill(0);
 }
 
 void ReinsertExpRows(int first, const std::vector<ExpRowValues> &rows)

@@ -4,40 +4,12 @@
 // Delete Rows, and the copy of the layer IMFP settings kept while the Model table is cleared. Works on the
 // data set only; the callers reload the grids. None of these shows a message; callers check the limits.
 #include "data/DataSet.h"
+#include "ui/RowBuffer.h"
 #include <array>
 #include <cstdint>
 #include <vector>
 
-// What one experiment row holds in every table that moves with it.
-struct ExpRowValues {
-    float atW = -1, dens = -1, contam = -1, cover = -1;
-    int16_t cls = 0;
-    bool omit = false;
-    std::array<float, MaxElem + 1> intensity{}, imfp{};
-    std::array<float, MaxLayers + 1> thick{};
-    std::array<FixedText<15>, MaxLabels + 1> label{};
-};
-
-// What one element row holds in every table that moves with it.
-struct ElemRowValues {
-    int16_t z = 0, valence = -1, oxNum = -1, fitOmit = 0;
-    FixedText<2> sym;
-    FixedText<3> line;
-    FixedText<10> state;
-    float be = -1, crossSec = -1, asym = -2, atWeight = -1, dens = -1, valElec = -1;
-    bool omit = false, chartShow = true;
-    std::array<float, MaxExp + 1> intensity{}, imfp{};
-    std::array<float, MaxLayers + 1> comp{}, layerImfp{};
-};
-
-// Slot 0 carries the row of a drag move, slots 1..n the rows kept for Undo Delete Rows.
-struct RowBuffer {
-    std::array<ElemRowValues, MaxElem + 1> elem{};
-    std::array<ExpRowValues, MaxExp + 1> exp{};
-};
-RowBuffer &RowBuf();
-
-// Entries of UndoInfo (1..6); all 0 when no rows are kept.
+// Entries of the row buffer's UndoInfo (1..6); all 0 when no rows are kept.
 enum RowUndoSlot : int {
     UndoKind = 1,       // 0 none, 1 element rows, 2 experiment rows, -2 experiment rows kept by Clear Table
     UndoFirst = 2,      // first kept row, its index before the deletion
@@ -47,7 +19,6 @@ enum RowUndoSlot : int {
     UndoRearranged = 6  // 1: a row was dragged since the rows were kept
 };
 enum RowKind : int16_t { KindElemRows = 1, KindExpRows = 2, KindClearedExpRows = -2 };
-extern Vec<int16_t, 6> UndoInfo;
 
 // The layer IMFP settings kept by Clear Table of the Model window (valid while DS().ModelIMFPSaved).
 struct LayerIMFPSettings {

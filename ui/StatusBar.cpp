@@ -9,7 +9,7 @@
 #include "platform/core/Services.h"
 #include "platform/core/WindowServices.h"
 #include "ui/Artwork.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 #include <QApplication>
 #include <QHBoxLayout>
@@ -145,13 +145,13 @@ void StatusPanels::UpdateErrorStatus()
 {
     DataSet &d = DS();
     const bool errors = d.ElemErrors || d.IMFPErrors || d.TransErrors;
-    const QString s = ErrorStatusText(d.ElemErrors, d.IMFPErrors, d.TransErrors, UI().PrintJobOpen);
+    const QString s = ErrorStatusText(d.ElemErrors, d.IMFPErrors, d.TransErrors, WinState().ui.PrintJobOpen);
     panel[3]->setToolTip(s);
     if (errors) {
-        errorIcon = UI().PrintJobOpen ? 110 : 109;
+        errorIcon = WinState().ui.PrintJobOpen ? 110 : 109;
         d.NeedCalc = true;
     } else {
-        errorIcon = UI().PrintJobOpen ? 108 : 0;
+        errorIcon = WinState().ui.PrintJobOpen ? 108 : 0;
         if (!errorIcon) panel[3]->setToolTip(QStringLiteral("No error or pending page"));
     }
     panel[3]->setText(QString());

@@ -5,8 +5,8 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MenuItems.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmModIMFPs.h"
 #include "ui/frmModel.h"
 #include "ui/mdiMain.h"
@@ -17,7 +17,7 @@
 void mdiMain::mnuToolsModel_Click(int index)
 {
     DataSet &d = DS();
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     const int id = ActiveChildId();
     switch (index) {
     case ToolsModelItem::TestModel:

@@ -8,6 +8,7 @@
 #include "ui/GridFill.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/WindowState.h"
 
 #include <algorithm>
 #include <array>
@@ -102,7 +103,7 @@ void RestoreCleared(GridForm *w, const UndoStep &s)
         d.NumExpRows = 0;
         ReinsertExpRows(s.cleared->first, s.cleared->rows);
         // The rows Clear Table kept are back; rows a later Delete Rows kept stay offered.
-        if (UndoInfo(UndoKind) == KindClearedExpRows) ClearUndoInfo();
+        if (WinState().rows.UndoInfo(UndoKind) == KindClearedExpRows) ClearUndoInfo();
     }
     if (id == IdIntensity || id == IdModelRes) StoreLayerThickness();
     if (d.Settings(Set::Model) > ModHomogen && s.cleared && s.cleared->hasLayerIMFP) {
@@ -283,11 +284,11 @@ void ClearUndoStack()
 void KeepClearedExpRows(int first, int last)
 {
     SaveDeletedRows(KindExpRows, first, last);
-    UndoInfo(UndoKind) = KindClearedExpRows;
+    WinState().rows.UndoInfo(UndoKind) = KindClearedExpRows;
     if (auto c = ClearedOfNewest()) {
         c->first = static_cast<int16_t>(first);
         c->last = static_cast<int16_t>(last);
-        const auto &kept = RowBuf().exp;
+        const auto &kept = WinState().rows.exp;
         c->rows.assign(kept.begin() + 1, kept.begin() + 1 + (last - first + 1));
     }
 }

@@ -10,9 +10,9 @@
 #include "platform/core/WindowServices.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
-#include "ui/MainState.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -176,7 +176,7 @@ QString WorkspacePath()
 void SaveWorkspace()
 {
     const DataSet &d = DS();
-    const MainState &s = Shell();
+    const MainState &s = WinState().main;
     QDir().mkpath(QFileInfo(WorkspacePath()).absolutePath());
     WorkspaceOut ws;
     ws.dataFile = d.DataFileName;
@@ -290,7 +290,7 @@ void LoadWorkspace()
             break;
         }
         case WsEntry::Kind::Pos: {
-            MainState &s = Shell();
+            MainState &s = WinState().main;
             std::pair<int32_t &, int32_t &> places[] = {{s.CalcWinTop, s.CalcWinLeft},
                                                         {s.SimulWinTop, s.SimulWinLeft},
                                                         {s.ApplWinTop, s.ApplWinLeft},

@@ -6,6 +6,7 @@
 #include "platform/core/Services.h"
 #include "ui/Artwork.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -117,7 +118,7 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     tmrAnimate->setInterval(150);
     connect(tmrAnimate, &QTimer::timeout, this, &frmAbout::Tick);
     tmrAnimate->start();
-    DS().RefreshFlag = false;
+    WinState().RefreshFlag = false;
     connect(this, &QDialog::finished, this, &frmAbout::Unload);
 }
 
@@ -148,6 +149,6 @@ void frmAbout::Unload()
     if (unloaded) return;
     unloaded = true;
     tmrAnimate->stop();
-    DS().RefreshFlag = true;
+    WinState().RefreshFlag = true;
     Windows::Closed(this);
 }

@@ -17,8 +17,8 @@
 #include "platform/core/WindowServices.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
-#include "ui/MainState.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowState.h"
 #include "ui/frmModelRes.h"
 
 #include <QApplication>
@@ -110,7 +110,7 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     }
     connect(cboExper, &QComboBox::activated, this, [this] { cboExper_Click(); });
 
-    const bool ready = Shown(BeginLayerCalc());
+    const bool ready = Shown(BeginLayerCalc(calc_));
     Refill();
     cmdCalc[2]->setVisible(ready);
     // An open chart shows the measured-versus-calculated view.
@@ -129,7 +129,7 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
 
     // The remembered place is the outer frame's, as the window was left; placed before the window is shown, so
     // that it opens there, on the screen.
-    const MainState &s = Shell();
+    const MainState &s = WinState().main;
     if (s.CalcWinTop != -1)
         WindowPlace::PlaceFrame(this, QPoint(TwipsToPixelsX(s.CalcWinLeft), TwipsToPixelsY(s.CalcWinTop)));
 
@@ -387,7 +387,7 @@ void frmCalculation::TrialKey()
         entries.thick[static_cast<size_t>(j)] = g->TextMatrix(FirstEntryRow + j - 1, EntryCol);
     if (d.IslandMode == 1) entries.cover = g->TextMatrix(LastEntryRow, EntryCol);
     // Refused or failed trials keep the typed text for correction.
-    if (Shown(RunTrial(entries)) != TrialOutcome::Computed) return;
+    if (Shown(RunTrial(calc_, entries)) != TrialOutcome::Computed) return;
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setTextMatrix(r, EntryCol, QString());
     Refill();
@@ -417,7 +417,7 @@ void frmCalculation::grid_DblClick()
         QString msg;
         CheckModel(flags, msg);
         if (flags < 2) CheckModelSystem(msg, flags);
-        MS().ModelErr = flags;
+        ModelWorkState().ModelErr = flags;
         if (flags & (1 << BitSystemErr)) {
             ShowCheckMessages(flags, msg, MsgButtons::Ok);
             d.FitOmit(k) = 0;
@@ -436,7 +436,7 @@ void frmCalculation::grid_MouseMove()
     Grid *g = grdEntry;
     QString tip;
     const int r = g->MouseRow(), c = g->MouseCol();
-    if (MS().CalcState == CalcIdle && r >= FirstElemRow && r <= LastElemRow) {
+    if (ModelWorkState().CalcState == CalcIdle && r >= FirstElemRow && r <= LastElemRow) {
         if (c == 0) tip = QStringLiteral("Change omit");
         if (c == NameCol) tip = QStringLiteral("Select basis");
     }
@@ -446,22 +446,22 @@ void frmCalculation::grid_MouseMove()
 void frmCalculation::StoreAndPushUndo()
 {
     const DataSet &d = DS();
-    if (!LC().Computed) return;
+    if (!calc_.Computed) return;
     PushUndoResRow(static_cast<int16_t>(UndoActLayerCalc + d.IslandMode), ThickRow());
-    StoreThickness();
+    StoreThickness(calc_);
 }
 
 void frmCalculation::cboExper_Click()
 {
     DataSet &d = DS();
     const int16_t next = static_cast<int16_t>(cboExper->currentIndex() + 1);
-    if (MS().CalcState != CalcIdle || next == d.SelExp) {
+    if (ModelWorkState().CalcState != CalcIdle || next == d.SelExp) {
         const QSignalBlocker block(cboExper);
         cboExper->setCurrentIndex(d.SelExp - 1);
         return;
     }
     StoreAndPushUndo();
-    if (!Shown(SwitchExperiment(next))) {
+    if (!Shown(SwitchExperiment(calc_, next))) {
         const QSignalBlocker block(cboExper);
         cboExper->setCurrentIndex(d.SelExp - 1);
         return;
@@ -474,7 +474,7 @@ void frmCalculation::cboExper_Click()
 
 void frmCalculation::cmdCalc_Click(int index)
 {
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     switch (index) {
     case 0:
         if (m.CalcState != CalcIdle) return;
@@ -528,7 +528,7 @@ void frmCalculation::Autofit()
     Reported<bool> fit;
     {
         ProgressToBar bar(Svc(), pgbIter);
-        fit = RunAutofit();
+        fit = RunAutofit(calc_);
     }
     pgbIter->hide();
     SetRunning(false);
@@ -543,7 +543,7 @@ void frmCalculation::Autofit()
 
 void frmCalculation::closeEvent(QCloseEvent *e)
 {
-    if (MS().CalcState != CalcIdle) {
+    if (ModelWorkState().CalcState != CalcIdle) {
         e->ignore();
         return;
     }
@@ -553,7 +553,7 @@ void frmCalculation::closeEvent(QCloseEvent *e)
 void frmCalculation::reject()
 {
     // Esc is Cancel: while a fit runs, its stop request.
-    if (MS().CalcState != CalcIdle) {
+    if (ModelWorkState().CalcState != CalcIdle) {
         cmdCalc_Click(1);
         return;
     }
@@ -562,7 +562,7 @@ void frmCalculation::reject()
 
 void frmCalculation::done(int r)
 {
-    if (MS().CalcState != CalcIdle) return;
+    if (ModelWorkState().CalcState != CalcIdle) return;
     Unload();
     QDialog::done(r);
 }
@@ -574,13 +574,13 @@ void frmCalculation::Unload()
     DataSet &d = DS();
     if (activated_) {
         const QPoint at = frameGeometry().topLeft();
-        Shell().CalcWinTop = static_cast<int32_t>(std::lround(at.y() * Grid::twipsPerPixelY()));
-        Shell().CalcWinLeft = static_cast<int32_t>(std::lround(at.x() * Grid::twipsPerPixelX()));
+        WinState().main.CalcWinTop = static_cast<int32_t>(std::lround(at.y() * Grid::twipsPerPixelY()));
+        WinState().main.CalcWinLeft = static_cast<int32_t>(std::lround(at.x() * Grid::twipsPerPixelX()));
     }
-    if (LC().ThickChanged) DataChanged(ChThickness, Reload::OnActivate, IdCalculation);
+    if (calc_.ThickChanged) DataChanged(ChThickness, Reload::OnActivate, IdCalculation);
     if (OptionsChanged) DataChanged(ChModel, Reload::OnActivate, IdCalculation);
     LoadModelResTable();
     // Cancel puts the unsaved mark back to what it was unless thicknesses or fit options were stored.
-    d.Modified = LC().ThickChanged || OldModified || OptionsChanged;
+    d.Modified = calc_.ThickChanged || OldModified || OptionsChanged;
     Windows::Closed(this);
 }

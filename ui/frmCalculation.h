@@ -2,6 +2,7 @@
 // The Layer Calculation window: a modal workbench for one experiment (or a whole angle-dependent set) in which
 // layer thicknesses are typed as trials, compared as intensity ratios with the measurement over the last three
 // trials, and refined by the Autofit. OK stores the current trial as the experiment's result.
+#include "engine/LayerCalc.h"
 #include <QDialog>
 #include <array>
 #include <cstdint>
@@ -11,7 +12,6 @@ class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-struct CalcCells;
 
 class frmCalculation : public QDialog {
     Q_OBJECT
@@ -66,6 +66,7 @@ class frmCalculation : public QDialog {
     int CurLayer = 0;
     bool OldModified = false;
     bool OptionsChanged = false; // basis or omit marks changed
+    LayerCalcState calc_;        // the workbench's state, from opening to closing
     bool unloaded_ = false;
     bool activated_ = false;
 };

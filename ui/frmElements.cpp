@@ -11,7 +11,7 @@
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QMdiSubWindow>
@@ -55,7 +55,7 @@ void frmElements::Form_Load()
     for (int c = 0; c <= 9; ++c)
         g->setFixedAlignment(c, Grid::CenterCenter);
     FitFormToGrid(this, 11, 0, 0);
-    Frame().SkipResize = true;
+    WinState().framework.SkipResize = true;
     d.NeedCalc = true;
     keView_ = false;
     g->setCurrentCell(1, 1);
@@ -77,7 +77,7 @@ bool frmElements::Form_QueryUnload(int mode)
 {
     DataSet &d = DS();
     ShowKE(false);
-    if (d.NoValidate || Frame().Discarding) return true;
+    if (d.NoValidate || WinState().framework.Discarding) return true;
     ReadElementsTable();
     return !ShowNoticesCancelled(CheckElements(static_cast<int16_t>(mode)).notices);
 }
@@ -85,14 +85,14 @@ bool frmElements::Form_QueryUnload(int mode)
 void frmElements::Form_Unload()
 {
     MainWindow::CheckViewItem(ViewItem::Elements, false);
-    if (UI().EditKind != 0) ClearEditStatus();
+    if (WinState().ui.EditKind != 0) ClearEditStatus();
 }
 
 void frmElements::Form_Resize()
 {
     if (minimized()) return;
-    if (!Frame().SkipResize) fillClientArea(0);
-    Frame().SkipResize = false;
+    if (!WinState().framework.SkipResize) fillClientArea(0);
+    WinState().framework.SkipResize = false;
 }
 
 void frmElements::RefreshFromData(bool)
@@ -111,9 +111,9 @@ void frmElements::grid_LostFocus()
     CommitCellCalc(this, EntryRange);
     ReadElementsTable();
     // Insert Row announced its change; the other tables take the new column once the grid is left.
-    if (Frame().ElemRowInserted) {
-        RefreshWindows(true, DS().RefreshFlag);
-        Frame().ElemRowInserted = false;
+    if (WinState().framework.ElemRowInserted) {
+        RefreshWindows(true, WinState().RefreshFlag);
+        WinState().framework.ElemRowInserted = false;
     }
 }
 
@@ -134,7 +134,7 @@ void frmElements::grid_LeaveCell()
 {
     ShowKE(false);
     CommitCellCalc(this, EntryRange);
-    if (grdEntry->Col() == ColSym) UI().LineListRow = 0;
+    if (grdEntry->Col() == ColSym) WinState().ui.LineListRow = 0;
 }
 
 void frmElements::grid_DblClick()
@@ -150,11 +150,11 @@ void frmElements::grid_DblClick()
         BeginCellEdit(this, 1);
         break;
     case ColLine:
-        if (UI().LineListRow != g->Row() || lineList_.isEmpty()) {
+        if (WinState().ui.LineListRow != g->Row() || lineList_.isEmpty()) {
             const Reported<QString> lines = LibLineList(g->TextMatrix(g->Row(), ColSym));
             ShowNotices(lines.notices);
             lineList_ = lines.value;
-            UI().LineListRow = static_cast<int16_t>(g->Row());
+            WinState().ui.LineListRow = static_cast<int16_t>(g->Row());
         }
         if (!lineList_.isEmpty()) {
             g->setText(NextListItem(g->Text(), lineList_));
@@ -303,7 +303,7 @@ void ReadElementsTable()
     const DataSet &d = DS();
     // A new element count changes the columns of the other tables.
     const bool counted = d.NumElem != OldNumElem && d.NumElem > 0;
-    DataChanged(ChElements, counted ? Reload::Rebuild : Reload::OnActivate, IdElements, d.RefreshFlag);
+    DataChanged(ChElements, counted ? Reload::Rebuild : Reload::OnActivate, IdElements, WinState().RefreshFlag);
 }
 
 void LibraryLookup()
@@ -327,5 +327,5 @@ void LibraryLookup()
     }
     if (last >= first && first >= 1) ShowNotices(FillFromLibrary(first, last));
     LoadElementsTable();
-    DataChanged(ChElements, Reload::Rebuild, IdElements, d.RefreshFlag);
+    DataChanged(ChElements, Reload::Rebuild, IdElements, WinState().RefreshFlag);
 }

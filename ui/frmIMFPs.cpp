@@ -8,7 +8,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 namespace {
@@ -38,7 +38,7 @@ void frmIMFPs::Form_Load()
     LoadTable(true);
     SetEditRange();
     userSized_ = false;
-    Frame().SkipResize = true;
+    WinState().framework.SkipResize = true;
 }
 
 void frmIMFPs::Form_Activate()
@@ -52,7 +52,7 @@ void frmIMFPs::Form_Activate()
 bool frmIMFPs::Form_QueryUnload(int mode)
 {
     DataSet &d = DS();
-    if (d.NoValidate || Frame().Discarding) return true;
+    if (d.NoValidate || WinState().framework.Discarding) return true;
     ReadIMFPTable();
     return !ShowNoticesCancelled(CheckIMFP(GetIMFPMethod(1), static_cast<int16_t>(mode)).notices);
 }
@@ -60,7 +60,7 @@ bool frmIMFPs::Form_QueryUnload(int mode)
 void frmIMFPs::Form_Unload()
 {
     MainWindow::CheckViewItem(ViewItem::IMFPs, false);
-    if (UI().EditKind != 0) ClearEditStatus();
+    if (WinState().ui.EditKind != 0) ClearEditStatus();
 }
 
 void frmIMFPs::Form_Resize()
@@ -209,7 +209,7 @@ void frmIMFPs::grid_MouseDown(int button, int, int, int)
     const Grid *g = grdEntry;
     if (g->MouseRow() < 1 || g->MouseCol() < 1) return;
     const int limit = DS().NumLabelCols + (material_ ? 1 : 0);
-    UI().PopupNoEdit = g->Col() <= limit || g->ColSel() <= limit;
+    WinState().ui.PopupNoEdit = g->Col() <= limit || g->ColSel() <= limit;
     MainWindow::ShowGridPopup();
 }
 

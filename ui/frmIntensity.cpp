@@ -5,7 +5,7 @@
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 namespace {
@@ -27,7 +27,7 @@ void frmIntensity::Form_Load()
     LoadTable(true);
     JustLoaded = true;
     userSized_ = false;
-    Frame().SkipResize = true;
+    WinState().framework.SkipResize = true;
     txtEdit->hide();
     EntryRange = {0, d.NumLabelCols + 1, d.NumLabelCols + d.NumElem, 1, MaxExp};
 }
@@ -47,9 +47,9 @@ void frmIntensity::Form_Unload()
 {
     MainWindow::CheckViewItem(ViewItem::Intensity, false);
     // Read back also while NoValidate is set, but never into the data set of a new file.
-    if (!Frame().Discarding) ReadIntensityTable();
+    if (!WinState().framework.Discarding) ReadIntensityTable();
     userSized_ = false;
-    if (UI().EditKind != 0) ClearEditStatus();
+    if (WinState().ui.EditKind != 0) ClearEditStatus();
 }
 
 void frmIntensity::Form_Resize()
@@ -86,9 +86,9 @@ void frmIntensity::grid_LostFocus()
     CommitCellCalc(this, EntryRange);
     ReadIntensityTable();
     // Insert Row announced its change; the other tables take the new row's layout once the grid is left.
-    if (Frame().ExpRowInserted) {
-        RefreshWindows(true, DS().RefreshFlag);
-        Frame().ExpRowInserted = false;
+    if (WinState().framework.ExpRowInserted) {
+        RefreshWindows(true, WinState().RefreshFlag);
+        WinState().framework.ExpRowInserted = false;
     }
 }
 

@@ -12,7 +12,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include "ui/frmModel.h"
 #include "ui/mdiMain.h"
 
@@ -84,7 +84,7 @@ void frmModIMFPs::Form_Load()
     }
     g->setTextMatrix(0, 6, QStringLiteral("Bulk"));
     FitFormToGrid(this, 0, 0, 0);
-    Frame().SkipResize = true;
+    WinState().framework.SkipResize = true;
     ShowNotices(LibRefreshElements());
     EntryRange = {0, 1, 6, RowMolW, RowValElec};
 }
@@ -103,7 +103,7 @@ bool frmModIMFPs::Form_QueryUnload(int)
 {
     const DataSet &d = DS();
     if (Windows::IsOpen(IdModel)) LoadModelTable();
-    if (d.NoValidate || Frame().Discarding) return true;
+    if (d.NoValidate || WinState().framework.Discarding) return true;
     ReadModIMFPTable();
     return !ShowNoticesCancelled(CheckLayerIMFP(GetIMFPMethod(2), 0, d.NumLayers).notices);
 }
@@ -111,14 +111,14 @@ bool frmModIMFPs::Form_QueryUnload(int)
 void frmModIMFPs::Form_Unload()
 {
     MainWindow::CheckViewItem(ViewItem::IMFPs, false);
-    if (UI().EditKind != 0) ClearEditStatus();
+    if (WinState().ui.EditKind != 0) ClearEditStatus();
 }
 
 void frmModIMFPs::Form_Resize()
 {
     if (minimized()) return;
-    if (!Frame().SkipResize) fillClientArea(0);
-    Frame().SkipResize = false;
+    if (!WinState().framework.SkipResize) fillClientArea(0);
+    WinState().framework.SkipResize = false;
 }
 
 void frmModIMFPs::StoreGrid()
@@ -185,7 +185,7 @@ void frmModIMFPs::grid_MouseDown(int button, int, int, int)
 {
     const Grid *g = grdEntry;
     if (button != Grid::RightButton || ActiveChild() != this || g->MouseCol() < 1 || g->MouseRow() < 2) return;
-    UI().PopupNoEdit = g->Row() == RowClass && g->RowSel() == RowClass;
+    WinState().ui.PopupNoEdit = g->Row() == RowClass && g->RowSel() == RowClass;
     MainWindow::ShowGridPopup();
 }
 

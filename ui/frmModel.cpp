@@ -1,6 +1,6 @@
 #include "ui/frmModel.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 
 #include "data/DataSet.h"
 #include "data/Lists.h"
@@ -96,9 +96,9 @@ void frmModel::Form_Load()
     MainWindow::CheckViewItem(ViewItem::Model, true);
     d.ColsStale = true;
     userSized_ = false;
-    Frame().SkipResize = true;
+    WinState().framework.SkipResize = true;
     LoadTable(d.ColsStale);
-    Frame().SkipResize = true;
+    WinState().framework.SkipResize = true;
     SetEntryRange();
 }
 
@@ -113,20 +113,20 @@ bool frmModel::Form_QueryUnload(int)
 {
     DataSet &d = DS();
     if (Windows::IsOpen(IdModIMFPs)) LoadModIMFPTable();
-    if (d.NoValidate || Frame().Discarding) return true;
+    if (d.NoValidate || WinState().framework.Discarding) return true;
     ReadModelTable();
     int16_t flags = 0;
     QString text;
     CheckModel(flags, text);
     if (flags < 2) CheckModelSystem(text, flags);
-    MS().ModelErr = flags;
+    ModelWorkState().ModelErr = flags;
     return ShowCheckMessages(flags, text, MsgButtons::OkCancel) != MsgAnswer::Cancel;
 }
 
 void frmModel::Form_Unload()
 {
     MainWindow::CheckViewItem(ViewItem::Model, false);
-    if (UI().EditKind != 0) ClearEditStatus();
+    if (WinState().ui.EditKind != 0) ClearEditStatus();
 }
 
 void frmModel::Form_Resize()
@@ -442,13 +442,14 @@ void frmModel::grid_MouseDown(int button, int, int, int)
     if (button != Grid::RightButton || g->MouseCol() <= 1 || g->MouseRow() <= 0 || ActiveChild() != this) return;
     const int i = DS().IslandRowOffset();
     auto listRow = [i](int r) { return r == 2 || r == i + 2; };
-    UI().PopupNoEdit = (listRow(g->RowSel()) && listRow(g->Row())) || g->ColSel() == OmitCol || g->Col() == OmitCol;
+    WinState().ui.PopupNoEdit =
+        (listRow(g->RowSel()) && listRow(g->Row())) || g->ColSel() == OmitCol || g->Col() == OmitCol;
     MainWindow::ShowGridPopup();
 }
 
 void frmModel::txtEdit_KeyPress(int &keyAscii)
 {
-    if (UI().EditKind == 1 && txtEdit->text().size() >= MaxNameChars && !txtEdit->hasSelectedText()) {
+    if (WinState().ui.EditKind == 1 && txtEdit->text().size() >= MaxNameChars && !txtEdit->hasSelectedText()) {
         Svc().beep();
         keyAscii = 0;
         return;

@@ -1,6 +1,6 @@
 #include "ui/frmModelRes.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 
 #include "data/DataSet.h"
 #include "engine/Asymmetry.h"
@@ -71,7 +71,7 @@ void frmModelRes::Form_Load()
     if (err) CalcErrorMsg(err); // the first fault ends the chain
     d.ColsStale = true;
     userSized_ = false;
-    Frame().SkipResize = true;
+    WinState().framework.SkipResize = true;
 }
 
 void frmModelRes::Form_Activate()
@@ -169,7 +169,7 @@ void LoadModelResTable()
         int16_t flags = 0;
         QString msg;
         CheckModel(flags, msg);
-        MS().ModelErr = flags;
+        ModelWorkState().ModelErr = flags;
         ShowCheckMessages(flags, msg, MsgButtons::Ok);
         if (flags >= 2) return;
         if (const CalcError err = OxideLayerThick()) CalcErrorMsg(err);
@@ -222,7 +222,7 @@ void frmModelRes::grid_Click()
     int x = 0;
     if (!WholeRowSelected(x)) return;
     d.SelExp = static_cast<int16_t>(d.AngleDep ? 1 : x);
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     for (int j = 1; j <= d.NumLayers; ++j) {
         const float t = d.ThickRes(d.SelExp, j);
         m.LayerThick(j) = t == -1.0f ? 0.0 : static_cast<double>(t);
@@ -275,7 +275,7 @@ void frmModelRes::grid_MouseDown(int button, int, int, int)
         MainWindow::ShowGridPopup();
         g->setHighLight(Grid::HighlightNever);
     } else if (c > C && r <= 1) {
-        UI().PopupContext = 1;
+        WinState().ui.PopupContext = 1;
         if (main) {
             main->modResItem(ResultItem::Visible)->setCheckable(true);
             main->modResItem(ResultItem::Visible)->setChecked(c - C <= MaxElem && d.ChartShow(c - C));
@@ -283,7 +283,7 @@ void frmModelRes::grid_MouseDown(int button, int, int, int)
         g->setCol(c);
         if (popup) popup->exec(QCursor::pos());
     } else if (c == 0 && r > 1 && r <= TableRows - 1) {
-        UI().PopupContext = 2;
+        WinState().ui.PopupContext = 2;
         if (main) {
             main->modResItem(ResultItem::Visible)->setCheckable(true);
             main->modResItem(ResultItem::Visible)->setChecked(!d.ExpOmit(r - 1));

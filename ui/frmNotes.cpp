@@ -12,9 +12,9 @@
 #include "platform/core/Services.h"
 #include "platform/core/WindowServices.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/mdiMain.h"
 
 #include <QApplication>
@@ -59,7 +59,7 @@ QString WithHeader(const QString &text)
 
 frmNotes::frmNotes(bool transMode, QWidget *parent) : QWidget(parent, Qt::Window), TransMode(transMode)
 {
-    MainState &s = Shell();
+    MainState &s = WinState().main;
     DataSet &d = DS();
     setObjectName(QStringLiteral("frmNotes"));
     setWindowIcon(QApplication::windowIcon());
@@ -227,7 +227,7 @@ void frmNotes::StoreNotes()
 
 void frmNotes::ApplyNotesFont()
 {
-    const MainState &s = Shell();
+    const MainState &s = WinState().main;
     QFont f(s.NotesFont, s.NotesSize);
     f.setStyleHint(QFont::TypeWriter);
     f.setBold(NotesBold);
@@ -240,7 +240,7 @@ void frmNotes::ApplyNotesFont()
 
 void frmNotes::ShowWrap()
 {
-    const bool wrap = Shell().NotesWrap == 1;
+    const bool wrap = WinState().main.NotesWrap == 1;
     txtNotes->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     txtNotes->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     mnuFormatItem[NotesFormatItem::WordWrap]->setChecked(wrap);
@@ -278,7 +278,7 @@ bool frmNotes::QueryUnload()
 void frmNotes::Unload()
 {
     unloaded = true;
-    MainState &s = Shell();
+    MainState &s = WinState().main;
     if (!isMinimized() && !isMaximized()) {
         s.NotesW = static_cast<int32_t>(std::lround(width() * Grid::twipsPerPixelX()));
         s.NotesH = static_cast<int32_t>(std::lround(height() * Grid::twipsPerPixelY()));
@@ -366,7 +366,7 @@ void frmNotes::mnuEditItem_Click(int index)
 
 void frmNotes::mnuFormatItem_Click(int index)
 {
-    MainState &s = Shell();
+    MainState &s = WinState().main;
     if (index == NotesFormatItem::WordWrap) {
         // One text box: switching the wrap keeps the text, its undo history and its selection.
         s.NotesWrap = static_cast<int16_t>(1 - s.NotesWrap);

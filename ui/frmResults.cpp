@@ -10,8 +10,8 @@
 #include "platform/Twips.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmModelRes.h"
 #include "ui/mdiMain.h"
 
@@ -90,7 +90,7 @@ void frmResults::Form_Load()
     // Whole result-type names ("Oxide molar ratio") whatever this platform's font makes of the design width.
     cboResType->resize(std::max(TwipsToPixelsX(1620), cboResType->sizeHint().width()), cboResType->height());
     if (QMdiSubWindow *sw = subWindow()) sw->setMinimumSize(MinimumOuter());
-    Frame().SkipResize = true;
+    WinState().framework.SkipResize = true;
     skipActivate_ = true;
     {
         const QSignalBlocker block(cboResType);
@@ -99,7 +99,7 @@ void frmResults::Form_Load()
     cboResType_Click();
     chkRes->setChecked(d.MergeStates);
     txtResNum->setText(SignedText(d.ResScale));
-    Frame().SkipResize = true;
+    WinState().framework.SkipResize = true;
     userSized_ = inResize_ = false;
 }
 
@@ -332,19 +332,19 @@ void frmResults::grid_MouseDown(int button, int, int, int)
     Grid *g = grdEntry;
     mdiMain *main = mdiMain::Main();
     if (button != Grid::RightButton || ActiveChild() != this) {
-        UI().PopupContext = 0;
+        WinState().ui.PopupContext = 0;
         if (g->Col() > g->FixedCols() && g->Row() > g->FixedRows()) g->setHighLight(Grid::HighlightWithFocus);
         return;
     }
     const int c = g->MouseCol(), r = g->MouseRow(), L = d.NumLabelCols;
     QMenu *popup = main ? main->menu(QStringLiteral("PopUpResult")) : nullptr;
     if (c >= 1 && r >= 1) {
-        UI().PopupContext = 3;
+        WinState().ui.PopupContext = 3;
         MainWindow::ShowGridPopup();
         g->setHighLight(Grid::HighlightNever);
     } else if (r == 0 && c > L && c <= L + d.NumElemCalc) {
         const int k = c - L;
-        UI().PopupContext = 1;
+        WinState().ui.PopupContext = 1;
         if (main) {
             main->resultItem(ResultItem::Omit)->setEnabled(!IsRatioType() && !d.MergeStates);
             main->resultItem(ResultItem::Omit)->setCheckable(true);
@@ -355,7 +355,7 @@ void frmResults::grid_MouseDown(int button, int, int, int)
         g->setCol(c);
         if (popup) popup->exec(QCursor::pos());
     } else if (c == 0 && r >= 1 && r <= MaxExp) {
-        UI().PopupContext = 2;
+        WinState().ui.PopupContext = 2;
         if (main) {
             main->resultItem(ResultItem::Omit)->setEnabled(false);
             main->resultItem(ResultItem::Visible)->setEnabled(true);
@@ -376,7 +376,7 @@ void ResPopupCmd(GridForm *w, int command)
             thick->LoadTable(rebuild);
     };
     DataSet &d = DS();
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     const int k = std::max(w->grdEntry->Col() - d.NumLabelCols, 1);
     switch (command) {
     case ResultItem::Omit:
@@ -387,7 +387,7 @@ void ResPopupCmd(GridForm *w, int command)
         reload(false);
         return;
     case ResultItem::Visible:
-        if (UI().PopupContext == 1) {
+        if (WinState().ui.PopupContext == 1) {
             if (k <= MaxElem) d.ChartShow(k) = !d.ChartShow(k);
             DataChanged(ChChartView, Reload::OnActivate, w->WindowId);
         } else {
@@ -396,7 +396,7 @@ void ResPopupCmd(GridForm *w, int command)
         }
         return;
     case ResultItem::ResetAll:
-        if (UI().PopupContext == 1) {
+        if (WinState().ui.PopupContext == 1) {
             for (int e = 1; e <= d.NumElem; ++e) {
                 d.OmitElem(e) = false;
                 d.ChartShow(e) = true;

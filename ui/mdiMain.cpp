@@ -16,11 +16,10 @@
 #include "ui/GridFramework.h"
 #include "ui/GridWindows.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
 #include "ui/ModelWindows.h"
 #include "ui/StatusBar.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
 #include "ui/frmNotes.h"
@@ -138,7 +137,7 @@ void mdiMain::Load(bool wizardAfterPaint)
     InitData();
     MainDialogOpen = false;
     const bool commandLineFile = !args.isEmpty() && !args.constFirst().trimmed().isEmpty();
-    if (Shell().AutoWizard && Windows::Exists(IdWizard)) {
+    if (WinState().main.AutoWizard && Windows::Exists(IdWizard)) {
         mnuToolsItem[ToolsItem::DataWizard]->setChecked(true);
         // A file or workspace opened at start-up talks to it: then it is built at once.
         if (!wizardAfterPaint || commandLineFile || mnuFileItem[FileItem::SaveWorkspace]->isChecked())
@@ -160,7 +159,7 @@ void mdiMain::Load(bool wizardAfterPaint)
 void mdiMain::ReadIni()
 {
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
-    MainState &s = Shell();
+    MainState &s = WinState().main;
     float top = IniFloat(QStringLiteral("Top"), 1500), left = IniFloat(QStringLiteral("Left"), 1500);
     float width = IniFloat(QStringLiteral("Width"), 9000), height = IniFloat(QStringLiteral("Height"), 7500);
     // At the first start (no stored size) 9000 x 7500 twips would cut off the windows a data set opens: the
@@ -216,7 +215,7 @@ void mdiMain::WriteIni()
     const QString ini = QStringLiteral("Ini");
     std::vector<std::pair<QString, QString>> values;
     auto put = [&values](const char *key, const QString &v) { values.emplace_back(QString::fromLatin1(key), v); };
-    const MainState &s = Shell();
+    const MainState &s = WinState().main;
     if (!mnuFileItem[FileItem::SaveWorkspace]->isChecked() &&
         !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
@@ -245,7 +244,7 @@ void mdiMain::showEvent(QShowEvent *event)
     measured = true;
     // The frame is known only once the window is shown.
     const QRect frame = frameGeometry();
-    MainState &s = Shell();
+    MainState &s = WinState().main;
     s.BorderW = static_cast<int16_t>(RoundEven((frame.width() - width()) / 2.0 * TwipsPerPixelX()));
     s.CaptionH = static_cast<int16_t>(
         RoundEven((frame.height() - area->height() - statusBar()->height()) * TwipsPerPixelY()) - s.BorderW);
@@ -377,7 +376,7 @@ int16_t mdiMain::LoadedWizStep() const
 void mdiMain::ShowLoadedData()
 {
     DataSet &d = DS();
-    QScopedValueRollback busy(UI().MenuBusy, true);
+    QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     const int16_t wizStep = LoadedWizStep();
     if (d.NumElem >= 1) {
         d.NeedCalc = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/MenuItems.h"
+#include "ui/WindowState.h"
 
 class QAction;
 class QMdiArea;
@@ -43,6 +44,8 @@ class mdiMain : public QMainWindow {
     explicit mdiMain(const QStringList &args = {}, QWidget *parent = nullptr);
     ~mdiMain() override;
     static mdiMain *Main(); // the one main window, nullptr before and after it lives
+    // The state only the windows use (WinState() reaches it from everywhere).
+    WindowState &state() { return ownState; }
 
     // Runs the load sequence (settings, InitData, command-line file or workspace). Called once, before show.
     // wizardAfterPaint: on a plain start (no file, no workspace) the wizard that starts with the program is built
@@ -158,6 +161,7 @@ class mdiMain : public QMainWindow {
     std::vector<QPointer<QWidget>> floating;
     std::vector<QPointer<QWidget>> hiddenWithMain; // floating windows hidden while the main window is minimized
 
+    WindowState ownState;
     StatusPanels *status = nullptr;
     bool closed = false;
     bool measured = false;

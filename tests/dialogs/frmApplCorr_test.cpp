@@ -6,8 +6,8 @@
 #include "platform/core/WindowServices.h"
 #include "support/QStringPrint.h"
 #include "support/gui/GridWindowsFixture.h"
-#include "ui/MainState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -163,14 +163,14 @@ TEST_F(ApplCorrTest, TwentyLinesAndAnEmptyDataSet)
 TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
 {
     ThreeLines();
-    Shell().ApplWinTop = Shell().ApplWinLeft = -1;
+    WinState().main.ApplWinTop = WinState().main.ApplWinLeft = -1;
     ApplCorrKind() = CorrTrans;
     {
         frmApplCorr f(main.get());
         f.Form_Load();
         f.show();
         EXPECT_TRUE(Windows::IsOpen(IdApplCorr));
-        EXPECT_FALSE(DS().RefreshFlag);
+        EXPECT_FALSE(WinState().RefreshFlag);
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Applied Transmission"));
         EXPECT_EQ(f.grdEntry->TextMatrix(1, 1), QStringLiteral("Si 2p "));
         EXPECT_EQ(f.grdEntry->TextMatrix(2, 3), QStringLiteral("40.00"));
@@ -185,18 +185,19 @@ TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
         EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(ApplCorrKind(), CorrNone);
     }
-    EXPECT_TRUE(DS().RefreshFlag);
+    EXPECT_TRUE(WinState().RefreshFlag);
     EXPECT_FALSE(Windows::IsOpen(IdApplCorr));
-    EXPECT_NEAR(Shell().ApplWinTop, 80 * Grid::twipsPerPixelY(), 1);
-    EXPECT_NEAR(Shell().ApplWinLeft, 120 * Grid::twipsPerPixelX(), 1);
+    EXPECT_NEAR(WinState().main.ApplWinTop, 80 * Grid::twipsPerPixelY(), 1);
+    EXPECT_NEAR(WinState().main.ApplWinLeft, 120 * Grid::twipsPerPixelX(), 1);
     // Opened again where it was left; a remembered place off the screen is brought back onto it.
     struct Place {
         int32_t top, left;
         bool kept;
     };
-    for (const Place p : {Place{Shell().ApplWinTop, Shell().ApplWinLeft, true}, Place{9000000, -9000000, false}}) {
-        Shell().ApplWinTop = p.top;
-        Shell().ApplWinLeft = p.left;
+    for (const Place p :
+         {Place{WinState().main.ApplWinTop, WinState().main.ApplWinLeft, true}, Place{9000000, -9000000, false}}) {
+        WinState().main.ApplWinTop = p.top;
+        WinState().main.ApplWinLeft = p.left;
         ApplCorrKind() = CorrTrans;
         frmApplCorr again(main.get());
         again.Form_Load();

@@ -70,7 +70,7 @@ TEST_F(ModTestWindow, MenuItemOfTheModelWindow)
     EXPECT_EQ(tip, QStringLiteral(" No errors "));
     EXPECT_EQ(text, QStringLiteral("No errors"));
     EXPECT_FALSE(Windows::IsOpen(IdModTest));
-    EXPECT_EQ(MS().ModelErr, 0);
+    EXPECT_EQ(ModelWorkState().ModelErr, 0);
 }
 
 TEST_F(ModTestWindow, ModelWithoutLayers)

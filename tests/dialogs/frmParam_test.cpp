@@ -10,8 +10,8 @@
 #include "support/ScriptedServices.h"
 #include "support/TestWindowServices.h"
 #include "support/gui/GridWindowsFixture.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,9 +115,9 @@ TEST_F(ParamTest, LoadingShowsTheDataSetAndLeavesModifiedAlone)
         EXPECT_EQ(d.LabelName(3).trimmed(), QStringLiteral("Time"));
         EXPECT_EQ(dlg->chkLabels[0]->checkState(), Qt::PartiallyChecked);
         EXPECT_FALSE(d.Modified);
-        EXPECT_FALSE(d.RefreshFlag);
+        EXPECT_FALSE(WinState().RefreshFlag);
         dlg->cmdParam_Click(1);
-        EXPECT_TRUE(d.RefreshFlag);
+        EXPECT_TRUE(WinState().RefreshFlag);
         EXPECT_FALSE(d.Modified);
     }
 }
@@ -276,13 +276,13 @@ TEST_F(ParamTest, LabelColumnsProtectTheChartAxis)
 TEST_F(ParamTest, DataSetKindSourceAndTransmissionDisplays)
 {
     DataSet &d = DS();
-    UI().LineListRow = 3;
+    WinState().ui.LineListRow = 3;
     Open();
     d.Modified = false;
     dlg->cboDataSet->setCurrentIndex(3);
     EXPECT_EQ(dlg->txtLib->text(), QStringLiteral("Experimental sensitivity factors"));
     EXPECT_TRUE(dlg->lblCross[1]->isEnabled());
-    EXPECT_EQ(UI().LineListRow, 0);
+    EXPECT_EQ(WinState().ui.LineListRow, 0);
     EXPECT_FALSE(d.Modified); // choosing a set is no change of the data set
 
     dlg->cboExcit->setCurrentIndex(1);

@@ -7,8 +7,8 @@
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GridWindowsFixture.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -194,7 +194,7 @@ struct PsumWindowTest : GridWindowsFixture {
 TEST_F(PsumWindowTest, ShownDockedRefreshedInPlaceAndClosedWithItsWish)
 {
     DataSet &d = DS();
-    UI().PsumOn = true;
+    WinState().ui.PsumOn = true;
     ShowParamSummary();
     ASSERT_NE(PsumWindow(), nullptr);
     EXPECT_TRUE(Windows::IsOpen(IdPsum));
@@ -222,7 +222,7 @@ TEST_F(PsumWindowTest, ShownDockedRefreshedInPlaceAndClosedWithItsWish)
 
     // Its close box ends the wish; ShowParamSummary then leaves it closed.
     Frame()->close();
-    EXPECT_FALSE(UI().PsumOn);
+    EXPECT_FALSE(WinState().ui.PsumOn);
     EXPECT_FALSE(Windows::IsOpen(IdPsum));
     ShowParamSummary();
     EXPECT_EQ(PsumWindow(), nullptr);
@@ -231,7 +231,7 @@ TEST_F(PsumWindowTest, ShownDockedRefreshedInPlaceAndClosedWithItsWish)
 TEST_F(PsumWindowTest, AnOpenExampleUnloadsItAndTheButtonOpensTheParameters)
 {
     DataSet &d = DS();
-    UI().PsumOn = true;
+    WinState().ui.PsumOn = true;
     ShowParamSummary();
     ASSERT_NE(PsumWindow(), nullptr);
     int opened = 0;
@@ -242,5 +242,5 @@ TEST_F(PsumWindowTest, AnOpenExampleUnloadsItAndTheButtonOpensTheParameters)
     d.ExampleOpen = true;
     ShowParamSummary();
     EXPECT_EQ(PsumWindow(), nullptr);
-    EXPECT_FALSE(UI().PsumOn);
+    EXPECT_FALSE(WinState().ui.PsumOn);
 }

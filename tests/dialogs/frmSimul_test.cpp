@@ -5,6 +5,7 @@
 #include "ui/MenuItems.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,7 +230,7 @@ TEST_F(SimulTest, HomogeneousViewAndItsRestore)
     f.reset();
     EXPECT_EQ(d.Settings(Set::Model), ModPlane);
     EXPECT_TRUE(Windows::IsOpen(IdModel));
-    EXPECT_TRUE(d.RefreshFlag);
+    EXPECT_TRUE(WinState().RefreshFlag);
 }
 
 TEST_F(SimulTest, MenuItemOpensTheWindow)

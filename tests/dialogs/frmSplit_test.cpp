@@ -8,11 +8,10 @@
 #include "support/QStringPrint.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/GridForm.h"
-#include "ui/MainState.h"
 #include "ui/MenuItems.h"
-#include "ui/UiState.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -84,13 +83,13 @@ struct SplitTest : GridWindowsFixture {
 TEST_F(SplitTest, LoadShowsTheRememberedChoiceOrFallsBack)
 {
     DataSet &d = DS();
-    UI().SplitExp = 2;
-    UI().SplitPair[1] = 2;
-    UI().SplitPair[2] = 1;
-    d.RefreshFlag = true;
+    WinState().ui.SplitExp = 2;
+    WinState().ui.SplitPair[1] = 2;
+    WinState().ui.SplitPair[2] = 1;
+    WinState().RefreshFlag = true;
     Open();
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Split Intensity"));
-    EXPECT_FALSE(d.RefreshFlag);
+    EXPECT_FALSE(WinState().RefreshFlag);
     ASSERT_EQ(f->cboExper->count(), 3);
     EXPECT_EQ(f->cboExper->itemText(0), QStringLiteral("  1"));
     EXPECT_EQ(f->cboExper->currentIndex(), 1);
@@ -105,16 +104,16 @@ TEST_F(SplitTest, LoadShowsTheRememberedChoiceOrFallsBack)
     EXPECT_FALSE(f->lblSplit[4]->isEnabled());
     f->reject();
     f.reset();
-    EXPECT_TRUE(d.RefreshFlag); // closing gives the flag back
-    EXPECT_NE(Shell().SplitWinTop, -1);
+    EXPECT_TRUE(WinState().RefreshFlag); // closing gives the flag back
+    EXPECT_NE(WinState().main.SplitWinTop, -1);
 
     // Experiment rows deleted since: experiment 1 and lines 1, 2. The step of the last use stays.
-    UI().SplitExp = 7;
-    UI().SplitPair[2] = 9;
-    UI().SplitStep = 0.1f;
+    WinState().ui.SplitExp = 7;
+    WinState().ui.SplitPair[2] = 9;
+    WinState().ui.SplitStep = 0.1f;
     d.Settings(Set::Model) = ModPlane;
     Open();
-    EXPECT_EQ(UI().SplitExp, 1);
+    EXPECT_EQ(WinState().ui.SplitExp, 1);
     EXPECT_EQ(f->cboElem[0]->currentIndex(), 0);
     EXPECT_EQ(f->cboElem[1]->currentIndex(), 1);
     EXPECT_EQ(f->txtInt[0]->text(), QStringLiteral("150"));
@@ -122,9 +121,9 @@ TEST_F(SplitTest, LoadShowsTheRememberedChoiceOrFallsBack)
     EXPECT_FALSE(f->cboRef->isEnabled()); // no reference for a structure model
     f->reject();
     InitData(); // a new data set forgets the choice and the step
-    EXPECT_EQ(UI().SplitExp, 0);
-    EXPECT_EQ(UI().SplitPair[2], 0);
-    EXPECT_EQ(UI().SplitStep, 0);
+    EXPECT_EQ(WinState().ui.SplitExp, 0);
+    EXPECT_EQ(WinState().ui.SplitPair[2], 0);
+    EXPECT_EQ(WinState().ui.SplitStep, 0);
 }
 
 // 150 with step 100: one move right, then refused; moves of +10, +10, -5 show 15 with the arrow to the right.
@@ -134,7 +133,7 @@ TEST_F(SplitTest, TransfersMoveIntensityAndRefuseWhatCannotGive)
     Open();
     const int undo = UndoCount();
     f->txtStep->setText(QStringLiteral("100"));
-    EXPECT_EQ(UI().SplitStep, 100);
+    EXPECT_EQ(WinState().ui.SplitStep, 100);
     f->cmdPush[0]->click();
     EXPECT_EQ(d.Intensity(1, 1), 50);
     EXPECT_EQ(d.Intensity(1, 2), 150);
@@ -258,12 +257,12 @@ TEST_F(SplitTest, StepControls)
 {
     DataSet &d = DS();
     d.Intensity(2, 3) = 2500; // default step 10
-    UI().SplitStep = 1;
+    WinState().ui.SplitStep = 1;
     Open();
     f->updStep->upButton()->click();
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("100"));
     f->updStep->upButton()->click(); // 10000 would pass 100 times the default
-    EXPECT_EQ(UI().SplitStep, 100);
+    EXPECT_EQ(WinState().ui.SplitStep, 100);
     f->updStep->downButton()->click();
     f->updStep->downButton()->click();
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("1"));
@@ -271,15 +270,15 @@ TEST_F(SplitTest, StepControls)
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("10"));
     // Text that is no number is step 0, which every press refuses; the field shows the step on leaving.
     f->txtStep->setText(QStringLiteral("abc"));
-    EXPECT_EQ(UI().SplitStep, 0);
+    EXPECT_EQ(WinState().ui.SplitStep, 0);
     f->cmdPush[0]->click();
     EXPECT_EQ(svc.beeps, 1);
     f->txtStep_LostFocus();
     EXPECT_EQ(f->txtStep->text(), QStringLiteral("0"));
     f->txtStep->setText(QStringLiteral("-0,5"));
-    EXPECT_EQ(UI().SplitStep, 0.5f);
+    EXPECT_EQ(WinState().ui.SplitStep, 0.5f);
     QTest::mouseDClick(f->txtStep, Qt::LeftButton);
-    EXPECT_EQ(UI().SplitStep, 10);
+    EXPECT_EQ(WinState().ui.SplitStep, 10);
 }
 
 // The Q sum comes from results of the current intensities, whether the Composition window is open or not,
@@ -309,17 +308,17 @@ TEST_F(SplitTest, QSumWithAndWithoutTheCompositionWindow)
             d.Result(1, k) = d.Result(2, k) = 7;
         d.NumElemCalc = 3;
         Open();
-        UI().SplitStep = 100;
+        WinState().ui.SplitStep = 100;
         f->cmdPush[0]->click(); // no reference: no Q sum
         EXPECT_TRUE(f->txtQsum->text().isEmpty());
         f->cmdPush[2]->click();
         f->cboRef->setCurrentIndex(2);
         EXPECT_TRUE(f->lblSplit[4]->isEnabled());
-        UI().SplitStep = 1000;
+        WinState().ui.SplitStep = 1000;
         f->cmdPush[0]->click(); // refused: 30/10/60 against 20/20/60
         run.texts.push_back(f->txtQsum->text());
         run.arrows.push_back(QArrow());
-        UI().SplitStep = 25;
+        WinState().ui.SplitStep = 25;
         f->cmdPush[0]->click(); // 25/15/60
         run.texts.push_back(f->txtQsum->text());
         run.arrows.push_back(QArrow());
@@ -350,7 +349,7 @@ TEST_F(SplitTest, QArrowShowsTheTrend)
 {
     Open();
     f->cboRef->setCurrentIndex(2);
-    UI().SplitStep = 25;
+    WinState().ui.SplitStep = 25;
     f->cmdPush[0]->click();
     EXPECT_EQ(f->QArrowDir, -1);
     f->cmdPush[0]->click(); // 20/20/60: equal to the reference, smaller
@@ -431,9 +430,9 @@ TEST_F(SplitTest, EmptyDataSetAndFortyFullExperiments)
             d.Intensity(x, e) = 1000.0f + static_cast<float>(37 * x + 11 * e);
     }
     d.NumExper = d.NumExpRows = MaxExp;
-    UI().SplitExp = 40;
-    UI().SplitPair[1] = 20;
-    UI().SplitPair[2] = 19;
+    WinState().ui.SplitExp = 40;
+    WinState().ui.SplitPair[1] = 20;
+    WinState().ui.SplitPair[2] = 19;
     Open();
     f->cboRef->setCurrentIndex(1);
     const float before = d.Intensity(40, 20) + d.Intensity(40, 19);

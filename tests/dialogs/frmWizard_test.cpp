@@ -12,9 +12,8 @@
 #include "support/QStringPrint.h"
 #include "support/gui/LayerModelFixture.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -233,7 +232,7 @@ TEST_F(WizardFixture, AlertIconAndLabels)
 // was set again meanwhile.
 TEST_F(WizardFixture, SummaryGivesWayToTheWizard)
 {
-    UiState &u = UI();
+    UiState &u = WinState().ui;
     u.PsumOn = true;
     ShowParamSummary();
     ASSERT_TRUE(Windows::IsOpen(IdPsum));
@@ -481,7 +480,7 @@ TEST(WizardStartUp, AutoWizardIsKeptInTheSettings)
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(w->chkAutoWiz->isChecked());
         w->chkAutoWiz->click();
-        EXPECT_FALSE(Shell().AutoWizard);
+        EXPECT_FALSE(WinState().main.AutoWizard);
     }
     EXPECT_EQ(SettingsStore::Get(QStringLiteral("Ini"), QStringLiteral("Wizard"), QString()), QStringLiteral("False"));
     {

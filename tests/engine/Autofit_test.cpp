@@ -40,7 +40,7 @@ ThickList ToList(const std::vector<double> &v)
 
 void Simulate(const Truth &truth)
 {
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     m.LayerThick = ToList(truth.thick);
     bool err = false;
     Shown(TubeCoreRadius(m.StackRadius, err));
@@ -51,18 +51,19 @@ void Simulate(const Truth &truth)
 void ExpectRecovered(const Truth &truth)
 {
     for (size_t j = 0; j < truth.thick.size(); ++j) {
-        EXPECT_NEAR_REL(MS().LayerThick(static_cast<int>(j) + 1), truth.thick[j], 1e-3) << "layer " << j + 1;
+        EXPECT_NEAR_REL(ModelWorkState().LayerThick(static_cast<int>(j) + 1), truth.thick[j], 1e-3)
+            << "layer " << j + 1;
     }
     if (CoverageIsFitted()) {
-        EXPECT_NEAR_REL(MS().Coverage, truth.cover, 1e-3);
+        EXPECT_NEAR_REL(ModelWorkState().Coverage, truth.cover, 1e-3);
     }
 }
 
 void StartFrom(const std::vector<double> &start, double cover)
 {
-    MS().LayerThick = ToList(start);
-    MS().Coverage = cover;
-    MS().CalcState = CalcRunning;
+    ModelWorkState().LayerThick = ToList(start);
+    ModelWorkState().Coverage = cover;
+    ModelWorkState().CalcState = CalcRunning;
 }
 
 // Si bulk, SiO2 layer, carbon overlayer; lines Si 2p, O 1s, C 1s, N 1s (only in the bulk as an extra).
@@ -136,16 +137,16 @@ TEST_F(AutofitTest, PlaneTwoLayers)
     ASSERT_TRUE(Told(Autofit(flag, true)));
     EXPECT_FALSE(flag); // converged without a message
     ExpectRecovered(truth);
-    EXPECT_GT(MS().FitEvals, 0);
+    EXPECT_GT(ModelWorkState().FitEvals, 0);
     // Seven stages shown, then hidden.
     ASSERT_FALSE(svc.progressSteps.empty());
     EXPECT_EQ(svc.progressSteps.front(), 14);
     EXPECT_EQ(svc.progressSteps.back(), -1);
     // The model is left at the fitted thicknesses.
     Vec<double, MaxModelInt> inten;
-    CalcModelInt(MS().LayerThick, 0, inten);
+    CalcModelInt(ModelWorkState().LayerThick, 0, inten);
     for (int k = 1; k <= 4; ++k)
-        EXPECT_EQ(MS().ModelInt(k), inten(k));
+        EXPECT_EQ(ModelWorkState().ModelInt(k), inten(k));
 }
 
 TEST_F(AutofitTest, LinkedAndFixedLayers)
@@ -164,11 +165,11 @@ TEST_F(AutofitTest, LinkedAndFixedLayers)
     ASSERT_TRUE(Told(Autofit(flag, false)));
     EXPECT_FALSE(flag); // converged without a message
     ExpectRecovered(truth);
-    EXPECT_EQ(MS().LayerThick(3), MS().LayerThick(1));
-    EXPECT_EQ(MS().LayerThick(2), 1.1);
-    EXPECT_EQ(MS().ParIdx(1), 1);
-    EXPECT_EQ(MS().ParIdx(2), 0);
-    EXPECT_EQ(MS().ParIdx(3), 1);
+    EXPECT_EQ(ModelWorkState().LayerThick(3), ModelWorkState().LayerThick(1));
+    EXPECT_EQ(ModelWorkState().LayerThick(2), 1.1);
+    EXPECT_EQ(ModelWorkState().ParIdx(1), 1);
+    EXPECT_EQ(ModelWorkState().ParIdx(2), 0);
+    EXPECT_EQ(ModelWorkState().ParIdx(3), 1);
     EXPECT_TRUE(svc.progressSteps.empty());
 }
 
@@ -233,13 +234,13 @@ TEST_F(AutofitTest, TrialStacksStayInsideTheParticle)
                 ++starts;
                 bool flag = true;
                 const FitRun run = Told(Autofit(flag, false));
-                if (!run || run.fault || std::fabs(MS().LayerThick(1) - 1.5) > 1e-3 ||
-                    std::fabs(MS().LayerThick(2) - 4.2) > 1e-3) {
+                if (!run || run.fault || std::fabs(ModelWorkState().LayerThick(1) - 1.5) > 1e-3 ||
+                    std::fabs(ModelWorkState().LayerThick(2) - 4.2) > 1e-3) {
                     ++failed;
-                    ADD_FAILURE() << "geometry " << geom << " start " << a << ", " << b << ": " << MS().LayerThick(1)
-                                  << ", " << MS().LayerThick(2);
+                    ADD_FAILURE() << "geometry " << geom << " start " << a << ", " << b << ": "
+                                  << ModelWorkState().LayerThick(1) << ", " << ModelWorkState().LayerThick(2);
                 }
-                EXPECT_LT(StackThickness(MS().LayerThick), 6.0);
+                EXPECT_LT(StackThickness(ModelWorkState().LayerThick), 6.0);
             }
         EXPECT_EQ(failed, 0) << "of " << starts;
     }
@@ -270,13 +271,13 @@ TEST_F(AutofitTest, StepBeyondTheRadiusIsKeptInside)
     EXPECT_TRUE(run);
     EXPECT_FALSE(run.fault);
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
-    EXPECT_NEAR(MS().LayerThick(1), 1.5, 1e-5);
-    EXPECT_NEAR(MS().LayerThick(2), 4.5, 1e-5);
-    EXPECT_LT(StackThickness(MS().LayerThick), 6.0);
+    EXPECT_NEAR(ModelWorkState().LayerThick(1), 1.5, 1e-5);
+    EXPECT_NEAR(ModelWorkState().LayerThick(2), 4.5, 1e-5);
+    EXPECT_LT(StackThickness(ModelWorkState().LayerThick), 6.0);
 
     // The start itself is checked before any calculation.
-    MS().LayerThick(1) = 1.5;
-    MS().LayerThick(2) = 4.5; // as thick as the radius
+    ModelWorkState().LayerThick(1) = 1.5;
+    ModelWorkState().LayerThick(2) = 4.5; // as thick as the radius
     EXPECT_FALSE(Shown(CheckStartValues()));
     EXPECT_EQ(svc.lastText(), QStringLiteral("Total layer thickness must be below the radius.    "));
 }
@@ -297,7 +298,7 @@ TEST_F(AutofitTest, NanotubeWithModifiedTubeLayer)
     StartFrom({0.7, 0.6}, 0);
     ASSERT_TRUE(Told(AutofitTube()));
     ExpectRecovered(truth);
-    EXPECT_NEAR(MS().StackRadius, 6.0 - 1.3, 1e-3); // the stack starts inside the wall
+    EXPECT_NEAR(ModelWorkState().StackRadius, 6.0 - 1.3, 1e-3); // the stack starts inside the wall
     EXPECT_EQ(svc.progressSteps.back(), -1);
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
 }
@@ -333,7 +334,7 @@ TEST_F(AutofitTest, Refusals)
     EXPECT_TRUE(flag);
     EXPECT_EQ(svc.lastText(), QStringLiteral("No independent parameter.    "));
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Critical);
-    EXPECT_EQ(MS().LayerThick(1), 0.6);
+    EXPECT_EQ(ModelWorkState().LayerThick(1), 0.6);
 
     // Two lines, one omitted, two free layers: one residual for two parameters.
     SetupElements({{"Si", "2p"}, {"O", "1s"}});
@@ -341,25 +342,25 @@ TEST_F(AutofitTest, Refusals)
         ModPlane,
         {{"Si", 28.0f, 2.3f, {1, 0}, {3, 3}}, {"A", 10.0f, 1.0f, {0, 1}, {3, 3}}, {"B", 10.0f, 1.0f, {1, 1}, {3, 3}}});
     DS().FitOmit(2) = 1;
-    MS().NExpFit = 1;
-    MS().LayerThick(1) = 1;
+    ModelWorkState().NExpFit = 1;
+    ModelWorkState().LayerThick(1) = 1;
     flag = false;
     EXPECT_FALSE(Told(Autofit(flag, true)));
     EXPECT_TRUE(flag);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Too many elements omitted.    "));
-    EXPECT_EQ(MS().LayerThick(1), 1.0);
+    EXPECT_EQ(ModelWorkState().LayerThick(1), 1.0);
 }
 
 TEST_F(AutofitTest, ReferenceLineWithoutIntensity)
 {
     ReadyPlane();
     UseFake([](int, int, double *, double, cminpack_func_mn) { return 1; });
-    MS().FitRef = 3;
+    ModelWorkState().FitRef = 3;
     DS().Intensity(1, 3) = 0; // the carbon line was not measured: the base line serves
     DS().BaseElem = 2;
     bool flag = true;
     EXPECT_TRUE(Told(Autofit(flag, false)));
-    EXPECT_EQ(MS().FitRef, 2);
+    EXPECT_EQ(ModelWorkState().FitRef, 2);
 
     // An angle-dependent set refers every ratio to experiment 1: its reference must be measured there.
     DS().AngleDep = true;
@@ -367,7 +368,7 @@ TEST_F(AutofitTest, ReferenceLineWithoutIntensity)
     DS().Result(1, 2) = 0;
     DS().Result(2, 2) = 30;
     DS().Intensity(1, 2) = 10;
-    MS().NExpFit = 2;
+    ModelWorkState().NExpFit = 2;
     flag = false;
     EXPECT_FALSE(Told(Autofit(flag, false)));
     EXPECT_TRUE(flag);
@@ -424,7 +425,7 @@ TEST_F(AutofitTest, EndMessagesByInfo)
             EXPECT_TRUE(svc.lastText().contains(c.text)) << c.info << svc.lastText().toStdString();
             EXPECT_EQ(svc.messages.back().icon, c.icon) << c.info;
         }
-        EXPECT_NEAR(MS().LayerThick(1), 0.81, 1e-7); // written back in every case
+        EXPECT_NEAR(ModelWorkState().LayerThick(1), 0.81, 1e-7); // written back in every case
     }
     // Stages: seven calls when each converges; ten per stage while the evaluation limit is hit; one call
     // only when a tolerance is too small.
@@ -481,7 +482,7 @@ TEST_F(AutofitTest, OverflowIsRetriedWithSmallerSteps)
     EXPECT_EQ(svc.lastText(), QStringLiteral("Overflow occurred at fitting of parameters (9).    \r\n"
                                              "Check model and refine initial data."));
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Critical);
-    EXPECT_EQ(MS().LayerThick(1), 0.6);
+    EXPECT_EQ(ModelWorkState().LayerThick(1), 0.6);
     EXPECT_EQ(svc.progressSteps.back(), -1);
 
     // Any other fault ends the fit at once.
@@ -507,7 +508,7 @@ TEST_F(AutofitTest, StopRequestTakesEffectBetweenCalls)
 {
     ReadyPlane();
     UseFake([](int, int, double *x, double, cminpack_func_mn) {
-        MS().CalcState = CalcStopRequested; // Cancel clicked while this call runs
+        ModelWorkState().CalcState = CalcStopRequested; // Cancel clicked while this call runs
         x[0] = 0.7;
         x[1] = 1.4;
         return 5; // the evaluation limit: another call would follow
@@ -517,8 +518,8 @@ TEST_F(AutofitTest, StopRequestTakesEffectBetweenCalls)
     EXPECT_EQ(fakeFactors.size(), 1u);
     EXPECT_TRUE(flag);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Maximum number of iterations reached.    "));
-    EXPECT_NEAR(MS().LayerThick(1), 0.7, 1e-7);
-    EXPECT_NEAR(MS().LayerThick(2), 1.4, 1e-7);
+    EXPECT_NEAR(ModelWorkState().LayerThick(1), 0.7, 1e-7);
+    EXPECT_NEAR(ModelWorkState().LayerThick(2), 1.4, 1e-7);
     EXPECT_EQ(svc.progressSteps.back(), -1);
 }
 
@@ -539,7 +540,7 @@ TEST_F(AutofitTest, ResultsOutOfRange)
     bool flag = false;
     EXPECT_TRUE(Told(Autofit(flag, false)));
     EXPECT_TRUE(flag);
-    EXPECT_NEAR(MS().Coverage, 1.1, 1e-7);
+    EXPECT_NEAR(ModelWorkState().Coverage, 1.1, 1e-7);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Some of the results are out of the expected range.    \r\n"
                                              "Refine initial data or modify the model."));
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Information);
@@ -547,7 +548,7 @@ TEST_F(AutofitTest, ResultsOutOfRange)
     // A thickness of exactly MaxThick (5 x the largest IMFP) is accepted, a larger one is not.
     for (auto [value, outside] : {std::pair{15.0, false}, {15.01, true}, {-0.01, true}, {3e20, true}}) {
         svc.clear();
-        MS().Coverage = 0.5;
+        ModelWorkState().Coverage = 0.5;
         UseFake([value](int, int, double *x, double, cminpack_func_mn) {
             x[0] = value;
             x[1] = 7.5;
@@ -556,9 +557,9 @@ TEST_F(AutofitTest, ResultsOutOfRange)
         EXPECT_TRUE(Told(Autofit(flag, false)));
         EXPECT_EQ(flag, outside) << value;
         EXPECT_EQ(svc.messages.size(), outside ? 1u : 0u) << value;
-        EXPECT_TRUE(std::isfinite(static_cast<float>(MS().LayerThick(1))));
+        EXPECT_TRUE(std::isfinite(static_cast<float>(ModelWorkState().LayerThick(1))));
     }
-    EXPECT_LT(MS().LayerThick(1), 1e13);
+    EXPECT_LT(ModelWorkState().LayerThick(1), 1e13);
 }
 
 TEST_F(AutofitTest, TubeRepetitions)
@@ -580,7 +581,7 @@ TEST_F(AutofitTest, TubeRepetitions)
     // A first thickness that keeps moving by 1 %: 150 repetitions and the iterations message.
     svc.clear();
     fakeFactors.clear();
-    MS().LayerThick(1) = 0.1;
+    ModelWorkState().LayerThick(1) = 0.1;
     UseFake([](int, int, double *x, double, cminpack_func_mn) {
         x[0] *= 1.001; // seven calls a repetition: 0.7 % per repetition
         return 1;
@@ -594,7 +595,7 @@ TEST_F(AutofitTest, TubeRepetitions)
     // Layers thicker than the wall: refused before any fit.
     svc.clear();
     fakeFactors.clear();
-    MS().LayerThick(1) = 3.5;
+    ModelWorkState().LayerThick(1) = 3.5;
     EXPECT_FALSE(Told(AutofitTube()));
     EXPECT_TRUE(fakeFactors.empty());
     EXPECT_TRUE(svc.lastText().startsWith(QStringLiteral("The thickness of the modified layer is higher")));

@@ -20,7 +20,7 @@ class HomogenTest : public ::testing::Test {
     {
         InitData();
         NoCorrections();
-        Homogen() = HomogenState{};
+        SavedOmitState() = HomogenState{};
         svc.clear();
     }
     // Al, Si, O and adventitious carbon; no correction, so corrected intensities equal the intensities.
@@ -280,7 +280,7 @@ TEST_F(HomogenTest, MergingChemicalStatesAndTheOmitFlags)
     svc.clear();
     d.NumElemCalc = 3;
     d.OmitElem(1) = true, d.OmitElem(2) = false, d.OmitElem(3) = false;
-    Homogen().SavedOmit(0) = false;
+    SavedOmitState().SavedOmit(0) = false;
     ReportResults(CalcResults(0));
     EXPECT_FALSE(d.OmitElem(1));
     ExpectRow(1, {30 / 0.8, 50 / 0.8});
@@ -289,7 +289,7 @@ TEST_F(HomogenTest, MergingChemicalStatesAndTheOmitFlags)
     EXPECT_EQ(d.NumElemCalc, 3);
     EXPECT_TRUE(d.OmitElem(1));
     EXPECT_FALSE(d.OmitElem(2));
-    EXPECT_FALSE(Homogen().SavedOmit(0));
+    EXPECT_FALSE(SavedOmitState().SavedOmit(0));
 
     // A new number of multiline groups clears every omit flag.
     d.LineName(2) = "3p";

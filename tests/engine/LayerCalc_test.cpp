@@ -17,6 +17,7 @@ std::vector<MaterialSpec> SiliconStack()
 class LayerCalcTest : public ModelTest {
   protected:
     void TearDown() override { SetMinimiser(nullptr); }
+    LayerCalcState calc; // what the Layer Calculation window would keep
     // A plane with two free layers, measured as a perfect measurement at (0.8, 1.5) in experiment 2.
     void ReadyPlane(int16_t islandMode = 0)
     {
@@ -36,7 +37,6 @@ class LayerCalcTest : public ModelTest {
                 DS().ThickRes(x, j) = -1;
             DS().CoverRes(x) = -1;
         }
-        LC() = LayerCalcState{};
     }
     TrialEntries Entries(std::initializer_list<const char *> thick, const char *cover = "")
     {
@@ -90,7 +90,7 @@ TEST_F(LayerCalcTest, EmptyHistoryShowsZerosAndTheMeasuredSquares)
         for (int t = 1; t <= 3; ++t)
             EXPECT_EQ(cells.ratio[t][k], QStringLiteral("0.000"));
     }
-    EXPECT_NEAR_REL(MS().HistQ(1), q, 1e-12);
+    EXPECT_NEAR_REL(ModelWorkState().HistQ(1), q, 1e-12);
     EXPECT_EQ(cells.q[2], QStringLiteral("0.0000"));
     EXPECT_EQ(cells.thick[3][2], QStringLiteral("0.00"));
     EXPECT_TRUE(cells.cover[1].isEmpty()) << "no coverage row without islands";
@@ -99,10 +99,10 @@ TEST_F(LayerCalcTest, EmptyHistoryShowsZerosAndTheMeasuredSquares)
 TEST_F(LayerCalcTest, TrialAtTheTruthGivesAZeroQSum)
 {
     ReadyPlane();
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
     CalcCells cells;
     Shown(ShowResults(cells));
-    EXPECT_LT(MS().HistQ(1), 1e-10);
+    EXPECT_LT(ModelWorkState().HistQ(1), 1e-10);
     EXPECT_EQ(cells.q[1], QStringLiteral("0.0000"));
     EXPECT_EQ(cells.thick[1][1], QStringLiteral("0.80"));
     EXPECT_EQ(cells.thick[1][2], QStringLiteral("1.50"));
@@ -112,7 +112,7 @@ TEST_F(LayerCalcTest, TrialAtTheTruthGivesAZeroQSum)
             << cells.diff[k].toStdString();
     }
     // A second trial with empty entries recomputes the same values and shifts the history.
-    ASSERT_EQ(Shown(RunTrial(Entries({"", ""}))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"", ""}))), TrialOutcome::Computed);
     Shown(ShowResults(cells));
     EXPECT_EQ(cells.thick[2][1], QStringLiteral("0.80"));
     EXPECT_EQ(cells.thick[1][2], QStringLiteral("1.50"));
@@ -121,20 +121,20 @@ TEST_F(LayerCalcTest, TrialAtTheTruthGivesAZeroQSum)
 TEST_F(LayerCalcTest, MissingMeasurementStillCountsInTheQSum)
 {
     ReadyPlane();
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
     DS().Result(2, 3) = 0; // carbon not measured
     CalcCells cells;
     Shown(ShowResults(cells));
     EXPECT_EQ(cells.measured[3], QStringLiteral("0.000"));
     EXPECT_EQ(cells.diff[3], QStringLiteral(" "));
-    const double r = MS().HistRatio(1, 3);
-    EXPECT_NEAR_REL(MS().HistQ(1), r * r, 1e-5);
+    const double r = ModelWorkState().HistRatio(1, 3);
+    EXPECT_NEAR_REL(ModelWorkState().HistQ(1), r * r, 1e-5);
 }
 
 TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
 {
     ReadyPlane(1);
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.5", "1"}, "0.5"))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.5", "1"}, "0.5"))), TrialOutcome::Computed);
     svc.clear();
     struct Case {
         TrialEntries entries;
@@ -149,7 +149,7 @@ TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
     };
     for (const Case &c : cases) {
         svc.clear();
-        EXPECT_EQ(Shown(RunTrial(c.entries)), c.outcome);
+        EXPECT_EQ(Shown(RunTrial(calc, c.entries)), c.outcome);
         if (*c.message) {
             ASSERT_EQ(svc.messages.size(), 1u);
             EXPECT_EQ(svc.messages[0].text, QString::fromLatin1(c.message));
@@ -158,27 +158,27 @@ TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
             EXPECT_TRUE(svc.messages.empty());
             EXPECT_EQ(svc.beeps, 1);
         }
-        EXPECT_EQ(MS().LayerThick(1), 0.5);
-        EXPECT_EQ(MS().LayerThick(2), 1.0);
-        EXPECT_EQ(MS().Coverage, 0.5);
-        EXPECT_EQ(MS().HistThick(2, 1), 0.0) << "no trial added";
+        EXPECT_EQ(ModelWorkState().LayerThick(1), 0.5);
+        EXPECT_EQ(ModelWorkState().LayerThick(2), 1.0);
+        EXPECT_EQ(ModelWorkState().Coverage, 0.5);
+        EXPECT_EQ(ModelWorkState().HistThick(2, 1), 0.0) << "no trial added";
     }
 }
 
 TEST_F(LayerCalcTest, FailedModelCalculationAddsNoTrial)
 {
     ReadyPlane();
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.8", "1.5"}))), TrialOutcome::Computed);
     DS().ExpLabel(2, 4) = QStringLiteral("95"); // a tilt the plane model refuses at calculation time
     ReadEmissionCosines(2);
     svc.clear();
-    EXPECT_EQ(Shown(RunTrial(Entries({"0.3", "0.4"}))), TrialOutcome::NotRun);
+    EXPECT_EQ(Shown(RunTrial(calc, Entries({"0.3", "0.4"}))), TrialOutcome::NotRun);
     ASSERT_FALSE(svc.messages.empty());
     EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("model calculation")))
         << svc.messages[0].text.toStdString();
-    EXPECT_EQ(MS().LayerThick(1), double(0.8f)); // typed values are single precision
-    EXPECT_EQ(MS().HistThick(1, 1), double(0.8f));
-    EXPECT_EQ(MS().HistThick(2, 1), 0.0);
+    EXPECT_EQ(ModelWorkState().LayerThick(1), double(0.8f)); // typed values are single precision
+    EXPECT_EQ(ModelWorkState().HistThick(1, 1), double(0.8f));
+    EXPECT_EQ(ModelWorkState().HistThick(2, 1), 0.0);
 }
 
 TEST_F(LayerCalcTest, OnlyComputedTrialsAreStored)
@@ -186,28 +186,28 @@ TEST_F(LayerCalcTest, OnlyComputedTrialsAreStored)
     ReadyPlane(1);
     DS().ThickRes(2, 1) = 0.7f;
     DS().CoverRes(2) = -1;
-    LoadThickness();
-    EXPECT_EQ(MS().LayerThick(1), double(0.7f));
-    EXPECT_EQ(MS().LayerThick(2), 0.0) << "the empty marker reads as 0";
-    EXPECT_EQ(MS().Coverage, 0.0);
-    EXPECT_FALSE(StoreThickness()) << "nothing computed since loading";
+    LoadThickness(calc);
+    EXPECT_EQ(ModelWorkState().LayerThick(1), double(0.7f));
+    EXPECT_EQ(ModelWorkState().LayerThick(2), 0.0) << "the empty marker reads as 0";
+    EXPECT_EQ(ModelWorkState().Coverage, 0.0);
+    EXPECT_FALSE(StoreThickness(calc)) << "nothing computed since loading";
     EXPECT_EQ(DS().ThickRes(2, 2), -1.0f);
-    EXPECT_FALSE(LC().ThickChanged);
+    EXPECT_FALSE(calc.ThickChanged);
 
-    ASSERT_EQ(Shown(RunTrial(Entries({"-1", "2"}, "0.3"))), TrialOutcome::Refused);
-    EXPECT_FALSE(StoreThickness()) << "a refused trial is no computation";
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.9", "2"}, "0.3"))), TrialOutcome::Computed);
-    EXPECT_TRUE(StoreThickness());
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"-1", "2"}, "0.3"))), TrialOutcome::Refused);
+    EXPECT_FALSE(StoreThickness(calc)) << "a refused trial is no computation";
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.9", "2"}, "0.3"))), TrialOutcome::Computed);
+    EXPECT_TRUE(StoreThickness(calc));
     EXPECT_EQ(DS().ThickRes(2, 1), 0.9f);
     EXPECT_EQ(DS().ThickRes(2, 2), 2.0f);
     EXPECT_EQ(DS().CoverRes(2), 0.3f);
     EXPECT_EQ(DS().ThickRes(1, 1), -1.0f) << "other experiments untouched";
-    EXPECT_TRUE(LC().ThickChanged);
+    EXPECT_TRUE(calc.ThickChanged);
 
     // An angle-dependent set keeps one result under row 1.
     DS().AngleDep = true;
     EXPECT_EQ(ThickRow(), 1);
-    EXPECT_TRUE(StoreThickness());
+    EXPECT_TRUE(StoreThickness(calc));
     EXPECT_EQ(DS().ThickRes(1, 1), 0.9f);
 }
 
@@ -227,9 +227,9 @@ TEST_F(LayerCalcTest, AutofitRefusals)
     };
     for (const Case &c : cases) {
         svc.clear();
-        MS().LayerThick(1) = c.thick1;
-        MS().LayerThick(2) = c.thick2;
-        MS().HistQ(1) = c.q;
+        ModelWorkState().LayerThick(1) = c.thick1;
+        ModelWorkState().LayerThick(2) = c.thick2;
+        ModelWorkState().HistQ(1) = c.q;
         EXPECT_EQ(Shown(AutofitAccepted()), c.accepted) << c.q;
         if (c.accepted) {
             EXPECT_TRUE(svc.messages.empty());
@@ -244,41 +244,41 @@ TEST_F(LayerCalcTest, AutofitRefusals)
 TEST_F(LayerCalcTest, FitFromATrialRecoversTheThicknesses)
 {
     ReadyPlane();
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
     CalcCells cells;
     Shown(ShowResults(cells));
     ASSERT_TRUE(Shown(AutofitAccepted()));
-    ASSERT_TRUE(Shown(RunAutofit()));
-    EXPECT_EQ(MS().CalcState, CalcIdle);
-    EXPECT_NEAR_REL(MS().LayerThick(1), 0.8, 1e-3);
-    EXPECT_NEAR_REL(MS().LayerThick(2), 1.5, 1e-3);
-    EXPECT_EQ(MS().HistThick(1, 1), MS().LayerThick(1)) << "the fit is the newest trial";
-    EXPECT_EQ(MS().HistThick(2, 1), double(0.6f));
+    ASSERT_TRUE(Shown(RunAutofit(calc)));
+    EXPECT_EQ(ModelWorkState().CalcState, CalcIdle);
+    EXPECT_NEAR_REL(ModelWorkState().LayerThick(1), 0.8, 1e-3);
+    EXPECT_NEAR_REL(ModelWorkState().LayerThick(2), 1.5, 1e-3);
+    EXPECT_EQ(ModelWorkState().HistThick(1, 1), ModelWorkState().LayerThick(1)) << "the fit is the newest trial";
+    EXPECT_EQ(ModelWorkState().HistThick(2, 1), double(0.6f));
     Shown(ShowResults(cells));
-    EXPECT_LT(MS().HistQ(1), 1e-6);
-    EXPECT_TRUE(LC().Computed);
+    EXPECT_LT(ModelWorkState().HistQ(1), 1e-6);
+    EXPECT_TRUE(calc.Computed);
 }
 
 TEST_F(LayerCalcTest, FitThatWritesNothingBackAddsNoTrial)
 {
     ReadyPlane();
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
-    LC().Computed = false;
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
+    calc.Computed = false;
     DS().LayerLink(1) = -1; // both layers fixed: nothing to fit
     DS().LayerLink(2) = -1;
     svc.clear();
-    EXPECT_FALSE(Shown(RunAutofit()));
+    EXPECT_FALSE(Shown(RunAutofit(calc)));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("No independent parameter.    "));
-    EXPECT_EQ(MS().CalcState, CalcIdle);
-    EXPECT_EQ(MS().HistThick(2, 1), 0.0) << "no trial added";
-    EXPECT_FALSE(LC().Computed);
+    EXPECT_EQ(ModelWorkState().CalcState, CalcIdle);
+    EXPECT_EQ(ModelWorkState().HistThick(2, 1), 0.0) << "no trial added";
+    EXPECT_FALSE(calc.Computed);
 }
 
 TEST_F(LayerCalcTest, StoppedFitKeepsWhereItStood)
 {
     ReadyPlane();
-    ASSERT_EQ(Shown(RunTrial(Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, Entries({"0.6", "1.2"}))), TrialOutcome::Computed);
     // The first minimiser call asks for the stop as a Cancel click would; the fit ends before the next one.
     static int calls = 0;
     calls = 0;
@@ -287,12 +287,12 @@ TEST_F(LayerCalcTest, StoppedFitKeepsWhereItStood)
                     double *) {
         ++calls;
         x[0] = 0.7;
-        MS().CalcState = CalcStopRequested;
+        ModelWorkState().CalcState = CalcStopRequested;
         return 5; // call limit reached: the driver would call again
     });
-    EXPECT_TRUE(Shown(RunAutofit()));
+    EXPECT_TRUE(Shown(RunAutofit(calc)));
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(MS().CalcState, CalcIdle);
-    EXPECT_NEAR_REL(MS().LayerThick(1), 0.7, 1e-6);
-    EXPECT_EQ(MS().HistThick(1, 1), MS().LayerThick(1));
+    EXPECT_EQ(ModelWorkState().CalcState, CalcIdle);
+    EXPECT_NEAR_REL(ModelWorkState().LayerThick(1), 0.7, 1e-6);
+    EXPECT_EQ(ModelWorkState().HistThick(1, 1), ModelWorkState().LayerThick(1));
 }

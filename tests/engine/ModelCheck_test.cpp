@@ -167,8 +167,8 @@ TEST_F(CheckModelTest, OxideLayerMarking)
         CheckModel(flags, msg);
         EXPECT_EQ(msg, c.msg) << c.states[0] << c.states[1] << c.states[2];
         EXPECT_EQ(flags, c.msg.isEmpty() ? 0 : 2);
-        EXPECT_EQ(MS().MeIdx, c.me);
-        EXPECT_EQ(MS().OxIdx, c.ox);
+        EXPECT_EQ(ModelWorkState().MeIdx, c.me);
+        EXPECT_EQ(ModelWorkState().OxIdx, c.ox);
         EXPECT_EQ(DS().NumLayers, c.layers);
     }
 }

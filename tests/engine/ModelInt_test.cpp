@@ -210,8 +210,8 @@ TEST_F(CalcModelIntTest, TubeOneWallMatchesHandSum)
     DS().ModelRadius = 50.0f; // a thick wall: one wall crossed
     DS().TubeInnerR = 2.0f;
     PrepareDirect();
-    ASSERT_EQ(MS().NWalls, 1);
-    ASSERT_EQ(MS().NPeriod, 3);
+    ASSERT_EQ(ModelWorkState().NWalls, 1);
+    ASSERT_EQ(ModelWorkState().NPeriod, 3);
     Vec<double, MaxModelInt> inten;
     const double t = 0.6;
     ASSERT_FALSE(CalcModelInt(Thicknesses({t}), 0, inten));
@@ -271,8 +271,8 @@ TEST_F(CalcModelIntTest, TubeCoreRadiusWithModifiedLayer)
         {{"C", 12.0f, 2.0f, {1}, {3.0f}}, {"Pt", 195.1f, 21.4f, {0}, {1.0f}}, {"Pd", 106.4f, 12.0f, {0}, {1.0f}}});
     DS().ModelRadius = 5;
     DS().TubeInnerR = 3;
-    MS().LayerThick(1) = 0.5;
-    MS().LayerThick(2) = 1.0;
+    ModelWorkState().LayerThick(1) = 0.5;
+    ModelWorkState().LayerThick(2) = 1.0;
     float r0 = 0;
     bool err = true;
     Shown(TubeCoreRadius(r0, err)); // without the modified layer the stack starts at the outer radius
@@ -283,12 +283,12 @@ TEST_F(CalcModelIntTest, TubeCoreRadiusWithModifiedLayer)
     Shown(TubeCoreRadius(r0, err));
     EXPECT_FALSE(err);
     EXPECT_EQ(r0, 3.5f);
-    MS().LayerThick(1) = -4; // a negative sum counts as 0
+    ModelWorkState().LayerThick(1) = -4; // a negative sum counts as 0
     Shown(TubeCoreRadius(r0, err));
     EXPECT_EQ(r0, 5.0f);
     EXPECT_TRUE(svc.messages.empty());
 
-    MS().LayerThick(1) = 1.0; // 2.0 of 2.0 wall: nothing left
+    ModelWorkState().LayerThick(1) = 1.0; // 2.0 of 2.0 wall: nothing left
     Shown(TubeCoreRadius(r0, err));
     EXPECT_TRUE(err);
     ASSERT_EQ(svc.messages.size(), 1u);

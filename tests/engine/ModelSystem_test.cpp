@@ -40,7 +40,7 @@ TEST_F(ModelSystemTest, AssignsOneLinePerMaterial)
     SiliconWithOxideAndCarbon();
     Assignment assign;
     Incidence inc;
-    MS().NRes = 3;
+    ModelWorkState().NRes = 3;
     AssignIndependent(assign, 0, 0, inc);
     EXPECT_EQ(assign(0), 1); // Si to the bulk
     EXPECT_EQ(assign(1), 3); // C to layer 1
@@ -50,8 +50,8 @@ TEST_F(ModelSystemTest, AssignsOneLinePerMaterial)
     EXPECT_EQ(r.msg, QString());
     EXPECT_EQ(r.flags, 0);
     EXPECT_TRUE(DS().FitReady);
-    EXPECT_EQ(MS().FitRef, 1);
-    EXPECT_EQ(MS().NRes, 3);
+    EXPECT_EQ(ModelWorkState().FitRef, 1);
+    EXPECT_EQ(ModelWorkState().NRes, 3);
 
     DS().FitOmit(2) = 1; // without O the oxide has no line of its own
     const SystemResult omitted = RunSystem();
@@ -73,7 +73,7 @@ TEST_F(ModelSystemTest, IllDefinedAndRotatedStarts)
     // Bulk with lines 1 and 2, layer with line 1: start 0 fails, start 1 gives the bulk line 2.
     SetupElements({{"Si", "2p"}, {"Ge", "3d"}});
     SetupModel(ModPlane, {{"SiGe", 100.0f, 4.0f, {1, 1}, {3, 3}}, {"SiO2", 60.0f, 2.2f, {1, 0}, {3, 3}}});
-    MS().NRes = 2;
+    ModelWorkState().NRes = 2;
     Assignment assign;
     Incidence inc;
     AssignIndependent(assign, 0, 0, inc);
@@ -81,7 +81,7 @@ TEST_F(ModelSystemTest, IllDefinedAndRotatedStarts)
     EXPECT_EQ(assign(1), 0);
     r = RunSystem();
     EXPECT_EQ(r.flags, 0);
-    EXPECT_EQ(MS().FitRef, 2);
+    EXPECT_EQ(ModelWorkState().FitRef, 2);
 }
 
 TEST_F(ModelSystemTest, FullMatchingWhereEveryGreedyStartFails)
@@ -92,7 +92,7 @@ TEST_F(ModelSystemTest, FullMatchingWhereEveryGreedyStartFails)
     SetupModel(ModPlane, {{"Bulk", 100.0f, 4.0f, {1, 1, 1, 1}, {3, 3, 3, 3}},
                           {"L1", 60.0f, 2.2f, {1, 0, 0, 1}, {3, 3, 3, 3}},
                           {"L2", 60.0f, 2.2f, {0, 0, 0, 1}, {3, 3, 3, 3}}});
-    MS().NRes = 4;
+    ModelWorkState().NRes = 4;
     for (int16_t start = 0; start < 4; ++start) {
         Assignment assign;
         Incidence inc;
@@ -102,7 +102,7 @@ TEST_F(ModelSystemTest, FullMatchingWhereEveryGreedyStartFails)
     const SystemResult r = RunSystem();
     EXPECT_EQ(r.msg, QString());
     EXPECT_TRUE(DS().FitReady);
-    EXPECT_EQ(MS().FitRef, 2);
+    EXPECT_EQ(ModelWorkState().FitRef, 2);
 }
 
 TEST_F(ModelSystemTest, LinkErrors)
@@ -149,8 +149,8 @@ TEST_F(ModelSystemTest, AngleDependentSets)
     DS().ExpLabel(3, 4) = QStringLiteral("60");
     SystemResult r = RunSystem();
     EXPECT_EQ(r.flags, 0);
-    EXPECT_EQ(MS().NExpFit, 3);
-    EXPECT_EQ(MS().NRes, 12);
+    EXPECT_EQ(ModelWorkState().NExpFit, 3);
+    EXPECT_EQ(ModelWorkState().NRes, 12);
 
     DS().Settings(Set::Model) = ModSphere; // only the plane uses the tilt
     r = RunSystem();
@@ -227,18 +227,18 @@ TEST_F(ModelSystemTest, StartValues)
 {
     SetupElements({{"Si", "2p"}});
     SetupModel(ModPlane, {{"Si", 28.0f, 2.3f, {1}, {3}}, {"Au", 197.0f, 19.3f, {1}, {3}, 2}}, 1);
-    MS().LayerThick(1) = 1;
-    MS().Coverage = 1;
+    ModelWorkState().LayerThick(1) = 1;
+    ModelWorkState().Coverage = 1;
     EXPECT_TRUE(Shown(CheckStartValues()));
-    MS().LayerThick(1) = -0.1;
-    MS().Coverage = 1.2;
+    ModelWorkState().LayerThick(1) = -0.1;
+    ModelWorkState().Coverage = 1.2;
     EXPECT_FALSE(Shown(CheckStartValues()));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.lastText(),
               QStringLiteral("Layer thickness must be non-negative.\r\nCoverage must be between 0 and 1.    "));
     EXPECT_EQ(svc.messages.back().icon, MsgIcon::Exclamation);
     DS().IslandMode = 0; // the coverage of a layer model is not looked at
-    MS().LayerThick(1) = 0;
+    ModelWorkState().LayerThick(1) = 0;
     EXPECT_TRUE(Shown(CheckStartValues()));
 }
 

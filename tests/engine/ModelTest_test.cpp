@@ -32,7 +32,7 @@ TEST_F(ModelTestReportTest, CleanModel)
     EXPECT_EQ(r.messages, QStringLiteral("No errors"));
     EXPECT_EQ(r.tooltip, QStringLiteral(" No errors "));
     EXPECT_EQ(r.verdict, ModelVerdict::NoErrors);
-    EXPECT_EQ(MS().ModelErr, 0);
+    EXPECT_EQ(ModelWorkState().ModelErr, 0);
 }
 
 struct VerdictCase {
@@ -72,8 +72,8 @@ TEST_F(ModelTestReportTest, Verdicts)
         EXPECT_EQ(r.tooltip, QString::fromLatin1(c.tooltip)) << c.name;
         EXPECT_EQ(r.verdict, c.verdict) << c.name;
         EXPECT_EQ(r.messages.endsWith(NoParameter), c.noParameterLine) << c.name << " " << r.messages.toStdString();
-        EXPECT_GE(MS().ModelErr, 2) << c.name;
-        EXPECT_EQ(r.flags, MS().ModelErr) << c.name;
+        EXPECT_GE(ModelWorkState().ModelErr, 2) << c.name;
+        EXPECT_EQ(r.flags, ModelWorkState().ModelErr) << c.name;
     }
 }
 

@@ -51,8 +51,8 @@ class SimulationTest : public ModelTest {
     // The row of experiment 1 at (0.8, 1.5).
     SimulRow Compute()
     {
-        MS().LayerThick = Thicknesses({0.8, 1.5});
-        MS().Coverage = 0;
+        ModelWorkState().LayerThick = Thicknesses({0.8, 1.5});
+        ModelWorkState().Coverage = 0;
         SimulRow row = SimulCompute(1);
         ShowNotices(row.notices);
         return row;
@@ -103,14 +103,15 @@ TEST_F(SimulationTest, RowCorrectedAndTriedAtItsThicknessesFitsExactly)
     ASSERT_GT(std::fabs(d.SigmaEff(2) / d.SigmaEff(1) - 1), 0.2f);
 
     DS().SelExp = 1;
-    ASSERT_TRUE(Shown(BeginLayerCalc())) << svc.lastText().toStdString();
+    LayerCalcState calc;
+    ASSERT_TRUE(Shown(BeginLayerCalc(calc))) << svc.lastText().toStdString();
     TrialEntries at;
     at.thick[1] = QStringLiteral("0.8");
     at.thick[2] = QStringLiteral("1.5");
-    ASSERT_EQ(Shown(RunTrial(at)), TrialOutcome::Computed);
+    ASSERT_EQ(Shown(RunTrial(calc, at)), TrialOutcome::Computed);
     CalcCells cells;
     Shown(ShowResults(cells));
-    EXPECT_LT(MS().HistQ(1), 1e-9);
+    EXPECT_LT(ModelWorkState().HistQ(1), 1e-9);
     EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
 }
 

@@ -39,7 +39,7 @@ TEST_F(PrepareTest, LayerStackRepeatsTheSequence)
                           {"C", 0.0f, 4.0f, {1, 1}, {3.0f, 5.0f}}});
     DS().MLRepeat = 2;
     PrepareStack();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     ASSERT_EQ(m.NStack, 6);
     const int rows[] = {0, 1, 2, 3, 1, 2, 3};
     for (int p = 0; p <= 6; ++p) {
@@ -62,7 +62,7 @@ TEST_F(PrepareTest, LayerStackRepeatsTheSequence)
         DS().IslandMode = static_cast<int16_t>(islands);
         PrepareStack();
         EXPECT_EQ(DS().MLRepeat, expect);
-        EXPECT_EQ(MS().NStack, expect * 3);
+        EXPECT_EQ(ModelWorkState().NStack, expect * 3);
     }
 }
 
@@ -75,7 +75,7 @@ TEST_F(PrepareTest, NanotubePeriodAndWallCount)
     DS().ModelRadius = 10;
     DS().TubeInnerR = 8;
     PrepareStack();
-    const ModelState &m = MS();
+    const ModelState &m = ModelWorkState();
     EXPECT_EQ(m.NPeriod, 5);
     const int seq[] = {0, 1, 2, 0, 2, 1};
     for (int p = 1; p <= 5; ++p)
@@ -103,7 +103,7 @@ TEST_F(PrepareTest, NanotubePeriodAndWallCount)
     DS().TubeInnerR = 49.5f;
     PrepareStack();
     EXPECT_EQ(m.NWalls, 6);
-    MS().NWalls = 0; // as after start-up
+    ModelWorkState().NWalls = 0; // as after start-up
     PrepareStack();
     EXPECT_EQ(m.NWalls, 1);
 }
@@ -114,18 +114,18 @@ TEST_F(PrepareTest, EmissionCosinesFromTiltLabels)
     DS().ExpLabel(2, 4) = QStringLiteral(" 60 ");
     DS().ExpLabel(3, 4) = QStringLiteral("45");
     ReadEmissionCosines(1);
-    EXPECT_EQ(MS().ExpCos(1), 1.0); // blank label: normal emission
+    EXPECT_EQ(ModelWorkState().ExpCos(1), 1.0); // blank label: normal emission
     ReadEmissionCosines(2);
-    EXPECT_NEAR(MS().ExpCos(1), 0.5, 1e-12);
+    EXPECT_NEAR(ModelWorkState().ExpCos(1), 0.5, 1e-12);
     DS().UnitIdx(2) = 1; // radians
     DS().ExpLabel(2, 4) = QStringLiteral("1,0471976");
     ReadEmissionCosines(2);
-    EXPECT_NEAR(MS().ExpCos(1), 0.5, 1e-7);
+    EXPECT_NEAR(ModelWorkState().ExpCos(1), 0.5, 1e-7);
     DS().UnitIdx(2) = 0;
     DS().AngleDep = true;
     ReadEmissionCosines(2);
-    EXPECT_EQ(MS().ExpCos(1), 1.0);
-    EXPECT_NEAR(MS().ExpCos(3), std::sqrt(0.5), 1e-7);
+    EXPECT_EQ(ModelWorkState().ExpCos(1), 1.0);
+    EXPECT_NEAR(ModelWorkState().ExpCos(3), std::sqrt(0.5), 1e-7);
 }
 
 TEST_F(PrepareTest, BaseLineMovesToThePositiveLine)
@@ -149,7 +149,7 @@ TEST_F(HistoryTest, KeepsTheLastThreeTrials)
 {
     SetupElements({{"Si", "2p"}, {"O", "1s"}});
     SetupModel(ModPlane, {{"Si", 28.0f, 2.0f, {1, 0}, {3.0f, 2.0f}}, {"A", 10.0f, 1.0f, {0, 1}, {1.0f, 1.0f}}}, 1);
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     for (int trial = 1; trial <= 4; ++trial) {
         m.ModelInt(1) = 10;
         m.ModelInt(2) = 10.0 * trial;
@@ -185,7 +185,7 @@ TEST_F(HistoryTest, AngleDependentSetUsesTheSelectedBlock)
     SetupElements({{"Si", "2p"}, {"O", "1s"}}, 2);
     DS().AngleDep = true;
     DS().SelExp = 2;
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     m.ModelInt(1) = 5; // block of experiment 1
     m.ModelInt(2) = 5;
     m.ModelInt(3) = 0; // block of experiment 2: its base line is empty there
@@ -204,8 +204,8 @@ TEST_F(OxideTest, ThicknessFromTheIntensityRatio)
     SetupModel(ModOxide, {{"Si", 28.0f, 2.0f, {1, 0}, {3.0f, 3.0f}}, {"SiO2", 60.0f, 2.0f, {0, 1}, {2.0f, 2.0f}}});
     // Number densities 2/28 and 2/60, IMFPs 3 and 2: R = (2/28 x 3) / (2/60 x 2).
     const float R = (1.0f * 2.0f / 28.0f * 3.0f) / (1.0f * 2.0f / 60.0f * 2.0f);
-    MS().MeIdx = 1;
-    MS().OxIdx = 2;
+    ModelWorkState().MeIdx = 1;
+    ModelWorkState().OxIdx = 2;
     struct Row {
         float iMe, iOx;
         const char *tilt;
@@ -239,8 +239,8 @@ TEST_F(OxideTest, EqualDensitiesAndIntensitiesGiveLambdaLn2)
 {
     SetupElements({{"Al", "2p"}, {"Al", "2p"}});
     SetupModel(ModOxide, {{"Al", 27.0f, 2.7f, {1, 0}, {2.5f, 0}}, {"Al2O3", 27.0f, 2.7f, {0, 1}, {0, 2.5f}}});
-    MS().MeIdx = 1;
-    MS().OxIdx = 2;
+    ModelWorkState().MeIdx = 1;
+    ModelWorkState().OxIdx = 2;
     DS().Intensity(1, 1) = 40;
     DS().Intensity(1, 2) = 40;
     OxideLayerThick();
@@ -258,7 +258,7 @@ TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
     d.NeedCalc = true;
     d.BaseElem = 1;
     d.ExpLabel(1, 4) = QStringLiteral("60");
-    MS().HistQ(1) = 5;
+    ModelWorkState().HistQ(1) = 5;
     d.FitReady = true;
 
     EXPECT_FALSE(ReportCalc(PrepareModel(1)));
@@ -266,7 +266,7 @@ TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
         ADD_FAILURE() << m.text.toStdString();
     EXPECT_FALSE(d.NeedCalc);
     EXPECT_FALSE(d.FitReady);
-    EXPECT_EQ(MS().HistQ(1), 0.0);
+    EXPECT_EQ(ModelWorkState().HistQ(1), 0.0);
     // Percent of the cross-section corrected intensities over all lines: 0, 100 and 100 of 200.
     EXPECT_FLOAT_EQ(d.Result(1, 1), 0.0f);
     EXPECT_FLOAT_EQ(d.Result(1, 2), 50.0f);
@@ -275,8 +275,8 @@ TEST_F(PrepareTest, PrepareModelDerivesPercentagesEveryTime)
     EXPECT_FLOAT_EQ(d.Result(2, 3), -1.0f);
     EXPECT_EQ(d.NumElemCalc, 3);
     EXPECT_EQ(d.BaseElem, 2); // line 1 has no signal in experiment 1
-    EXPECT_NEAR(MS().ExpCos(1), 0.5, 1e-7);
-    EXPECT_EQ(MS().NStack, 1);
+    EXPECT_NEAR(ModelWorkState().ExpCos(1), 0.5, 1e-7);
+    EXPECT_EQ(ModelWorkState().NStack, 1);
 
     // A homogeneous calculation in between overwrites Result; the next preparation derives it again.
     d.Result(1, 2) = 7;

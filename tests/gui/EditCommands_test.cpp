@@ -10,8 +10,8 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/RowManipulation.h"
-#include "ui/UiState.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowState.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
 #include "ui/frmIntensity.h"
@@ -313,9 +313,9 @@ TEST_F(EditFixture, ClearTableAsksFirstAndEmptiesTheTable)
     for (int r = 1; r <= 2; ++r)
         for (int c = 1; c <= 9; ++c)
             EXPECT_EQ(el->grdEntry->TextMatrix(r, c), QString()) << r << "," << c;
-    EXPECT_EQ(UndoInfo(UndoKind), KindClearedExpRows); // the experiment rows, kept for the undo
-    EXPECT_EQ(UndoInfo(UndoFirst), 1);
-    EXPECT_EQ(UndoInfo(UndoLast), 2);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), KindClearedExpRows); // the experiment rows, kept for the undo
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoFirst), 1);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoLast), 2);
     EXPECT_EQ(FindGridForm(IdIntensity), nullptr);
     EXPECT_EQ(d.NumElem, 0);
     EXPECT_EQ(d.NumExper, 0);
@@ -330,7 +330,7 @@ TEST_F(EditFixture, ClearTableOfTheIntensityAndIMFPWindows)
     GridForm *in = open(1, IdIntensity);
     main->mnuEditItem_Click(EditItem::ClearTable);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Clear all data from Intensity window.    \r\nAre you sure?"));
-    EXPECT_EQ(UndoInfo(UndoLast), MaxExp); // every experiment row, per-experiment data included
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoLast), MaxExp); // every experiment row, per-experiment data included
     EXPECT_EQ(d.NumExper, 0);
     EXPECT_EQ(in->grdEntry->TextMatrix(1, 2), QString());
     ReadIntensityTable();
@@ -341,7 +341,7 @@ TEST_F(EditFixture, ClearTableOfTheIntensityAndIMFPWindows)
     ClearUndoInfo();
     main->mnuEditItem_Click(EditItem::ClearTable);
     EXPECT_EQ(svc.lastText(), QStringLiteral("Clear all data from IMFP & Contamination window.    \r\nAre you sure?"));
-    EXPECT_EQ(UndoInfo(UndoKind), 0); // no rows kept by this table
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), 0); // no rows kept by this table
     EXPECT_EQ(imfp->grdEntry->TextMatrix(1, imfp->grdEntry->Cols() - 1), QString());
 }
 
@@ -438,15 +438,15 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
     };
     for (const Case &c : cases) {
         ASSERT_NE(open(c.view, c.id), nullptr) << c.id;
-        UI().PopupNoEdit = c.noEdit;
+        WinState().ui.PopupNoEdit = c.noEdit;
         main->mnuPopUp_Click();
         EXPECT_EQ(main->popupItem(PopupItem::CutCells)->isEnabled(), c.edit) << c.id;
         EXPECT_EQ(main->popupItem(PopupItem::PasteCells)->isEnabled(), c.edit) << c.id;
         EXPECT_TRUE(main->popupItem(PopupItem::CopyCells)->isEnabled());
         EXPECT_FALSE(main->popupItem(PopupItem::Undo)->isEnabled()); // nothing to undo yet
         EXPECT_EQ(main->popupItem(PopupItem::Undo)->text(), QStringLiteral("Undo"));
-        EXPECT_FALSE(UI().PopupNoEdit);
-        EXPECT_FALSE(UI().MenuBusy);
+        EXPECT_FALSE(WinState().ui.PopupNoEdit);
+        EXPECT_FALSE(WinState().ui.MenuBusy);
     }
 
     // A right click on the grid shows the pop-up with this enabling: a selection starting in the label
@@ -463,7 +463,7 @@ TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
         imfp->grdEntry->mouseDownInput(Grid::RightButton, 0, 1, 2);
         EXPECT_EQ(cut, firstCol == 2);
         EXPECT_TRUE(copy);
-        EXPECT_FALSE(UI().PopupNoEdit);
+        EXPECT_FALSE(WinState().ui.PopupNoEdit);
     }
 
     // Copy Cells of the read-only Composition grid; its table commands do nothing.

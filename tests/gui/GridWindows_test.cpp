@@ -12,8 +12,8 @@
 #include "ui/GridFill.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/Workspace.h"
 #include "ui/frmElements.h"
 #include "ui/frmIMFPs.h"
@@ -196,16 +196,16 @@ TEST_F(WindowsFixture, FloatingEditorWritesANumberOrStaysOpenOnABadOne)
     g->mouseDownInput(Grid::LeftButton, 0, 2, 5);
     g->dblClickInput(2, 5);
     ASSERT_TRUE(el->txtEdit->isVisible());
-    EXPECT_EQ(UI().EditKind, 2);
+    EXPECT_EQ(WinState().ui.EditKind, 2);
     EXPECT_EQ(el->txtEdit->text(), QStringLiteral("2.930"));
     // A second double click elsewhere does nothing while the editor is open.
     g->dblClickInput(3, 6);
-    EXPECT_EQ(UI().EditRow, 2);
+    EXPECT_EQ(WinState().ui.EditRow, 2);
     el->txtEdit->setText(QStringLiteral("1 / 3"));
     g->setFocus(); // the editor loses the focus
     EXPECT_FALSE(el->txtEdit->isVisible());
     EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0.3333333"));
-    EXPECT_EQ(UI().EditKind, 0);
+    EXPECT_EQ(WinState().ui.EditKind, 0);
     EXPECT_TRUE(d.Modified);
 
     // Enter in the editor ends the edit as a focus change does.
@@ -220,7 +220,7 @@ TEST_F(WindowsFixture, FloatingEditorWritesANumberOrStaysOpenOnABadOne)
     g->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(el->txtEdit->isVisible()); // kept open for a correction
-    EXPECT_EQ(UI().EditRow, 2);
+    EXPECT_EQ(WinState().ui.EditRow, 2);
     el->txtEdit->setText(QString());
     g->setFocus();
     EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0")); // an emptied numeric cell becomes 0
@@ -724,7 +724,7 @@ TEST_F(WindowsFixture, ParameterSummaryFollowsTheOptionTheExampleAndTheWizard)
                                        return true;
                                    },
                                .refresh = [&refreshed](QWidget *, bool) { ++refreshed; }});
-    UI().PsumOn = true;
+    WinState().ui.PsumOn = true;
     ShowParamSummary();
     ASSERT_NE(Windows::Find(IdPsum), nullptr);
     ShowParamSummary();

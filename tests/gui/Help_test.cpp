@@ -6,8 +6,8 @@
 #include "ui/GridFramework.h"
 #include "ui/MainIds.h"
 #include "ui/MenuItems.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmAbout.h"
 #include "ui/frmNotes.h"
 
@@ -148,7 +148,7 @@ TEST_F(HelpTest, ContextHelpOfTheActiveWindow)
             EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(t->frameGeometry()));
     // The summary is not shown while the wizard is on.
     Windows::Close(IdWizard);
-    UI().PsumOn = true;
+    WinState().ui.PsumOn = true;
     ShowParamSummary();
     ASSERT_TRUE(Windows::IsOpen(IdPsum));
     m->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(Windows::Find(IdPsum)->parentWidget()));

@@ -21,8 +21,8 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/ModelWindows.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmModel.h"
 #include "ui/mdiMain.h"
 
@@ -121,7 +121,7 @@ struct MenuTable : GridWindowsFixture {
     void FirstElementHeader()
     {
         Active(IdResults)->grdEntry->setCol(DS().NumLabelCols + 1);
-        UI().PopupContext = 1;
+        WinState().ui.PopupContext = 1;
     }
     // A SiO2 layer on a Si bulk of a plane model over the small set's lines, Gries IMFPs in nm.
     static void SmallModel()
@@ -161,7 +161,7 @@ struct MenuTable : GridWindowsFixture {
     {
         SmallModel();
         ModelWindow(IdModelRes)->grdEntry->setCol(DS().NumLabelCols + 1);
-        UI().PopupContext = 1;
+        WinState().ui.PopupContext = 1;
     }
     QList<QPoint> Positions() const
     {
@@ -290,13 +290,13 @@ std::vector<Row> FileRows()
              });
          },
          [](MenuTable &t) {
-             EXPECT_TRUE(UI().PrintJobOpen);
+             EXPECT_TRUE(WinState().ui.PrintJobOpen);
              EXPECT_EQ(Windows::Find(IdPrinting), nullptr);
              QTimer::singleShot(0, [] {
                  if (auto *f = qobject_cast<frmPrinting *>(QApplication::activeModalWidget())) f->cmdPrint_Click(1);
              });
              t.main->fileItem(FileItem::Print)->trigger();
-             EXPECT_FALSE(UI().PrintJobOpen);
+             EXPECT_FALSE(WinState().ui.PrintJobOpen);
              EXPECT_TRUE(QFileInfo::exists(t.Path("report.pdf")));
          }},
         {"File/Print Current (Elements)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
@@ -306,7 +306,7 @@ std::vector<Row> FileRows()
              t.dialogs.choose(t.Path("elements.pdf"));
          },
          [](MenuTable &t) {
-             EXPECT_TRUE(UI().PrintJobOpen);
+             EXPECT_TRUE(WinState().ui.PrintJobOpen);
              EndPrint();
              EXPECT_TRUE(QFileInfo::exists(t.Path("elements.pdf")));
          }},
@@ -635,7 +635,7 @@ std::vector<Row> ResultPopupRows()
          [](MenuTable &t) {
              DS().OmitElem(2) = true;
              t.Active(IdResults);
-             UI().PopupContext = 1;
+             WinState().ui.PopupContext = 1;
          },
          [](MenuTable &) { EXPECT_FALSE(DS().OmitElem(2)); }},
     };

@@ -150,7 +150,7 @@ TEST_F(ModalWindows, EscDuringAFitAsksTheFitToStop)
         ++calls;
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus && win->isAncestorOf(focus) ? focus : win, Qt::Key_Escape);
-        EXPECT_EQ(MS().CalcState, CalcStopRequested);
+        EXPECT_EQ(ModelWorkState().CalcState, CalcStopRequested);
         EXPECT_EQ(win->windowTitle(), QStringLiteral("Layer Calculation  (Stopping)"));
         x[0] = 0.7;
         return 5;
@@ -159,7 +159,7 @@ TEST_F(ModalWindows, EscDuringAFitAsksTheFitToStop)
     SetMinimiser(nullptr);
     EXPECT_EQ(calls, 1) << "the stop takes effect before the next minimiser call";
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(MS().CalcState, CalcIdle);
+    EXPECT_EQ(ModelWorkState().CalcState, CalcIdle);
 }
 
 // F2 in a modal window opens its help above it, on the screen; the help can be used (a click on Contents

@@ -4,6 +4,7 @@
 #include "support/TestWindowServices.h"
 #include "support/gui/GuiTestEnv.h"
 #include "ui/RowManipulation.h"
+#include "ui/WindowState.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -348,7 +349,7 @@ TEST(RowManipulation, EveryTableFollowsItsRows)
         EXPECT_EQ(d.NumElem, c.numElem) << c.name;
         EXPECT_EQ(d.NumExpRows, c.numExpRows) << c.name;
         EXPECT_EQ(d.BaseElem, c.baseAfter) << c.name;
-        EXPECT_EQ(UndoInfo(UndoRearranged) == 1, c.rearranged) << c.name;
+        EXPECT_EQ(WinState().rows.UndoInfo(UndoRearranged) == 1, c.rearranged) << c.name;
     }
 }
 
@@ -357,21 +358,21 @@ TEST(RowManipulation, KeptRowsAndTheirBookkeeping)
     GuiApp();
     FillFingerprint(3, 10);
     SaveDeletedRows(KindExpRows, 4, 6);
-    EXPECT_EQ(UndoInfo(UndoKind), KindExpRows);
-    EXPECT_EQ(UndoInfo(UndoFirst), 4);
-    EXPECT_EQ(UndoInfo(UndoLast), 6);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), KindExpRows);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoFirst), 4);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoLast), 6);
     DeleteExpRows(4, 6);
     // A drag marks the kept rows as rearranged; a new deletion forgets them and the mark.
     MoveExpRow(1, 2);
-    EXPECT_EQ(UndoInfo(UndoRearranged), 1);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoRearranged), 1);
     EXPECT_TRUE(DS().Modified);
     SaveDeletedRows(KindElemRows, 1, 1);
-    EXPECT_EQ(UndoInfo(UndoKind), KindElemRows);
-    EXPECT_EQ(UndoInfo(UndoRearranged), 0);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), KindElemRows);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoRearranged), 0);
     // Undo forgets the kept rows whatever their kind; nothing kept means nothing to undo.
     UndoDeleteRows(KindElemRows);
     for (int i = 1; i <= 6; ++i)
-        EXPECT_EQ(UndoInfo(i), 0) << i;
+        EXPECT_EQ(WinState().rows.UndoInfo(i), 0) << i;
     const int16_t n = DS().NumElem;
     UndoDeleteRows(KindElemRows);
     EXPECT_EQ(DS().NumElem, n);
@@ -382,7 +383,7 @@ TEST(RowManipulation, KeptRowsAndTheirBookkeeping)
         windows.clearUndo_ = &ClearUndoInfo;
         InitData();
     }
-    EXPECT_EQ(UndoInfo(UndoKind), 0);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), 0);
 }
 
 TEST(RowManipulation, LayerIMFPSettingsSavedAndRestoredOnce)

@@ -2,7 +2,7 @@
 #include "support/gui/MainWindowFixture.h"
 #include "support/gui/ReportRecorder.h"
 #include "ui/StatusBar.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 
 TEST(ErrorStatusText, NamesTheFlagsInOrder)
 {
@@ -101,21 +101,21 @@ TEST_F(MainWindowTest, ErrorPanelShowsFlagsAndPrintJob)
               QStringLiteral("No pending page or error")); // until the first refresh
     DataSet &d = DS();
     d.ElemErrors = d.IMFPErrors = d.TransErrors = true;
-    UI().PrintJobOpen = true;
+    WinState().ui.PrintJobOpen = true;
     d.NeedCalc = false;
     m->statusPanels()->UpdateErrorStatus();
     EXPECT_EQ(m->statusPanels()->ErrorIcon(), 110);
     EXPECT_EQ(m->statusPanels()->PanelToolTip(3), QStringLiteral("Element, IMFP and transmission error(s)"));
     EXPECT_TRUE(d.NeedCalc);
-    UI().PrintJobOpen = false;
+    WinState().ui.PrintJobOpen = false;
     m->statusPanels()->UpdateErrorStatus();
     EXPECT_EQ(m->statusPanels()->ErrorIcon(), 109);
     d.ElemErrors = d.IMFPErrors = d.TransErrors = false;
-    UI().PrintJobOpen = true;
+    WinState().ui.PrintJobOpen = true;
     m->statusPanels()->UpdateErrorStatus();
     EXPECT_EQ(m->statusPanels()->ErrorIcon(), 108);
     EXPECT_EQ(m->statusPanels()->PanelToolTip(3), QStringLiteral("Pending page"));
-    UI().PrintJobOpen = false;
+    WinState().ui.PrintJobOpen = false;
     // InitData refreshes the panel through the services.
     InitData();
     m->statusPanels()->UpdateErrorStatus();
@@ -151,8 +151,8 @@ TEST_F(MainWindowTest, PanelDoubleClicks)
     ReportRecorder printer;
     m->statusPanels()->PanelDblClick(3);
     EXPECT_EQ(printer.ends, 0);
-    UI().PrintJobOpen = true;
+    WinState().ui.PrintJobOpen = true;
     m->statusPanels()->PanelDblClick(3);
     EXPECT_EQ(printer.ends, 1);
-    EXPECT_FALSE(UI().PrintJobOpen);
+    EXPECT_FALSE(WinState().ui.PrintJobOpen);
 }

@@ -11,6 +11,7 @@
 #include "ui/MenuItems.h"
 #include "ui/RowManipulation.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowState.h"
 #include "ui/frmIntensity.h"
 
 #include <QAction>
@@ -298,7 +299,7 @@ TEST_F(UndoFixture, ClearTableThenDeleteRowsThenUndoRestoresAllFortyRows)
     ASSERT_TRUE(in);
     svc.answers = {MsgAnswer::Ok};
     main->mnuEditItem_Click(EditItem::ClearTable);
-    EXPECT_EQ(UndoInfo(UndoKind), KindClearedExpRows);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), KindClearedExpRows);
     main->UpdateMenus();
     EXPECT_FALSE(main->editItem(EditItem::UndoDeleteRows)->isEnabled()); // not offered by Undo Delete Rows
     in->StoreGrid();
@@ -306,7 +307,7 @@ TEST_F(UndoFixture, ClearTableThenDeleteRowsThenUndoRestoresAllFortyRows)
     // Delete Rows 1 to 5 replaces the kept rows and moves the per-experiment data up.
     Select(in->grdEntry, 1, 1, 5, in->grdEntry->Cols() - 1);
     main->mnuEditItem_Click(EditItem::DeleteRows);
-    EXPECT_EQ(UndoInfo(UndoKind), KindExpRows);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), KindExpRows);
     ASSERT_NE(d.ContamF(1), before.ContamF(1));
 
     svc.answers = {MsgAnswer::Yes}; // the row count changed since the clearing
@@ -381,7 +382,7 @@ TEST_F(UndoFixture, UndoDeleteRowsAsksAfterChangesAndRearrangements)
     main->mnuEditItem_Click(EditItem::UndoDeleteRows);
     EXPECT_EQ(svc.lastText(), changed);
     EXPECT_EQ(svc.messages.back().buttons, MsgButtons::YesNoCancel);
-    EXPECT_EQ(UndoInfo(UndoKind), 0);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), 0);
 
     // A row dragged since: the rearranged question; Cancel keeps the rows, Yes restores them.
     Select(in->grdEntry, 3, 1, 3, lastCol);
@@ -392,9 +393,9 @@ TEST_F(UndoFixture, UndoDeleteRowsAsksAfterChangesAndRearrangements)
     svc.answers = {MsgAnswer::Cancel, MsgAnswer::Yes};
     main->mnuEditItem_Click(EditItem::UndoDeleteRows);
     EXPECT_EQ(svc.lastText(), rearranged);
-    EXPECT_EQ(UndoInfo(UndoKind), KindExpRows);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), KindExpRows);
     main->mnuEditItem_Click(EditItem::UndoDeleteRows);
-    EXPECT_EQ(UndoInfo(UndoKind), 0);
+    EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), 0);
     EXPECT_EQ(d.NumExpRows, 3);
     EXPECT_EQ(d.ExpLabel(3, 2).trimmed(), QStringLiteral("step 3"));
 }
@@ -471,7 +472,7 @@ TEST_F(UndoFixture, RowCommandsNeedWholeRowsOfTheirWindowsAndBeepOtherwise)
         const int beeps = svc.beeps;
         main->mnuEditItem_Click(c.index);
         EXPECT_EQ(d.NumExpRows, 3) << c.index << " " << c.c0;
-        EXPECT_EQ(UndoInfo(UndoKind), 0);
+        EXPECT_EQ(WinState().rows.UndoInfo(UndoKind), 0);
         EXPECT_EQ(svc.beeps, beeps + 1) << c.index << " " << c.r0 << " " << c.c0;
     }
     // The IMFP window is served by neither command: greyed there, and refused when run anyway.

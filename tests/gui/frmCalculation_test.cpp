@@ -1,9 +1,9 @@
 #include "engine/Autofit.h"
 #include "engine/LayerCalc.h"
 #include "support/gui/LayerModelFixture.h"
-#include "ui/MainState.h"
 #include "ui/ModelWindows.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowState.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmModelRes.h"
 
@@ -149,7 +149,7 @@ TEST_F(CalcFixture, RefusedEntriesKeepTheirText)
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(svc.messages[0].text, QStringLiteral("Layer thickness must be non-negative.    "));
     EXPECT_EQ(cell(5, 2), QStringLiteral("-1"));
-    EXPECT_EQ(MS().LayerThick(1), double(0.5f)) << "the last accepted values stay";
+    EXPECT_EQ(ModelWorkState().LayerThick(1), double(0.5f)) << "the last accepted values stay";
     // OK stores the last computed trial, not the refused text.
     w->cmdCalc[0]->click();
     EXPECT_EQ(DS().ThickRes(2, 1), 0.5f);
@@ -248,7 +248,7 @@ TEST_F(CalcFixture, AutofitRefusalsInTheWindow)
     trial({"0.6", "1.2"});
     for (double q : {50.0, 49.99}) {
         svc.clear();
-        MS().HistQ(1) = q;
+        ModelWorkState().HistQ(1) = q;
         w->cmdCalc[2]->click();
         const bool refused = !svc.messages.empty() && svc.messages[0].text.startsWith(QStringLiteral("Refine"));
         EXPECT_EQ(refused, q >= 50) << q;
@@ -262,9 +262,9 @@ TEST_F(CalcFixture, SimulateThenFitThroughTheWindow)
     trial({"0.6", "1.2"});
     svc.clear();
     w->cmdCalc[2]->click();
-    EXPECT_EQ(MS().CalcState, CalcIdle);
-    EXPECT_NEAR_REL(MS().LayerThick(1), 0.8, 1e-3);
-    EXPECT_NEAR_REL(MS().LayerThick(2), 1.5, 1e-3);
+    EXPECT_EQ(ModelWorkState().CalcState, CalcIdle);
+    EXPECT_NEAR_REL(ModelWorkState().LayerThick(1), 0.8, 1e-3);
+    EXPECT_NEAR_REL(ModelWorkState().LayerThick(2), 1.5, 1e-3);
     EXPECT_EQ(cell(5, 4), QStringLiteral("0.80"));
     EXPECT_EQ(cell(6, 4), QStringLiteral("1.50"));
     EXPECT_EQ(cell(5, 5), QStringLiteral("0.60"));
@@ -285,13 +285,13 @@ TEST_F(CalcFixture, SimulateThenFitThroughTheWindow)
 TEST_F(CalcFixture, OpensWhereItWasLeftOnTheScreen)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    Shell().CalcWinTop = Shell().CalcWinLeft = 900000; // a place on a screen that is gone
+    WinState().main.CalcWinTop = WinState().main.CalcWinLeft = 900000; // a place on a screen that is gone
     open(2);
     EXPECT_TRUE(screen.contains(w->frameGeometry()));
     const QPoint left = screen.topLeft() + QPoint(30, 40);
     w->move(left);
     w->cmdCalc[1]->click();
-    EXPECT_EQ(Shell().CalcWinLeft, std::lround(left.x() * Grid::twipsPerPixelX()));
+    EXPECT_EQ(WinState().main.CalcWinLeft, std::lround(left.x() * Grid::twipsPerPixelX()));
     for (int again = 0; again < 2; ++again) {
         open(2);
         EXPECT_EQ(w->frameGeometry().topLeft(), left) << again;
@@ -329,7 +329,7 @@ TEST_F(CalcFixture, CloseIsRefusedWhileAFitRunsAndCancelStopsIt)
     ASSERT_EQ(captions.size(), 1u) << "the stop takes effect before the next minimiser call";
     EXPECT_EQ(captions[0], QStringLiteral("Layer Calculation  (Stopping)"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Layer Calculation"));
-    EXPECT_EQ(MS().CalcState, CalcIdle);
+    EXPECT_EQ(ModelWorkState().CalcState, CalcIdle);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(cell(5, 4), QStringLiteral("0.70")) << "where the fit stood becomes the newest trial";
     EXPECT_TRUE(w->grdEntry->isEnabled());

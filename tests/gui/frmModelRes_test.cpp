@@ -4,7 +4,7 @@
 #include "ui/CellEdit.h"
 #include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include "ui/frmModel.h"
 #include "ui/frmModelRes.h"
 #include "ui/frmResults.h"
@@ -222,7 +222,7 @@ TEST_F(ModelResFixture, PopupCommandsOnRowAndColumnHeaders)
     frmModelRes *w = open();
     ASSERT_NE(w, nullptr);
     Grid *g = w->grdEntry;
-    UI().PopupContext = 2; // the row header of experiment 2
+    WinState().ui.PopupContext = 2; // the row header of experiment 2
     g->setRow(3);
     ResPopupCmd(w, ResultItem::Visible);
     EXPECT_TRUE(d.ExpOmit(2));
@@ -232,7 +232,7 @@ TEST_F(ModelResFixture, PopupCommandsOnRowAndColumnHeaders)
     EXPECT_FALSE(d.ExpOmit(2));
     EXPECT_FALSE(d.ExpOmit(40)) << "beyond the experiments in use too";
     EXPECT_EQ(g->TextMatrix(3, 0), QStringLiteral("2"));
-    UI().PopupContext = 1; // the header of layer 2
+    WinState().ui.PopupContext = 1; // the header of layer 2
     g->setCol(2);
     const bool shown = d.ChartShow(2);
     ResPopupCmd(w, ResultItem::Visible);

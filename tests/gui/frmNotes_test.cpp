@@ -6,9 +6,9 @@
 #include "support/gui/MainWindowFixture.h"
 #include "support/gui/ReportRecorder.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
 #include "ui/MenuItems.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmNotes.h"
 
 #include <QAction>
@@ -147,7 +147,7 @@ TEST_F(NotesTest, LengthLimitStoresExactlyTheMaximum)
 
 TEST_F(NotesTest, TransmissionEditorHeaderQuestionAndWrap)
 {
-    Shell().NotesWrap = 1;
+    WinState().main.NotesWrap = 1;
     const QString file = QStringLiteral("TAB\r\n100 0.5\r\n1400 0.1");
     const QString withHeader = TransHeader + QStringLiteral("\r\n") + file;
 
@@ -163,7 +163,7 @@ TEST_F(NotesTest, TransmissionEditorHeaderQuestionAndWrap)
     EXPECT_TRUE(svc.messages.empty());
     EXPECT_FALSE(wrappedWhileShown);
     EXPECT_EQ(caption, TransHeader);
-    EXPECT_EQ(Shell().NotesWrap, 1); // given back when the editor closes
+    EXPECT_EQ(WinState().main.NotesWrap, 1); // given back when the editor closes
 
     // Changed and saved: the question names the file; the header stays first even when deleted.
     text = file;
@@ -189,7 +189,7 @@ TEST_F(NotesTest, TransmissionEditorHeaderQuestionAndWrap)
 TEST_F(NotesTest, WordWrapKeepsTheTextAndSurvivesARestart)
 {
     auto m = MakeMain();
-    Shell().NotesWrap = 0;
+    WinState().main.NotesWrap = 0;
     DS().Notes = QStringLiteral("A long line of notes that is wider than the window when it is not wrapped at all, "
                                 "certainly not at ten points\r\nsecond line");
     frmNotes *w = OpenWindow();
@@ -197,7 +197,7 @@ TEST_F(NotesTest, WordWrapKeepsTheTextAndSurvivesARestart)
     const QString before = w->Text();
     EXPECT_FALSE(w->mnuFormatItem[NotesFormatItem::WordWrap]->isChecked());
     w->mnuFormatItem[NotesFormatItem::WordWrap]->trigger();
-    EXPECT_EQ(Shell().NotesWrap, 1);
+    EXPECT_EQ(WinState().main.NotesWrap, 1);
     EXPECT_TRUE(w->mnuFormatItem[NotesFormatItem::WordWrap]->isChecked());
     EXPECT_EQ(w->txtNotes->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(w->Text(), before);
@@ -206,9 +206,9 @@ TEST_F(NotesTest, WordWrapKeepsTheTextAndSurvivesARestart)
     w->close();
     DS().NoValidate = false;
     m.reset(); // the program ends and writes its settings
-    Shell().NotesWrap = 0;
+    WinState().main.NotesWrap = 0;
     m = MakeMain();
-    EXPECT_EQ(Shell().NotesWrap, 1);
+    EXPECT_EQ(WinState().main.NotesWrap, 1);
     w = OpenWindow();
     EXPECT_EQ(w->txtNotes->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
@@ -247,20 +247,20 @@ TEST_F(NotesTest, EditMenuFollowsSelectionClipboardAndUndo)
 TEST_F(NotesTest, FontDialogAppliesAChoiceAndCancelChangesNothing)
 {
     ScriptedFonts fonts;
-    Shell().NotesFont = QStringLiteral("Courier New");
-    Shell().NotesSize = 10;
+    WinState().main.NotesFont = QStringLiteral("Courier New");
+    WinState().main.NotesSize = 10;
     frmNotes *w = OpenWindow();
     w->mnuFormatItem_Click(NotesFormatItem::Font); // cancelled
     ASSERT_EQ(fonts.asked.size(), 1u);
     EXPECT_EQ(fonts.asked[0].family, QStringLiteral("Courier New"));
     EXPECT_EQ(fonts.asked[0].size, 10);
-    EXPECT_EQ(Shell().NotesFont, QStringLiteral("Courier New"));
+    EXPECT_EQ(WinState().main.NotesFont, QStringLiteral("Courier New"));
     EXPECT_EQ(w->txtNotes->font().pointSize(), 10);
 
     fonts.answer = FontChoice{QStringLiteral("DejaVu Sans Mono"), 14, true, false, Qt::darkBlue};
     w->mnuFormatItem_Click(NotesFormatItem::Font);
-    EXPECT_EQ(Shell().NotesFont, QStringLiteral("DejaVu Sans Mono"));
-    EXPECT_EQ(Shell().NotesSize, 14);
+    EXPECT_EQ(WinState().main.NotesFont, QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(WinState().main.NotesSize, 14);
     EXPECT_EQ(w->txtNotes->font().pointSize(), 14);
     EXPECT_TRUE(w->txtNotes->font().bold());
     EXPECT_EQ(w->txtNotes->palette().color(QPalette::Text), QColor(Qt::darkBlue));
@@ -268,8 +268,8 @@ TEST_F(NotesTest, FontDialogAppliesAChoiceAndCancelChangesNothing)
     // An empty name and a size of 0 keep what was there.
     fonts.answer = FontChoice{QString(), 0, false, false, Qt::black};
     w->mnuFormatItem_Click(NotesFormatItem::Font);
-    EXPECT_EQ(Shell().NotesFont, QStringLiteral("DejaVu Sans Mono"));
-    EXPECT_EQ(Shell().NotesSize, 14);
+    EXPECT_EQ(WinState().main.NotesFont, QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(WinState().main.NotesSize, 14);
 }
 
 TEST_F(NotesTest, ExampleNotesTypedAreKeptBySaveAsAndViewingAsksNothing)
@@ -305,7 +305,7 @@ TEST_F(NotesTest, ExampleNotesTypedAreKeptBySaveAsAndViewingAsksNothing)
 TEST_F(NotesTest, OpensOnTheScreen)
 {
     auto m = MakeMain();
-    MainState &s = Shell();
+    MainState &s = WinState().main;
     s.NotesLeft = s.NotesTop = 400000;
     s.NotesW = s.NotesH = 90000;
     frmNotes *w = OpenWindow();

@@ -7,10 +7,9 @@
 #include "support/gui/MainWindowFixture.h"
 #include "support/gui/ReportRecorder.h"
 #include "ui/GridFramework.h"
-#include "ui/MainState.h"
 #include "ui/StatusBar.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/Workspace.h"
 #include "ui/frmAbout.h"
 #include "ui/frmElements.h"
@@ -72,7 +71,7 @@ TEST_F(MainWindowTest, StartsAndClosesWithEmptySettings)
     EXPECT_EQ(m->height(), static_cast<int>(screen.height() * 0.9));
     EXPECT_TRUE(screen.contains(QRect(m->pos(), m->size())));
     const double width = static_cast<float>(m->width() * tx); // twips, as the settings hold them
-    const MainState &s = Shell();
+    const MainState &s = WinState().main;
     EXPECT_EQ(s.ChartW, std::lround(width / 2.2));
     EXPECT_EQ(s.ChartH, std::lround(s.ChartW / 1.4));
     EXPECT_EQ(s.NotesW, std::lround(width / 2));
@@ -124,7 +123,7 @@ TEST_F(MainWindowTest, OutOfRangeIniValuesKeepTheirDefaults)
     auto m = MakeMain();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(QRect(m->pos(), m->size())));
-    const MainState &s = Shell();
+    const MainState &s = WinState().main;
     EXPECT_GT(s.ChartW, 0);
     EXPECT_LT(s.ChartW, 1000000);
     EXPECT_EQ(s.NotesW, 4500);
@@ -255,7 +254,7 @@ TEST_F(MainWindowTest, ViewCommandsRefuseWithoutData)
         EXPECT_FALSE(m->viewItem(c.index)->isChecked());
     }
     EXPECT_TRUE(m->mdiArea()->subWindowList().isEmpty());
-    EXPECT_FALSE(UI().MenuBusy);
+    EXPECT_FALSE(WinState().ui.MenuBusy);
 }
 
 TEST_F(MainWindowTest, ResetFocusTakesTheFirstOpenWindowInOrder)
@@ -311,7 +310,7 @@ TEST_F(MainWindowTest, SaveQuestionAnswers)
     EXPECT_EQ(m->AskSaveChanges(), SaveYes);
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("answers.kvd"))));
     EXPECT_FALSE(DS().Modified);
-    EXPECT_FALSE(UI().MenuBusy);
+    EXPECT_FALSE(WinState().ui.MenuBusy);
 }
 
 TEST_F(MainWindowTest, FailedSaveAfterYesKeepsTheDataOnNew)
@@ -323,7 +322,7 @@ TEST_F(MainWindowTest, FailedSaveAfterYesKeepsTheDataOnNew)
     m->fileItem(FileItem::New)->trigger(); // File/New
     EXPECT_EQ(DS().Titles(1), QStringLiteral("Keep me"));
     EXPECT_EQ(DS().NumElem, 2);
-    EXPECT_FALSE(UI().MenuBusy);
+    EXPECT_FALSE(WinState().ui.MenuBusy);
     // Open Example asks as well, and a cancelled question opens no dialog.
     dialogs.shown.clear();
     svc.answers = {MsgAnswer::Cancel};
@@ -387,7 +386,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
             EXPECT_EQ(DS().NumElem, 0);
             break;
         }
-        EXPECT_EQ(UI().EditKind, 0);
+        EXPECT_EQ(WinState().ui.EditKind, 0);
         InitData();
         ASSERT_TRUE(LoadDataFile(path));
         EXPECT_FLOAT_EQ(DS().BE(1), 72.5f);
@@ -410,9 +409,9 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
     m->fileItem(FileItem::Save)->trigger();
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_TRUE(el->txtEdit->isVisible());
-    EXPECT_EQ(UI().EditKind, 2);
+    EXPECT_EQ(WinState().ui.EditKind, 2);
     EXPECT_GT(svc.beeps, beeps);
-    EXPECT_FALSE(UI().MenuBusy);
+    EXPECT_FALSE(WinState().ui.MenuBusy);
     DS().Modified = false;
     DS().NoValidate = true;
 }
@@ -495,7 +494,7 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
     dialogs.choose(data);
     m->fileItem(FileItem::Open)->trigger();
     EXPECT_EQ(DS().Titles(1), QStringLiteral("Second title"));
-    EXPECT_FALSE(UI().MenuBusy);
+    EXPECT_FALSE(WinState().ui.MenuBusy);
     EXPECT_FALSE(m->MainDialogOpen);
 }
 
@@ -519,7 +518,7 @@ TEST_F(MainWindowTest, CancelledOpenChangesNothing)
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_TRUE(m->MainSaveCancelled);
     EXPECT_FALSE(m->MainDialogOpen);
-    EXPECT_FALSE(UI().MenuBusy);
+    EXPECT_FALSE(WinState().ui.MenuBusy);
 }
 
 TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
@@ -749,7 +748,7 @@ TEST_F(MainWindowTest, AboutBoxAnimatesAndRestoresItsFlags)
         frmAbout about(m.get());
         about.show();
         EXPECT_EQ(about.ShownFrame(), 1); // every opening starts at frame 1
-        EXPECT_FALSE(DS().RefreshFlag);
+        EXPECT_FALSE(WinState().RefreshFlag);
         EXPECT_TRUE(Windows::IsOpen(IdAbout));
         EXPECT_EQ(about.VersionText(0), QStringLiteral("7.83.0"));
         EXPECT_EQ(about.VersionText(1), QStringLiteral("4.10"));
@@ -765,7 +764,7 @@ TEST_F(MainWindowTest, AboutBoxAnimatesAndRestoresItsFlags)
         about.Tick();
         EXPECT_EQ(about.ShownFrame(), 1);
         about.reject();
-        EXPECT_TRUE(DS().RefreshFlag);
+        EXPECT_TRUE(WinState().RefreshFlag);
         EXPECT_FALSE(Windows::IsOpen(IdAbout));
     }
 }
@@ -785,10 +784,10 @@ TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
     bool quietClose = false;
     QObject::connect(m->mdiArea()->subWindowList().first()->widget(), &QObject::destroyed,
                      [&quietClose] { quietClose = DS().NoValidate; });
-    UI().PrintJobOpen = true;
+    WinState().ui.PrintJobOpen = true;
     ASSERT_TRUE(m->close());
     EXPECT_EQ(printer.ends, 1);
-    EXPECT_FALSE(UI().PrintJobOpen);
+    EXPECT_FALSE(WinState().ui.PrintJobOpen);
     EXPECT_TRUE(QFileInfo::exists(WorkspacePath())); // written for the next start
     EXPECT_TRUE(quietClose);
     EXPECT_FALSE(DS().NoValidate);

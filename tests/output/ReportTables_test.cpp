@@ -8,7 +8,7 @@
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/ReportRecorder.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include <gtest/gtest.h>
 #include <map>
 
@@ -25,7 +25,7 @@ class ReportTablesTest : public ::testing::Test {
     }
     void TearDown() override
     {
-        if (UI().PrintJobOpen) EndPrint();
+        if (WinState().ui.PrintJobOpen) EndPrint();
     }
     void Head()
     {
@@ -75,7 +75,7 @@ TEST_F(ReportTablesTest, WideTableInBlocks)
     Head();
     PrintTable(Intensity, TableIntensity, 0);
     EXPECT_EQ(d.NumLabelCols, 2);
-    const double A = rec.surface.ScaleWidth() - 2 * 850 - RS().PrnRowNumW;
+    const double A = rec.surface.ScaleWidth() - 2 * 850 - ReportLayout().PrnRowNumW;
     // Every value column is printed once, in order, in blocks that stay within the usable width.
     std::vector<int> blockOf(21, -1);
     int block = -1;
@@ -98,7 +98,7 @@ TEST_F(ReportTablesTest, WideTableInBlocks)
         labels += op.text == QStringLiteral("Treatment");
     EXPECT_EQ(labels, 1); // only the first block carries the label columns
     for (const SurfaceOp &op : rec.surface.OpsNamed(QStringLiteral("Print")))
-        EXPECT_LE(op.args[0] + op.text.size() * 100, 850 + RS().PrnRowNumW + A + 1) << op.text.toStdString();
+        EXPECT_LE(op.args[0] + op.text.size() * 100, 850 + ReportLayout().PrnRowNumW + A + 1) << op.text.toStdString();
     // The value of experiment 3, column 20.
     bool found = false;
     for (const SurfaceOp &op : rec.Texts())
@@ -166,13 +166,13 @@ TEST_F(ReportTablesTest, DepthColumnAndColumnWidths)
     const auto t = BoldTexts();
     EXPECT_NE(std::find(t.begin(), t.end(), QStringLiteral("Depth (nm) ")), t.end());
     EXPECT_NE(std::find(t.begin(), t.end(), QStringLiteral("20.0")), t.end());
-    EXPECT_EQ(RS().PrnColW, 1300); // the one header's width, "Si a very lon"
+    EXPECT_EQ(ReportLayout().PrnColW, 1300); // the one header's width, "Si a very lon"
     EXPECT_NE(std::find(t.begin(), t.end(), QStringLiteral("Si a very ")), t.end()); // cut below 1300 - 200
 
     rec.surface.ClearOps();
     d.ChemState(1) = QString();
     PrintTable(Intensity, TableIntensity, 0);
-    EXPECT_EQ(RS().PrnColW, 800); // at least "12345.67"
+    EXPECT_EQ(ReportLayout().PrnColW, 800); // at least "12345.67"
 }
 
 TEST_F(ReportTablesTest, ModelResultsAngleDependentAndCoverage)

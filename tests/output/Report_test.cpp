@@ -8,7 +8,7 @@
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/PdfRender.h"
 #include "support/gui/ReportRecorder.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include <QDate>
 #include <QLocale>
 #include <QProcess>
@@ -23,7 +23,7 @@ class ReportTest : public ::testing::Test {
     {
         GuiApp();
         InitData();
-        UI().PrintJobOpen = false;
+        WinState().ui.PrintJobOpen = false;
     }
     TempSettings settings;
     ScriptedServices svc;
@@ -43,7 +43,7 @@ std::vector<QString> Wrap(const QString &text, bool hard, int usable, bool narro
     ReportRecorder r(2 * 850 + usable + (narrow ? 1250 : 0), 16500);
     r.surface.SetScaleMode(ScaleTwips);
     r.surface.SetFontSize(10);
-    RS().PrnLeft = 850;
+    ReportLayout().PrnLeft = 850;
     r.surface.SetCurrentY(850);
     PrintWrapped(text, hard, narrow);
     std::vector<QString> out;
@@ -67,9 +67,9 @@ TEST_F(ReportTest, DerivedSizesFromTheSettings)
         DS().PrnFontSize = c.size;
         DS().PrnMargin = 2.5f;
         ASSERT_TRUE(PrintHead());
-        EXPECT_EQ(RS().PrnTitleSize, c.title) << c.size;
-        EXPECT_EQ(RS().PrnRuleGap, c.gap) << c.size;
-        EXPECT_EQ(RS().PrnLeft, 1418);
+        EXPECT_EQ(ReportLayout().PrnTitleSize, c.title) << c.size;
+        EXPECT_EQ(ReportLayout().PrnRuleGap, c.gap) << c.size;
+        EXPECT_EQ(ReportLayout().PrnLeft, 1418);
         EndPrint();
     }
     EXPECT_EQ(DS().PrnFontSize, 10); // 0 became the default and stays
@@ -107,7 +107,7 @@ TEST_F(ReportTest, PrintWrappedEndsWhateverTheWidth)
     ReportRecorder r(2 * 850 + 1000, 16500);
     r.surface.SetScaleMode(ScaleTwips);
     r.surface.SetFontSize(10);
-    RS().PrnLeft = 850;
+    ReportLayout().PrnLeft = 850;
     PrintWrapped(QStringLiteral("xyz"), false, true);
     EXPECT_EQ(r.surface.OpsNamed(QStringLiteral("Print")).size(), 3u);
 }
@@ -121,7 +121,7 @@ TEST_F(ReportTest, HeadInOrderWithDateFileAndNotice)
     d.PrintWhat(14) = 1;
     d.PrnOrient = 2;
     ASSERT_TRUE(PrintHead());
-    EXPECT_TRUE(UI().PrintJobOpen);
+    EXPECT_TRUE(WinState().ui.PrintJobOpen);
     EXPECT_EQ(r.orientationAtBegin, 2);
     EXPECT_GE(svc.statusRefreshes, 1);
     const QString date = QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
@@ -161,10 +161,10 @@ TEST_F(ReportTest, LabelWidthsOfTheJob)
     d.DepthColOn = true;
     d.UnitLabel(4) = QStringLiteral("nm");
     ASSERT_TRUE(PrintHead());
-    EXPECT_EQ(RS().PrnRowNumW, 300);
-    EXPECT_EQ(RS().LabelPrnWidth[1], 1300 + 300); // the longest label, plus three blanks
-    EXPECT_EQ(RS().LabelPrnWidth[2], QString("Depth (nm)").size() * 100 + 300);
-    EXPECT_EQ(RS().LabelPrnWidth[3], 0);
+    EXPECT_EQ(ReportLayout().PrnRowNumW, 300);
+    EXPECT_EQ(ReportLayout().LabelPrnWidth[1], 1300 + 300); // the longest label, plus three blanks
+    EXPECT_EQ(ReportLayout().LabelPrnWidth[2], QString("Depth (nm)").size() * 100 + 300);
+    EXPECT_EQ(ReportLayout().LabelPrnWidth[3], 0);
     EndPrint();
 }
 
@@ -181,7 +181,7 @@ TEST_F(ReportTest, OneJobAcrossCommandsUntilEndPrint)
     EXPECT_EQ(r.begins, 1);
     const int refreshes = svc.statusRefreshes;
     EndPrint();
-    EXPECT_FALSE(UI().PrintJobOpen);
+    EXPECT_FALSE(WinState().ui.PrintJobOpen);
     EXPECT_EQ(r.ends, 1);
     EXPECT_GT(svc.statusRefreshes, refreshes);
     EXPECT_TRUE(svc.messages.empty());
@@ -195,7 +195,7 @@ TEST_F(ReportTest, PrinterErrorsCloseTheJob)
         r.endError = PrinterErrorNo;
         const int refreshes = svc.statusRefreshes;
         EndPrint();
-        EXPECT_FALSE(UI().PrintJobOpen);
+        EXPECT_FALSE(WinState().ui.PrintJobOpen);
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_EQ(svc.messages[0].text, QStringLiteral("Printer error.    "));
         EXPECT_EQ(svc.messages[0].icon, MsgIcon::Exclamation);
@@ -206,7 +206,7 @@ TEST_F(ReportTest, PrinterErrorsCloseTheJob)
         ReportRecorder r;
         r.beginAnswer = ReportDevice::Failed;
         EXPECT_FALSE(EnsurePrintJob());
-        EXPECT_FALSE(UI().PrintJobOpen);
+        EXPECT_FALSE(WinState().ui.PrintJobOpen);
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_EQ(svc.messages[0].text, QStringLiteral("Printer error.    "));
         EXPECT_TRUE(r.Texts().empty());
@@ -216,7 +216,7 @@ TEST_F(ReportTest, PrinterErrorsCloseTheJob)
         ReportRecorder r;
         r.beginAnswer = ReportDevice::Cancelled;
         EXPECT_FALSE(EnsurePrintJob());
-        EXPECT_FALSE(UI().PrintJobOpen);
+        EXPECT_FALSE(WinState().ui.PrintJobOpen);
         EXPECT_TRUE(svc.messages.empty());
     }
 }

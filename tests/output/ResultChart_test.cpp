@@ -305,8 +305,8 @@ TEST_F(ResultChartTest, ComparisonChartAndItsRatios)
     d.BaseElem = 2;
     d.Result(2, 1) = 30;
     d.Result(2, 2) = 60;
-    MS().HistRatio(1, 1) = 0.4;
-    MS().HistRatio(1, 2) = 1.0;
+    ModelWorkState().HistRatio(1, 1) = 0.4;
+    ModelWorkState().HistRatio(1, 2) = 1.0;
     BuildCompareChart(c);
     EXPECT_EQ(c.Type(), ChartType::Compare);
     EXPECT_EQ(c.SetLegendText(1), "Measured");

@@ -10,10 +10,9 @@
 #include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "support/gui/PdfRender.h"
-#include "ui/MainState.h"
 #include "ui/MenuItems.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/frmResults.h"
 
 #include <QAction>
@@ -69,8 +68,8 @@ TEST_F(ChartWindowTest, OpensWhereTheDockedWizardDoesNotCoverIt)
     QMdiArea *area = main->mdiArea();
     auto chartFrame = [area] { return ChartWindow()->subWindow()->geometry(); };
     auto open = [this](int widthPx, int heightPx) {
-        Shell().ChartW = static_cast<int32_t>(widthPx * Grid::twipsPerPixelX());
-        Shell().ChartH = static_cast<int32_t>(heightPx * Grid::twipsPerPixelY());
+        WinState().main.ChartW = static_cast<int32_t>(widthPx * Grid::twipsPerPixelX());
+        WinState().main.ChartH = static_cast<int32_t>(heightPx * Grid::twipsPerPixelY());
         main->mnuViewItem_Click(ViewItem::Chart);
         QApplication::processEvents();
         return ChartWindow() != nullptr;
@@ -100,8 +99,8 @@ TEST_F(ChartWindowTest, OpensWhereTheDockedWizardDoesNotCoverIt)
 TEST_F(ChartWindowTest, ViewChartPlotsOneLinePerElementAndClosingKeepsTheSize)
 {
     DepthProfile();
-    Shell().ChartW = 7200;
-    Shell().ChartH = 5100;
+    WinState().main.ChartW = 7200;
+    WinState().main.ChartH = 5100;
     frmChart *w = OpenChart();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(main->viewItem(ViewItem::Chart)->isChecked());
@@ -125,8 +124,8 @@ TEST_F(ChartWindowTest, ViewChartPlotsOneLinePerElementAndClosingKeepsTheSize)
     QApplication::processEvents();
     EXPECT_EQ(ChartWindow(), nullptr);
     EXPECT_FALSE(main->viewItem(ViewItem::Chart)->isChecked());
-    EXPECT_NEAR(Shell().ChartW, 500 * Grid::twipsPerPixelX(), 1);
-    EXPECT_NEAR(Shell().ChartH, 300 * Grid::twipsPerPixelY(), 1);
+    EXPECT_NEAR(WinState().main.ChartW, 500 * Grid::twipsPerPixelX(), 1);
+    EXPECT_NEAR(WinState().main.ChartH, 300 * Grid::twipsPerPixelY(), 1);
 }
 
 TEST_F(ChartWindowTest, DoubleClickOnTheTimeHeaderSwitchesTheAxis)
@@ -166,7 +165,7 @@ TEST_F(ChartWindowTest, CopyChartCarriesTheTitleOnlyOnTheClipboard)
     EXPECT_EQ(w->graChart->data.colourSwitch[1], 0);
     mnuChart_Click();
     EXPECT_FALSE(ChartPopupItem(2)->isChecked());
-    EXPECT_FALSE(UI().MenuBusy);
+    EXPECT_FALSE(WinState().ui.MenuBusy);
 }
 
 TEST_F(ChartWindowTest, LayerCalculationComparisonThroughTheWindow)
@@ -177,8 +176,8 @@ TEST_F(ChartWindowTest, LayerCalculationComparisonThroughTheWindow)
     DataSet &d = DS();
     d.SelExp = 1;
     d.BaseElem = 1;
-    MS().HistRatio(1, 1) = 1.0;
-    MS().HistRatio(1, 2) = 2.5;
+    ModelWorkState().HistRatio(1, 1) = 1.0;
+    ModelWorkState().HistRatio(1, 2) = 2.5;
     w->CGini();
     EXPECT_EQ(w->graChart->data.Type(), ChartType::Compare);
     w->CGredraw();
@@ -190,6 +189,10 @@ TEST_F(ChartWindowTest, PrintCurrentWritesAPageWithTheTitleAndTheAxes)
 {
     if (QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-v")}) < 0) GTEST_SKIP() << "pdftotext missing";
     DepthProfile();
+    // The size the chart window was last left at (each main window starts from its own state: nothing left
+    // by an earlier test).
+    WinState().main.ChartW = 7200;
+    WinState().main.ChartH = 5100;
     frmChart *w = OpenChart();
     ASSERT_NE(w, nullptr);
     QTemporaryDir dir;

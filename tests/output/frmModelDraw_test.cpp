@@ -15,8 +15,8 @@
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/PdfRender.h"
 #include "ui/MenuItems.h"
-#include "ui/UiState.h"
 #include "ui/WindowRegistry.h"
+#include "ui/WindowState.h"
 #include "ui/Workspace.h"
 #include <QApplication>
 #include <QClipboard>
@@ -44,15 +44,15 @@ void Model(int16_t geom, const char *bulk, std::vector<Layer> layers, int16_t is
     d.IslandMode = islands;
     d.NumLayers = int16_t(layers.size());
     d.LayerName(0) = QString::fromLatin1(bulk);
-    MS() = ModelState{};
+    ModelWorkState() = ModelState{};
     for (size_t i = 0; i < layers.size(); ++i) {
         const int j = int(i) + 1;
         d.LayerName(j) = QString::fromLatin1(layers[i].name);
         d.LayerType(j) = layers[i].type;
         d.LayerLink(j) = layers[i].link;
-        MS().LayerThick(j) = layers[i].thick;
+        ModelWorkState().LayerThick(j) = layers[i].thick;
     }
-    MS().Coverage = coverage;
+    ModelWorkState().Coverage = coverage;
 }
 
 DrawModelInput Input(bool legend = false, bool colours = true)
@@ -60,9 +60,9 @@ DrawModelInput Input(bool legend = false, bool colours = true)
     DrawModelInput in;
     in.selExp = DS().SelExp;
     for (int j = 1; j <= 5; ++j)
-        in.layerThick[size_t(j)] = MS().LayerThick(j);
-    in.coverage = MS().Coverage;
-    in.oxIdx = MS().OxIdx;
+        in.layerThick[size_t(j)] = ModelWorkState().LayerThick(j);
+    in.coverage = ModelWorkState().Coverage;
+    in.oxIdx = ModelWorkState().OxIdx;
     in.legend = legend;
     in.colours = colours;
     return in;
@@ -450,7 +450,7 @@ TEST_F(ModelDrawTest, SphereMidpointAndCoverageSector)
     EXPECT_EQ(s.BoxX, 300);
     EXPECT_EQ(s.BoxY, 200);
     EXPECT_EQ(s.BoxH, 100);
-    MS().Coverage = 0;
+    ModelWorkState().Coverage = 0;
     MakeDraw(DrawPicture, t, s, DS(), Input());
     EXPECT_FLOAT_EQ(s.CovFrac, 0.0001f);
     // A tall picture: the circles fit the width.
@@ -524,7 +524,7 @@ TEST_F(ModelDrawTest, PixelProbesOfEachFigure)
     // Oxide-Layer: 0.1 IMFP of oxide is a band of 0.02 of the box.
     Model(ModOxide, "Si", {{"SiO2", 1}});
     DS().NumElem = 1;
-    MS().OxIdx = 1;
+    ModelWorkState().OxIdx = 1;
     DS().LayerIMFP(1, 1) = 2.0f;
     DS().Result(1, 1) = 0.2f;
     MakeDraw(DrawPicture, pic, s, DS(), Input());
@@ -558,16 +558,16 @@ TEST_F(ModelDrawWindowTest, LoadTakesTheStoredResultsOfTheSelectedRow)
     d.SelExp = 2;
     frmModelDraw w;
     w.Form_Load();
-    EXPECT_DOUBLE_EQ(MS().LayerThick(1), 0); // no result draws as 0
-    EXPECT_DOUBLE_EQ(MS().LayerThick(2), 4);
-    EXPECT_DOUBLE_EQ(MS().Coverage, -1);
+    EXPECT_DOUBLE_EQ(ModelWorkState().LayerThick(1), 0); // no result draws as 0
+    EXPECT_DOUBLE_EQ(ModelWorkState().LayerThick(2), 4);
+    EXPECT_DOUBLE_EQ(ModelWorkState().Coverage, -1);
     EXPECT_TRUE(w.Colours);
     EXPECT_FALSE(w.Legend);
     // An angle-dependent set draws row 1, where its results are.
     d.AngleDep = true;
     w.Form_Load();
-    EXPECT_DOUBLE_EQ(MS().LayerThick(1), 1);
-    EXPECT_DOUBLE_EQ(MS().Coverage, 0.5);
+    EXPECT_DOUBLE_EQ(ModelWorkState().LayerThick(1), 1);
+    EXPECT_DOUBLE_EQ(ModelWorkState().Coverage, 0.5);
     // A selection the workspace could not hold is read as 1.
     d.AngleDep = false;
     d.SelExp = 0;
@@ -596,7 +596,7 @@ TEST_F(ModelDrawWindowTest, PopupSwitchesRedrawAndCopyFigurePastesThePicture)
     mnuDrawItem_Click(3); // Legend on
     EXPECT_TRUE(w.Legend);
     EXPECT_GT(w.State.LegendShift, 0);
-    EXPECT_FALSE(UI().MenuBusy);
+    EXPECT_FALSE(WinState().ui.MenuBusy);
     // Clicking the item itself inverts the mark once.
     DrawPopupItem(2)->trigger();
     EXPECT_TRUE(w.Colours);

@@ -14,8 +14,7 @@
 #include "support/gui/PdfRender.h"
 #include "support/gui/ReportRecorder.h"
 #include "ui/MainIds.h"
-#include "ui/MainState.h"
-#include "ui/UiState.h"
+#include "ui/WindowState.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,7 +45,7 @@ class PrintingTest : public ::testing::Test {
     }
     void TearDown() override
     {
-        if (UI().PrintJobOpen) EndPrint();
+        if (WinState().ui.PrintJobOpen) EndPrint();
     }
     int Count(const QString &text) const
     {
@@ -75,13 +74,13 @@ TEST_F(PrintingTest, PrintWithNothingTickedPrintsTheHeadOnceAndKeepsTheJob)
         frmPrinting f;
         f.cmdPrint_Click(0);
     }
-    EXPECT_TRUE(UI().PrintJobOpen);
+    EXPECT_TRUE(WinState().ui.PrintJobOpen);
     EXPECT_EQ(Count(QStringLiteral("XPS Kavrel   ")), 1);
     EXPECT_EQ(rec.begins, 1);
     EXPECT_EQ(rec.ends, 0);
     frmPrinting f;
     f.cmdPrint_Click(1); // Eject Page
-    EXPECT_FALSE(UI().PrintJobOpen);
+    EXPECT_FALSE(WinState().ui.PrintJobOpen);
     EXPECT_EQ(rec.ends, 1);
     frmPrinting again;
     again.cmdPrint_Click(1); // with no job: the document end runs anyway, without a message
@@ -288,8 +287,8 @@ TEST_F(PrintingTest, FullReportIntoAPdf)
 
 TEST_F(PrintingTest, DialogPositionIsRememberedAndKeptOnTheScreen)
 {
-    Shell().PrintDlgTop = 10'000'000; // placed on a larger screen before
-    Shell().PrintDlgLeft = 10'000'000;
+    WinState().main.PrintDlgTop = 10'000'000; // placed on a larger screen before
+    WinState().main.PrintDlgLeft = 10'000'000;
     {
         frmPrinting f;
         f.show();
@@ -300,8 +299,8 @@ TEST_F(PrintingTest, DialogPositionIsRememberedAndKeptOnTheScreen)
         EXPECT_TRUE(a.contains(f.frameGeometry().bottomRight()));
         f.cmdPrint_Click(2);
     }
-    EXPECT_LT(Shell().PrintDlgTop, 10'000'000); // stored where it stood
-    const int32_t top = Shell().PrintDlgTop, left = Shell().PrintDlgLeft;
+    EXPECT_LT(WinState().main.PrintDlgTop, 10'000'000); // stored where it stood
+    const int32_t top = WinState().main.PrintDlgTop, left = WinState().main.PrintDlgLeft;
     EXPECT_GE(top, 0);
     EXPECT_GE(left, 0);
     frmPrinting again;
@@ -309,6 +308,6 @@ TEST_F(PrintingTest, DialogPositionIsRememberedAndKeptOnTheScreen)
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&again, &activate);
     again.cmdPrint_Click(2);
-    EXPECT_EQ(Shell().PrintDlgTop, top);
-    EXPECT_EQ(Shell().PrintDlgLeft, left);
+    EXPECT_EQ(WinState().main.PrintDlgTop, top);
+    EXPECT_EQ(WinState().main.PrintDlgLeft, left);
 }

@@ -41,7 +41,7 @@ inline void SetupElements(std::initializer_list<std::pair<const char *, const ch
     d.AutoCover = false;
     d.UnitIdx(2) = 0;                     // tilt in degrees
     d.Settings(Set::LengthUnit) = UnitNm; // lengths in nm
-    MS() = ModelState{};
+    ModelWorkState() = ModelState{};
 }
 
 // Model geometry and materials: materials[0] is the bulk, then layers 1.. from the outermost.
@@ -78,7 +78,7 @@ inline void PrepareDirect()
 {
     ReadEmissionCosines(DS().SelExp);
     PrepareStack();
-    MS().NExpFit = DS().AngleDep ? DS().NumExper : int16_t(1);
+    ModelWorkState().NExpFit = DS().AngleDep ? DS().NumExper : int16_t(1);
 }
 
 inline ThickList Thicknesses(std::initializer_list<double> t)
@@ -95,7 +95,7 @@ inline ThickList Thicknesses(std::initializer_list<double> t)
 inline CalcError SimulateMeasurement(const ThickList &thick, double cover)
 {
     DataSet &d = DS();
-    ModelState &m = MS();
+    ModelState &m = ModelWorkState();
     Vec<double, MaxModelInt> inten;
     if (CalcError err = CalcModelInt(thick, cover, inten)) return err;
     for (int e = 1; e <= m.NExpFit; ++e) {

@@ -33,7 +33,7 @@ struct LayerModelFixture : GridWindowsFixture {
         d.SelExp = 1;
         d.NeedCalc = true;
         d.Modified = false;
-        MS() = ModelState{};
+        ModelWorkState() = ModelState{};
     }
     static void Measure(int16_t x, double t1, double t2)
     {

@@ -1,7 +1,0 @@
-#include "ui/MainState.h"
-
-MainState &Shell()
-{
-    static MainState state;
-    return state;
-}
