@@ -78,9 +78,8 @@ Fixture &Data()
 } // namespace
 
 // An intensity changes before every calculation, as after an edit, so that nothing of the last one is reused.
-static void BM_FullRecomputation(benchmark::State &state)
+static void RecomputeAfterEdits(benchmark::State &state)
 {
-    Data();
     float step = 1.0f;
     for (auto _ : state) {
         step = -step;
@@ -91,6 +90,12 @@ static void BM_FullRecomputation(benchmark::State &state)
         benchmark::DoNotOptimize(DS().Result(40, 1));
     }
 }
+
+static void BM_FullRecomputation(benchmark::State &state)
+{
+    Data();
+    RecomputeAfterEdits(state);
+}
 BENCHMARK(BM_FullRecomputation)->Unit(benchmark::kMicrosecond);
 
 // The same without the transmission file (transmission None): the yardstick the file's cost is measured by.
@@ -98,15 +103,7 @@ static void BM_FullRecomputationNoTransmission(benchmark::State &state)
 {
     Data();
     DS().Settings(Set::Transmission) = 0;
-    float step = 1.0f;
-    for (auto _ : state) {
-        step = -step;
-        DS().Intensity(7, 1) += step;
-        DS().NeedCalc = true;
-        const CalcError err = ReportResults(CalcResults(0));
-        benchmark::DoNotOptimize(err.number);
-        benchmark::DoNotOptimize(DS().Result(40, 1));
-    }
+    RecomputeAfterEdits(state);
     DS().Settings(Set::Transmission) = TransFromFile;
 }
 BENCHMARK(BM_FullRecomputationNoTransmission)->Unit(benchmark::kMicrosecond);

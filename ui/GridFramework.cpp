@@ -100,6 +100,14 @@ QMdiArea *ChildArea()
 }
 
 namespace {
+// Reloads an open window that shows the data set, painting it once.
+void ReloadWindow(QWidget *w, int id, bool rebuild)
+{
+    if (!qobject_cast<GridForm *>(w) && !IsDataWindowId(id)) return;
+    const PaintHeld held(w);
+    Windows::Refresh(id, rebuild);
+}
+
 // A table gives its typing to the data set once the keyboard has left it, after the window the user went to
 // was activated: that window missed the change at its activation and takes it now.
 void RefreshActive(Changes what, int from)
@@ -110,10 +118,8 @@ void RefreshActive(Changes what, int from)
     const int id = IdOf(w);
     auto *sw = qobject_cast<QMdiSubWindow *>(w->parentWidget());
     if (id < 0 || id == from || !(ShownKinds(id) & what) || !sw || sw->isMinimized()) return;
-    if (!qobject_cast<GridForm *>(w) && !IsDataWindowId(id)) return;
     QScopedValueRollback guard(busy, true);
-    const PaintHeld held(w);
-    Windows::Refresh(id, false);
+    ReloadWindow(w, id, false);
 }
 } // namespace
 
@@ -236,10 +242,7 @@ void RefreshWindows(bool rebuild, bool keepFocus, Changes what, int from)
                 if (auto *f = qobject_cast<GridForm *>(w)) f->Stale = true;
                 continue;
             }
-            if (qobject_cast<GridForm *>(w) || IsDataWindowId(id)) {
-                const PaintHeld held(w);
-                Windows::Refresh(id, rebuild);
-            }
+            ReloadWindow(w, id, rebuild);
         }
     if (keepFocus && active && theArea)
         if (auto *sw = qobject_cast<QMdiSubWindow *>(active->parentWidget())) {

@@ -434,15 +434,22 @@ TEST_F(WizardFixture, CancelledOrFailedOpenOnTheStartPageKeepsTheDataSet)
     }
 }
 
-// At the program's start-up the wizard is built once the main window has painted, so that the main window shows
-// first; until then its menu item is ticked.
-TEST(WizardStartUp, AtStartUpTheWizardFollowsTheMainWindowsFirstPaint)
-{
-    GuiApp();
-    QStandardPaths::setTestModeEnabled(true);
+// A program start: an empty settings store and a fresh data set.
+struct WizardStartUp : ::testing::Test {
+    static void SetUpTestSuite()
+    {
+        GuiApp();
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    WizardStartUp() { InitData(); }
     TempSettings settings;
     ScriptedServices svc;
-    InitData();
+};
+
+// At the program's start-up the wizard is built once the main window has painted, so that the main window shows
+// first; until then its menu item is ticked.
+TEST_F(WizardStartUp, AtStartUpTheWizardFollowsTheMainWindowsFirstPaint)
+{
     WiredMain wired = MakeWiredMain();
     mdiMain &m = *wired;
     m.Load(true);
@@ -460,13 +467,8 @@ TEST(WizardStartUp, AtStartUpTheWizardFollowsTheMainWindowsFirstPaint)
 
 // "Start wizard automatically" is kept in the settings store: with it the program loads the wizard at start-up
 // (hidden until the main window appears), without it the next start does not.
-TEST(WizardStartUp, AutoWizardIsKeptInTheSettings)
+TEST_F(WizardStartUp, AutoWizardIsKeptInTheSettings)
 {
-    GuiApp();
-    QStandardPaths::setTestModeEnabled(true);
-    TempSettings settings;
-    ScriptedServices svc;
-    InitData();
     {
         WiredMain wired = MakeWiredMain();
         mdiMain &m = *wired;
