@@ -43,6 +43,17 @@ void OpenTopLeft(int id)
     OpenAt(id, 0, 0);
 }
 
+// Opens at the top left a table the step asks the user to fill, with the keyboard in it: the keys typed next
+// belong to the table, not to the wizard's buttons the user has just clicked.
+void OpenForEntry(int id)
+{
+    OpenTopLeft(id);
+    if (GridForm *f = FindGridForm(id)) {
+        f->window()->activateWindow();
+        f->grdEntry->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void OpenNextPos(int id)
 {
     int x = 0, y = 0;
@@ -145,7 +156,7 @@ void WizardMachine::Run(int16_t step, bool skipChecks)
         UnloadChildren();
         page.title = QStringLiteral("Specify elements");
         page.hint = Hint(103);
-        OpenTopLeft(IdElements);
+        OpenForEntry(IdElements);
         page.nextEnabled = true;
         break;
     case WizLibrary:
@@ -158,7 +169,7 @@ void WizardMachine::Run(int16_t step, bool skipChecks)
         UnloadChildren();
         page.title = QStringLiteral("Specify intensity data");
         page.hint = Hint(106);
-        OpenTopLeft(IdIntensity);
+        OpenForEntry(IdIntensity);
         page.nextEnabled = true;
         break;
     case WizModel:
@@ -310,7 +321,7 @@ void WizardMachine::CompositionParams()
         return;
     }
     page.hint = hint;
-    OpenTopLeft(IdIMFPs);
+    OpenForEntry(IdIMFPs);
     page.nextEnabled = true;
 }
 

@@ -228,6 +228,25 @@ TEST_F(WizardFixture, AlertIconAndLabels)
     EXPECT_TRUE(w->lblWizHint->text().contains(QStringLiteral("the IMFP & Contamination window")));
 }
 
+// The steps that ask for data open their table with the keyboard in it: the keys typed after Next go into the
+// table, not to the wizard's buttons.
+TEST_F(WizardFixture, EntryStepsHandTheKeyboardToTheirTable)
+{
+    frmWizard *w = Wizard();
+    ASSERT_NE(w, nullptr);
+    for (const auto &[step, id] : {std::pair{WizElements, IdElements}, std::pair{WizIntensity, IdIntensity}}) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->cmdWizNext->setFocus();
+        WizStep = step;
+        w->machine.WizardCode(WizStep, false);
+        QApplication::processEvents();
+        GridForm *f = FindGridForm(id);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), f->grdEntry) << id;
+    }
+}
+
 // The parameter summary is not shown while the wizard is on; closing the wizard shows it only when the option
 // was set again meanwhile.
 TEST_F(WizardFixture, SummaryGivesWayToTheWizard)
