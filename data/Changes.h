@@ -37,15 +37,16 @@ constexpr Changes ChAffectsResults = ChAll & ~(ChNotes | ChTitle | ChChartView);
 constexpr Changes ChStored = ChAll & ~(ChResultView | ChTransFile | ChChartView);
 
 // When the windows that show a change reload.
+// Every open window follows a change at once: a window that waited for its activation would be older than the
+// data set meanwhile, and whatever read it back first would write its old values over the new ones.
 enum class Reload : int8_t {
-    OnActivate, // each reloads when it is next activated (a cell typed: its own window already shows it)
-    Now,        // the open windows reload now, keeping their table layouts
-    Rebuild     // the open windows rebuild their tables (rows or columns changed) and reload now
+    Now,    // the open windows reload now, keeping their table layouts
+    Rebuild // the open windows rebuild their tables (rows or columns changed) and reload now
 };
 
 struct ChangeNote {
     Changes what = 0;
-    Reload reload = Reload::OnActivate;
+    Reload reload = Reload::Now;
     bool keepFocus = false; // the active window keeps the focus after a reload
     int from = -1;          // the window that made the change (it shows it already), -1 none
     bool replaced = false;  // the data set was replaced (New, a file read): nothing of it is unsaved
@@ -54,7 +55,7 @@ struct ChangeNote {
 
 // Announces a change of the data set made by a user action: sets NeedCalc where results are affected, Modified
 // where stored data changed, and tells every subscriber whose kinds it touches.
-void DataChanged(Changes what, Reload reload = Reload::OnActivate, int from = -1, bool keepFocus = false);
+void DataChanged(Changes what, Reload reload = Reload::Now, int from = -1, bool keepFocus = false);
 // The data set was replaced by New or a file read: results out of date, nothing unsaved, every window told.
 void DataReplaced();
 // The data set was written to its file: nothing unsaved. No window is told.
@@ -83,5 +84,5 @@ QByteArray StoredImage();
 
 // Runs a step that may write into the data set and announces the kinds given when the stored data changed;
 // true when it changed. For steps that copy a window's contents into the data set wholesale.
-bool AnnounceIfStoredChanged(Changes what, const std::function<void()> &step, Reload reload = Reload::OnActivate,
+bool AnnounceIfStoredChanged(Changes what, const std::function<void()> &step, Reload reload = Reload::Now,
                              int from = -1);

@@ -290,8 +290,9 @@ void WizardMachine::LibraryLookup()
     page.title = QStringLiteral("Library lookup");
     page.hint = Hint(104);
     if (d.LibOpt(1) == 0) page.hint += Hint(113);
-    ShowNotices(FillFromLibrary(1, d.NumElem));
-    Windows::Refresh(IdElements, false);
+    Notices found;
+    AnnounceIfStoredChanged(ChElements, [&] { found = FillFromLibrary(1, d.NumElem); });
+    ShowNotices(found);
     ShowNotices(CheckElements(0).notices);
     if (d.ElemOK) {
         page.nextEnabled = true;

@@ -103,7 +103,7 @@ frmSimul::frmSimul(QWidget *parent) : ToolDialog(IdSimul, HelpSimul, parent)
             t.chop(1);
             grdEntry->setText(t);
         } else if (!add.isEmpty()) {
-            grdEntry->setText(grdEntry->Text() + add);
+            AppendTyped(grdEntry, add);
         }
     });
     CloseOnEscape(grdEntry);

@@ -6,13 +6,10 @@
 #include <cstdint>
 #include <functional>
 
-// Fingerprint of what the checks and corrections of the homogeneous calculation read.
-uint64_t HomogenInputKey();
-
 class CheckMessagesOnce final : public Services {
   public:
-    // channel: the window's id; key: the fingerprint of the data the messages are found in, taken before the
-    // calculation and again after it (a calculation may store what it found, such as a completed path).
+    // channel: the window's id; key: the state of the data the messages are found in (the serial of its last
+    // change), taken before the calculation and again after it.
     CheckMessagesOnce(int channel, std::function<uint64_t()> key);
     ~CheckMessagesOnce() override;
     CheckMessagesOnce(const CheckMessagesOnce &) = delete;
@@ -20,6 +17,7 @@ class CheckMessagesOnce final : public Services {
 
     MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override;
     MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton) override;
+    bool showsMessages() const override { return inner_.showsMessages(); }
     void beep() override { inner_.beep(); }
     void refreshStatus() override { inner_.refreshStatus(); }
     void progress(int step) override { inner_.progress(step); }

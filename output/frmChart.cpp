@@ -45,9 +45,6 @@ frmChart::frmChart()
         if (button == 2) ChartPopupMenu()->popup(QCursor::pos());
     });
     Windows::Opened(IdChart, this);
-    viewChanges_ = ChangeSubscription(ChResultView | ChChartView, [this](const ChangeNote &n) {
-        if (!n.replaced && n.reload == Reload::OnActivate && isVisible() && !Minimized()) Redraw();
-    });
 }
 
 frmChart::~frmChart() = default;

@@ -42,7 +42,6 @@ class frmChart : public QWidget {
 
   private:
     // Omit, Visible and Reset All of the result tables show at once in the chart beside them.
-    ChangeSubscription viewChanges_;
     void SetChartFonts();
     void FitChart();
     bool Minimized() const;

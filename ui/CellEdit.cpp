@@ -25,10 +25,18 @@ void ClearGrid(GridForm *w, bool saveUndo)
 {
     Grid *g = w->grdEntry;
     if (g->Rows() <= g->FixedRows() || g->Cols() <= g->FixedCols()) return;
+    if (!saveUndo) {
+        // A reload empties the table before filling it: the current cell and the selection stay where the user
+        // put them.
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            for (int c = g->FixedCols(); c < g->Cols(); ++c)
+                g->setTextMatrix(r, c, QString());
+        return;
+    }
     g->setCurrentCell(g->FixedRows(), g->FixedCols());
     g->setRowSel(g->Rows() - 1);
     g->setColSel(g->Cols() - 1);
-    if (saveUndo) PushUndo(UndoActClearTable, w);
+    PushUndo(UndoActClearTable, w);
     g->setFillStyle(Grid::FillRepeat);
     g->setText(QString());
     g->setFillStyle(Grid::FillSingle);
@@ -174,7 +182,7 @@ bool FinishCellEdit(GridForm *w, bool byCommand)
             g->setCurrentCell(WinState().ui.EditRow, WinState().ui.EditCol);
             PushUndo(UndoActEditCell, w);
             g->setText(text);
-            GridEdited(w);
+            CommitGrid(w); // the edit is whole: the data set and the other windows take it now
         }
     }
     w->txtEdit->hide();
@@ -218,5 +226,6 @@ void CommitCellCalc(GridForm *w, const std::array<int, 5> &range)
     if (after != before) {
         PushUndo(UndoActCalculation, w);
         g->setText(after);
+        GridEdited(w);
     }
 }

@@ -94,7 +94,7 @@ void PasteTable(GridForm *w)
     g->setRowSel(1);
     g->setColSel(1);
     // The pasted values reach the data set now, so that the results and the other windows follow them at once.
-    w->StoreGrid();
+    CommitGrid(w);
     DataChanged(KindsOf(id), Reload::Now, id, true);
 }
 
@@ -107,6 +107,7 @@ void ClearTable(GridForm *w)
         QStringLiteral("Clear all data from ") + w->windowTitle() + QStringLiteral(" window.    \r\nAre you sure?");
     if (Svc().messageDefault(question, MsgIcon::Question, MsgButtons::OkCancel, 2) != MsgAnswer::Ok) return;
     ClearGrid(w, true);
+    GridEdited(w);
     if (id == IdElements) {
         KeepClearedExpRows(1, d.NumExpRows);
         for (int other : {IdIntensity, IdChart, IdResults, IdModelDraw})
@@ -129,10 +130,9 @@ void ClearTable(GridForm *w)
         for (int other : {IdModelDraw, IdModelRes})
             CloseWindow(other);
         d.NumLayers = 0;
-    } else if (id == IdModelRes) {
-        w->StoreGrid(); // every thickness and coverage becomes empty
     }
-    DataChanged(KindsOf(id), Reload::OnActivate, id);
+    w->StoreGrid(); // the emptied table is what the data set holds now
+    DataChanged(KindsOf(id), Reload::Rebuild, id);
 }
 
 // A selection of whole rows runs from column 1 to the last column, in either direction.
@@ -162,7 +162,6 @@ void InsertRow(GridForm *w)
         }
         InsertExpRow(r);
         LoadIntensityTable();
-        WinState().framework.ExpRowInserted = true;
         d.NumExper = CountIntRows();
         DataChanged(ExpRowKinds, Reload::Now, id, WinState().RefreshFlag);
     } else {
@@ -172,8 +171,9 @@ void InsertRow(GridForm *w)
         }
         InsertElemRow(r);
         LoadElementsTable();
-        WinState().framework.ElemRowInserted = true;
-        DataChanged(ElemRowKinds, Reload::OnActivate, id);
+        // Every table with a column per line takes the new one now: a table still built for the old lines would
+        // show each value under the wrong line.
+        DataChanged(ElemRowKinds, Reload::Rebuild, id, WinState().RefreshFlag);
     }
 }
 
@@ -294,7 +294,7 @@ void CutCells(GridForm *w)
     g->setFillStyle(Grid::FillRepeat);
     g->setText(QString());
     g->setFillStyle(Grid::FillSingle);
-    GridEdited(w);
+    CommitGrid(w);
 }
 
 void PasteCells(GridForm *w)
@@ -312,8 +312,8 @@ void PasteCells(GridForm *w)
         else if (shape == ShapeColumn && sel == ShapeRow)
             text.replace(CR, Tab);
         g->setClip(text);
+        CommitGrid(w);
     }
-    GridEdited(w);
 }
 
 // Line ends made CR, empty lines and blanks at both ends of the text and of every line removed, one CR
@@ -597,7 +597,6 @@ void mdiMain::mnuPopupItem_Click(int index)
         break;
     case PopupItem::Undo:
         DoUndo();
-        GridEdited(w);
         break;
     default:
         break;

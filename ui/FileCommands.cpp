@@ -11,6 +11,7 @@
 #include "platform/core/WindowServices.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
+#include "ui/GridWindows.h"
 #include "ui/MainIds.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
@@ -89,6 +90,9 @@ void mdiMain::OpenDroppedFile(const QString &path)
 int16_t mdiMain::AskSaveChanges()
 {
     DataSet &d = DS();
+    // A cell still being typed is unsaved work too.
+    CommitOpenEdit();
+    StoreOpenGrids();
     if (frmNotes::NotesChanged()) DataChanged(ChNotes);
     if (!d.Modified) return SaveNothing;
     switch (Svc().message(QStringLiteral("Do you want to save your changes?    "), MsgIcon::Exclamation,
@@ -345,6 +349,10 @@ void mdiMain::FileSaveAs()
     d.IsTemplate = asTemplate;
     d.DataFileName = path;
     SplitPath(d.DataFileName, d.DataFolder, MainFileTitle);
+    // What was typed meanwhile reaches the data set first, so that the mark kept after a template save counts it:
+    // the template takes it, the data file does not.
+    StoreOpenGrids();
+    if (frmNotes::NotesChanged()) DataChanged(ChNotes);
     const bool modifiedBefore = d.Modified;
     const QString titleBefore = d.Titles(1);
     const Reported<int16_t> saved = SaveDataFile(path);

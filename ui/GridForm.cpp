@@ -26,7 +26,12 @@ GridForm::GridForm(int windowId, const QString &caption) : WindowId(windowId)
     connect(grdEntry, &Grid::lostFocus, this, [this] { grid_LostFocus(); });
     connect(grdEntry, &Grid::keyDown, this, [this](int &k, int s) { grid_KeyDown(k, s); });
     connect(grdEntry, &Grid::keyPress, this, [this](int &k) { grid_KeyPress(k); });
-    connect(grdEntry, &Grid::leaveCell, this, [this] { grid_LeaveCell(); });
+    // A cell left is a cell committed: what was typed into it reaches the data set, and every window, now.
+    connect(grdEntry, &Grid::leaveCell, this, [this] {
+        if (Reloading) return;
+        grid_LeaveCell();
+        if (Edited) StoreGrid();
+    });
     connect(grdEntry, &Grid::click, this, [this] { grid_Click(); });
     connect(grdEntry, &Grid::dblClick, this, [this] { grid_DblClick(); });
     connect(grdEntry, &Grid::mouseDown, this, [this](int b, int s, int x, int y) { grid_MouseDown(b, s, x, y); });

@@ -43,6 +43,11 @@ class GridForm : public QWidget {
     // RefreshWindows passed this window over (minimized) after the data set changed: its grid no longer shows
     // the data set and is not read back until it has been reloaded.
     bool Stale = false;
+    // The grid holds typing that the data set has not taken yet (a cell typed, emptied, pasted or cycled). Only
+    // then does storing the window write anything: a grid with no typing shows what the data set holds.
+    bool Edited = false;
+    // The window is being reloaded from the data set: the cell moves of the reload are not the user's.
+    bool Reloading = false;
 
     QMdiSubWindow *subWindow() const;
     bool minimized() const;
@@ -56,7 +61,8 @@ class GridForm : public QWidget {
     virtual bool Form_QueryUnload(int mode) { return true; }
     virtual void Form_Unload() {}
     virtual void Form_Resize() {}
-    // RefreshWindows reloads the window from the data set; StoreActiveGrid stores its grid.
+    // RefreshWindows reloads the window from the data set. StoreGrid gives the typing of its grid to the data
+    // set and announces what changed (nothing when the grid holds no typing).
     virtual void RefreshFromData(bool rebuild) {}
     virtual void StoreGrid() {}
 

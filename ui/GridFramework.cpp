@@ -5,6 +5,7 @@
 #include "ui/CellEdit.h"
 
 #include "data/DataSet.h"
+#include "platform/core/Services.h"
 #include "ui/GridForm.h"
 #include "ui/WindowRegistry.h"
 #include "ui/WindowState.h"
@@ -22,6 +23,7 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <cmath>
+#include <functional>
 
 namespace {
 QPointer<QMdiArea> theArea;
@@ -32,38 +34,102 @@ int IdOf(const QWidget *w)
     return Windows::IdOf(w);
 }
 
+void OnActivated(QMdiSubWindow *sw);
+
 // A table window reloads with its table's painting held, so that the table paints once, when it is whole,
 // even where the reload shows a message in between. Only the table is held: it repaints after a reload
-// anyway, where holding the whole window would repaint all of it.
-class PaintHeld {
+// anyway, where holding the whole window would repaint all of it. While it reloads, the cell moves of the
+// reload are no leaving of a cell by the user: nothing is evaluated or stored for them.
+class ReloadGuard {
   public:
-    explicit PaintHeld(QWidget *w)
+    explicit ReloadGuard(QWidget *w)
     {
         if (auto *f = qobject_cast<GridForm *>(w)) {
+            form_ = f;
+            wasReloading_ = f->Reloading;
+            f->Reloading = true;
             grid_ = f->grdEntry;
             if (grid_) grid_->setPaintHeld(true);
         }
     }
-    ~PaintHeld()
+    ~ReloadGuard()
     {
         if (grid_) grid_->setPaintHeld(false);
+        if (form_) form_->Reloading = wasReloading_;
     }
-    Q_DISABLE_COPY(PaintHeld)
+    Q_DISABLE_COPY(ReloadGuard)
+
+  private:
+    QPointer<GridForm> form_;
+    QPointer<Grid> grid_;
+    bool wasReloading_ = false;
+};
+
+// A reload keeps the table's current cell and selection where the user left them: the next key typed goes
+// where the user put it, whatever another window's change reloaded meanwhile.
+class KeptCell {
+  public:
+    explicit KeptCell(QWidget *w)
+    {
+        auto *f = qobject_cast<GridForm *>(w);
+        grid_ = f ? f->grdEntry : nullptr;
+        if (!grid_) return;
+        row_ = grid_->Row();
+        col_ = grid_->Col();
+        rowSel_ = grid_->RowSel();
+        colSel_ = grid_->ColSel();
+    }
+    ~KeptCell()
+    {
+        if (!grid_ || grid_->Rows() == 0 || grid_->Cols() == 0) return;
+        if (grid_->Row() == row_ && grid_->Col() == col_ && grid_->RowSel() == rowSel_ && grid_->ColSel() == colSel_)
+            return;
+        grid_->setCurrentCell(row_, col_);
+        grid_->setRowSel(rowSel_);
+        grid_->setColSel(colSel_);
+    }
+    Q_DISABLE_COPY(KeptCell)
 
   private:
     QPointer<Grid> grid_;
+    int row_ = 0, col_ = 0, rowSel_ = 0, colSel_ = 0;
 };
 
-// Activate runs when another child window becomes the active one, not when the program regains the focus.
-void OnActivated(QMdiSubWindow *sw)
-{
-    if (!sw || !sw->widget() || sw->widget() == lastActivated) return;
-    lastActivated = sw->widget();
-    if (auto *f = qobject_cast<GridForm *>(sw->widget())) {
-        const PaintHeld held(f);
-        f->Form_Activate();
+// The messages of a window reloaded while the user works in another: none is shown then (a box raised in the
+// background takes the keys the user types), and the window shows them when the user next activates it.
+class HeldMessages final : public Services {
+  public:
+    HeldMessages() : inner_(Svc()) { InstallServices(this); }
+    ~HeldMessages() override { InstallServices(&inner_); }
+    Q_DISABLE_COPY(HeldMessages)
+    bool held() const { return held_; }
+
+    MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override
+    {
+        if (buttons != MsgButtons::Ok) return inner_.message(text, icon, buttons, title);
+        held_ = true;
+        return MsgAnswer::Ok;
     }
-}
+    MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton) override
+    {
+        if (buttons != MsgButtons::Ok) return inner_.messageDefault(text, icon, buttons, defaultButton);
+        held_ = true;
+        return MsgAnswer::Ok;
+    }
+    bool showsMessages() const override { return false; }
+    void beep() override {}
+    void refreshStatus() override { inner_.refreshStatus(); }
+    void progress(int step) override { inner_.progress(step); }
+    void yield() override { inner_.yield(); }
+    std::optional<QString> askText(const QString &prompt, const QString &title, const QString &initial) override
+    {
+        return inner_.askText(prompt, title, initial);
+    }
+
+  private:
+    Services &inner_;
+    bool held_ = false;
+};
 
 } // namespace
 
@@ -100,27 +166,48 @@ QMdiArea *ChildArea()
 }
 
 namespace {
-// Reloads an open window that shows the data set, painting it once.
-void ReloadWindow(QWidget *w, int id, bool rebuild)
+// The windows whose messages a background reload held back.
+QList<QPointer<QWidget>> heldBack;
+
+bool TakeHeld(QWidget *w)
 {
-    if (!qobject_cast<GridForm *>(w) && !IsDataWindowId(id)) return;
-    const PaintHeld held(w);
-    Windows::Refresh(id, rebuild);
+    return heldBack.removeAll(QPointer<QWidget>(w)) > 0;
 }
 
-// A table gives its typing to the data set once the keyboard has left it, after the window the user went to
-// was activated: that window missed the change at its activation and takes it now.
-void RefreshActive(Changes what, int from)
+// Reloads an open window that shows the data set, painting it once. A window the user is not in reloads with
+// its messages held back until the user activates it.
+void ReloadWindow(QWidget *w, int id, bool rebuild, bool background = false)
 {
-    static bool busy = false;
-    QWidget *w = ActiveChild();
-    if (busy || !w) return;
-    const int id = IdOf(w);
-    auto *sw = qobject_cast<QMdiSubWindow *>(w->parentWidget());
-    if (id < 0 || id == from || !(ShownKinds(id) & what) || !sw || sw->isMinimized()) return;
-    QScopedValueRollback guard(busy, true);
-    ReloadWindow(w, id, false);
+    if (!qobject_cast<GridForm *>(w) && !IsDataWindowId(id)) return;
+    const ReloadGuard guard(w);
+    const KeptCell kept(w);
+    if (!background) {
+        TakeHeld(w);
+        Windows::Refresh(id, rebuild);
+        return;
+    }
+    const HeldMessages held;
+    Windows::Refresh(id, rebuild);
+    if (held.held() && !heldBack.contains(QPointer<QWidget>(w))) heldBack.append(w);
 }
+
+// Activate runs when another child window becomes the active one, not when the program regains the focus.
+void OnActivated(QMdiSubWindow *sw)
+{
+    if (!sw || !sw->widget() || sw->widget() == lastActivated) return;
+    lastActivated = sw->widget();
+    QWidget *w = sw->widget();
+    const bool held = TakeHeld(w);
+    // Messages held back while the window was reloaded in the background come now: a table window's Activate
+    // reloads what changed since it last showed its messages; any other window reloads in front.
+    if (auto *f = qobject_cast<GridForm *>(w)) {
+        const ReloadGuard guard(f);
+        f->Form_Activate();
+    } else if (held) {
+        ReloadWindow(w, IdOf(w), false);
+    }
+}
+
 } // namespace
 
 void SetChildArea(QMdiArea *area)
@@ -131,16 +218,12 @@ void SetChildArea(QMdiArea *area)
     if (area) QObject::connect(area, &QMdiArea::subWindowActivated, area, &OnActivated);
     // The open windows follow the change path; a replaced data set opens its windows afresh.
     static ChangeSubscription reloads;
-    reloads = area
-                  ? ChangeSubscription(ChAll,
-                                       [](const ChangeNote &n) {
-                                           if (n.replaced) return;
-                                           if (n.reload == Reload::OnActivate)
-                                               RefreshActive(n.what, n.from);
-                                           else
-                                               RefreshWindows(n.reload == Reload::Rebuild, n.keepFocus, n.what, n.from);
-                                       })
-                  : ChangeSubscription();
+    reloads = area ? ChangeSubscription(ChAll,
+                                        [](const ChangeNote &n) {
+                                            if (n.replaced) return;
+                                            RefreshWindows(n.reload == Reload::Rebuild, n.keepFocus, n.what, n.from);
+                                        })
+                   : ChangeSubscription();
 }
 
 bool IsDataWindowId(int id)
@@ -238,11 +321,11 @@ void RefreshWindows(bool rebuild, bool keepFocus, Changes what, int from)
             const int id = IdOf(w);
             if (!(ShownKinds(id) & what) || (!rebuild && id == from)) continue;
             if (sw->isMinimized()) {
-                // Reloaded by its own Activate when restored; until then its grid is not read back.
+                // Reloaded by its own Activate when restored; until then its grid is neither shown nor read back.
                 if (auto *f = qobject_cast<GridForm *>(w)) f->Stale = true;
                 continue;
             }
-            ReloadWindow(w, id, rebuild);
+            ReloadWindow(w, id, rebuild, w != active);
         }
     if (keepFocus && active && theArea)
         if (auto *sw = qobject_cast<QMdiSubWindow *>(active->parentWidget())) {
@@ -293,18 +376,37 @@ Changes ShownKinds(int id)
     }
 }
 
-void GridEdited(const GridForm *w)
+void GridEdited(GridForm *w)
 {
-    if (!w) w = qobject_cast<const GridForm *>(ActiveChild());
-    if (w) DataChanged(KindsOf(w->WindowId), Reload::OnActivate, w->WindowId);
+    if (!w) w = qobject_cast<GridForm *>(ActiveChild());
+    if (w) w->Edited = true;
+}
+
+void AppendTyped(Grid *g, const QString &add)
+{
+    const QString t = g->Text();
+    g->setText((t.trimmed().isEmpty() ? QString() : t) + add);
+}
+
+void CommitGrid(GridForm *w)
+{
+    if (!w) return;
+    w->Edited = true;
+    w->StoreGrid();
+}
+
+bool TakeTyping(GridForm *w, const std::function<void()> &copy, Reload reload)
+{
+    // A grid older than the data set (Stale) or without typing has nothing the data set lacks.
+    if (!w || w->Stale || !w->Edited) return false;
+    w->Edited = false;
+    return AnnounceIfStoredChanged(KindsOf(w->WindowId), copy, reload, w->WindowId);
 }
 
 void StoreActiveGrid()
 {
     CommitOpenEdit(); // a text that is no number stays in its open editor
-    QWidget *w = ActiveChild();
-    // Nothing is typed into the Layer Thickness table: its grid only mirrors the results.
-    if (auto *f = qobject_cast<GridForm *>(w); f && f->WindowId != IdModelRes) f->StoreGrid();
+    if (auto *f = qobject_cast<GridForm *>(ActiveChild())) f->StoreGrid();
 }
 
 void UnloadChildren()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "data/Changes.h"
 #include "ui/MainIds.h"
@@ -14,6 +15,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
 class GridForm;
+class Grid;
 
 // The main window's client area for the child windows; tests may set their own.
 QMdiArea *ChildArea();
@@ -42,12 +44,22 @@ Changes KindsOf(int id);
 // The kinds of data a window shows: a change of one of them reloads it. Everything for a window of results (the
 // results follow from almost all of the data set) and for one not listed.
 Changes ShownKinds(int id);
-// A cell of the window's table was typed, cleared, pasted or cycled: the window shows it already, the data set
-// takes it when the grid is stored. nullptr: the active table window.
-void GridEdited(const GridForm *w);
+// A cell of the window's table was typed, emptied or cycled: the window shows it, and the data set takes it when
+// the cell is committed (left, the grid left, a command run). nullptr: the active table window.
+void GridEdited(GridForm *w);
+// Typed text goes after the current cell's text (typing adds to a filled cell); a cell that shows a blank for an
+// empty value counts as empty.
+void AppendTyped(Grid *g, const QString &add);
+// Cells of the window's table were changed as a whole (pasted, cut, undone): the data set takes them now.
+void CommitGrid(GridForm *w);
+// A window's store: runs copy (the grid into the data set) when the grid holds typing the data set has not taken,
+// and announces the window's kinds when stored data changed; every other window reloads now. False when nothing
+// was taken or nothing changed.
+bool TakeTyping(GridForm *w, const std::function<void()> &copy, Reload reload = Reload::Now);
 // A click into a child window whose Activate has not run yet runs it first: the reload of Activate then
 // comes before the click's cell, never after it (the activation of a program's window can come late).
 void ActivateBeforeInput(QWidget *child);
+// Commits the active table window's typing (and an open floating editor) before a command runs.
 void StoreActiveGrid();
 void UnloadChildren();
 // The closing of every child window that a new data set (InitData) asks for.

@@ -63,5 +63,5 @@ void mdiMain::mnuToolsModel_Click(int index)
     default:
         return;
     }
-    DataChanged(ChModel | ChModelIMFPs | ChElements, Reload::OnActivate, id);
+    DataChanged(ChModel | ChModelIMFPs | ChElements, Reload::Now, id);
 }

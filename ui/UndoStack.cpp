@@ -247,12 +247,15 @@ void ApplyUndo(int i)
     g->setColSel(s.ColSel);
     g->setClip(s.Clip);
     PutCellValues(g, s);
+    GridEdited(w); // the restored cells reach the data set below, like any change of the table
     if (s.Action == UndoActClearTable) RestoreCleared(w, s);
     if (s.Action == UndoActIslandCalc && d.NumLayers > s.NumLayers)
         // The coverage landed in a layer column that the model gained since.
         MoveCell(g, s.Row, d.NumLabelCols + s.NumLayers + 1, d.NumLabelCols + d.NumLayers + 1);
-    if (s.Action == UndoActLayerCalc || s.Action == UndoActIslandCalc || s.Action == UndoActSimulation)
-        StoreLayerThickness();
+    const bool layerRow =
+        s.Action == UndoActLayerCalc || s.Action == UndoActIslandCalc || s.Action == UndoActSimulation;
+    if (layerRow) StoreLayerThickness();
+    if (!layerRow || w->WindowId != IdModelRes) w->StoreGrid(); // the Layer Thickness table was stored just above
 }
 
 void UndoBlocked(int i)

@@ -61,10 +61,8 @@ struct MainState {
 
 // Flags of the grid window framework.
 struct FrameworkFlags {
-    bool SkipResize = false;      // a window is sized by code: its next Resize keeps the grid as fitted
-    bool ElemRowInserted = false; // Insert Row added an element row in the Elements window
-    bool ExpRowInserted = false;  // Insert Row added an experiment row in the Intensity window
-    bool Discarding = false;      // windows close for a new data set: no read-back, no checks, no questions
+    bool SkipResize = false; // a window is sized by code: its next Resize keeps the grid as fitted
+    bool Discarding = false; // windows close for a new data set: no read-back, no checks, no questions
 };
 
 struct WindowState {

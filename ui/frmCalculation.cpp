@@ -48,6 +48,7 @@ class ProgressToBar final : public Services {
     {
         return inner_.messageDefault(text, icon, buttons, defaultButton);
     }
+    bool showsMessages() const override { return inner_.showsMessages(); }
     void beep() override { inner_.beep(); }
     void refreshStatus() override { inner_.refreshStatus(); }
     // step: percent of the seven stages of the fit, -1 when it ends.
@@ -136,6 +137,8 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     CurLayer = 0;
     EntryOn = true;
     OldModified = d.Modified;
+    OldBaseElem = d.BaseElem;
+    OldFitOmit = d.FitOmit;
 }
 
 frmCalculation::~frmCalculation()
@@ -404,7 +407,6 @@ void frmCalculation::grid_DblClick()
     if (MouseCol == NameCol) {
         if (d.Result(d.SelExp, k) > 0 && d.BaseElem != k) {
             d.BaseElem = static_cast<int16_t>(k);
-            OptionsChanged = true;
             Refill();
         }
         Refocus = false;
@@ -423,8 +425,6 @@ void frmCalculation::grid_DblClick()
             d.FitOmit(k) = 0;
             g->setTextMatrix(k, 0, QString::number(k));
             d.FitReady = wasReady;
-        } else {
-            OptionsChanged = true;
         }
         cmdCalc[2]->setVisible(d.FitReady);
         Refocus = false;
@@ -577,10 +577,15 @@ void frmCalculation::Unload()
         WinState().main.CalcWinTop = static_cast<int32_t>(std::lround(at.y() * Grid::twipsPerPixelY()));
         WinState().main.CalcWinLeft = static_cast<int32_t>(std::lround(at.x() * Grid::twipsPerPixelX()));
     }
-    if (calc_.ThickChanged) DataChanged(ChThickness, Reload::OnActivate, IdCalculation);
-    if (OptionsChanged) DataChanged(ChModel, Reload::OnActivate, IdCalculation);
+    // The omit marks are kept in the data file, the base line is not: only the marks are unsaved work.
+    bool omitChanged = false;
+    for (int e = 1; e <= MaxElem; ++e)
+        omitChanged = omitChanged || d.FitOmit(e) != OldFitOmit(e);
+    if (calc_.ThickChanged) DataChanged(ChThickness, Reload::Now, IdCalculation);
+    if (omitChanged) DataChanged(ChModel, Reload::Now, IdCalculation);
+    if (d.BaseElem != OldBaseElem) DataChanged(ChResultView, Reload::Now, IdCalculation);
     LoadModelResTable();
-    // Cancel puts the unsaved mark back to what it was unless thicknesses or fit options were stored.
-    d.Modified = calc_.ThickChanged || OldModified || OptionsChanged;
+    // Cancel puts the unsaved mark back to what it was unless thicknesses or omit marks were stored.
+    d.Modified = calc_.ThickChanged || OldModified || omitChanged;
     Windows::Closed(this);
 }

@@ -65,8 +65,10 @@ class frmCalculation : public QDialog {
     bool Refocus = false;
     int CurLayer = 0;
     bool OldModified = false;
-    bool OptionsChanged = false; // basis or omit marks changed
-    LayerCalcState calc_;        // the workbench's state, from opening to closing
+    // The base line and the omit marks as the window found them: only a real change of them is announced.
+    int16_t OldBaseElem = 0;
+    Vec<int16_t, MaxElem> OldFitOmit;
+    LayerCalcState calc_; // the workbench's state, from opening to closing
     bool unloaded_ = false;
     bool activated_ = false;
 };

@@ -106,15 +106,9 @@ void frmElements::StoreGrid()
 
 void frmElements::grid_LostFocus()
 {
-    if (MainWindow::WizardChecked()) return;
     ShowKE(false);
     CommitCellCalc(this, EntryRange);
     ReadElementsTable();
-    // Insert Row announced its change; the other tables take the new column once the grid is left.
-    if (WinState().framework.ElemRowInserted) {
-        RefreshWindows(true, WinState().RefreshFlag);
-        WinState().framework.ElemRowInserted = false;
-    }
 }
 
 void frmElements::grid_KeyDown(int &keyCode, int shift)
@@ -127,7 +121,7 @@ void frmElements::grid_KeyPress(int &keyAscii)
 {
     if (grdEntry->Col() < grdEntry->FixedCols()) return; // the row header of a dragged row takes no typing
     const QString add = FilterKey(keyAscii, grdEntry->Col() >= ColBE);
-    if (!add.isEmpty()) grdEntry->setText(grdEntry->Text() + add);
+    if (!add.isEmpty()) AppendTyped(grdEntry, add);
 }
 
 void frmElements::grid_LeaveCell()
@@ -256,8 +250,9 @@ void ReadElementRows()
     for (; r <= MaxElem; ++r) {
         d.ElemSym(r) = NormSymbol(g->TextMatrix(r, ColSym));
         d.LineName(r) = NormLine(g->TextMatrix(r, ColLine));
-        g->setTextMatrix(r, ColSym, d.ElemSym(r).str());
-        g->setTextMatrix(r, ColLine, d.LineName(r).str());
+        // Shown as a load shows them.
+        g->setTextMatrix(r, ColSym, d.ElemSym(r).trimmed());
+        g->setTextMatrix(r, ColLine, d.LineName(r).trimmed());
         if (d.ElemSym(r).isBlank() && d.LineName(r).isBlank())
             ++blanks;
         else
@@ -297,13 +292,17 @@ static void CopyElementsTable()
 
 void ReadElementsTable()
 {
+    frmElements *w = Window();
+    // A grid without typing shows what the data set holds: there is nothing to take.
+    if (!w || w->Stale || !w->Edited) return;
+    w->Edited = false;
     const QByteArray before = StoredImage();
     CopyElementsTable();
     if (StoredImage() == before) return;
     const DataSet &d = DS();
     // A new element count changes the columns of the other tables.
     const bool counted = d.NumElem != OldNumElem && d.NumElem > 0;
-    DataChanged(ChElements, counted ? Reload::Rebuild : Reload::OnActivate, IdElements, WinState().RefreshFlag);
+    DataChanged(ChElements, counted ? Reload::Rebuild : Reload::Now, IdElements, WinState().RefreshFlag);
 }
 
 void LibraryLookup()

@@ -177,7 +177,7 @@ void frmIMFPs::grid_KeyPress(int &keyAscii)
         if (!result.isEmpty()) g->setText(result);
     } else {
         const QString add = FilterKey(keyAscii, true);
-        if (!add.isEmpty()) g->setText(g->Text() + add);
+        if (!add.isEmpty()) AppendTyped(g, add);
         if (keyAscii == 0) return;
     }
     GridEdited(this);
@@ -263,5 +263,5 @@ static void CopyIMFPTable()
 
 void ReadIMFPTable()
 {
-    AnnounceIfStoredChanged(KindsOf(IdIMFPs), CopyIMFPTable, Reload::OnActivate, IdIMFPs);
+    TakeTyping(Window(), CopyIMFPTable);
 }

@@ -13,7 +13,8 @@ class frmIMFPs : public GridForm {
     bool Form_QueryUnload(int mode) override;
     void Form_Unload() override;
     void Form_Resize() override;
-    void RefreshFromData(bool rebuild) override { LoadTable(rebuild); }
+    // Built anew every time, as at every activation: the line names in its header follow the Elements window.
+    void RefreshFromData(bool) override { LoadTable(true); }
     void StoreGrid() override;
 
     void LoadTable(bool rebuild = false);

@@ -85,11 +85,6 @@ void frmIntensity::grid_LostFocus()
 {
     CommitCellCalc(this, EntryRange);
     ReadIntensityTable();
-    // Insert Row announced its change; the other tables take the new row's layout once the grid is left.
-    if (WinState().framework.ExpRowInserted) {
-        RefreshWindows(true, WinState().RefreshFlag);
-        WinState().framework.ExpRowInserted = false;
-    }
 }
 
 void frmIntensity::grid_KeyDown(int &keyCode, int shift)
@@ -104,7 +99,7 @@ void frmIntensity::grid_KeyPress(int &keyAscii)
     const int c = grdEntry->Col();
     const bool numeric = c > d.NumLabelCols || (c >= 1 && d.LabelNum(c));
     const QString add = FilterKey(keyAscii, numeric);
-    if (!add.isEmpty()) grdEntry->setText(grdEntry->Text() + add);
+    if (!add.isEmpty()) AppendTyped(grdEntry, add);
 }
 
 void frmIntensity::grid_LeaveCell()
@@ -167,5 +162,5 @@ static void CopyIntensityTable()
 
 void ReadIntensityTable()
 {
-    AnnounceIfStoredChanged(KindsOf(IdIntensity), CopyIntensityTable, Reload::OnActivate, IdIntensity);
+    TakeTyping(Window(), CopyIntensityTable);
 }

@@ -160,7 +160,7 @@ void frmModIMFPs::grid_KeyPress(int &keyAscii)
         GridEdited(this);
     } else if (named && r >= RowMolW && r <= RowValElec) {
         const QString add = FilterKey(keyAscii, true);
-        if (!add.isEmpty()) g->setText(g->Text() + add);
+        if (!add.isEmpty()) AppendTyped(g, add);
         GridEdited(this);
     } else {
         Svc().beep();
@@ -236,5 +236,5 @@ static void CopyModIMFPTable()
 
 void ReadModIMFPTable()
 {
-    AnnounceIfStoredChanged(KindsOf(IdModIMFPs), CopyModIMFPTable, Reload::OnActivate, IdModIMFPs);
+    TakeTyping(Window(), CopyModIMFPTable);
 }

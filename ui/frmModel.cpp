@@ -317,7 +317,7 @@ static void CopyModelTable()
 
 void ReadModelTable()
 {
-    AnnounceIfStoredChanged(KindsOf(IdModel), CopyModelTable, Reload::OnActivate, IdModel);
+    TakeTyping(Window(), CopyModelTable);
 }
 
 void frmModel::grid_LostFocus()
@@ -376,7 +376,7 @@ void frmModel::grid_KeyPress(int &keyAscii)
             Svc().beep();
     } else if (r > i + 2 && c <= 7) {
         const QString add = FilterKey(keyAscii, true);
-        if (!add.isEmpty()) g->setText(g->Text() + add);
+        if (!add.isEmpty()) AppendTyped(g, add);
     } else if (r == 1 && c <= 7) {
         // Names are 12 characters: typing past them would be cut away unseen on storing.
         if (g->Text().size() >= MaxNameChars)

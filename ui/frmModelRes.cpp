@@ -11,6 +11,7 @@
 #include "engine/ModelSystem.h"
 #include "engine/StructMod.h"
 #include "engine/TransCalc.h"
+#include "platform/core/Services.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
@@ -41,15 +42,7 @@ void RunLayerCalculation()
 
 void (*OpenLayerCalculation)() = &RunLayerCalculation;
 
-frmModelRes::frmModelRes() : GridForm(IdModelRes, QStringLiteral("Layer Thickness"))
-{
-    // The layer names and the layout follow the Model window at once, unless this window is the one taking over.
-    modelChanges_ = ChangeSubscription(ChModel, [this](const ChangeNote &n) {
-        if (n.replaced || n.from == IdModelRes || ActiveChild() == this || minimized() || !isVisible()) return;
-        SetupModelRes();
-        if (DS().NumLayers > 0) LoadModelResTable();
-    });
-}
+frmModelRes::frmModelRes() : GridForm(IdModelRes, QStringLiteral("Layer Thickness")) {}
 
 void frmModelRes::Form_Load()
 {
@@ -100,10 +93,11 @@ void frmModelRes::StoreGrid()
     ReadModelResTable();
 }
 
-void frmModelRes::RefreshFromData(bool rebuild)
+void frmModelRes::RefreshFromData(bool)
 {
     DS().NeedCalc = true;
-    LoadTable(rebuild);
+    // Built anew every time: the layer names in its header and its columns follow the Model window.
+    LoadTable(true);
 }
 
 void frmModelRes::LoadTable(bool rebuild)
@@ -160,8 +154,11 @@ void LoadModelResTable()
     frmModelRes *w = Window();
     if (!w) return;
     DataSet &d = DS();
-    w->filled = true;
-    w->filledAt = LastChange(ModelResKinds);
+    // Filled in the background, its messages were held back: the next activation fills it again to show them.
+    if (Svc().showsMessages()) {
+        w->filled = true;
+        w->filledAt = LastChange(ModelResKinds);
+    }
     ClearGrid(w, false);
     PutLabelCols(w, 2, d.NumExper);
     const int C = d.NumLabelCols, L = d.NumLayers;
@@ -201,7 +198,7 @@ static void CopyModelResTable()
 
 void ReadModelResTable()
 {
-    AnnounceIfStoredChanged(KindsOf(IdModelRes), CopyModelResTable, Reload::OnActivate, IdModelRes);
+    TakeTyping(Window(), CopyModelResTable);
 }
 
 bool frmModelRes::WholeRowSelected(int &x) const
@@ -248,7 +245,10 @@ void frmModelRes::grid_DblClick()
         int count = 0;
         for (int m = 1; m <= MaxLabels; ++m)
             if (d.LabelVis(m) == 1 && ++count == c) {
-                d.ChartAxis = static_cast<int16_t>(m);
+                if (d.ChartAxis != m) {
+                    d.ChartAxis = static_cast<int16_t>(m);
+                    DataChanged(ChLabels, Reload::Now, IdModelRes); // the data file keeps the chart's axis
+                }
                 break;
             }
         RedrawChart();

@@ -24,8 +24,8 @@ class frmModelRes : public GridForm {
     // True when the selection is one whole experiment row (a click on its row header); x its experiment.
     bool WholeRowSelected(int &x) const;
 
-    // The last change the table was filled after; an activation refills only when a later change touched what
-    // it shows, so that the Oxide-Layer check messages come once per change.
+    // The last change the table was filled after with its messages shown; an activation refills only when a later
+    // change touched what it shows, so that the Oxide-Layer check messages come once per change, and come.
     bool filled = false;
     uint64_t filledAt = 0;
 
@@ -36,7 +36,6 @@ class frmModelRes : public GridForm {
 
   private:
     void RedrawChart();
-    ChangeSubscription modelChanges_;
 };
 
 // Fills the open window's grid from the data set, and reads it back into ThickRes/CoverRes.

@@ -403,7 +403,10 @@ bool frmNotes::StoreForSave()
     frmNotes *w = frmNotes::NotesWindow();
     if (!w) return true;
     if (DS().ExampleOpen && !w->Edited()) return true;
-    return w->NotesToData();
+    const bool changed = NotesChanged();
+    if (!w->NotesToData()) return false;
+    if (changed) DataChanged(ChNotes);
+    return true;
 }
 
 void frmNotes::CloseForNewData()

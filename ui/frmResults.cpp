@@ -29,6 +29,8 @@
 #include <functional>
 
 namespace {
+// The changes that can bring other check messages; a new result type, scale or omit mark shows new texts anyway.
+constexpr Changes ResultMessageKinds = ChAffectsResults & ~ChResultView;
 constexpr int BarTwips = 405; // the grid starts below the bar
 constexpr int MinWidthTwips = 5400, MinHeightTwips = 1600;
 
@@ -217,8 +219,8 @@ void frmResults::LoadResultsTable()
         return;
     }
     {
-        // Every activation and result-type change recomputes: the check messages show once per state of the data.
-        CheckMessagesOnce once(IdResults, &HomogenInputKey);
+        // Every activation and result-type change recomputes: the check messages show once per change of the data.
+        CheckMessagesOnce once(IdResults, [] { return LastChange(ResultMessageKinds); });
         ReportResults(CalcResults(d.ResType));
     }
     if (d.NumElemCalc < 1) {
@@ -313,15 +315,20 @@ void frmResults::grid_DblClick()
         }
         LoadResultsTable();
         FitResultCols();
+        DataChanged(ChResultView, Reload::Now, IdResults);
     } else if (r == 0 && c >= 1 && c <= L) {
         int count = 0;
         for (int m = 1; m <= MaxLabels; ++m)
             if (d.LabelVis(m) == 1 && ++count == c) {
-                d.ChartAxis = static_cast<int16_t>(m);
+                if (d.ChartAxis != m) {
+                    d.ChartAxis = static_cast<int16_t>(m);
+                    DataChanged(ChLabels, Reload::Now, IdResults); // the data file keeps the chart's axis
+                }
                 break;
             }
     } else if (c == 0 && r >= 1 && r <= d.NumExper) {
         ToggleExpOmit(r, this);
+        DataChanged(ChResultView, Reload::Now, IdResults);
     }
     RedrawChart();
 }
@@ -383,16 +390,16 @@ void ResPopupCmd(GridForm *w, int command)
         if (k > MaxElem) break;
         d.OmitElem(k) = !d.OmitElem(k);
         if (k == d.CarbonIdx) d.OmitManual = !d.OmitManual;
-        DataChanged(ChResultView, Reload::OnActivate, w->WindowId);
+        DataChanged(ChResultView, Reload::Now, w->WindowId);
         reload(false);
         return;
     case ResultItem::Visible:
         if (WinState().ui.PopupContext == 1) {
             if (k <= MaxElem) d.ChartShow(k) = !d.ChartShow(k);
-            DataChanged(ChChartView, Reload::OnActivate, w->WindowId);
+            DataChanged(ChChartView, Reload::Now, w->WindowId);
         } else {
             ToggleExpOmit(w->grdEntry->Row(), w);
-            DataChanged(ChResultView, Reload::OnActivate, w->WindowId);
+            DataChanged(ChResultView, Reload::Now, w->WindowId);
         }
         return;
     case ResultItem::ResetAll:
@@ -406,7 +413,7 @@ void ResPopupCmd(GridForm *w, int command)
             for (int x = 1; x <= MaxExp; ++x)
                 d.ExpOmit(x) = false;
         }
-        DataChanged(ChResultView, Reload::OnActivate, w->WindowId);
+        DataChanged(ChResultView, Reload::Now, w->WindowId);
         reload(true);
         return;
     default:

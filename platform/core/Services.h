@@ -23,6 +23,9 @@ class Services {
         (void)defaultButton;
         return message(text, icon, buttons);
     }
+    // False while plain messages are held back rather than shown (a window reloaded in the background): a
+    // memory of messages shown must not count them.
+    virtual bool showsMessages() const { return true; }
     virtual void beep() = 0;
     // Repaints the error panel of the status bar.
     virtual void refreshStatus() = 0;

@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "engine/CheckOnce.h"
@@ -12,7 +13,7 @@ TEST(CheckOnce, PlainMessagesOncePerDataStateQuestionsAlways)
     ForgetShownMessages(5);
     ForgetShownMessages(6);
     auto run = [](int channel) {
-        CheckMessagesOnce once(channel, &HomogenInputKey);
+        CheckMessagesOnce once(channel, [] { return LastChange(ChAffectsResults); });
         Svc().message(QStringLiteral("Results error(s):"), MsgIcon::Exclamation);
         Svc().message(QStringLiteral("Overwrite?"), MsgIcon::Question, MsgButtons::OkCancel);
     };
@@ -23,10 +24,46 @@ TEST(CheckOnce, PlainMessagesOncePerDataStateQuestionsAlways)
     EXPECT_EQ(svc.messages.size(), 5u);
     DS().NumElem = 1;
     DS().Intensity(1, 1) = 10.0f;
+    DataChanged(ChIntensities);
     run(5); // the data changed
     EXPECT_EQ(svc.messages.size(), 7u);
     ForgetShownMessages(5); // the window opened anew
     run(5);
     EXPECT_EQ(svc.messages.size(), 9u);
     EXPECT_EQ(&Svc(), static_cast<Services *>(&svc)); // the gate is gone with its scope
+}
+
+// Messages held back (a window reloaded while the user works in another) do not count as shown: they come when
+// the window is next loaded in front.
+TEST(CheckOnce, HeldMessagesAreNotCountedAsShown)
+{
+    class Holding final : public Services {
+      public:
+        explicit Holding(Services &inner) : inner_(inner) { InstallServices(this); }
+        ~Holding() override { InstallServices(&inner_); }
+        MsgAnswer message(const QString &, MsgIcon, MsgButtons, const QString &) override { return MsgAnswer::Ok; }
+        bool showsMessages() const override { return false; }
+        void beep() override {}
+        void refreshStatus() override {}
+        void progress(int) override {}
+        void yield() override {}
+        std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
+
+      private:
+        Services &inner_;
+    };
+    ScriptedServices svc;
+    InitData();
+    ForgetShownMessages(7);
+    auto run = [] {
+        CheckMessagesOnce once(7, [] { return LastChange(ChAffectsResults); });
+        Svc().message(QStringLiteral("Results error(s):"), MsgIcon::Exclamation);
+    };
+    {
+        Holding hold(Svc());
+        run();
+    }
+    EXPECT_TRUE(svc.messages.empty());
+    run();
+    EXPECT_EQ(svc.messages.size(), 1u);
 }

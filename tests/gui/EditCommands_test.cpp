@@ -161,9 +161,11 @@ TEST_F(EditFixture, CopyTableOfTheElementsWindow)
     GridForm *el = FindGridForm(IdElements);
     el->grdEntry->setFocus();
     el->grdEntry->setTextMatrix(3, 1, QStringLiteral("Si"));
+    GridEdited(el);
     QTest::keyClick(el->grdEntry, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Clipboard(), header + "\r\n" + al + "\r\n" + o + "\r\nSi\t\t\t\t\t\t\t0\t0\r\n");
     el->grdEntry->setTextMatrix(3, 1, QString());
+    GridEdited(el);
     main->copytoItem(CopytoItem::Ascii)->trigger();
     EXPECT_EQ(Clipboard(), header + "\r\n" + al + "\r\n" + o + "\r\n");
     main->mnuCopyto_Click(CopytoItem::MsWord);
@@ -390,13 +392,13 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
     EXPECT_EQ(g->TextMatrix(5, 2), QStringLiteral("1,5 2,5"));
     EXPECT_EQ(g->TextMatrix(5, 3), QString());
 
-    // Without text on the clipboard nothing is pasted, yet the data count as changed.
+    // Without text on the clipboard nothing is pasted, and nothing counts as changed.
     QGuiApplication::clipboard()->clear();
     const size_t steps = undo.size();
     d.Modified = false;
     main->mnuPopupItem_Click(PopupItem::PasteCells);
     EXPECT_EQ(undo.size(), steps);
-    EXPECT_TRUE(d.Modified);
+    EXPECT_FALSE(d.Modified);
     EXPECT_EQ(g->TextMatrix(5, 2), QStringLiteral("1,5 2,5"));
 }
 
@@ -534,10 +536,7 @@ TEST_F(EditFixture, AChangeReloadsTheWindowsThatShowIt)
         {"labels", ChLabels, Reload::Now, -1, false, true, true},
         {"parameters", ChParameters, Reload::Now, -1, true, true, true},
         {"a rebuild from the Composition window", ChLabels, Reload::Rebuild, IdResults, false, true, true},
-        // The others reload when activated; the active window (the Composition window, opened last) was
-        // activated before the change and takes it now, unless it made it.
-        {"when activated", ChAll, Reload::OnActivate, -1, false, false, true},
-        {"typed into the active window", ChLabels, Reload::OnActivate, IdResults, false, false, false},
+        {"everything", ChAll, Reload::Now, -1, true, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

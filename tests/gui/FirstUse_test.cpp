@@ -124,6 +124,7 @@ TEST_F(FirstUse, TypedKeysLandInTheChosenGrid)
         TypeAtFocus(QString::fromLatin1(road.typed));
         EXPECT_EQ(QApplication::focusWidget(), w->grdEntry);
         EXPECT_EQ(w->grdEntry->Text(), QString::fromLatin1(road.typed));
+        StoreActiveGrid(); // committed, as leaving the cell or running a command does
         EXPECT_TRUE(DS().Modified);
     }
 }
@@ -510,7 +511,7 @@ TEST_F(FirstUse, CheckMessagesShowOncePerChangeOfTheData)
 
     // A change of the data shows them again, once.
     d.Intensity(1, 1) = 500.0f;
-    RefreshWindows(true, false);
+    DataChanged(ChIntensities, Reload::Rebuild);
     activate(windows[0]);
     activate(res);
     ASSERT_EQ(svc.messages.size(), shown + composition.size());

@@ -299,6 +299,7 @@ TEST_F(WindowsFixture, LibraryLookupFillsTheSelectedRowsOrAll)
         g->setTextMatrix(r, 1, QString::fromLatin1(rows[r - 1][0]));
         g->setTextMatrix(r, 2, QString::fromLatin1(rows[r - 1][1]));
     }
+    GridEdited(el); // typed
     // Row 2 selected across all data columns: only row 2 is looked up.
     g->mouseDownInput(Grid::LeftButton, 0, 2, 0);
     main->toolsItem(ToolsItem::LibraryLookup)->trigger();
@@ -521,6 +522,7 @@ TEST_F(WindowsFixture, ReadBackFollowsTheLayoutTheGridWasBuiltWith)
                 for (int c = 1; c <= 9; ++c)
                     g->setTextMatrix(r, c, QString());
         }
+        GridEdited(el);
         ReadElementsTable();
         ASSERT_EQ(d.NumElem, addLine ? 3 : 0);
         UpperWindows().storeGrids(); // what File/Save does first
@@ -752,6 +754,7 @@ TEST_F(WindowsFixture, ReloadAfterLeavingAGridKeepsTheWindowTheUserWentTo)
     QApplication::processEvents();
     el->grdEntry->setTextMatrix(4, 1, QStringLiteral("Na"));
     el->grdEntry->setTextMatrix(4, 2, QStringLiteral("1s"));
+    GridEdited(el);                                // typed
     res->grdEntry->setFocus(Qt::MouseFocusReason); // a click into the other window: focus first, then activation
     QApplication::processEvents();
     EXPECT_EQ(DS().NumElem, 4);

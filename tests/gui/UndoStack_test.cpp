@@ -8,6 +8,7 @@
 #include "ui/CellEdit.h"
 #include "ui/GridFill.h"
 #include "ui/GridForm.h"
+#include "ui/GridFramework.h"
 #include "ui/MenuItems.h"
 #include "ui/RowManipulation.h"
 #include "ui/UndoStack.h"
@@ -498,6 +499,7 @@ TEST_F(UndoFixture, RowDragCarriesValuesTypedIntoTheTable)
     ASSERT_TRUE(in);
     const int c = d.NumLabelCols + 2;
     in->grdEntry->setTextMatrix(1, c, QStringLiteral("77")); // typed, not stored yet
+    GridEdited(in);
     DragExpRow(1, 3);
     EXPECT_EQ(d.Intensity(3, 2), 77);
     EXPECT_EQ(d.ExpLabel(3, 2).trimmed(), QStringLiteral("step 1"));

@@ -63,7 +63,7 @@ TEST(WindowState, EachMainWindowStartsWithItsOwnState)
         WindowState &w = WinState();
         EXPECT_EQ(&w, &main->state());
         EXPECT_FALSE(w.framework.SkipResize);
-        w.framework = {true, true, true, true};
+        w.framework = {true, true};
         w.ui.MenuBusy = true;
         w.ui.SplitExp = 3;
         w.main.CalcWinTop = 500;
@@ -74,8 +74,6 @@ TEST(WindowState, EachMainWindowStartsWithItsOwnState)
     WiredMain main = MakeWiredMain();
     const WindowState &w = WinState();
     EXPECT_FALSE(w.framework.SkipResize);
-    EXPECT_FALSE(w.framework.ElemRowInserted);
-    EXPECT_FALSE(w.framework.ExpRowInserted);
     EXPECT_FALSE(w.framework.Discarding);
     EXPECT_FALSE(w.ui.MenuBusy);
     EXPECT_EQ(w.ui.SplitExp, 0);
@@ -87,11 +85,11 @@ TEST(WindowState, EachMainWindowStartsWithItsOwnState)
 // Tests without a main window work on the spare state; each test starts with it fresh.
 TEST(WindowState, SpareStateIsFreshForEachTest_Sets)
 {
-    WinState().framework.ExpRowInserted = true;
+    WinState().framework.Discarding = true;
     WinState().ui.MenuBusy = true;
 }
 TEST(WindowState, SpareStateIsFreshForEachTest_Finds)
 {
-    EXPECT_FALSE(WinState().framework.ExpRowInserted);
+    EXPECT_FALSE(WinState().framework.Discarding);
     EXPECT_FALSE(WinState().ui.MenuBusy);
 }

@@ -195,12 +195,12 @@ TEST_F(CalcFixture, OmitRefusedWhenTheSystemWouldBeIllDefined)
     EXPECT_EQ(g->toolTip(), QStringLiteral("Change omit"));
     g->mouseMoveInput(0, 0, 2, 1);
     EXPECT_EQ(g->toolTip(), QStringLiteral("Select basis"));
-    // Basis by double click on a measured line's name; the change is a change of the data set.
+    // Basis by double click on a measured line's name; the data file does not keep it: nothing is unsaved.
     DblClick(g, 2, 1);
     EXPECT_EQ(DS().BaseElem, 2);
     EXPECT_EQ(cell(2, 2), QStringLiteral("1.000"));
     w->cmdCalc[1]->click();
-    EXPECT_TRUE(DS().Modified);
+    EXPECT_FALSE(DS().Modified);
 }
 
 TEST_F(CalcFixture, StoringRules)

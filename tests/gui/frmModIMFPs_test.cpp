@@ -1,6 +1,7 @@
 #include "data/DataSet.h"
 #include "platform/core/NumFormat.h"
 #include "support/gui/GridWindowsFixture.h"
+#include "ui/GridFramework.h"
 #include "ui/ModelWindows.h"
 #include "ui/frmModIMFPs.h"
 
@@ -87,6 +88,7 @@ TEST_F(ModIMFPFixture, ColumnsByLayerAndReadBack)
     g->setTextMatrix(2, 6, QStringLiteral("Element"));
     g->setTextMatrix(6, 2, QStringLiteral("4"));
     g->setTextMatrix(1, 2, QStringLiteral("renamed"));
+    GridEdited(FindGridForm(IdModIMFPs)); // typed
     ReadModIMFPTable();
     EXPECT_EQ(d.LayerBandgap(1), -1.0f) << "an emptied band gap is not given";
     EXPECT_EQ(d.LayerBandgap(2), 0.0f);

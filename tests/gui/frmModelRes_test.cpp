@@ -2,6 +2,7 @@
 #include "data/Slots.h"
 #include "support/gui/LayerModelFixture.h"
 #include "ui/CellEdit.h"
+#include "ui/GridFramework.h"
 #include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"
 #include "ui/WindowState.h"
@@ -119,6 +120,7 @@ TEST_F(ModelResFixture, ThicknessesByExperimentAndAngleDependentSets)
     d.AngleDep = false;
     w->LoadTable(true);
     ClearGrid(w, false);
+    GridEdited(w);
     ReadModelResTable();
     EXPECT_EQ(d.ThickRes(1, 1), -1.0f);
     EXPECT_EQ(d.ThickRes(2, 1), -1.0f);
@@ -171,7 +173,7 @@ TEST_F(ModelResFixture, OxideLayerChecksShowOncePerChange)
     w->Form_Activate();
     EXPECT_EQ(reports(), 1);
     d.LayerName(1) = "Carbon";
-    DataChanged(ChModel, Reload::OnActivate, IdModel);
+    DataChanged(ChModel, Reload::Now, IdModel);
     w->Form_Activate();
     EXPECT_EQ(reports(), 2);
     // Every input of the oxide thickness brings a refill with its checks, once.
@@ -208,6 +210,7 @@ TEST_F(ModelResFixture, ModelChangesReachTheTableWhenTheModelGridLosesTheFocus)
     GridForm *model = FindGridForm(IdModel);
     ASSERT_NE(model, nullptr);
     model->grdEntry->setTextMatrix(1, ModelCol(1), QStringLiteral("Carbon"));
+    GridEdited(model); // typed
     model->grdEntry->focusInput(true);
     model->grdEntry->focusInput(false);
     EXPECT_EQ(res->grdEntry->TextMatrix(1, 1), QStringLiteral("Carbon"));

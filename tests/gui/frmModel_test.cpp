@@ -2,6 +2,7 @@
 #include "engine/StructMod.h"
 #include "support/QuantData.h"
 #include "support/gui/GridWindowsFixture.h"
+#include "ui/GridFramework.h"
 #include "ui/ModelWindows.h"
 #include "ui/WindowRegistry.h"
 #include "ui/frmModel.h"
@@ -90,6 +91,7 @@ TEST_F(ModelWindowFixture, LayoutAndRoundTripWithAndWithoutIslands)
         // Typed values reach the tables; untouched cells keep theirs.
         g->setTextMatrix(i + 3, 2, QStringLiteral("12.5"));
         g->setTextMatrix(1, 4, QStringLiteral("  Ti  "));
+        GridEdited(FindGridForm(IdModel)); // typed
         ReadModelTable();
         EXPECT_EQ(d.NumLayers, 3);
         EXPECT_EQ(d.LayerName(3).trimmed(), QStringLiteral("Ti"));
@@ -102,6 +104,7 @@ TEST_F(ModelWindowFixture, LayoutAndRoundTripWithAndWithoutIslands)
         EXPECT_EQ(d.FitOmit(2), 1);
         EXPECT_TRUE(d.ModelDefined);
         g->setTextMatrix(1, 4, QString());
+        GridEdited(FindGridForm(IdModel)); // typed
         ReadModelTable();
         EXPECT_EQ(d.NumLayers, 2);
         EXPECT_TRUE(d.LayerName(3).isBlank());
@@ -143,6 +146,7 @@ TEST_F(ModelWindowFixture, CrossingMarkersAndUnusedIMFPs)
         frmModel *w = open();
         ASSERT_NE(w, nullptr);
         Grid *g = w->grdEntry;
+        GridEdited(FindGridForm(IdModel)); // typed
         ReadModelTable();
         for (int j = 0; j <= 3; ++j)
             EXPECT_EQ(d.LayerComp(j, 3), c.expected[j]) << "layer " << j;
@@ -157,6 +161,7 @@ TEST_F(ModelWindowFixture, CrossingMarkersAndUnusedIMFPs)
                 EXPECT_NE(text, NotNeeded) << "layer " << j;
         }
         // The mark reads back as an empty IMFP and leaves the cell empty.
+        GridEdited(FindGridForm(IdModel)); // typed
         ReadModelTable();
         EXPECT_EQ(d.LayerIMFP(0, 3), 0.0f);
         for (int j = 0; j <= 3; ++j)
@@ -220,6 +225,7 @@ TEST_F(ModelWindowFixture, ListCellsStepByDoubleClickAndKeys)
     // One layer: its link cycles empty, Fixed, empty.
     g->setTextMatrix(1, 3, QString());
     g->setTextMatrix(1, 4, QString());
+    GridEdited(FindGridForm(IdModel)); // typed
     ReadModelTable();
     ASSERT_EQ(d.NumLayers, 1);
     g->setTextMatrix(link, 2, QString());
@@ -279,6 +285,7 @@ TEST_F(ModelWindowFixture, CloseRunsTheChecksAndCancelKeepsTheWindow)
     frmModel *w = open();
     ASSERT_NE(w, nullptr);
     w->grdEntry->setTextMatrix(1, 3, QString());
+    GridEdited(w); // typed
     svc.clear();
     svc.answers.push_back(MsgAnswer::Cancel);
     EXPECT_TRUE(ShowModelWindow(IdModel, false)) << "Cancel keeps it open";
