@@ -34,9 +34,9 @@ mode_t Mode(const QString &p)
     return st.st_mode;
 }
 
-// A save of bytes to path in a child process that stops once its temporary file holds them: the parent reads
-// one byte from ready when it has stopped and writes one byte to go to let it finish. The child exits 0 when its
-// save succeeded.
+// A save of bytes to path in a child process that stops when its temporary file is written, synced and closed,
+// just before the rename: the parent reads one byte from ready when it has stopped and writes one byte to go to
+// let it finish. The child exits 0 when its save succeeded.
 struct StoppedSave {
     pid_t pid = -1;
     int ready = -1, go = -1;
@@ -52,11 +52,10 @@ struct StoppedSave {
             static int readyOut, goIn;
             readyOut = r[1];
             goIn = g[0];
-            FileSystem().write = [](int fd, const void *buf, size_t n) -> ssize_t {
-                const ssize_t w = ::write(fd, buf, n);
+            FileSystem().rename = [](const char *from, const char *to) {
                 char c = 0;
                 if (::write(readyOut, &c, 1) != 1 || ::read(goIn, &c, 1) != 1) ::_exit(3);
-                return w;
+                return ::rename(from, to);
             };
             ::_exit(WriteFileAtomic(path, bytes).ok ? 0 : 1);
         }
