@@ -11,6 +11,7 @@
 #include "dialogs/frmSplit.h"
 #include "dialogs/frmTrans.h"
 #include "dialogs/frmWizard.h"
+#include "engine/ApplCorr.h"
 #include "output/Report.h"
 #include "output/ReportSections.h"
 #include "output/frmChart.h"
@@ -130,7 +131,8 @@ void RegisterWindows()
                                 }});
     Windows::Register(IdPrinting, {.open = [] { return ShowPrintDialog(), false; }});
     Windows::Register(IdPrintOpt, {.open = [] { return ShowPrintOptions(nullptr), false; }});
-    Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(ApplCorrKind()), false; }});
+    // Opened by id it has no table to show and closes at once; the Parameters dialog opens it with its kind.
+    Windows::Register(IdApplCorr, {.open = [] { return ShowApplCorr(CorrNone), false; }});
     Windows::Register(IdTrans, {.open = [] { return ShowTransPlot(), false; }});
     Windows::Register(IdPHedit, {.open = [] { return ShowPolyEdit(), false; }});
     Windows::Register(IdModTest, {.open = &ShowModelTest});

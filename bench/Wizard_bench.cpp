@@ -56,11 +56,12 @@ void BM_WizardNextToResults(benchmark::State &state)
         state.PauseTiming();
         DiscardChildren();
         DS().NeedCalc = true;
-        WizStep = WizModel;
+        wizard.WizStep = WizModel;
         state.ResumeTiming();
         wizard.Next();
         QApplication::processEvents(); // the window paints once
-        if (WizStep != WizResults || !Windows::IsOpen(IdResults)) state.SkipWithError("the results did not open");
+        if (wizard.WizStep != WizResults || !Windows::IsOpen(IdResults))
+            state.SkipWithError("the results did not open");
     }
 }
 BENCHMARK(BM_WizardNextToResults)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

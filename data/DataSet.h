@@ -46,6 +46,7 @@ struct DataSet {
     Vec<int16_t, MaxElem> CalcValence;
     Vec<int16_t, MaxElem> CalcOxNum;
     Vec<float, MaxElem> CalcAtWeight;
+    Vec<int16_t, MaxElem> CalcRow; // the element row each column was formed from (derived; never stored)
     int16_t CarbonIdx = 0;
     Vec<QString, MaxElem> ElemHeader;
 

@@ -140,6 +140,11 @@ QString GetDocumentsFolder()
     return path;
 }
 
+QString UserFilesFolder(const QString &dataFolder)
+{
+    return dataFolder.isEmpty() ? GetDocumentsFolder() : dataFolder;
+}
+
 void SplitPath(const QString &path, QString &folder, QString &fileName)
 {
     fileName = path.trimmed();

@@ -32,6 +32,10 @@ int16_t ClearBit(int16_t flags, int n);
 int16_t GetWinVersion(); // the version class: always 0 here (no Windows version to classify)
 extern int16_t WinVersion;
 QString GetDocumentsFolder();
+// The folder the dialogs for the user's own files start in (Open, Save As, Print to PDF): the folder of the data
+// file the user last opened or saved (an example leaves it as it was: the examples' folder is the program's and
+// may take no file), else the documents folder.
+QString UserFilesFolder(const QString &dataFolder);
 void SplitPath(const QString &path, QString &folder, QString &fileName);
 // The program folder (the executable's folder), with no trailing separator.
 QString ProgramFolder();

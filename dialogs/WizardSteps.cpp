@@ -19,8 +19,6 @@
 #include "ui/mdiMain.h"
 #include <QWidget>
 
-int16_t WizStep = 0;
-
 namespace {
 QString Hint(int id)
 {

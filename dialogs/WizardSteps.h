@@ -21,9 +21,6 @@ enum WizardStep : int16_t {
     WizSaving = 7
 };
 
-// The current step, shared with the main window (File/New sets 0, a file read its loaded step).
-extern int16_t WizStep;
-
 enum class WizIcon { None, Exclamation, Stop };
 enum class WizStart { None, Composition, Layer, Open };
 
@@ -50,6 +47,9 @@ class WizardMachine {
   public:
     WizardPage page;
     WizardHost host;
+    // The current step (WizardStep codes, others the error state). The main window hands its step over through
+    // WizardCode (File/New 0, a file read the step of the data read); only the wizard keeps it.
+    int16_t WizStep = 0;
     WizStart startChoice = WizStart::None; // the start frame's option buttons
     bool ParamFixMode = false;             // insert the parameter step before the next move
     bool DefaultModelApplied = false;

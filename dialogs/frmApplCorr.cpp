@@ -23,13 +23,7 @@ constexpr int VisibleRows = 11, VisibleCols = 11;
 
 } // namespace
 
-int &ApplCorrKind()
-{
-    static int kind = CorrNone;
-    return kind;
-}
-
-frmApplCorr::frmApplCorr(QWidget *parent) : ToolDialog(IdApplCorr, HelpApplCorr, parent)
+frmApplCorr::frmApplCorr(int kind, QWidget *parent) : ToolDialog(IdApplCorr, HelpApplCorr, parent), ApplCorrKind(kind)
 {
     grdEntry = new Grid(this);
     grdEntry->setWhatsThis(QStringLiteral(
@@ -48,7 +42,7 @@ void frmApplCorr::Form_Load()
 {
     // Factors of lines changed since the last calculation would be stale: bring them up to date first.
     ShowNotices(UpdateAppliedCorrections());
-    const ApplCorrTable t = BuildApplCorrTable(ApplCorrKind());
+    const ApplCorrTable t = BuildApplCorrTable(ApplCorrKind);
     setWindowTitle(t.caption);
     if (!t.valid) {
         Svc().beep();
@@ -69,7 +63,7 @@ void frmApplCorr::Form_Load()
         g->setColAlignment(c, Grid::RightCenter);
         g->setColWidth(c, 800);
     }
-    if (ApplCorrKind() <= CorrTrans) {
+    if (ApplCorrKind <= CorrTrans) {
         g->setColAlignment(1, Grid::LeftCenter);
         g->setColWidth(2, 1400);
         g->setColWidth(3, 1400);
@@ -102,7 +96,7 @@ void frmApplCorr::showEvent(QShowEvent *e)
 {
     ToolDialog::showEvent(e);
     // Shown without a kind: nothing to show, the window closes at once.
-    if (ApplCorrKind() == CorrNone) {
+    if (ApplCorrKind == CorrNone) {
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
@@ -120,7 +114,7 @@ void frmApplCorr::done(int r)
 {
     if (!unloaded_) {
         unloaded_ = true;
-        ApplCorrKind() = CorrNone;
+        ApplCorrKind = CorrNone;
         StorePosition(WinState().main.ApplWinTop, WinState().main.ApplWinLeft);
     }
     ToolDialog::done(r);
@@ -144,8 +138,7 @@ void frmApplCorr::mnuCopyItem_Click()
 
 void ShowApplCorr(int kind)
 {
-    ApplCorrKind() = kind;
-    frmApplCorr f;
+    frmApplCorr f(kind);
     f.Form_Load();
     f.exec();
 }

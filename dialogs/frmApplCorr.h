@@ -6,13 +6,11 @@
 class Grid;
 class QMenu;
 
-// The kind the viewer shows next (CorrectionKind, engine/ApplCorr.h); 0 after it closes.
-int &ApplCorrKind();
-
 class frmApplCorr : public ToolDialog {
     Q_OBJECT
   public:
-    explicit frmApplCorr(QWidget *parent = nullptr);
+    // kind: the correction table to show (CorrectionKind, engine/ApplCorr.h).
+    explicit frmApplCorr(int kind, QWidget *parent = nullptr);
     ~frmApplCorr() override;
     void Form_Load();
     // Puts the selected cells on the clipboard: Tab between cells, CR LF between rows.
@@ -20,6 +18,8 @@ class frmApplCorr : public ToolDialog {
 
     Grid *grdEntry = nullptr;
     QMenu *mnuCopy = nullptr;
+    // The kind shown; 0 (none) once the viewer has closed. Shown without one, the viewer closes at once.
+    int ApplCorrKind = 0;
 
   protected:
     void showEvent(QShowEvent *e) override;
@@ -31,5 +31,6 @@ class frmApplCorr : public ToolDialog {
     bool unloaded_ = false;
 };
 
-// Shows the viewer for a kind 1..5 modally (the Parameters dialog's Show... buttons).
+// Shows the viewer for a kind 1..5 modally (the Parameters dialog's Show... buttons); any other kind beeps and
+// closes it at once.
 void ShowApplCorr(int kind);

@@ -205,10 +205,10 @@ void frmWizard::Form_Load()
     page.backEnabled = false;
     page.nextEnabled = true;
     if (d.NumElem == 0) {
-        WizStep = WizStartFrame;
+        machine.WizStep = WizStartFrame;
         page.startFrame = true;
     } else {
-        WizStep = WizIntro;
+        machine.WizStep = WizIntro;
         page.hint = ResStr(102);
     }
     ShowPage();

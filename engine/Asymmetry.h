@@ -1,7 +1,6 @@
 #pragma once
-// Angular asymmetry of the photoemission (Reilman, or Reilman-Ebel damped by the mean atomic weight), the
-// mean atomic weight of each experiment and the preliminary composition of the composition-dependent
-// corrections.
+// Angular asymmetry of the photoemission (Reilman, or Reilman-Ebel damped by the mean atomic weight) and the
+// mean atomic weight of each experiment.
 #include "engine/FpCheck.h"
 #include <cstdint>
 
@@ -11,6 +10,3 @@ CalcError CalcAsymmetry(int16_t method);
 // MeanAtW(1..NumExper) from Result and CalcAtWeight; the adventitious carbon is left out while a
 // contamination correction is selected, except for polymers.
 CalcError CalcMeanAtW();
-// A rough atomic composition with simplified corrections into Result, NumElemCalc and the column attributes.
-// Returns the fault that ended it, after the messages of the IMFP step.
-CalcRun PrelimComposition();

@@ -337,6 +337,51 @@ CalcError ReportResults(const ResultsRun &run)
     return run.fault;
 }
 
+CalcRun PrelimComposition()
+{
+    DataSet &d = DS();
+    CalcRun run;
+    auto failed = [&run](const CalcError &err) {
+        run.fault = err;
+        return run;
+    };
+    const int16_t method = GetIMFPMethod(1);
+    switch (method) {
+    case ImfpNone:
+    case ImfpExponential: {
+        const CalcRun imfp = CalcIMFP(method);
+        if (imfp.fault) return imfp;
+        run.notices = imfp.notices;
+        break;
+    }
+    case ImfpExplicit:
+    case ImfpSeahDench:
+    case ImfpJablonski:
+    case ImfpGries: {
+        // The material-class power law stands in until a composition exists; experiments without a class
+        // take experiment 1's, and experiment 1 without one counts as inorganic.
+        Vec<int16_t, 40> classes;
+        classes(1) = d.ExpClass(1) > 0 ? d.ExpClass(1) : int16_t(2);
+        for (int x = 2; x <= MaxExp; ++x)
+            classes(x) = d.ExpClass(x) > 0 ? d.ExpClass(x) : classes(1);
+        if (CalcError err = JablonskiIMFP(classes, 1, d.IMFPUsed)) return failed(err);
+        break;
+    }
+    default: {
+        const CalcRun imfp = CalcIMFP(ImfpNone);
+        if (imfp.fault) return imfp;
+        run.notices = imfp.notices;
+        break;
+    }
+    }
+    if (CalcError err = CalcAsymmetry(d.Settings(Set::Angular) == AngNone ? int16_t(0) : int16_t(1)))
+        return failed(err);
+    if (CalcError err = CorrectIntensities(2)) return failed(err);
+    if (CalcError err = MultilineAverage(d.NumElemCalc, d.CorrInten)) return failed(err);
+    if (CalcError err = NormalizeResults(-1, 1.0f)) return failed(err);
+    return run;
+}
+
 CalcError CorrectIntensities(int16_t level)
 {
     DataSet &d = DS();
@@ -585,7 +630,7 @@ CalcError MergeChemStates(int16_t &count)
         d.CalcAtWeight(m) = d.CalcAtWeight(first);
         d.IsOxygen(m) = d.IsOxygen(first);
         d.ChartShow(m) = d.ChartShow(first);
-        CalcRow()(m) = CalcRow()(first);
+        d.CalcRow(m) = d.CalcRow(first);
     }
     count = static_cast<int16_t>(listed);
     return {};

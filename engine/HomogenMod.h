@@ -49,6 +49,11 @@ Notices ResultsNotices(const ResultsRun &run);
 // source cannot excite and transmission faults have their own messages. Call after the factors are recomputed.
 void ReportMissingFactors(QString &errText);
 
+// A rough atomic composition with simplified corrections into Result, NumElemCalc and the column attributes,
+// for the corrections that depend on the composition (Seah-Dench and Gries IMFPs, Reilman-Ebel, Tarvo).
+// Returns the fault that ended it, after the messages of the IMFP step.
+CalcRun PrelimComposition();
+
 // CorrInten(1..NumExper, 1..NumElem) from the intensities divided by the factors up to level 1 (cross
 // section, transmission, asymmetry), 2 (and IMFP) or 3 (and contamination). Returns the fault that ended it.
 CalcError CorrectIntensities(int16_t level);

@@ -6,7 +6,6 @@
 #include "engine/ErrorStatus.h"
 #include "engine/Excitation.h"
 #include "engine/FpCheck.h"
-#include "engine/Multiline.h"
 #include "platform/core/Services.h"
 #include <array>
 #include <cmath>
@@ -105,7 +104,7 @@ ImfpComposition ResultComposition(const Mat<float, 40, 20> &table, int x)
     c.last = d.NumElemCalc;
     for (int k = 1; k <= d.NumElemCalc; ++k) {
         // a result column carries the attributes of the element row it was formed from
-        const int e = std::clamp<int>(CalcRow()(k), 1, MaxElem);
+        const int e = std::clamp<int>(d.CalcRow(k), 1, MaxElem);
         c.amount(k) = table(x, k);
         c.z(k) = d.ElemZ(e);
         c.atWeight(k) = d.CalcAtWeight(k);
@@ -270,23 +269,20 @@ CalcError JablonskiIMFP(const Vec<int16_t, 40> &classes, int16_t perExperiment, 
 }
 
 namespace {
-// The densities of the running calculation (typed or derived), valid while UseCalcDens is set.
-Vec<float, MaxExp> CalcDens;
-bool UseCalcDens = false;
+// The densities of a running calculation (typed or derived), by experiment.
+using ExpDensities = Vec<float, MaxExp>;
 
-// Inside the calculation the density it uses; outside (the windows' and dialogs' checks) a typed density,
-// or none for a sample of class Element, whose density the calculation derives from its composition.
-bool DensityKnown(int x)
+// Inside the calculation (calcDens given) the density it uses; outside (the windows' and dialogs' checks) a
+// typed density, or none for a sample of class Element, whose density the calculation derives from its
+// composition.
+bool DensityKnown(int x, const ExpDensities *calcDens)
 {
     const DataSet &d = DS();
-    if (UseCalcDens) return CalcDens(x) > 0;
+    if (calcDens) return (*calcDens)(x) > 0;
     return d.ExpDens(x) > 0 || d.ExpClass(x) == 1;
 }
 
-struct CalcDensScope {
-    CalcDensScope() { UseCalcDens = true; }
-    ~CalcDensScope() { UseCalcDens = false; }
-};
+Reported<bool> CheckImfpData(int16_t method, int16_t mode, const ExpDensities *calcDens);
 } // namespace
 
 CalcRun CalcIMFP(int16_t method)
@@ -301,16 +297,16 @@ CalcRun CalcIMFP(int16_t method)
     // A one-element sample without a typed density takes the library density of the element of its
     // composition. The derived value lives only for this calculation: ExpDens keeps what the user typed (empty
     // for "derive it"), so a later change of the composition is always seen and the file never stores it.
+    ExpDensities calcDens;
     for (int x = 1; x <= d.NumExper; ++x) {
-        CalcDens(x) = d.ExpDens(x);
+        calcDens(x) = d.ExpDens(x);
         if ((method == ImfpSeahDench || method == ImfpGries) && d.ExpClass(x) == 1 && !(d.ExpDens(x) > 0))
-            CalcDens(x) = SingleElemDensity(ResultComposition(d.Result, x));
+            calcDens(x) = SingleElemDensity(ResultComposition(d.Result, x));
     }
-    const CalcDensScope useCalc;
     for (int x = 1; x <= d.NumExper; ++x)
         for (int e = 1; e <= d.NumElem; ++e)
             d.IMFPUsed(x, e) = 1.0f;
-    const Reported<bool> check = CheckIMFP(method, 0);
+    const Reported<bool> check = CheckImfpData(method, 0, &calcDens);
     run.notices.append(check.notices);
     if (check.value) {
         const bool perExp = d.Settings(Set::IMFPPerExp) == 1;
@@ -346,7 +342,7 @@ CalcRun CalcIMFP(int16_t method)
             for (int x = 1; x <= rows; ++x) {
                 ImfpList list;
                 if (CalcError err = SeahDenchIMFP(d.ExpClass(x), ResultComposition(d.CorrInten, x), d.MeanAtW(x),
-                                                  CalcDens(x), d.NumElem, d.BE, list))
+                                                  calcDens(x), d.NumElem, d.BE, list))
                     return failed(err);
                 for (int e = 1; e <= d.NumElem; ++e)
                     d.IMFPUsed(x, e) = list(e);
@@ -359,7 +355,7 @@ CalcRun CalcIMFP(int16_t method)
             for (int x = 1; x <= rows; ++x) {
                 ImfpList list;
                 const CalcRun gries =
-                    GriesIMFP(d.ExpClass(x), ResultComposition(d.Result, x), CalcDens(x), d.NumElem, d.BE, list);
+                    GriesIMFP(d.ExpClass(x), ResultComposition(d.Result, x), calcDens(x), d.NumElem, d.BE, list);
                 run.notices.append(gries.notices);
                 if (gries.fault) return failed(gries.fault);
                 for (int e = 1; e <= d.NumElem; ++e)
@@ -484,9 +480,8 @@ Notices MissingData(bool show)
     if (show) notices.add(MissingDataText, MsgIcon::Exclamation);
     return notices;
 }
-} // namespace
 
-Reported<bool> CheckIMFP(int16_t method, int16_t mode)
+Reported<bool> CheckImfpData(int16_t method, int16_t mode, const ExpDensities *calcDens)
 {
     DataSet &d = DS();
     bool ok = true;
@@ -504,7 +499,8 @@ Reported<bool> CheckIMFP(int16_t method, int16_t mode)
         break;
     case ImfpSeahDench:
         for (int x = 1; x <= rows && ok; ++x)
-            ok = d.ExpClass(x) >= 1 && DensityKnown(x) && (d.Settings(Set::MeanAtWCalc) != 0 || d.ExpAtW(x) > 0);
+            ok = d.ExpClass(x) >= 1 && DensityKnown(x, calcDens) &&
+                 (d.Settings(Set::MeanAtWCalc) != 0 || d.ExpAtW(x) > 0);
         break;
     case ImfpJablonski:
         for (int x = 1; x <= rows && ok; ++x)
@@ -512,7 +508,7 @@ Reported<bool> CheckIMFP(int16_t method, int16_t mode)
         break;
     case ImfpGries:
         for (int x = 1; x <= rows && ok; ++x)
-            ok = DensityKnown(x) && d.ExpClass(x) >= 1;
+            ok = DensityKnown(x, calcDens) && d.ExpClass(x) >= 1;
         break;
     default:
         ok = false;
@@ -523,6 +519,12 @@ Reported<bool> CheckIMFP(int16_t method, int16_t mode)
     d.IMFPErrors = !ok;
     RefreshErrorStatus();
     return run;
+}
+} // namespace
+
+Reported<bool> CheckIMFP(int16_t method, int16_t mode)
+{
+    return CheckImfpData(method, mode, nullptr);
 }
 
 Reported<bool> CheckLayerIMFP(int16_t method, int first, int last)

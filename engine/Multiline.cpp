@@ -45,7 +45,7 @@ void CopyColumnAttributes(int k, int e)
     d.CalcValence(k) = d.Valence(e);
     d.CalcOxNum(k) = d.OxNum(e);
     d.CalcAtWeight(k) = d.AtWeight(e);
-    CalcRow()(k) = static_cast<int16_t>(e);
+    d.CalcRow(k) = static_cast<int16_t>(e);
 }
 
 bool SameGroup(int e, int f)
@@ -54,12 +54,6 @@ bool SameGroup(int e, int f)
     return d.ElemSym(e) == d.ElemSym(f) && d.ChemState(e) == d.ChemState(f);
 }
 } // namespace
-
-Vec<int16_t, 20> &CalcRow()
-{
-    static Vec<int16_t, 20> rows;
-    return rows;
-}
 
 void SetIdentityColumns()
 {

@@ -7,9 +7,8 @@
 
 using ExpElemMatrix = Mat<float, 40, 20>;
 
-// The element row whose symbol, state and attributes each result column carries (1..NumElemCalc), as left
-// by the last multiline step; the composition-dependent IMFP formulas take Z and density from it.
-Vec<int16_t, 20> &CalcRow();
+// Each multiline step leaves in CalcRow (data/DataSet.h) the element row whose symbol, state and attributes
+// each result column carries; the composition-dependent IMFP formulas take Z and density from it.
 // Identity mapping (column k from row k) for the approach None.
 void SetIdentityColumns();
 

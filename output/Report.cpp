@@ -56,7 +56,9 @@ void SetReportDevice(ReportDevice *device)
 }
 void InstallReportPrinter()
 {
-    PrnObj().SetPdfNameSource([] { return PrinterSurface::ProposedPdfName(DS().DataFileName, GetDocumentsFolder()); });
+    // In the folder Save As proposes: an example's own folder is the program's, which may take no file.
+    PrnObj().SetPdfNameSource(
+        [] { return PrinterSurface::ProposedPdfName(DS().DataFileName, UserFilesFolder(DS().DataFolder)); });
 }
 void RemoveReportPrinter()
 {

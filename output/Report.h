@@ -32,7 +32,8 @@ class ReportDevice {
 };
 // nullptr restores the report printer.
 void SetReportDevice(ReportDevice *device);
-// The report printer proposes the data file's name, with ".pdf", for a PDF document; removed, "Untitled.pdf".
+// The report printer proposes the data file's name, with ".pdf", for a PDF document, in the folder Save As
+// proposes; removed, "Untitled.pdf".
 void InstallReportPrinter();
 void RemoveReportPrinter();
 ReportDevice &ReportOut();

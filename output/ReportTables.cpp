@@ -8,13 +8,8 @@
 #include "output/Report.h"
 #include "platform/core/NumFormat.h"
 #include <cmath>
+#include <memory>
 #include <vector>
-
-Mat<float, 40, 4> &PrnMatPar()
-{
-    static Mat<float, 40, 4> m;
-    return m;
-}
 
 namespace {
 struct Layout {
@@ -44,18 +39,19 @@ Layout MakeLayout(const TableValues &values, int16_t kind, int16_t resultType)
         t.title = QStringLiteral("IMFP & Contamination");
         const QString p = QStringLiteral("####0.00;\\ ");
         if (MaterialMethod(GetIMFPMethod(0))) {
-            Mat<float, 40, 4> &m = PrnMatPar();
+            // The material columns of this table, taken when it is laid out.
+            auto PrnMatPar = std::make_shared<Mat<float, MaxExp, 4>>();
             for (int x = 1; x <= d.NumExper; ++x) {
-                m(x, 1) = d.ExpClass(x);
-                m(x, 2) = d.ExpAtW(x);
-                m(x, 3) = d.ExpDens(x);
-                m(x, 4) = d.ContamF(x);
+                (*PrnMatPar)(x, 1) = d.ExpClass(x);
+                (*PrnMatPar)(x, 2) = d.ExpAtW(x);
+                (*PrnMatPar)(x, 3) = d.ExpDens(x);
+                (*PrnMatPar)(x, 4) = d.ContamF(x);
             }
             t.headers = {QStringLiteral("Mat. class"), QStringLiteral("At. w."), QStringLiteral("Dens."),
                          QStringLiteral("Contam.")};
             t.leftAligned = 1;
-            t.cell = [p](int x, int k) {
-                const float v = PrnMatPar()(x, k);
+            t.cell = [p, PrnMatPar](int x, int k) {
+                const float v = (*PrnMatPar)(x, k);
                 if (k == 1) return QStringLiteral(" ") + ListItem(static_cast<int>(v), ResStr(1205));
                 return FormatNum(v, p);
             };

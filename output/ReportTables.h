@@ -10,8 +10,7 @@ enum PrintTableKind : int16_t { TableIntensity = 1, TableIMFP = 2, TableResults 
 // Value of experiment row x (1-based) and value column k (1-based).
 using TableValues = std::function<float(int x, int k)>;
 
-// The material columns of the IMFP table (class, mean atomic weight, density, contamination factor), filled
-// by PrintTable for the methods that use material parameters.
-Mat<float, 40, 4> &PrnMatPar();
-
+// values are the table's numbers. For TableIMFP they are the typed IMFPs; under an IMFP method that uses material
+// parameters the table shows the material columns (class, mean atomic weight, density, contamination factor)
+// of the data set instead.
 void PrintTable(const TableValues &values, int16_t kind, int16_t resultType);

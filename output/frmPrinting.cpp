@@ -38,10 +38,7 @@ bool MaterialMethod(int m)
 void PrintIMFPTable()
 {
     const int m = GetIMFPMethod(0);
-    if (MaterialMethod(m))
-        PrintTable([](int x, int k) { return PrnMatPar()(x, k); }, TableIMFP, 0);
-    else if (m <= 2)
-        PrintTable([](int x, int k) { return DS().ExpIMFP(x, k); }, TableIMFP, 0);
+    if (MaterialMethod(m) || m <= 2) PrintTable([](int x, int k) { return DS().ExpIMFP(x, k); }, TableIMFP, 0);
 }
 
 void PrintModelResults()

@@ -4,6 +4,7 @@
 #include "platform/core/WriteFailure.h"
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
@@ -100,14 +101,11 @@ void PrinterSurface::SetOrientation(int16_t o)
     if (doc_ && doc_->pdf) doc_->pdf->setPageOrientation(orientation);
 }
 
-QString PrinterSurface::ProposedPdfName(const QString &dataFile, const QString &documentsFolder)
+QString PrinterSurface::ProposedPdfName(const QString &dataFile, const QString &folder)
 {
     const QString data = dataFile.trimmed();
-    if (!data.isEmpty()) {
-        const QFileInfo fi(data);
-        return fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".pdf");
-    }
-    return documentsFolder + QStringLiteral("/Untitled.pdf");
+    const QString name = data.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(data).completeBaseName();
+    return QDir::cleanPath(folder + QLatin1Char('/') + name + QStringLiteral(".pdf"));
 }
 
 bool PrinterSurface::BeginDoc()

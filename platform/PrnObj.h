@@ -57,9 +57,8 @@ class PrinterSurface final : public Surface {
     QString LastPdfPath() const { return lastPdf_; }
     // How the last write of a PDF file went.
     const AtomicWriteResult &LastPdfWrite() const { return lastPdfWrite_; }
-    // The name the save dialog proposes: the data file's name with ".pdf" in its folder, else "Untitled.pdf"
-    // in the documents folder.
-    static QString ProposedPdfName(const QString &dataFile, const QString &documentsFolder);
+    // The name the save dialog proposes: the data file's name with ".pdf", else "Untitled.pdf", in folder.
+    static QString ProposedPdfName(const QString &dataFile, const QString &folder);
     // The program's proposal for a PDF document, asked each time one begins; without it "Untitled.pdf".
     void SetPdfNameSource(std::function<QString()> source) { pdfName_ = std::move(source); }
     // The page is not cleared: only the position returns to the top left corner.

@@ -187,8 +187,7 @@ QString mdiMain::SamplesFolder()
 
 QString mdiMain::StartFolder() const
 {
-    const QString folder = DS().DataFolder;
-    return folder.isEmpty() ? GetDocumentsFolder() : folder;
+    return UserFilesFolder(DS().DataFolder);
 }
 
 void mdiMain::FileNew()
@@ -324,7 +323,7 @@ void mdiMain::FileSaveAs()
     request.title = QStringLiteral("Save Data As");
     request.filters = SaveFilters;
     request.filterIndex = 1;
-    request.folder = d.DataFolder.isEmpty() ? GetDocumentsFolder() + QLatin1Char('/') : d.DataFolder;
+    request.folder = StartFolder();
     request.defaultSuffix = QStringLiteral("kvd");
     request.confirmOverwrite = true;
     const auto choice = FileDlg().save(request);

@@ -16,17 +16,9 @@
 namespace {
 const QChar Tab = QLatin1Char('\t');
 
-struct UndoStack {
-    std::array<UndoStep, MaxUndo + 1> rec; // 1..50
-    int16_t count = 0;
-    // What the Clear Table step pushed last keeps; any later step closes it.
-    std::weak_ptr<ClearedData> openClear;
-};
-
 UndoStack &Stack()
 {
-    static UndoStack stack;
-    return stack;
+    return WinState().undo;
 }
 
 // A new newest step with the table sizes of this moment; the oldest step makes room when the stack is full.

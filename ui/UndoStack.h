@@ -5,6 +5,7 @@
 // and layer IMFP settings that the clearing took from the data set.
 #include "ui/RowManipulation.h"
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,6 +59,14 @@ struct UndoStep {
     QString Clip;
     std::vector<UndoCell> cells; // the range row by row, from its top left cell
     std::shared_ptr<ClearedData> cleared;
+};
+
+// The steps and what the newest Clear Table step keeps; the main window owns it (WindowState).
+struct UndoStack {
+    std::array<UndoStep, MaxUndo + 1> rec; // 1..50
+    int16_t count = 0;
+    // What the Clear Table step pushed last keeps; any later step closes it.
+    std::weak_ptr<ClearedData> openClear;
 };
 
 // Steps 1..UndoCount, oldest first.

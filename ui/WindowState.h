@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "ui/RowBuffer.h"
+#include "ui/UndoStack.h"
 
 // Window and editor state; a new data set (InitData) starts it afresh.
 struct UiState {
@@ -70,6 +71,7 @@ struct WindowState {
     MainState main;
     FrameworkFlags framework;
     RowBuffer rows; // the rows of the last Delete Rows and of a drag move
+    UndoStack undo; // the grid windows' undo steps, which outlive the windows they came from
     // RefreshWindows gives the focus back to the active data window; cleared while a tool window or the
     // Parameters dialog is open, so that a refresh does not bring a data window up over it.
     bool RefreshFlag = true;

@@ -14,7 +14,6 @@
 #include "ui/GridFill.h"
 #include "ui/GridFramework.h"
 #include "ui/frmModIMFPs.h"
-#include "ui/frmModelRes.h"
 #include "ui/mdiMain.h"
 
 #include <QPalette>

@@ -3,7 +3,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +52,83 @@ QString TempName(const QString &target)
     const quint32 r = QRandomGenerator::global()->generate();
     return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QLatin1Char('.') + QString::number(r, 36) +
            QLatin1Char('~');
+}
+
+// A save holds an exclusive lock on its temporary file from its creation until the rename is done, on a
+// descriptor of its own so that closing the written one keeps it. The system drops the lock when the process
+// dies, so a temporary file nobody holds is what a killed save left. The lock is flock's: it belongs to the
+// open file, not to the process, so two saves in one process shut each other out as two processes do.
+class SaveLock {
+  public:
+    SaveLock() = default;
+    SaveLock(const SaveLock &) = delete;
+    SaveLock &operator=(const SaveLock &) = delete;
+    ~SaveLock()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // Locks the file just made; false when a cleanup of leftovers took it away before the lock was had
+    // (the name is gone, a new one must be made). Where the file system has no locks the save goes on
+    // unlocked, and no cleanup there removes anything either.
+    bool Take(int fd)
+    {
+        int r;
+        while ((r = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat st {};
+        if (r == 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0) return false;
+        fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        return true;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// "." + name + "." + up to 7 base-36 digits + "~": the temporary names TempName makes for the file name.
+bool IsTempNameOf(const char *entry, const QByteArray &name)
+{
+    const size_t len = std::strlen(entry);
+    const size_t fixed = size_t(name.size()) + 3;
+    if (len <= fixed || len > fixed + 7 || entry[0] != '.' || entry[len - 1] != '~') return false;
+    if (std::memcmp(entry + 1, name.constData(), size_t(name.size())) != 0 || entry[name.size() + 1] != '.')
+        return false;
+    for (size_t i = size_t(name.size()) + 2; i < len - 1; ++i)
+        if (!((entry[i] >= '0' && entry[i] <= '9') || (entry[i] >= 'a' && entry[i] <= 'z'))) return false;
+    return true;
+}
+
+// Removes the temporary files that killed saves of target left beside it. One that a save still holds
+// locked is that save's own and stays; so does anything that is not a regular file of that name. A leftover
+// is removed only while this process holds its lock and the name still leads to the file locked, so a save
+// that made the name a moment ago sees its file gone when it locks it, and makes another.
+void RemoveLeftovers(const QString &target)
+{
+    const QFileInfo fi(target);
+    const QByteArray folder = Native(fi.absolutePath());
+    const QByteArray name = Native(fi.fileName());
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir) return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent *e = ::readdir(dir)) {
+        struct stat named {
+        }, held{};
+        // Only a regular file is opened: opening a device or a pipe of that name could do something.
+        if (!IsTempNameOf(e->d_name, name) || ::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(named.st_mode))
+            continue;
+        // Read and write: on NFS an exclusive lock needs a file open for writing.
+        const int fd = ::openat(dirFd, e->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) continue;
+        const auto same = [](const struct stat &a, const struct stat &b) {
+            return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+        };
+        if (::fstat(fd, &held) == 0 && same(held, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && same(held, named))
+            ::unlinkat(dirFd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 // Makes the rename itself durable; a folder that cannot be synced still holds the whole new file.
@@ -141,11 +221,17 @@ AtomicWriteResult WriteFileAtomic(const QString &path, const QByteArray &bytes)
 
     QByteArray temp;
     int fd = -1;
+    SaveLock lock;
     for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
         temp = Native(TempName(res.target));
         // A new file gets the permissions the user's umask gives; a replaced file gets its own below.
         fd = Ops().open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, res.existed ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) break;
+        if (fd >= 0 && !lock.Take(fd)) {
+            Ops().close(fd);
+            fd = -1;
+            errno = EEXIST;
+        }
     }
     if (fd < 0) {
         res.sysError = errno;
@@ -170,6 +256,9 @@ AtomicWriteResult WriteFileAtomic(const QString &path, const QByteArray &bytes)
         return res;
     }
     SyncFolder(QFileInfo(res.target).absolutePath());
+    // This save is done: what other temporary files of this name remain are leftovers of killed saves,
+    // each a whole copy of the file, unless another save holds it.
+    RemoveLeftovers(res.target);
     res.ok = true;
     return res;
 }

@@ -2,7 +2,9 @@
 // Writing a file so that a crash, a kill or a full disk at any moment leaves either the old or the new file
 // whole: the bytes go to a temporary file in the target's folder, are synced to the disk, and the temporary
 // file is renamed over the target. A symbolic link is followed (the link stays, its target is replaced); the
-// mode and, where allowed, the owner of the file being replaced are kept.
+// mode and, where allowed, the owner of the file being replaced are kept. A write that is killed leaves its
+// hidden temporary file (".NAME.xxxxxx~", a whole copy); the next write of that file that succeeds removes such
+// leftovers, never the temporary file of a write still running (each write holds a lock on its own).
 //
 // The system calls go through FileSystemOps so that tests can make any step fail (disk full, I/O error) or
 // stop (a kill) and benchmarks can leave out the sync.

@@ -44,12 +44,12 @@ void Walk(WizardMachine &w, const std::vector<Move> &moves)
         const Move &m = moves[i];
         SCOPED_TRACE(testing::Message() << "move " << i << " to step " << m.step);
         if (m.button == Btn::Start)
-            w.WizardCode(WizStep, false);
+            w.WizardCode(w.WizStep, false);
         else if (m.button == Btn::Next)
             w.Next();
         else
             w.Back();
-        EXPECT_EQ(WizStep, m.step);
+        EXPECT_EQ(w.WizStep, m.step);
         EXPECT_EQ(w.page.title, *m.title ? QString::fromLatin1(m.title) : ResStr(101));
         EXPECT_EQ(w.page.hint, Hints(m.hints));
         EXPECT_EQ(w.page.backEnabled, m.back);
@@ -69,13 +69,13 @@ struct CompositionWizard : GridWindowsFixture {
         SetElements({{"Si", "2p ", "", 99.3f, 1, 1, 28.09f}, {"O ", "1s ", "", 531.0f, 1, 1, 16.0f}});
         SetIntensities(1, {100, 200});
         d.NumExper = d.NumExpRows = 1;
-        WizStep = 0;
+        w.WizStep = 0;
     }
 };
 
 struct LayerWizard : LayerModelFixture {
     WizardMachine w;
-    LayerWizard() { WizStep = 3; }
+    LayerWizard() { w.WizStep = 3; }
 };
 
 const char *const ParamTitle = "Specify\nIMFP && Contamination parameters";
@@ -106,10 +106,10 @@ TEST_F(CompositionWizard, ParameterStepShowsItsInputsInOneHint)
     d.Settings(Set::IMFP) = ImfpGries; // one IMFP set for all experiments (Settings(Set::IMFPPerExp) 0)
     d.Settings(Set::Contam) = 3;       // explicit contamination factors ...
     d.Settings(Set::ContamPerExp) = 1; // ... per experiment
-    WizStep = 3;
+    w.WizStep = 3;
     w.StepDir = 3;
     w.Next();
-    EXPECT_EQ(WizStep, 4);
+    EXPECT_EQ(w.WizStep, 4);
     EXPECT_EQ(w.page.title, QString::fromLatin1(ParamTitle));
     EXPECT_EQ(w.page.hint, ResStr(124) + QStringLiteral(".  Fill only the first row.\n\n") + ResStr(126) +
                                QStringLiteral(" for each experiment.\n\n"));
@@ -118,7 +118,7 @@ TEST_F(CompositionWizard, ParameterStepShowsItsInputsInOneHint)
     d.Settings(Set::IMFP) = ImfpExplicit;
     d.Settings(Set::IMFPPerExp) = 1;
     d.Settings(Set::Contam) = 0;
-    w.WizardCode(WizStep, false);
+    w.WizardCode(w.WizStep, false);
     EXPECT_EQ(w.page.hint, ResStr(125) + ResStr(127));
 }
 
@@ -142,9 +142,9 @@ TEST_F(CompositionWizard, RefusalsExplainThemselvesAndKeepTheStep)
         c.setUp(DS());
         w.page.title = QStringLiteral("before");
         svc.beeps = 0;
-        WizStep = c.step;
-        w.WizardCode(WizStep, false);
-        EXPECT_EQ(WizStep, c.step);
+        w.WizStep = c.step;
+        w.WizardCode(w.WizStep, false);
+        EXPECT_EQ(w.WizStep, c.step);
         EXPECT_EQ(w.page.hint, ResStr(c.hint));
         EXPECT_EQ(w.page.title, *c.title ? QString::fromLatin1(c.title) : QStringLiteral("before"));
         EXPECT_EQ(w.page.icon, WizIcon::Exclamation);
@@ -153,8 +153,8 @@ TEST_F(CompositionWizard, RefusalsExplainThemselvesAndKeepTheStep)
         EXPECT_EQ(svc.beeps, 1);
         DS() = saved;
     }
-    WizStep = 9;
-    w.WizardCode(WizStep, false);
+    w.WizStep = 9;
+    w.WizardCode(w.WizStep, false);
     EXPECT_EQ(w.page.title, QStringLiteral("Wizard error"));
     EXPECT_EQ(w.page.icon, WizIcon::Stop);
     EXPECT_FALSE(w.page.nextEnabled);
@@ -164,10 +164,10 @@ TEST_F(CompositionWizard, RefusalsExplainThemselvesAndKeepTheStep)
 TEST_F(CompositionWizard, ElementErrorsRefuseTheLibraryStep)
 {
     DS().CrossSec(2) = -1; // a cross section missing with the explicit set
-    WizStep = 1;
-    w.WizardCode(WizStep, false);
+    w.WizStep = 1;
+    w.WizardCode(w.WizStep, false);
     w.Next();
-    EXPECT_EQ(WizStep, 2);
+    EXPECT_EQ(w.WizStep, 2);
     EXPECT_EQ(w.page.hint, ResStr(104) + ResStr(117));
     EXPECT_EQ(svc.messages.front().text, QStringLiteral("Library disabled.    "));
     EXPECT_EQ(w.page.icon, WizIcon::Exclamation);
@@ -185,16 +185,16 @@ TEST_F(CompositionWizard, ParameterStepReturnsWhereNextWasPressed)
         EXPECT_TRUE(OpenData().empty());
     };
     w.ParamFixMode = true;
-    WizStep = 3;
-    w.WizardCode(WizStep, false);
+    w.WizStep = 3;
+    w.WizardCode(w.WizStep, false);
     w.Next();
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(WizStep, 3);
+    EXPECT_EQ(w.WizStep, 3);
     EXPECT_EQ(w.page.title, QStringLiteral("Specify intensity data"));
     EXPECT_EQ(OpenData(), std::set<int>{IdIntensity});
     w.Next(); // the parameter step runs once per window
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(WizStep, 5);
+    EXPECT_EQ(w.WizStep, 5);
 }
 
 TEST_F(CompositionWizard, StartPageChoices)
@@ -202,9 +202,9 @@ TEST_F(CompositionWizard, StartPageChoices)
     DataSet &d = DS();
     d.Modified = false;
     w.startChoice = WizStart::Layer;
-    WizStep = -2;
+    w.WizStep = -2;
     w.Next();
-    EXPECT_EQ(WizStep, 1);
+    EXPECT_EQ(w.WizStep, 1);
     EXPECT_EQ(d.Settings(Set::Model), ModPlane);
     EXPECT_EQ(GetIMFPMethod(2), ImfpGries);
     EXPECT_EQ(GetIMFPMethod(1), ImfpNone);
@@ -214,9 +214,9 @@ TEST_F(CompositionWizard, StartPageChoices)
     EXPECT_EQ(OpenData(), std::set<int>{IdElements});
 
     w.startChoice = WizStart::Composition;
-    WizStep = -1;
-    w.WizardCode(WizStep, false);
-    EXPECT_EQ(WizStep, 1);
+    w.WizStep = -1;
+    w.WizardCode(w.WizStep, false);
+    EXPECT_EQ(w.WizStep, 1);
     EXPECT_EQ(d.Settings(Set::Model), ModHomogen);
     EXPECT_EQ(d.IslandMode, 0);
 }
@@ -258,17 +258,17 @@ TEST_F(CompositionWizard, OpenOnTheStartPageRunsOneStepAfterTheRead)
             ++reads;
             c.read(DS());
             // The main window's own call after a read waits for the start page.
-            WizStep = 5;
-            w.WizardCode(WizStep, true);
+            w.WizStep = 5;
+            w.WizardCode(w.WizStep, true);
             EXPECT_TRUE(w.Running());
         };
         w.host.pageChanged = [&] { ++steps; };
         w.startChoice = WizStart::Open;
-        WizStep = -1;
-        w.WizardCode(WizStep, false);
+        w.WizStep = -1;
+        w.WizardCode(w.WizStep, false);
         EXPECT_EQ(reads, 1);
         EXPECT_EQ(steps, 1);
-        EXPECT_EQ(WizStep, c.step);
+        EXPECT_EQ(w.WizStep, c.step);
         DS() = saved;
         w.host.pageChanged = nullptr; // counts into this case's locals
     }
@@ -286,10 +286,10 @@ TEST_F(CompositionWizard, OpenOnTheStartPageRunsOneStepAfterTheRead)
         d.DataFileName.clear();
         d.LoadOK = false;
     };
-    WizStep = -1;
-    w.WizardCode(WizStep, false);
+    w.WizStep = -1;
+    w.WizardCode(w.WizStep, false);
     EXPECT_EQ(reads, 2);
-    EXPECT_EQ(WizStep, 0);
+    EXPECT_EQ(w.WizStep, 0);
     EXPECT_EQ(d.NumElem, 0);
     EXPECT_EQ(d.Titles(1), QStringLiteral("Kept"));
 }
@@ -311,27 +311,27 @@ TEST_F(LayerWizard, WalksALayerModelToSaving)
 TEST_F(LayerWizard, DefaultsMessageOnceAndNoLayersRefused)
 {
     w.DefaultModelApplied = w.DefaultIMFPApplied = true;
-    WizStep = 4;
+    w.WizStep = 4;
     const QString tail = QStringLiteral("\" is applied as default IMFP calculation method.\r\n"
                                         "Default setting(s) can be altered in the Parameters window.    ");
     auto defaultsShown = [&] {
         return std::count_if(svc.messages.begin(), svc.messages.end(),
                              [&](const RecordedMessage &m) { return m.text.endsWith(tail); });
     };
-    w.WizardCode(WizStep, false);
+    w.WizardCode(w.WizStep, false);
     ASSERT_EQ(defaultsShown(), 1);
     EXPECT_TRUE(std::find_if(svc.messages.begin(), svc.messages.end(), [&](const RecordedMessage &m) {
                     return m.text.startsWith(QStringLiteral("\"Layers-on-Plane\" is applied as default model.\r\n\""));
                 }) != svc.messages.end());
-    w.WizardCode(WizStep, false);
+    w.WizardCode(w.WizStep, false);
     EXPECT_EQ(defaultsShown(), 1);
 
     DS().NoValidate = true;
     UnloadChildren();
     DS().NoValidate = false;
     DS().NumLayers = 0;
-    WizStep = 5;
-    w.WizardCode(WizStep, false);
+    w.WizStep = 5;
+    w.WizardCode(w.WizStep, false);
     EXPECT_EQ(w.page.title, QStringLiteral("Describe model structure"));
     EXPECT_EQ(w.page.hint, ResStr(116));
     EXPECT_FALSE(w.page.nextEnabled);

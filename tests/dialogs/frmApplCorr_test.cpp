@@ -164,9 +164,8 @@ TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
 {
     ThreeLines();
     WinState().main.ApplWinTop = WinState().main.ApplWinLeft = -1;
-    ApplCorrKind() = CorrTrans;
     {
-        frmApplCorr f(main.get());
+        frmApplCorr f(CorrTrans, main.get());
         f.Form_Load();
         f.show();
         EXPECT_TRUE(Windows::IsOpen(IdApplCorr));
@@ -183,7 +182,7 @@ TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
         f.setGeometry(QRect(QPoint(120, 80), f.size())); // the inside, below the title bar
         f.grdEntry->keyDownInput(Grid::KeyEscape, 0);    // Esc on the grid closes the viewer
         EXPECT_FALSE(f.isVisible());
-        EXPECT_EQ(ApplCorrKind(), CorrNone);
+        EXPECT_EQ(f.ApplCorrKind, CorrNone);
     }
     EXPECT_TRUE(WinState().RefreshFlag);
     EXPECT_FALSE(Windows::IsOpen(IdApplCorr));
@@ -198,8 +197,7 @@ TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
          {Place{WinState().main.ApplWinTop, WinState().main.ApplWinLeft, true}, Place{9000000, -9000000, false}}) {
         WinState().main.ApplWinTop = p.top;
         WinState().main.ApplWinLeft = p.left;
-        ApplCorrKind() = CorrTrans;
-        frmApplCorr again(main.get());
+        frmApplCorr again(CorrTrans, main.get());
         again.Form_Load();
         again.show();
         int32_t t2 = 0, l2 = 0;
@@ -218,8 +216,7 @@ TEST_F(ApplCorrTest, WindowShowsCopiesAndRemembersItsPlace)
 TEST_F(ApplCorrTest, RightButtonOpensCopy)
 {
     ThreeLines();
-    ApplCorrKind() = CorrCross;
-    frmApplCorr f(main.get());
+    frmApplCorr f(CorrCross, main.get());
     f.Form_Load();
     f.show();
     QWidget *view = f.grdEntry->viewport();
@@ -244,8 +241,7 @@ TEST_F(ApplCorrTest, FewColumnsKeepTheCaptionWhole)
 {
     ThreeLines();
     DS().NumElem = 1;
-    ApplCorrKind() = CorrAngular;
-    frmApplCorr f(main.get());
+    frmApplCorr f(CorrAngular, main.get());
     f.Form_Load();
     QFont bold = f.font();
     bold.setBold(true);
@@ -255,8 +251,7 @@ TEST_F(ApplCorrTest, FewColumnsKeepTheCaptionWhole)
 
 TEST_F(ApplCorrTest, UnknownKindBeepsAndShowsAnEmptyGrid)
 {
-    ApplCorrKind() = 9;
-    frmApplCorr f(main.get());
+    frmApplCorr f(9, main.get());
     f.Form_Load();
     EXPECT_EQ(svc.beeps, 1);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Applied "));
@@ -277,8 +272,7 @@ TEST_F(ApplCorrTest, PendingCalculationIsDoneFirst)
     d.CrossSec(2) = 7.5f;
     d.SigmaEff(2) = 1; // stale
     d.NeedCalc = true;
-    ApplCorrKind() = CorrCross;
-    frmApplCorr f(main.get());
+    frmApplCorr f(CorrCross, main.get());
     f.Form_Load();
     EXPECT_EQ(f.grdEntry->TextMatrix(2, 3), QStringLiteral("7.500"));
     f.reject();

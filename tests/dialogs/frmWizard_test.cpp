@@ -129,10 +129,9 @@ TEST_F(WizardFixture, LoadShowsTheStartOrTheIntroductionDockedAndOnTop)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DS().NumElem = c.elements;
-        WizStep = 5;
         frmWizard *w = Wizard();
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(WizStep, c.step);
+        EXPECT_EQ(w->machine.WizStep, c.step);
         EXPECT_EQ(w->lblWizStep->text(), ResStr(101));
         EXPECT_EQ(w->lblWizHint->text(), c.hint);
         EXPECT_EQ(w->fraStart->isVisible(), c.startFrame);
@@ -206,17 +205,17 @@ TEST_F(WizardFixture, AlertIconAndLabels)
     ASSERT_NE(w, nullptr);
     const QRgb background = IconPixel(w);
     DS().NumElem = 0;
-    WizStep = WizLibrary;
-    w->machine.WizardCode(WizStep, false);
+    w->machine.WizStep = WizLibrary;
+    w->machine.WizardCode(w->machine.WizStep, false);
     EXPECT_EQ(w->lblWizHint->text(), ResStr(105));
     EXPECT_FALSE(w->cmdWizNext->isEnabled());
     const QRgb exclamation = IconPixel(w);
     EXPECT_NE(exclamation, background);
     w->cmdWizBack->click();
-    EXPECT_EQ(WizStep, WizElements);
+    EXPECT_EQ(w->machine.WizStep, WizElements);
     EXPECT_EQ(IconPixel(w), background);
-    WizStep = 11;
-    w->machine.WizardCode(WizStep, false);
+    w->machine.WizStep = 11;
+    w->machine.WizardCode(w->machine.WizStep, false);
     EXPECT_NE(IconPixel(w), background);
     EXPECT_NE(IconPixel(w), exclamation);
     EXPECT_FALSE(w->cmdWizBack->isEnabled());
@@ -238,8 +237,8 @@ TEST_F(WizardFixture, EntryStepsHandTheKeyboardToTheirTable)
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         w->cmdWizNext->setFocus();
-        WizStep = step;
-        w->machine.WizardCode(WizStep, false);
+        w->machine.WizStep = step;
+        w->machine.WizardCode(w->machine.WizStep, false);
         QApplication::processEvents();
         GridForm *f = FindGridForm(id);
         ASSERT_NE(f, nullptr);
@@ -357,7 +356,7 @@ TEST_F(WizardFixture, SuspectParametersInsertTheParameterStep)
     };
     w->cmdWizNext->click(); // on the introduction (data present)
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(WizStep, WizIntro);
+    EXPECT_EQ(w->machine.WizStep, WizIntro);
     w->close();
     w = Wizard(true);
     EXPECT_FALSE(w->machine.ParamFixMode);
@@ -377,7 +376,7 @@ TEST_F(WizardFixture, FileReadOnTheStartPageShowsEachCheckMessageOnce)
     d.Modified = false;
     frmWizard *w = Wizard();
     ASSERT_NE(w, nullptr);
-    ASSERT_EQ(WizStep, WizStartFrame);
+    ASSERT_EQ(w->machine.WizStep, WizStartFrame);
     w->optStartOpen->setChecked(true);
     dialogs.answers = {Path("layers.kvd")};
     svc.clear();
@@ -385,7 +384,7 @@ TEST_F(WizardFixture, FileReadOnTheStartPageShowsEachCheckMessageOnce)
     QApplication::processEvents();
     EXPECT_EQ(dialogs.shown, 1);
     EXPECT_EQ(d.NumElem, 3);
-    EXPECT_EQ(WizStep, WizResults);
+    EXPECT_EQ(w->machine.WizStep, WizResults);
     EXPECT_EQ(w->lblWizStep->text(), QStringLiteral("Layer thickness results"));
     EXPECT_FALSE(w->cmdWizNext->isEnabled()); // the element error is flagged
     EXPECT_EQ(Count(QStringLiteral("Element error(s):")), 1);
@@ -396,20 +395,20 @@ TEST_F(WizardFixture, FileReadOnTheStartPageShowsEachCheckMessageOnce)
     EXPECT_TRUE(w->Topmost());
 
     // The same file read with File/Open while the wizard is on step 1: the main window's call moves it.
-    WizStep = WizElements;
-    w->machine.WizardCode(WizStep, false);
+    w->machine.WizStep = WizElements;
+    w->machine.WizardCode(w->machine.WizStep, false);
     dialogs.answers = {Path("layers.kvd")};
     svc.clear();
     d.Modified = false;
     main->mnuFileItem_Click(FileItem::Open);
     QApplication::processEvents();
-    EXPECT_EQ(WizStep, WizResults);
+    EXPECT_EQ(w->machine.WizStep, WizResults);
     EXPECT_LE(Count(QStringLiteral("Element error(s):")), 1);
 
     // File/New with the wizard on: the introduction.
     d.Modified = false;
     main->mnuFileItem_Click(FileItem::New);
-    EXPECT_EQ(WizStep, WizIntro);
+    EXPECT_EQ(w->machine.WizStep, WizIntro);
     EXPECT_EQ(w->lblWizStep->text(), ResStr(101));
     EXPECT_FALSE(w->cmdWizBack->isEnabled());
 }
@@ -444,7 +443,7 @@ TEST_F(WizardFixture, CancelledOrFailedOpenOnTheStartPageKeepsTheDataSet)
         w->cmdWizNext->click();
         QApplication::processEvents();
         EXPECT_EQ(dialogs.shown, c.dialogs);
-        EXPECT_EQ(WizStep, WizIntro);
+        EXPECT_EQ(w->machine.WizStep, WizIntro);
         EXPECT_EQ(d.NumElem, 0);
         EXPECT_EQ(d.Titles(1), QStringLiteral("Kept title"));
         EXPECT_EQ(d.Settings(Set::Source), SrcAlK);

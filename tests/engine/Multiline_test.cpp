@@ -37,7 +37,7 @@ TEST_F(MultilineTest, AverageOfTheLinesOfOneElement)
     EXPECT_FLOAT_EQ(d.CorrInten(2, 1), 1000);
     EXPECT_FLOAT_EQ(d.CorrInten(1, 2), 300);
     EXPECT_EQ(d.NumMultiLine, 1);
-    EXPECT_EQ(CalcRow()(2), 2);
+    EXPECT_EQ(d.CalcRow(2), 2);
 
     // Two chemical states are two columns.
     d.ChemState(3) = "ox";

@@ -64,8 +64,7 @@ struct ModalWindows : LayerModelFixture {
              }},
             {"Applied corrections",
              [](ModalWindows &f) {
-                 ApplCorrKind() = CorrCross;
-                 auto w = std::make_unique<frmApplCorr>(f.main.get());
+                 auto w = std::make_unique<frmApplCorr>(CorrCross, f.main.get());
                  w->Form_Load();
                  return w;
              }},

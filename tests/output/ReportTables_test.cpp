@@ -128,11 +128,13 @@ TEST_F(ReportTablesTest, AddedColumns)
     d.Settings(Set::IMFP) = ImfpGries; // the material columns
     d.ExpClass(1) = 3;
     d.ExpDens(1) = 1.2f;
-    PrintTable([](int x, int k) { return PrnMatPar()(x, k); }, TableIMFP, 0);
+    PrintTable([](int x, int k) { return DS().ExpIMFP(x, k); }, TableIMFP, 0);
     t = BoldTexts();
     EXPECT_TRUE(has(t, "Mat."));
     EXPECT_NE(std::find(t.begin(), t.end(), QStringLiteral(" Polymer")), t.end());
-    EXPECT_FLOAT_EQ(PrnMatPar()(1, 3), 1.2f);
+    const auto texts = rec.Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const SurfaceOp &op) { return op.text == QStringLiteral("1.20"); })); // the density
 
     rec.surface.ClearOps();
     d.NumElemCalc = 20;

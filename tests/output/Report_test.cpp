@@ -1,5 +1,8 @@
+#include "app/Wiring.h"
 #include "data/DataSet.h"
+#include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/SystemProc.h"
 #include "output/Report.h"
 #include "platform/PrnObj.h"
 #include "support/QStringPrint.h"
@@ -8,8 +11,13 @@
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/PdfRender.h"
 #include "support/gui/ReportRecorder.h"
+#include "support/gui/ScriptedFileDialogs.h"
+#include "ui/MenuItems.h"
 #include "ui/WindowState.h"
+#include "ui/mdiMain.h"
+#include <QAction>
 #include <QDate>
+#include <QDir>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
@@ -295,4 +303,41 @@ TEST_F(ReportTest, NotesIntoAPdf)
     for (auto it = wordRe.globalMatch(html); it.hasNext(); ++words)
         EXPECT_LE(it.next().captured(1).toDouble(), pageH - 850 / 20.0 + 1);
     EXPECT_GT(words, 100);
+}
+
+// An example lives in the program's own folder, which an installed program may not write into: Print to PDF
+// proposes the example's name in the folder Save As proposes, the user's last data folder or the documents.
+TEST_F(ReportTest, PdfOfAnExampleIsProposedWhereSaveAsProposes)
+{
+    QTemporaryDir dir;
+    const QString examples = dir.filePath(QStringLiteral("Samples")), mine = dir.filePath(QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(examples) && QDir().mkpath(mine));
+    const QString example = examples + QStringLiteral("/brass.kvd");
+    DataSet &d = DS();
+    d.Titles(1) = QStringLiteral("Brass");
+    d.NumElem = 1;
+    d.ElemSym(1) = "Cu";
+    d.LineName(1) = "2p3";
+    d.LibOpt(LibOption::ExampleLayout) = 1; // an example with a layout stays an example once open
+    ASSERT_EQ(Shown(SaveDataFile(example)), SaveWritten);
+    InitData();
+    WiredMain main = MakeWiredMain();
+    ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
+    for (const QString &userFolder : {QString(), mine + QLatin1Char('/')}) {
+        SCOPED_TRACE(userFolder.toStdString());
+        DS().DataFolder = userFolder;
+        ScriptedFileDialogs dialogs;
+        dialogs.choose(example);
+        main->fileItem(FileItem::OpenExample)->trigger();
+        ASSERT_TRUE(DS().ExampleOpen);
+        main->fileItem(FileItem::SaveAs)->trigger(); // cancelled
+        EXPECT_FALSE(PrintHead());                   // Print to PDF, cancelled
+        ASSERT_EQ(dialogs.shown.size(), 3u);
+        const FileDialogRequest &saveAs = dialogs.shown[1], &pdf = dialogs.shown[2];
+        EXPECT_EQ(pdf.title, QStringLiteral("Print to PDF"));
+        EXPECT_EQ(pdf.fileName, QStringLiteral("brass.pdf"));
+        EXPECT_EQ(QDir::cleanPath(pdf.folder), QDir::cleanPath(saveAs.folder));
+        EXPECT_EQ(QDir::cleanPath(pdf.folder), userFolder.isEmpty() ? GetDocumentsFolder() : mine);
+    }
+    EXPECT_TRUE(svc.messages.empty());
 }

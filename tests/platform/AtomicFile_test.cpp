@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -20,12 +22,64 @@ QStringList Entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+QStringList Sorted(QStringList l)
+{
+    l.sort();
+    return l;
+}
 mode_t Mode(const QString &p)
 {
     struct stat st {};
     ::lstat(QFile::encodeName(p).constData(), &st);
     return st.st_mode;
 }
+
+// A save of bytes to path in a child process that stops when its temporary file is written, synced and closed,
+// just before the rename: the parent reads one byte from ready when it has stopped and writes one byte to go to
+// let it finish. The child exits 0 when its save succeeded.
+struct StoppedSave {
+    pid_t pid = -1;
+    int ready = -1, go = -1;
+
+    static StoppedSave Start(const QString &path, const QByteArray &bytes)
+    {
+        int r[2], g[2];
+        if (::pipe(r) != 0 || ::pipe(g) != 0) return {};
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(r[0]);
+            ::close(g[1]);
+            static int readyOut, goIn;
+            readyOut = r[1];
+            goIn = g[0];
+            FileSystem().rename = [](const char *from, const char *to) {
+                char c = 0;
+                if (::write(readyOut, &c, 1) != 1 || ::read(goIn, &c, 1) != 1) ::_exit(3);
+                return ::rename(from, to);
+            };
+            ::_exit(WriteFileAtomic(path, bytes).ok ? 0 : 1);
+        }
+        ::close(r[1]);
+        ::close(g[0]);
+        StoppedSave s{pid, r[0], g[1]};
+        char c;
+        if (pid < 0 || ::read(s.ready, &c, 1) != 1) s.pid = -1;
+        return s;
+    }
+    // The exit status of the child after it was let go (or killed).
+    int Finish(bool kill)
+    {
+        if (kill)
+            ::kill(pid, SIGKILL);
+        else
+            ::write(go, "g", 1);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(ready);
+        ::close(go);
+        return status;
+    }
+};
 
 class AtomicFileTest : public ::testing::Test {
   protected:
@@ -113,6 +167,73 @@ TEST_F(AtomicFileTest, KillAtAnyMomentLeavesOldOrNewFile)
     }
     EXPECT_TRUE(sawOld);
     EXPECT_TRUE(sawNew);
+}
+
+// A killed save leaves its temporary file, a whole copy, beside the file; the next save of that file removes
+// it, but never the temporary file of a save still running (in another process) nor a file that only looks
+// alike or belongs to another file.
+TEST_F(AtomicFileTest, NextSaveRemovesWhatKilledSavesLeftAndSparesRunningSaves)
+{
+    const QStringList bystanders = {QStringLiteral(".data.kvd.my notes~"), QStringLiteral(".other.kvd.1a2b~"),
+                                    QStringLiteral(".data.kvd.1a2b~.bak"), QStringLiteral("data.kvd.1a2b~")};
+    for (const QString &b : bystanders)
+        ASSERT_TRUE(WriteFile(dir.filePath(b), "keep"));
+    const QStringList before = Entries(dir.path());
+
+    StoppedSave killed = StoppedSave::Start(path, QByteArray(7000, 'k'));
+    ASSERT_GT(killed.pid, 0);
+    const int killedStatus = killed.Finish(true);
+    ASSERT_TRUE(WIFSIGNALED(killedStatus));
+    QStringList leftover = Entries(dir.path());
+    for (const QString &e : before)
+        leftover.removeOne(e);
+    ASSERT_EQ(leftover.size(), 1);
+    EXPECT_TRUE(leftover[0].startsWith(QLatin1String(".data.kvd."))) << leftover[0].toStdString();
+    EXPECT_EQ(Read(path), oldBytes);
+
+    const QByteArray runningBytes(8000, 'r');
+    StoppedSave running = StoppedSave::Start(path, runningBytes);
+    ASSERT_GT(running.pid, 0);
+    QStringList runningTemp = Entries(dir.path());
+    for (const QString &e : before + leftover)
+        runningTemp.removeOne(e);
+    ASSERT_EQ(runningTemp.size(), 1);
+
+    ASSERT_TRUE(WriteFileAtomic(path, newBytes).ok);
+    EXPECT_EQ(Read(path), newBytes);
+    EXPECT_EQ(Sorted(Entries(dir.path())), Sorted(before + runningTemp));
+
+    // The running save goes on undisturbed and its file becomes the data file.
+    const int runningStatus = running.Finish(false);
+    ASSERT_TRUE(WIFEXITED(runningStatus));
+    EXPECT_EQ(WEXITSTATUS(runningStatus), 0);
+    EXPECT_EQ(Read(path), runningBytes);
+    EXPECT_EQ(Sorted(Entries(dir.path())), Sorted(before));
+    for (const QString &b : bystanders)
+        EXPECT_EQ(Read(dir.filePath(b)), "keep") << b.toStdString();
+}
+
+// A save's temporary file can be taken for a leftover in the moment between its making and its lock, by a
+// save that ends just then; the save sees its file gone, makes another and still writes.
+TEST_F(AtomicFileTest, ASaveWhoseTemporaryFileWasTakenForALeftoverMakesAnother)
+{
+    FileSystemScope restore;
+    static bool nested;
+    nested = false;
+    static QString target;
+    target = path;
+    FileSystem().open = [](const char *p, int flags, mode_t mode) {
+        const int fd = ::open(p, flags, mode);
+        if (!nested && (flags & O_CREAT)) {
+            nested = true;
+            EXPECT_TRUE(WriteFileAtomic(target, "the other save").ok);
+        }
+        return fd;
+    };
+    ASSERT_TRUE(WriteFileAtomic(path, newBytes).ok);
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(Read(path), newBytes);
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("data.kvd")});
 }
 
 TEST_F(AtomicFileTest, KeepsLinksModeAndMakesNewFilesByUmask)

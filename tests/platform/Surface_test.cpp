@@ -290,7 +290,7 @@ TEST_F(PrinterTest, PrintToPdfAsksForTheNameAndWritesThePages)
     const QString target = dir.filePath(QStringLiteral("report.pdf"));
     dialog.choose(target);
     PrinterSurface &p = PrnObj();
-    p.SetPdfNameSource([&] { return PrinterSurface::ProposedPdfName(dataFile, QString()); });
+    p.SetPdfNameSource([&] { return PrinterSurface::ProposedPdfName(dataFile, dir.path()); });
     p.SetScaleMode(ScaleTwips);
     p.SetFillStyle(FillSolid);
     p.SetFillColor(QColor(150, 150, 255));
@@ -331,12 +331,14 @@ TEST_F(PrinterTest, PrintToPdfAsksForTheNameAndWritesThePages)
     EXPECT_TRUE(services.messages.empty());
 }
 
-TEST_F(PrinterTest, ProposedNameWithoutDataFileIsUntitledInDocuments)
+// The data file's name, else "Untitled", in the folder given (with or without its closing separator), whatever
+// folder the data file is in.
+TEST_F(PrinterTest, ProposedNameIsTheDataFilesNameInTheGivenFolder)
 {
     const QString docs = QStringLiteral("/home/u/Documents");
     EXPECT_EQ(PrinterSurface::ProposedPdfName(QString(), docs), docs + QStringLiteral("/Untitled.pdf"));
-    EXPECT_EQ(PrinterSurface::ProposedPdfName(QStringLiteral("/data/runs/sample.v2.kvd"), docs),
-              QStringLiteral("/data/runs/sample.v2.pdf"));
+    EXPECT_EQ(PrinterSurface::ProposedPdfName(QStringLiteral("/opt/kavrel/Samples/sample.v2.kvd"), docs + '/'),
+              docs + QStringLiteral("/sample.v2.pdf"));
 }
 
 TEST_F(PrinterTest, CancelAbandonsTheDocumentQuietly)
