@@ -87,17 +87,11 @@ QPushButton *Button(const char *caption, QWidget *parent)
     return b;
 }
 
-void HelpId(QWidget *w, int id)
-{
-    w->setWhatsThis(Help::PopupText(id));
-    w->setProperty("kvlHelpId", id);
-}
-
 // The What's This help ids of a tab's controls: control, id.
 void SetHelpIds(std::initializer_list<std::pair<QWidget *, int>> ids)
 {
     for (const auto &[w, id] : ids)
-        HelpId(w, id);
+        Help::SetPopupTopic(w, id);
 }
 
 // A check box whose label beside it serves as its caption (the label is what greys).
@@ -133,9 +127,10 @@ frmParam::frmParam(QWidget *parent) : QDialog(parent)
     setModal(true);
     BuildTabs();
     Connect();
-    // The dialog sees every key before the focused control.
+    // The dialog sees every key before the focused control, and while no control has the focus.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    installEventFilter(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -405,7 +400,7 @@ void frmParam::BuildLabelsTab()
         chkLabels[m] = new QCheckBox(QString::fromLatin1(names[m]), p);
         g->addWidget(optLabel[m], m, 0);
         g->addWidget(chkLabels[m], m, 1);
-        HelpId(optLabel[m], 1720), HelpId(chkLabels[m], 1710);
+        Help::SetPopupTopic(optLabel[m], 1720), Help::SetPopupTopic(chkLabels[m], 1710);
     }
     chkLabels[0]->setTristate(true);
     cboUnitTime = List(p);
@@ -420,7 +415,7 @@ void frmParam::BuildLabelsTab()
     g->addWidget(txtLabels[1], 7, 2);
     for (QWidget *w : {static_cast<QWidget *>(cboUnitTime), static_cast<QWidget *>(cboUnitTilt),
                        static_cast<QWidget *>(cboUnitTemp)})
-        HelpId(w, 1740);
+        Help::SetPopupTopic(w, 1740);
     SetHelpIds({{txtLabels[0], 1730}, {txtLabels[1], 1730}});
     for (QLineEdit *t : txtLabels)
         t->setMaxLength(15);
@@ -439,7 +434,7 @@ void frmParam::BuildLabelsTab()
     for (QWidget *w :
          {static_cast<QWidget *>(fraDepth), static_cast<QWidget *>(chkDepth), static_cast<QWidget *>(lblDepth[1]),
           static_cast<QWidget *>(txtDepth), static_cast<QWidget *>(lblDepth[0])})
-        HelpId(w, 1750);
+        Help::SetPopupTopic(w, 1750);
 }
 
 void frmParam::BuildGeneralTab()

@@ -41,12 +41,6 @@ enum PopupTopic {
     TopicNext = 3570
 };
 
-void HelpTopic(QWidget *w, int topic)
-{
-    w->setWhatsThis(Help::PopupText(topic));
-    w->setProperty("kvlHelpId", topic);
-}
-
 // A label shows "&&" as one ampersand.
 QString Shown(QString text)
 {
@@ -67,27 +61,42 @@ void Etched(QFrame *dark, QFrame *light, QWidget *owner, int x, int y, int width
     light->setGeometry(x, y + 1, width, 1);
 }
 
-// Shows the wizard once the main window appears: the wizard loaded at start-up waits hidden until then.
+// Shows the wizard once the main window appears: the wizard loaded at start-up waits hidden until then. The
+// main window is shown where it asked to be, and the window manager then moves it into its frame: the wizard
+// docks when the main window is first exposed, in its frame, so that it leaves the menu bar free.
 class ShowWithMain final : public QObject {
   public:
     explicit ShowWithMain(frmWizard *w) : QObject(w), wiz(w) {}
-    bool eventFilter(QObject *, QEvent *e) override
+    bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (e->type() == QEvent::Show) {
-            // The main window measures its frame in its own show handler: dock after it.
-            QTimer::singleShot(0, wiz, [w = wiz] {
-                w->waitingForMain = false;
-                if (w->Unloaded()) return;
-                w->DockWizard();
-                if (!w->isVisible()) w->SetTopmost(w->OnTop());
-            });
-            deleteLater();
+        if (e->type() == QEvent::Show && watched->isWidgetType()) {
+            if (QWindow *handle = static_cast<QWidget *>(watched)->windowHandle()) {
+                handle->installEventFilter(this);
+                if (!handle->isExposed()) return false;
+            }
+            Dock();
+        } else if (e->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            Dock();
         }
         return false;
     }
 
   private:
+    void Dock()
+    {
+        if (docking) return;
+        docking = true;
+        // The main window lays itself out in its own handlers: dock after them.
+        QTimer::singleShot(0, wiz, [w = wiz] {
+            w->waitingForMain = false;
+            if (w->Unloaded()) return;
+            w->DockWizard();
+            if (!w->isVisible()) w->SetTopmost(w->OnTop());
+        });
+        deleteLater();
+    }
     frmWizard *wiz;
+    bool docking = false;
 };
 } // namespace
 
@@ -118,7 +127,7 @@ frmWizard::frmWizard(QWidget *parent)
     const int titleX = IconX + 32 + 8;
     const int titleH = std::max(48, 3 * QFontMetrics(bold).lineSpacing());
     lblWizStep->setGeometry(titleX, 6, width - titleX - margin, titleH);
-    HelpTopic(lblWizStep, TopicStep);
+    Help::SetPopupTopic(lblWizStep, TopicStep);
 
     for (QFrame *&l : linWiz)
         l = new QFrame(this);
@@ -131,11 +140,11 @@ frmWizard::frmWizard(QWidget *parent)
     lblWizHint->setWordWrap(true);
     lblWizHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblWizHint->setGeometry(margin, hintY, width - 2 * margin, hintH);
-    HelpTopic(lblWizHint, TopicHint);
+    Help::SetPopupTopic(lblWizHint, TopicHint);
 
     fraStart = new QFrame(this);
     fraStart->setGeometry(margin, hintY, width - 2 * margin, hintH);
-    HelpTopic(fraStart, TopicStart);
+    Help::SetPopupTopic(fraStart, TopicStart);
     lblStart = new QLabel(QStringLiteral("What do you want to do?"), fraStart);
     lblStart->setGeometry(0, 0, width - 2 * margin, line + 4);
     optStartComp = new QRadioButton(QStringLiteral("Start a new surface composition calculation"), fraStart);
@@ -145,7 +154,7 @@ frmWizard::frmWizard(QWidget *parent)
     for (QRadioButton *o : {optStartComp, optStartLayer, optStartOpen}) {
         const int h = o->sizeHint().height();
         o->setGeometry(16, y, width - 2 * margin - 16, h);
-        HelpTopic(o, TopicStart);
+        Help::SetPopupTopic(o, TopicStart);
         y += h + 8;
     }
     fraStart->hide();
@@ -158,8 +167,8 @@ frmWizard::frmWizard(QWidget *parent)
     const int checkY = secondLine + 8, checkH = chkAutoWiz->sizeHint().height();
     chkAutoWiz->setGeometry(margin, checkY, chkAutoWiz->sizeHint().width(), checkH);
     chkOnTop->setGeometry(width - margin - chkOnTop->sizeHint().width(), checkY, chkOnTop->sizeHint().width(), checkH);
-    HelpTopic(chkAutoWiz, TopicAutoWiz);
-    HelpTopic(chkOnTop, TopicOnTop);
+    Help::SetPopupTopic(chkAutoWiz, TopicAutoWiz);
+    Help::SetPopupTopic(chkOnTop, TopicOnTop);
 
     const int thirdLine = checkY + checkH + 6;
     Etched(linWiz[4], linWiz[5], this, 8, thirdLine, width - 16);
@@ -169,8 +178,8 @@ frmWizard::frmWizard(QWidget *parent)
     const int buttonY = thirdLine + 10;
     cmdWizNext->setGeometry(width - margin - b.width(), buttonY, b.width(), b.height());
     cmdWizBack->setGeometry(width - margin - 2 * b.width() - 6, buttonY, b.width(), b.height());
-    HelpTopic(cmdWizBack, TopicBack);
-    HelpTopic(cmdWizNext, TopicNext);
+    Help::SetPopupTopic(cmdWizBack, TopicBack);
+    Help::SetPopupTopic(cmdWizNext, TopicNext);
     for (QPushButton *p : {cmdWizBack, cmdWizNext}) {
         p->setAutoDefault(false);
         p->setDefault(false);
@@ -186,6 +195,7 @@ frmWizard::frmWizard(QWidget *parent)
     connect(chkOnTop, &QCheckBox::clicked, this, [this](bool on) { SetTopmost(on); });
     connect(chkAutoWiz, &QCheckBox::clicked, this, [](bool on) { WinState().main.AutoWizard = on; });
     machine.host.pageChanged = [this] { ShowPage(); };
+    qApp->installEventFilter(this);
 }
 
 frmWizard::~frmWizard()
@@ -353,13 +363,53 @@ bool frmWizard::event(QEvent *e)
         mdiMain *main = mdiMain::Main();
         // Back into the layer, but not raised: the window just activated (a message box, a dialog) stays in
         // front.
-        if (main && !main->isMinimized() && OnTop() && isVisible()) SetTopmost(true, false);
+        if (main && !main->isMinimized() && OnTop() && isVisible() && !roomFor_) SetTopmost(true, false);
         break;
     }
     default:
         break;
     }
     return QWidget::event(e);
+}
+
+bool frmWizard::eventFilter(QObject *watched, QEvent *e)
+{
+    const QEvent::Type type = e->type();
+    if ((type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) || !watched->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(watched);
+    if (type == QEvent::Hide) {
+        if (w == roomFor_) {
+            roomFor_ = nullptr;
+            mdiMain *main = mdiMain::Main();
+            if (OnTop() && isVisible() && main && !main->isMinimized()) SetTopmost(true, false);
+        }
+    } else if (type == QEvent::Show) {
+        if (w != this && w->isWindow() && w->isModal()) {
+            opening_ = w;
+            KeepClear(w);
+        }
+    } else if (w == opening_) {
+        // Some dialogs move to a remembered place when they become active: they are kept clear after that.
+        opening_ = nullptr;
+        QTimer::singleShot(0, this, [this, modal = QPointer<QWidget>(w)] {
+            if (modal && modal->isVisible()) KeepClear(modal);
+        });
+    }
+    return false;
+}
+
+void frmWizard::KeepClear(QWidget *modal)
+{
+    if (!isVisible() || !Topmost() || roomFor_ == modal) return;
+    const QRect frame = WindowPlace::Frame(modal);
+    if (const std::optional<QPoint> at = WindowPlace::ClearOf(frame, frameGeometry())) {
+        if (*at != frame.topLeft()) WindowPlace::PlaceFrame(modal, *at);
+        return;
+    }
+    roomFor_ = modal;
+    SetTopmost(false, false);
+    modal->raise();
 }
 
 void frmWizard::keyPressEvent(QKeyEvent *e)
@@ -429,7 +479,7 @@ void WizardCode(int16_t step, bool skipChecks)
 
 void WizardOnTopAgain()
 {
-    if (wizard && wizard->OnTop()) {
+    if (wizard && wizard->OnTop() && !wizard->MakingRoom()) {
         mdiMain *main = mdiMain::Main();
         if (!main || main->isVisible()) wizard->SetTopmost(true);
     }

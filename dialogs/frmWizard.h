@@ -5,6 +5,7 @@
 // client area and follows the main window when that is minimized and restored.
 #include "dialogs/WizardSteps.h"
 #include "platform/Surface.h"
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -38,6 +39,8 @@ class frmWizard final : public QWidget {
     ScreenSurface &surface() { return surface_; }
     bool Topmost() const;
     bool Unloaded() const { return unloaded; }
+    // Out of the layer above while a modal window that found no room beside it is open.
+    bool MakingRoom() const { return !roomFor_.isNull(); }
 
     WizardMachine machine;
 
@@ -62,6 +65,8 @@ class frmWizard final : public QWidget {
 
   protected:
     bool event(QEvent *e) override;
+    // Watches the program's modal windows as they open (see KeepClear).
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
@@ -69,9 +74,14 @@ class frmWizard final : public QWidget {
 
   private:
     void Unload();
+    // A modal window never opens under the wizard while it stays above the others: it goes beside or below it,
+    // and where the screen has room for neither, the wizard leaves the layer above until that window closes.
+    void KeepClear(QWidget *modal);
     void Button(bool next);
     ScreenSurface surface_;
     bool unloaded = false;
+    QPointer<QWidget> opening_; // a modal window shown and not yet activated: it may still place itself
+    QPointer<QWidget> roomFor_; // the modal window the wizard left the layer above for
 };
 
 // The loaded wizard, nullptr when none.

@@ -50,15 +50,31 @@ Notice RatioFaultNotice(int16_t num)
     return {text + QStringLiteral("    "), MsgIcon::Critical};
 }
 
-// The model checks of the workbench, their list told once.
-Notices RunModelChecks()
+// The model checks of the workbench; their list is told when it differs from the one told last, so that
+// another experiment repeats nothing the user has read already.
+Notices RunModelChecks(LayerCalcState &Calc)
 {
     int16_t flags = 0;
     QString msg;
     CheckModel(flags, msg);
     if (flags < 2) CheckModelSystem(msg, flags);
     ModelWorkState().ModelErr = flags;
-    return CheckNotices(flags, msg);
+    Notices notices = CheckNotices(flags, msg);
+    if (msg == Calc.CheckText) return {};
+    Calc.CheckText = msg;
+    return notices;
+}
+
+// An entry's number into `into`; an empty entry keeps it. False when the entry holds no number.
+bool ReadEntry(const QString &text, double &into)
+{
+    if (text.trimmed().isEmpty()) return true;
+    bool bad = false;
+    QString t = text;
+    const float v = ValSng(t, bad);
+    if (bad || !std::isfinite(v)) return false;
+    into = v;
+    return true;
 }
 
 Notices StoreHistory()
@@ -128,7 +144,7 @@ Reported<bool> BeginLayerCalc(LayerCalcState &Calc)
     Reported<bool> run;
     run.notices = PreparationNotices(PrepareModel(d.SelExp));
     LoadThickness(Calc);
-    run.notices.append(RunModelChecks());
+    run.notices.append(RunModelChecks(Calc));
     run.value = d.FitReady;
     return run;
 }
@@ -146,6 +162,8 @@ Reported<bool> SwitchExperiment(LayerCalcState &Calc, int16_t Exper)
     if (const CalcError err = CalcModelInt(m.LayerThick, m.Coverage, m.ModelInt))
         run.notices.append(CalcErrorNotices(err, FaultInModel));
     run.notices.append(StoreHistory());
+    // The preparation forgot whether the model can be fitted: the checks decide it again, as at opening.
+    run.notices.append(RunModelChecks(Calc));
     return run;
 }
 
@@ -194,19 +212,10 @@ Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entrie
     ModelState &m = ModelWorkState();
     const TrialValues before = Current();
     TrialValues next = before;
-    auto read = [](const QString &text, double &into) {
-        if (text.trimmed().isEmpty()) return true;
-        bool bad = false;
-        QString t = text;
-        const float v = ValSng(t, bad);
-        if (bad || !std::isfinite(v)) return false;
-        into = v;
-        return true;
-    };
     bool ok = true;
     for (int j = 1; j <= d.NumLayers; ++j)
-        ok = read(Entries.thick[static_cast<size_t>(j)], next.thick(j)) && ok;
-    if (d.IslandMode == 1) ok = read(Entries.cover, next.cover) && ok;
+        ok = ReadEntry(Entries.thick[static_cast<size_t>(j)], next.thick(j)) && ok;
+    if (d.IslandMode == 1) ok = ReadEntry(Entries.cover, next.cover) && ok;
     if (!ok) {
         Svc().beep();
         return outcome(TrialOutcome::BadEntry);
@@ -235,6 +244,18 @@ Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entrie
     run.notices.append(StoreHistory());
     Calc.Computed = true;
     return outcome(TrialOutcome::Computed);
+}
+
+int RefusedEntry(const TrialEntries &Entries)
+{
+    const DataSet &d = DS();
+    for (int j = 1; j <= d.NumLayers; ++j) {
+        double v = 0;
+        if (!ReadEntry(Entries.thick[static_cast<size_t>(j)], v) || v < 0) return j;
+    }
+    double c = 0.5;
+    if (d.IslandMode == 1 && (!ReadEntry(Entries.cover, c) || !(c >= 0 && c <= 1))) return d.NumLayers + 1;
+    return 0;
 }
 
 Reported<bool> AutofitAccepted()

@@ -12,6 +12,7 @@
 struct LayerCalcState {
     bool Computed = false;     // a trial or fit was computed for the prepared experiment since it was loaded
     bool ThickChanged = false; // thicknesses were stored into ThickRes/CoverRes
+    QString CheckText;         // the model check list told last
 };
 
 // The value formatted with the pattern when its magnitude is below the limit, else the overflow text.
@@ -29,8 +30,9 @@ bool StoreThickness(LayerCalcState &Calc);
 // its messages for the window to show.
 Reported<bool> BeginLayerCalc(LayerCalcState &Calc);
 // Another experiment of a single-experiment calculation: the current trial is stored (when computed),
-// the new one prepared and its stored thicknesses computed as the first trial. False when CheckDataset
-// refused it (SelExp unchanged).
+// the new one prepared, the model checks run again (FitReady says whether the Autofit may be offered; their
+// list is told when it is not the one told last) and its stored thicknesses computed as the first trial.
+// False when CheckDataset refused it (SelExp unchanged).
 Reported<bool> SwitchExperiment(LayerCalcState &Calc, int16_t Exper);
 
 // The texts of the computed cells of the table; index 0 unused everywhere, trial 1 the newest.
@@ -57,6 +59,10 @@ enum class TrialOutcome {
     NotRun,   // the modified tube layer is thicker than the wall, or the model calculation failed: told
 };
 Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entries);
+// The entry to correct after a trial was not computed: the first that holds no number, a negative thickness or
+// a coverage outside 0..1 (1..NumLayers a thickness, NumLayers + 1 the coverage); 0 when no single entry is at
+// fault (a stack too thick for the radius, a failed model calculation).
+int RefusedEntry(const TrialEntries &Entries);
 
 // The refusals of the Autofit command with their messages; true when the fit may start.
 Reported<bool> AutofitAccepted();

@@ -19,11 +19,22 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr int HelpPrintOpt = 1900;
+// What's This topics of the controls.
+enum PopupTopic {
+    TopicPrinter = 1901,
+    TopicOrientation = 1902,
+    TopicMargin = 1903,
+    TopicFont = 1904,
+    TopicSize = 1905,
+    TopicOK = 1906,
+    TopicCancel = 1907
+};
 
 // The leading number of a text, with "." or "," as the decimal mark; 0 when it starts with none.
 double LeadingNumber(const QString &text)
@@ -137,6 +148,17 @@ frmPrintOpt::frmPrintOpt(QWidget *parent) : QDialog(parent)
     cmdPrintOpt[0]->setDefault(true);
     for (int i = 0; i < 2; ++i)
         connect(cmdPrintOpt[i], &QPushButton::clicked, this, [this, i] { cmdPrintOpt_Click(i); });
+    Help::SetPopupTopic(cboPrinter, TopicPrinter);
+    for (int i = 0; i < 2; ++i) {
+        Help::SetPopupTopic(optOrientation[i], TopicOrientation);
+        Help::SetPopupTopic(imgOrientation[i], TopicOrientation);
+    }
+    Help::SetPopupTopic(cboMargin, TopicMargin);
+    Help::SetPopupTopic(cboFont, TopicFont);
+    Help::SetPopupTopic(lblFont, TopicFont);
+    Help::SetPopupTopic(cboSize, TopicSize);
+    Help::SetPopupTopic(cmdPrintOpt[0], TopicOK);
+    Help::SetPopupTopic(cmdPrintOpt[1], TopicCancel);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdPrintOpt[0]);
@@ -228,9 +250,13 @@ void frmPrintOpt::cmdPrintOpt_Click(int index)
 
 bool frmPrintOpt::event(QEvent *e)
 {
-    if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F2) {
-        e->accept();
-        return true;
+    if (e->type() == QEvent::ShortcutOverride) {
+        // The help keys are the dialog's own.
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_F1 || key == Qt::Key_F2) {
+            e->accept();
+            return true;
+        }
     }
     return QDialog::event(e);
 }
@@ -239,6 +265,10 @@ void frmPrintOpt::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F2) {
         Help::ShowContext(HelpPrintOpt);
+        return;
+    }
+    if (e->key() == Qt::Key_F1) {
+        QWhatsThis::enterWhatsThisMode();
         return;
     }
     QDialog::keyPressEvent(e);

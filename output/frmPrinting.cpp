@@ -25,10 +25,21 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 #include <cmath>
 
 namespace {
 constexpr int HelpPrint = 1800;
+// What's This topics of the controls.
+enum PopupTopic {
+    TopicInput = 1801,
+    TopicResults = 1802,
+    TopicFileName = 1803,
+    TopicPrint = 1804,
+    TopicEject = 1805,
+    TopicCancel = 1806,
+    TopicOptions = 1807
+};
 
 bool MaterialMethod(int m)
 {
@@ -178,6 +189,10 @@ frmPrinting::frmPrinting(QWidget *parent) : QDialog(parent)
     for (int k = 6; k <= 13; ++k)
         grid->addWidget(chkPrintWhat[k], k - 5, 1);
     grid->setColumnMinimumWidth(0, 120);
+    for (int k = 0; k <= 14; ++k)
+        Help::SetPopupTopic(chkPrintWhat[k], k <= 5 ? TopicInput : k <= 13 ? TopicResults : TopicFileName);
+    Help::SetPopupTopic(lblPrint[0], TopicInput);
+    Help::SetPopupTopic(lblPrint[1], TopicResults);
 
     auto *buttons = new QVBoxLayout;
     const char *names[4] = {"Print", "Eject Page", "Cancel", "Options..."};
@@ -188,6 +203,8 @@ frmPrinting::frmPrinting(QWidget *parent) : QDialog(parent)
         buttons->addWidget(cmdPrint[i]);
         if (i == 2) buttons->addSpacing(12);
     }
+    for (int i = 0; i < 4; ++i)
+        Help::SetPopupTopic(cmdPrint[i], TopicPrint + i);
     cmdPrint[0]->setDefault(true);
     buttons->addStretch();
     auto *top = new QHBoxLayout(this);
@@ -261,9 +278,13 @@ bool frmPrinting::event(QEvent *e)
         if (!placed_ || WinState().main.PrintDlgTop != -1) RestorePosition();
     } else if (e->type() == QEvent::WindowDeactivate) {
         StorePosition();
-    } else if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F2) {
-        e->accept();
-        return true;
+    } else if (e->type() == QEvent::ShortcutOverride) {
+        // The help keys are the dialog's own.
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_F1 || key == Qt::Key_F2) {
+            e->accept();
+            return true;
+        }
     }
     return QDialog::event(e);
 }
@@ -272,6 +293,10 @@ void frmPrinting::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F2) {
         Help::ShowContext(HelpPrint);
+        return;
+    }
+    if (e->key() == Qt::Key_F1) {
+        QWhatsThis::enterWhatsThisMode();
         return;
     }
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {

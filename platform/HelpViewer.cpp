@@ -175,4 +175,10 @@ QString PopupText(int topicId)
     }
     return topics.value(topicId);
 }
+
+void SetPopupTopic(QWidget *w, int topicId)
+{
+    w->setWhatsThis(PopupText(topicId));
+    w->setProperty("kvlHelpId", topicId);
+}
 } // namespace Help

@@ -4,6 +4,8 @@
 // help/KVL-PopUp.txt (".topic id" followed by the text lines).
 #include <QString>
 
+class QWidget;
+
 namespace Help {
 // The folder of the pages; by default the "help" folder beside the executable.
 QString Folder();
@@ -18,4 +20,6 @@ QString CurrentPage(); // file name of the page shown, empty when the window is 
 
 // The pop-up text of a topic id; empty when the file or the topic is missing.
 QString PopupText(int topicId);
+// A control's What's This text from its pop-up topic; the topic id stays with the control ("kvlHelpId").
+void SetPopupTopic(QWidget *w, int topicId);
 } // namespace Help

@@ -67,6 +67,28 @@ void PlaceFrame(QWidget *w, QPoint frameTopLeft)
     }
 }
 
+QRect Frame(const QWidget *w)
+{
+    if (Framed(w)) return w->frameGeometry();
+    // Until the frame is known the position asked for is the frame's.
+    return {w->pos(), w->size().grownBy(FrameMargins(w))};
+}
+
+std::optional<QPoint> ClearOf(const QRect &frame, const QRect &cover)
+{
+    if (!frame.intersects(cover)) return frame.topLeft();
+    const QRect left(QPoint(cover.left() - frame.width(), frame.top()), frame.size());
+    const QRect below(QPoint(frame.left(), cover.bottom() + 1), frame.size());
+    std::optional<QPoint> best;
+    for (const QRect &place : {left, below}) {
+        const QRect on = OnScreen(place);
+        if (on.size() != frame.size() || on.intersects(cover)) continue;
+        const int distance = (on.topLeft() - frame.topLeft()).manhattanLength();
+        if (!best || distance < (*best - frame.topLeft()).manhattanLength()) best = on.topLeft();
+    }
+    return best;
+}
+
 void PlaceBeside(QWidget *w, const QWidget *other)
 {
     const QSize frame = w->size().grownBy(FrameMargins(w));

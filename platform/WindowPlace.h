@@ -4,6 +4,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <optional>
 
 class QWidget;
 
@@ -17,6 +18,11 @@ QRect OnScreen(const QRect &frame);
 // Puts the window's outer frame at frameTopLeft, or as near as the screen allows; before or after the window
 // is shown.
 void PlaceFrame(QWidget *w, QPoint frameTopLeft);
+// The window's outer frame: where it is, or, before the window is framed, where the frame goes when it shows.
+QRect Frame(const QWidget *w);
+// Where a frame goes so that it leaves `cover` free: where it is when it does already, else to the left of
+// `cover` or below it, whichever is nearer and lies wholly on the screen; nothing when neither does.
+std::optional<QPoint> ClearOf(const QRect &frame, const QRect &cover);
 // Puts the window's frame beside another window's frame, top edges level as far as the screen allows: to its
 // right where it fits, else on the side with more room, pulled onto the screen where that side is too narrow;
 // centred on the screen when there is no other window.

@@ -29,11 +29,14 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
+#include <QWhatsThis>
 #include <cmath>
 
 namespace {
 const QString Caption = QStringLiteral("Layer Calculation");
 constexpr int HelpContext = 3100;
+// What's This topics of the controls.
+enum PopupTopic { TopicTable = 3101, TopicExperiment = 3102, TopicOK = 3103, TopicCancel = 3104, TopicAutofit = 3105 };
 
 // While a fit runs its progress goes to the window's bar as well as to the services it came through.
 class ProgressToBar final : public Services {
@@ -127,6 +130,15 @@ frmCalculation::frmCalculation(QWidget *parent) : QDialog(parent)
     connect(grdEntry, &Grid::mouseMove, this, [this] { grid_MouseMove(); });
     auto *help = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(help, &QShortcut::activated, this, [] { Help::ShowContext(HelpContext); });
+    // The window is modal: the main window's What's This key cannot be reached from it.
+    auto *whatsThis = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(whatsThis, &QShortcut::activated, this, [] { QWhatsThis::enterWhatsThisMode(); });
+    Help::SetPopupTopic(grdEntry, TopicTable);
+    Help::SetPopupTopic(lblCalc, TopicExperiment);
+    Help::SetPopupTopic(cboExper, TopicExperiment);
+    Help::SetPopupTopic(cmdCalc[0], TopicOK);
+    Help::SetPopupTopic(cmdCalc[1], TopicCancel);
+    Help::SetPopupTopic(cmdCalc[2], TopicAutofit);
 
     // The remembered place is the outer frame's, as the window was left; placed before the window is shown, so
     // that it opens there, on the screen.
@@ -330,6 +342,7 @@ void frmCalculation::grid_LeaveCell()
 {
     const DataSet &d = DS();
     Grid *g = grdEntry;
+    Deselect();
     const int r = g->Row(), c = g->Col();
     if (!EntryOn || !IsEntryCell(r, c)) return;
     CurLayer = LayerOfRow(r);
@@ -342,6 +355,7 @@ void frmCalculation::grid_LeaveCell()
 
 void frmCalculation::grid_Click()
 {
+    Deselect();
     if (!IsEntryCell(grdEntry->Row(), grdEntry->Col())) FocusEntry();
 }
 
@@ -350,7 +364,11 @@ void frmCalculation::grid_KeyPress(int &keyAscii)
     Grid *g = grdEntry;
     if (keyAscii == 8 || keyAscii == 13 || !IsEntryCell(g->Row(), g->Col())) return;
     const QString add = FilterKey(keyAscii, true);
-    if (!add.isEmpty()) g->setText(g->Text() + add);
+    if (add.isEmpty()) return;
+    // A refused entry is selected: what is typed replaces it.
+    const bool replace = selectedRow_ == g->Row();
+    Deselect();
+    g->setText(replace ? add : g->Text() + add);
 }
 
 void frmCalculation::grid_KeyDown(int &keyCode, int)
@@ -358,16 +376,24 @@ void frmCalculation::grid_KeyDown(int &keyCode, int)
     Grid *g = grdEntry;
     switch (keyCode) {
     case Grid::KeyDelete:
+        Deselect();
         g->setText(QString());
         keyCode = 0;
         break;
     case Grid::KeyBack: {
+        // As in a text box, a selected entry goes whole.
+        const bool whole = selectedRow_ == g->Row();
+        Deselect();
         const QString t = g->Text();
-        if (!t.isEmpty()) g->setText(t.left(t.size() - 1));
+        if (whole)
+            g->setText(QString());
+        else if (!t.isEmpty())
+            g->setText(t.left(t.size() - 1));
         keyCode = 0;
         break;
     }
     case Grid::KeyReturn:
+        Deselect();
         keyCode = 0;
         if (g->Row() != LastRow)
             g->setRow(g->Row() + 1);
@@ -389,13 +415,38 @@ void frmCalculation::TrialKey()
     for (int j = 1; j <= d.NumLayers; ++j)
         entries.thick[static_cast<size_t>(j)] = g->TextMatrix(FirstEntryRow + j - 1, EntryCol);
     if (d.IslandMode == 1) entries.cover = g->TextMatrix(LastEntryRow, EntryCol);
-    // Refused or failed trials keep the typed text for correction.
-    if (Shown(RunTrial(calc_, entries)) != TrialOutcome::Computed) return;
+    // Refused or failed trials keep the typed text for correction, the entry at fault selected.
+    if (Shown(RunTrial(calc_, entries)) != TrialOutcome::Computed) {
+        const int j = RefusedEntry(entries);
+        int row = j >= 1 ? FirstEntryRow + j - 1 : FirstRow;
+        // A linked layer shows its target's text: that is the one to correct.
+        if (j >= 1 && j <= d.NumLayers && d.LayerLink(j) > 0) row = FirstEntryRow + d.LayerLink(j) - 1;
+        SelectEntry(row);
+        return;
+    }
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         g->setTextMatrix(r, EntryCol, QString());
     Refill();
     UpperWindows().compareChart(false);
     Windows::Refresh(IdModelDraw, false);
+}
+
+void frmCalculation::SelectEntry(int row)
+{
+    Grid *g = grdEntry;
+    g->setCurrentCell(row, EntryCol);
+    if (g->Row() != row || g->Text().isEmpty()) return;
+    selectedRow_ = row;
+    g->setCellBackColor(row, EntryCol, palette().color(QPalette::Highlight));
+    g->setCellForeColor(row, EntryCol, palette().color(QPalette::HighlightedText));
+}
+
+void frmCalculation::Deselect()
+{
+    if (selectedRow_ == 0) return;
+    grdEntry->setCellBackColor(selectedRow_, EntryCol, palette().color(QPalette::Base));
+    grdEntry->setCellForeColor(selectedRow_, EntryCol, QColor());
+    selectedRow_ = 0;
 }
 
 void frmCalculation::grid_DblClick()
@@ -466,9 +517,11 @@ void frmCalculation::cboExper_Click()
         cboExper->setCurrentIndex(d.SelExp - 1);
         return;
     }
+    Deselect();
     for (int r = FirstEntryRow; r <= LastEntryRow; ++r)
         grdEntry->setTextMatrix(r, EntryCol, QString());
     Refill();
+    cmdCalc[2]->setVisible(d.FitReady);
     FocusEntry();
 }
 

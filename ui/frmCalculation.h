@@ -48,6 +48,9 @@ class frmCalculation : public QDialog {
     int LayerOfRow(int r) const { return r - FirstEntryRow + 1; }
     void StoreAndPushUndo();
     void TrialKey();
+    // The entry cell to correct becomes current, its text selected so that typing replaces it.
+    void SelectEntry(int row);
+    void Deselect();
     void Autofit();
     void SetRunning(bool running);
     void Unload();
@@ -71,4 +74,5 @@ class frmCalculation : public QDialog {
     LayerCalcState calc_; // the workbench's state, from opening to closing
     bool unloaded_ = false;
     bool activated_ = false;
+    int selectedRow_ = 0; // the entry cell whose text is selected; 0 none
 };

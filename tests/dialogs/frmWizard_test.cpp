@@ -4,6 +4,7 @@
 #include "app/Wiring.h"
 #include "data/FileIO.h"
 #include "data/Lists.h"
+#include "dialogs/frmParam.h"
 #include "dialogs/frmWizard.h"
 #include "engine/IMFPcalc.h"
 #include "platform/FileDialogs.h"
@@ -14,9 +15,11 @@
 #include "ui/MainIds.h"
 #include "ui/WindowRegistry.h"
 #include "ui/WindowState.h"
+#include "ui/frmCalculation.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -110,6 +113,70 @@ TEST_F(WizardFixture, DockedWizardStaysOnTheScreen)
     QApplication::processEvents();
     w->DockWizard();
     EXPECT_TRUE(screen.contains(w->frameGeometry()));
+}
+
+// A wizard loaded before the main window appears docks once the main window is on the screen, at the corner its
+// client area has then: the window manager may still have moved it after it was shown.
+TEST_F(WizardFixture, LoadedBeforeTheMainWindowItDocksWhenThatAppears)
+{
+    main->hide();
+    frmWizard *w = Wizard();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
+    main->show();
+    main->move(main->pos() + QPoint(0, 20));
+    EXPECT_TRUE(QTest::qWaitFor([w] { return w->isVisible(); }, 2000));
+    EXPECT_TRUE(w->Topmost());
+    EXPECT_EQ(WizardCorner(w), ClientCorner());
+}
+
+// A modal window never opens under the docked wizard: it goes beside it or below it where the screen has room
+// (the Layer Calculation window at its remembered place, the Parameters dialog), else it comes above the wizard,
+// which leaves the layer above until that window closes.
+TEST_F(WizardFixture, ModalWindowsOpenClearOfTheWizard)
+{
+    frmWizard *w = Wizard();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->Topmost());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect cover = w->frameGeometry();
+    auto clear = [&](QWidget *modal) {
+        QApplication::processEvents();
+        EXPECT_FALSE(modal->frameGeometry().intersects(w->frameGeometry())) << modal->metaObject()->className();
+        EXPECT_TRUE(screen.contains(modal->frameGeometry())) << modal->metaObject()->className();
+        EXPECT_TRUE(w->Topmost());
+    };
+
+    DS().SelExp = 2;
+    WinState().main.CalcWinLeft = std::lround((cover.left() + 10) * Grid::twipsPerPixelX());
+    WinState().main.CalcWinTop = std::lround((cover.top() + 10) * Grid::twipsPerPixelY());
+    frmCalculation calc(main.get());
+    ASSERT_TRUE(calc.frameGeometry().intersects(cover)) << "remembered under the wizard";
+    calc.open();
+    clear(&calc);
+    calc.cmdCalc[1]->click();
+
+    frmParam param(main.get());
+    param.move(cover.left() - param.width() + 40, cover.top() + 10); // its top right corner under the wizard
+    param.open();
+    clear(&param);
+    param.close();
+
+    QDialog large(main.get());
+    large.resize(screen.width() - cover.width() / 2, screen.height() - cover.height() / 2);
+    large.move(screen.topLeft());
+    large.open();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->Topmost()) << "no room beside or below: the window comes above the wizard";
+    EXPECT_TRUE(w->chkOnTop->isChecked());
+    WizardOnTopAgain(); // a file read meanwhile
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(w, &deactivate);
+    EXPECT_FALSE(w->Topmost());
+    large.reject();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->Topmost()) << "back above once it closed";
+    EXPECT_EQ(w->frameGeometry(), cover);
 }
 
 // Every load starts afresh: the start frame for an empty data set, the introduction's hint otherwise; docked in

@@ -140,16 +140,20 @@ TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
         TrialEntries entries;
         TrialOutcome outcome;
         const char *message; // empty: a beep and no message
+        int entry;           // the entry to correct: a layer, or 3 the coverage
     } cases[] = {
-        {Entries({"abc", "1"}, "0.5"), TrialOutcome::BadEntry, ""},
-        {Entries({"-0.1", "1"}, "0.5"), TrialOutcome::Refused, "Layer thickness must be non-negative.    "},
-        {Entries({"0.2", "1"}, "1.5"), TrialOutcome::Refused, "Coverage must be between 0 and 1.    "},
+        {Entries({"abc", "1"}, "0.5"), TrialOutcome::BadEntry, "", 1},
+        {Entries({"0.2", "1..5"}, "0.5"), TrialOutcome::BadEntry, "", 2},
+        {Entries({"-0.1", "1"}, "0.5"), TrialOutcome::Refused, "Layer thickness must be non-negative.    ", 1},
+        {Entries({"0.2", "-1"}, ""), TrialOutcome::Refused, "Layer thickness must be non-negative.    ", 2},
+        {Entries({"0.2", "1"}, "1.5"), TrialOutcome::Refused, "Coverage must be between 0 and 1.    ", 3},
         {Entries({"-1", "1"}, "-0.5"), TrialOutcome::Refused,
-         "Layer thickness must be non-negative.\r\nCoverage must be between 0 and 1.    "},
+         "Layer thickness must be non-negative.\r\nCoverage must be between 0 and 1.    ", 1},
     };
     for (const Case &c : cases) {
         svc.clear();
         EXPECT_EQ(Shown(RunTrial(calc, c.entries)), c.outcome);
+        EXPECT_EQ(RefusedEntry(c.entries), c.entry) << c.message;
         if (*c.message) {
             ASSERT_EQ(svc.messages.size(), 1u);
             EXPECT_EQ(svc.messages[0].text, QString::fromLatin1(c.message));

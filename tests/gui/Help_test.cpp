@@ -1,6 +1,9 @@
 // The help pages: every window's context id finds its own page, the links between pages resolve, and every
 // control of the Parameters dialog has its What's This text.
+#include "dialogs/frmModTest.h"
 #include "dialogs/frmParam.h"
+#include "output/frmPrintOpt.h"
+#include "output/frmPrinting.h"
 #include "platform/HelpViewer.h"
 #include "support/gui/MainWindowFixture.h"
 #include "ui/GridFramework.h"
@@ -21,6 +24,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
+#include <QWhatsThis>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -127,6 +131,43 @@ TEST_F(HelpTest, EveryParametersControlHasItsPopupText)
         EXPECT_FALSE(Help::PopupText(id.toInt()).isEmpty()) << id.toInt() << " " << w->objectName().toStdString();
     }
     EXPECT_GT(controls, 0);
+}
+
+// F1 starts What's This in every window that offers it (the main window with its data windows, the dialogs
+// and tool windows), and every control there that names a pop-up topic finds its text.
+TEST_F(HelpTest, WhatsThisOnF1InEveryWindowThatOffersIt)
+{
+    auto m = MakeMain();
+    ASSERT_TRUE(Windows::Open(IdElements));
+    frmParam param(m.get());
+    frmPrinting print(m.get());
+    frmPrintOpt options(m.get());
+    frmModTest tool(m.get());
+    const std::pair<QWidget *, QWidget *> windows[] = {{m.get(), Windows::Find(IdElements)},
+                                                       {&param, nullptr},
+                                                       {&print, nullptr},
+                                                       {&options, nullptr},
+                                                       {&tool, nullptr}};
+    for (const auto &[window, inside] : windows) {
+        const std::string name = window->metaObject()->className();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << name;
+        QWidget *target = inside ? inside : (window->focusWidget() ? window->focusWidget() : window);
+        QTest::keyClick(target, Qt::Key_F1);
+        EXPECT_TRUE(QWhatsThis::inWhatsThisMode()) << name << " " << target->metaObject()->className();
+        QWhatsThis::leaveWhatsThisMode();
+        int topics = 0, texts = 0;
+        for (QWidget *c : window->findChildren<QWidget *>()) {
+            texts += !c->whatsThis().isEmpty();
+            const QVariant id = c->property("kvlHelpId");
+            if (!id.isValid()) continue;
+            ++topics;
+            EXPECT_FALSE(Help::PopupText(id.toInt()).isEmpty()) << name << " " << id.toInt();
+        }
+        EXPECT_GT(texts, 0) << name << ": a click in What's This mode must find a text";
+        if (window != m.get()) window->hide();
+    }
 }
 
 // F2 (Context Help) in the windows of the program: the grid windows, the summary and the notes.

@@ -13,6 +13,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
+#include <QWhatsThis>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -156,6 +158,38 @@ TEST_F(CalcFixture, RefusedEntriesKeepTheirText)
     EXPECT_EQ(DS().ThickRes(2, 2), 1.0f);
 }
 
+// A refused entry is selected: the digits typed next replace it instead of being appended to it ("3.50.8").
+TEST_F(CalcFixture, RefusedEntryIsSelectedSoThatTypingReplacesIt)
+{
+    struct Case {
+        const char *first, *second;  // typed into layer 1 and layer 2
+        int row;                     // the entry cell selected after the refusal
+        const char *retyped;         // typed there next
+        const char *thick1, *thick2; // the trial then computed
+    } cases[] = {
+        {"0.6", "-1", 6, "1.5", "0.60", "1.50"},   // a negative thickness of layer 2
+        {"-3.5", "1", 5, "0.8", "0.80", "1.00"},   // a negative thickness of layer 1
+        {"1..2", "1.5", 5, "0.8", "0.80", "1.50"}, // no number
+    };
+    for (const Case &c : cases) {
+        Grid *g = open(2);
+        trial({"0.5", "1"});
+        trial({c.first, c.second});
+        EXPECT_EQ(cell(5, 4), QStringLiteral("0.50")) << c.first << " refused";
+        EXPECT_EQ(g->Row(), c.row) << c.first;
+        EXPECT_EQ(g->CellBackColor(c.row, 2), w->palette().color(QPalette::Highlight)) << c.first << " shown selected";
+        type(c.retyped);
+        EXPECT_EQ(cell(c.row, 2), QString::fromLatin1(c.retyped)) << c.first;
+        EXPECT_NE(g->CellBackColor(c.row, 2), w->palette().color(QPalette::Highlight)) << c.first;
+        while (g->Row() != w->LastRow)
+            enter();
+        enter();
+        EXPECT_EQ(cell(5, 4), QString::fromLatin1(c.thick1)) << c.first;
+        EXPECT_EQ(cell(6, 4), QString::fromLatin1(c.thick2)) << c.first;
+        w->cmdCalc[1]->click();
+    }
+}
+
 TEST_F(CalcFixture, LinkedLayersAreSkipped)
 {
     DataSet &d = DS();
@@ -238,6 +272,48 @@ TEST_F(CalcFixture, StoringRules)
     EXPECT_TRUE(d.Modified) << "experiment 2 was stored";
 }
 
+// The Autofit button is shown whenever a fit can run: after another experiment is chosen in the window too, and
+// after a fit there.
+TEST_F(CalcFixture, AutofitOfferedAfterAnExperimentSwitch)
+{
+    open(2);
+    ASSERT_TRUE(w->cmdCalc[2]->isVisible());
+    w->cboExper->setCurrentIndex(0);
+    w->cboExper_Click();
+    ASSERT_EQ(DS().SelExp, 1);
+    EXPECT_TRUE(DS().FitReady);
+    EXPECT_TRUE(w->cmdCalc[2]->isVisible());
+    trial({"0.4", "0.8"});
+    w->cmdCalc[2]->click();
+    EXPECT_NEAR_REL(ModelWorkState().LayerThick(1), 0.5, 1e-3) << "experiment 1 was measured at (0.5, 1.0)";
+    EXPECT_NEAR_REL(ModelWorkState().LayerThick(2), 1.0, 1e-3);
+    EXPECT_TRUE(w->cmdCalc[2]->isVisible()) << "a second fit can run";
+    w->cmdCalc[1]->click();
+}
+
+// The model checks decide again for the experiment chosen: a tilt the plane cannot take is told and hides the
+// Autofit; going back to a good experiment offers it again without repeating a message.
+TEST_F(CalcFixture, ExperimentSwitchRunsTheModelChecksAgain)
+{
+    DS().ExpLabel(1, 4) = "95";
+    open(2);
+    ASSERT_TRUE(w->cmdCalc[2]->isVisible());
+    svc.clear();
+    w->cboExper->setCurrentIndex(0);
+    w->cboExper_Click();
+    ASSERT_EQ(DS().SelExp, 1);
+    ASSERT_FALSE(svc.messages.empty());
+    EXPECT_TRUE(svc.messages[0].text.contains(QStringLiteral("Tilt angles"))) << svc.messages[0].text.toStdString();
+    EXPECT_FALSE(w->cmdCalc[2]->isVisible());
+    svc.clear();
+    w->cboExper->setCurrentIndex(1);
+    w->cboExper_Click();
+    ASSERT_EQ(DS().SelExp, 2);
+    EXPECT_TRUE(svc.messages.empty()) << svc.messages[0].text.toStdString();
+    EXPECT_TRUE(w->cmdCalc[2]->isVisible());
+    w->cmdCalc[1]->click();
+}
+
 TEST_F(CalcFixture, AutofitRefusalsInTheWindow)
 {
     open(2);
@@ -279,6 +355,22 @@ TEST_F(CalcFixture, SimulateThenFitThroughTheWindow)
     EXPECT_NEAR_REL(d.ThickRes(2, 1), 0.8, 1e-3);
     EXPECT_TRUE(d.Modified);
     EXPECT_EQ(FindGridForm(IdModelRes)->grdEntry->TextMatrix(3, 1), QStringLiteral("0.80"));
+}
+
+// F1 starts What's This here as in the main window (the window is modal: the main window's F1 cannot be reached), and
+// each control has its pop-up text.
+TEST_F(CalcFixture, WhatsThisOnF1)
+{
+    open(2);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w->grdEntry, Qt::Key_F1);
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
+    for (QWidget *c : {static_cast<QWidget *>(w->grdEntry), static_cast<QWidget *>(w->cboExper),
+                       static_cast<QWidget *>(w->cmdCalc[0]), static_cast<QWidget *>(w->cmdCalc[1]),
+                       static_cast<QWidget *>(w->cmdCalc[2])})
+        EXPECT_FALSE(c->whatsThis().isEmpty()) << c->metaObject()->className();
 }
 
 // The window opens where it was left, its outer frame at the remembered place, and always wholly on the screen.
