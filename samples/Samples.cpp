@@ -4,6 +4,7 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
+#include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "engine/Autofit.h"
 #include "engine/HomogenMod.h"
@@ -519,6 +520,24 @@ QString GuessText(const SampleScenario &s)
     return QStringLiteral("First guess: ") + parts.join(QStringLiteral(", ")) + QLatin1Char('.') + CrLf;
 }
 
+// A label value with the unit of the scenario's label set: 2 min, 150 °C.
+QString LabelText(const SampleScenario &s, const char *label)
+{
+    const int list = s.labelSet == 3 ? ResTimeUnits : s.labelSet == 4 ? ResAngleUnits : ResTempUnits;
+    const QString unit = ListItem(s.labelUnit + 1, ResStr(list));
+    const bool degrees = unit == QString(QChar(0xB0));
+    return QString::fromLatin1(label) + (degrees ? QString() : QStringLiteral(" ")) + unit;
+}
+
+QString LayersText(const SampleScenario &s)
+{
+    QStringList names;
+    for (size_t j = 1; j < s.materials.size(); ++j)
+        names << QString::fromLatin1(s.materials[j].name);
+    return QStringLiteral("Layers from the surface: ") + names.join(QStringLiteral(", ")) + QStringLiteral(", on ") +
+           QString::fromLatin1(s.materials[0].name) + QLatin1Char('.') + CrLf;
+}
+
 QString SpreadText()
 {
     return QString::number(SampleRelSpread * 100) + QStringLiteral(" %");
@@ -545,7 +564,7 @@ QString ValuesText(const SampleScenario &s)
                 parts << name + QStringLiteral(" ") + Num(ex.values[e], 1);
             }
             QString head = QString::fromLatin1(ex.name);
-            if (ex.label) head += QStringLiteral(" (") + QString::fromLatin1(ex.label) + QLatin1Char(')');
+            if (ex.label) head += QStringLiteral(" (") + LabelText(s, ex.label) + QLatin1Char(')');
             t += QStringLiteral("  ") + head + QStringLiteral(": ") + parts.join(QStringLiteral(", ")) + CrLf;
         }
         if (OxideType(s)) t += QStringLiteral("Oxygen made stoichiometric for these oxides.") + CrLf;
@@ -554,7 +573,7 @@ QString ValuesText(const SampleScenario &s)
                QStringLiteral(" for the smallest shares.") + CrLf;
     }
     if (s.kind == SampleKind::OxideLayer) {
-        t += QStringLiteral("Oxide thickness by experiment:") + CrLf;
+        t += LayersText(s) + QStringLiteral("Oxide thickness by experiment:") + CrLf;
         for (const SampleExperiment &ex : s.experiments)
             t += QStringLiteral("  ") + QString::fromLatin1(ex.name) + QStringLiteral(": ") + Num(ex.values[0]) + unit +
                  CrLf;
@@ -568,11 +587,7 @@ QString ValuesText(const SampleScenario &s)
         if (s.innerRadius > 0) t += QStringLiteral(", inner radius ") + Num(s.innerRadius, 1) + unit;
         t += QLatin1Char('.') + CrLf;
     }
-    QStringList names;
-    for (size_t j = 1; j < s.materials.size(); ++j)
-        names << QString::fromLatin1(s.materials[j].name);
-    t += QStringLiteral("Layers from the surface: ") + names.join(QStringLiteral(", ")) + QStringLiteral(", on ") +
-         QString::fromLatin1(s.materials[0].name) + QLatin1Char('.') + CrLf;
+    t += LayersText(s);
     t += QStringLiteral("Thicknesses") + QString(s.islands ? QStringLiteral(" and coverage") : QString()) +
          QStringLiteral(" by experiment:") + CrLf;
     const size_t rows = s.angleDependent ? 1 : s.experiments.size();
