@@ -589,7 +589,8 @@ QString ValuesText(const SampleScenario &s)
     }
     t += LayersText(s);
     t += QStringLiteral("Thicknesses") + QString(s.islands ? QStringLiteral(" and coverage") : QString()) +
-         QStringLiteral(" by experiment:") + CrLf;
+         QString(s.angleDependent ? QStringLiteral(", the same at every tilt:") : QStringLiteral(" by experiment:")) +
+         CrLf;
     const size_t rows = s.angleDependent ? 1 : s.experiments.size();
     for (size_t x = 0; x < rows; ++x) {
         const SampleExperiment &ex = s.experiments[x];
@@ -597,14 +598,16 @@ QString ValuesText(const SampleScenario &s)
         for (size_t j = 0; j < ex.values.size(); ++j)
             parts << QString::fromLatin1(s.materials[j + 1].name) + QLatin1Char(' ') + Num(ex.values[j]) + unit;
         if (ex.cover >= 0) parts << QStringLiteral("coverage ") + Num(ex.cover);
-        t += QStringLiteral("  ") + (s.angleDependent ? QStringLiteral("Every tilt") : QString::fromLatin1(ex.name)) +
-             QStringLiteral(": ") + parts.join(QStringLiteral(", ")) + CrLf;
+        t += QStringLiteral("  ") +
+             (s.angleDependent ? QString() : QString::fromLatin1(ex.name) + QStringLiteral(": ")) +
+             parts.join(QStringLiteral(", ")) + CrLf;
     }
     t += TypedMaterialsText(s);
     t += QStringLiteral("The Layer Thickness window holds what the Autofit finds from the noisy intensities: each "
                         "value within ") +
          SpreadText() + QStringLiteral(" of the one above. To find it again, double-click the row header of ") +
-         QString(s.angleDependent ? QStringLiteral("the experiment set") : QStringLiteral("an experiment")) +
+         QString(s.angleDependent ? QStringLiteral("experiment 1 (the set is fitted as one)")
+                                  : QStringLiteral("an experiment")) +
          QStringLiteral(" in the Layer Thickness window, type the first guess into the entry cells of the Layer "
                         "Calculation window (Enter after each), click Autofit, then OK.") +
          CrLf + GuessText(s);
