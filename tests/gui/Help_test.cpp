@@ -60,6 +60,9 @@ TEST_F(HelpTest, EveryWindowsContextIdFindsItsOwnPage)
     const std::map<int, QString> table = ContextTable();
     const std::pair<int, const char *> expected[] = {
         {200, "notes.html"},
+        {300, "printing.html"},
+        {400, "print-options.html"},
+        {500, "simulation.html"},
         {600, "polyhedron-editor.html"},
         {700, "about.html"},
         {1000, "parameters.html"},
@@ -69,6 +72,7 @@ TEST_F(HelpTest, EveryWindowsContextIdFindsItsOwnPage)
         {2040, "main-window.html"},
         {2050, "main-window.html"},
         {2060, "help.html"},
+        {2500, "split-intensity.html"},
         {3010, "elements.html"},
         {3020, "intensity.html"},
         {3030, "imfps.html"},
@@ -99,6 +103,11 @@ TEST_F(HelpTest, LinksBetweenPagesResolve)
     const QDir dir(HelpSource);
     const QStringList pages = dir.entryList({QStringLiteral("*.html")}, QDir::Files);
     ASSERT_GT(pages.size(), 20);
+    // The contents name every other page, each once.
+    const QString contents = Read(dir.filePath(QStringLiteral("index.html")));
+    for (const QString &page : pages)
+        if (page != QLatin1String("index.html"))
+            EXPECT_EQ(contents.count(QStringLiteral("href=\"") + page + QLatin1Char('"')), 1) << page.toStdString();
     const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
     for (const QString &page : pages) {
         const QString text = Read(dir.filePath(page));
