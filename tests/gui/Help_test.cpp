@@ -138,6 +138,21 @@ TEST_F(HelpTest, EveryParametersControlHasItsPopupText)
     EXPECT_GT(controls, 0);
 }
 
+// Context help asked for while the help window is minimized shows the page, not a minimized window.
+TEST_F(HelpTest, ContextHelpBringsBackAMinimizedHelpWindow)
+{
+    Help::ShowTopics();
+    QWidget *help = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->findChild<QTextBrowser *>()) help = t;
+    ASSERT_NE(help, nullptr);
+    help->showMinimized();
+    ASSERT_TRUE(help->isMinimized());
+    Help::ShowContext(3050);
+    EXPECT_FALSE(help->isMinimized());
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("chart.html"));
+}
+
 // F2 (Context Help) in the windows of the program: the grid windows, the summary and the notes.
 TEST_F(HelpTest, ContextHelpOfTheActiveWindow)
 {
