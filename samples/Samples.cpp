@@ -523,6 +523,7 @@ QString GuessText(const SampleScenario &s)
 // A label value with the unit of the scenario's label set: 2 min, 150 °C.
 QString LabelText(const SampleScenario &s, const char *label)
 {
+    if (s.labelSet < 3 || s.labelSet > 5) return QString::fromLatin1(label);
     const int list = s.labelSet == 3 ? ResTimeUnits : s.labelSet == 4 ? ResAngleUnits : ResTempUnits;
     const QString unit = ListItem(s.labelUnit + 1, ResStr(list));
     const bool degrees = unit == QString(QChar(0xB0));
