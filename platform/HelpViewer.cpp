@@ -51,7 +51,11 @@ class HelpWindow final : public QWidget {
     void show(const QString &page)
     {
         browser->setSource(QUrl::fromLocalFile(QDir(Help::Folder()).filePath(page)));
-        QWidget::show();
+        // A minimized help window would take the page unseen.
+        if (isMinimized())
+            showNormal();
+        else
+            QWidget::show();
         raise();
         activateWindow();
     }

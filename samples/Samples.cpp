@@ -4,6 +4,7 @@
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
 #include "data/Library.h"
+#include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "engine/Autofit.h"
 #include "engine/HomogenMod.h"
@@ -23,10 +24,6 @@
 #include <map>
 
 namespace {
-
-// Layer thickness every fit starts from, as a user would type a first guess; coverage likewise.
-constexpr double FitStartThick = 1.0;
-constexpr double FitStartCover = 0.5;
 
 // The scenarios. Compositions in percent of the result type; thicknesses in nm. Densities (g/cm3) and band
 // gaps (eV) are handbook values of the bulk materials; the adventitious carbon is a CH2 layer.
@@ -90,8 +87,7 @@ const std::vector<SampleScenario> &Table()
          .intensityWindow = true,
          .lines = {{"Al", "2p", "metal"}, {"Al", "2p", "oxide"}},
          .materials = {{"Al", {1, 0}, 0, 1, 2.70f, 0},
-                       // only the aluminium of the oxide is a line: its weight and electrons are given
-                       {"Al2O3", {0, 2}, 0, 2, 3.20f, 7.0f, 1, 101.96f, 24}},
+                       {"Al2O3", {0, 2}, 0, 2, 3.20f, 7.0f, 1, 101.96f, 24, "the oxygen of Al2O3 is no line"}},
          .experiments = {{"Native", nullptr, {2.6f}},
                          {"200 C, 1 h", nullptr, {3.4f}},
                          {"300 C, 1 h", nullptr, {4.1f}},
@@ -127,12 +123,23 @@ const std::vector<SampleScenario> &Table()
          // uncovered share. A second silica line (Si 2p) would add a ratio that barely depends on either, and
          // the fit of unweighted ratios would trade height against coverage to follow its noise.
          .lines = {{"Zn", "2p3", ""}, {"Zn", "3p", ""}, {"S", "2p", ""}, {"O", "1s", ""}},
-         .materials = {{"SiO2", {0, 0, 0, 2}, 0, 2, 2.20f, 8.9f, 1, 60.08f, 16},
-                       {"ZnS", {1, 1, 1, 0}, 0, 2, 4.09f, 3.6f, 2}},
+         .materials = {{"SiO2", {0, 0, 0, 2}, 0, 2, 2.20f, 8.9f, 1, 60.08f, 16, "the silicon of SiO2 is no line"},
+                       // Both zinc lines are emitted by the ZnS, so both carry its one zinc atom.
+                       {"ZnS",
+                        {1, 1, 1, 0},
+                        0,
+                        2,
+                        4.09f,
+                        3.6f,
+                        2,
+                        97.47f,
+                        18,
+                        "the one zinc atom of ZnS sits on both zinc lines"}},
          .islands = true,
          .experiments = {{"Growth 1", "5", {1.5f}, 0.35f},
                          {"Growth 2", "10", {2.5f}, 0.55f},
                          {"Growth 3", "20", {3.5f}, 0.75f}},
+         .guessThick = 1.5f,
          .noise = 0.2f,
          .seed = 105},
         {.file = "Silicon oxide, angle-dependent.kvd",
@@ -430,6 +437,12 @@ bool SimulateOxideLayer(const SampleScenario &s, QString &why)
     return true;
 }
 
+// The first guess by layer from 1.
+std::vector<float> GuessThick(const SampleScenario &s)
+{
+    return std::vector<float>(s.materials.size() - 1, s.guessThick);
+}
+
 bool SimulateLayers(const SampleScenario &s, QString &why)
 {
     DataSet &d = DS();
@@ -453,25 +466,15 @@ bool SimulateLayers(const SampleScenario &s, QString &why)
         }
         SimulStore(xx, row, QString::fromLatin1(ex.name));
     }
-    // The stored results are the fit's, from the same first guess for every experiment.
-    const int fits = d.AngleDep ? 1 : d.NumExper;
+    // Nothing found yet, as in a data set a user has just filled: the results are the Autofit's from the guess.
     for (int x = 1; x <= MaxExp; ++x) {
         for (int j = 1; j <= MaxLayers; ++j)
-            d.ThickRes(x, j) = (x <= fits && j <= d.NumLayers) ? float(FitStartThick) : -1.0f;
-        d.CoverRes(x) = (x <= fits && d.IslandMode == 1) ? float(FitStartCover) : -1.0f;
+            d.ThickRes(x, j) = -1;
+        d.CoverRes(x) = -1;
     }
-    for (int x = 1; x <= fits; ++x) {
-        d.SelExp = static_cast<int16_t>(x);
-        LayerCalcState calc;
-        if (!Shown(BeginLayerCalc(calc)) || !Shown(AutofitAccepted())) {
-            why = QStringLiteral("the model of experiment %1 cannot be fitted").arg(x);
-            return false;
-        }
-        if (!Shown(RunAutofit(calc)) || !StoreThickness(calc)) {
-            why = QStringLiteral("the fit of experiment %1 wrote no thicknesses").arg(x);
-            return false;
-        }
-    }
+    const int fits = d.AngleDep ? 1 : d.NumExper;
+    for (int x = 1; x <= fits; ++x)
+        if (!FitFromGuess(x, GuessThick(s), s.guessCover, why)) return false;
     d.SelExp = 1;
     d.NeedCalc = true;
     return true;
@@ -487,6 +490,58 @@ QString OxideFormula(const QString &sym, int k)
     f += QLatin1Char('O');
     if (d.OxNum(k) > 1) f += QString::number(d.OxNum(k));
     return f;
+}
+
+// The materials whose molecular weight and valence electrons are typed in, with the reason.
+QString TypedMaterialsText(const SampleScenario &s)
+{
+    QStringList names, reasons;
+    for (const SampleMaterial &m : s.materials)
+        if (m.typed) {
+            names << QString::fromLatin1(m.name);
+            reasons << QString::fromLatin1(m.typed);
+        }
+    if (names.isEmpty()) return {};
+    return QStringLiteral("The molecular weight and valence electrons of ") + names.join(QStringLiteral(" and ")) +
+           QStringLiteral(" are typed into the IMFP & Contamination window, not calculated: Tools / Model / "
+                          "Calculate Molecular Weight and Calculate Valence Electrons add up the lines, and here ") +
+           reasons.join(QStringLiteral(" and ")) + QStringLiteral(".") + CrLf;
+}
+
+// The first guess of the Layer Calculation, in the words of the Layer Calculation window.
+QString GuessText(const SampleScenario &s)
+{
+    QStringList parts;
+    const std::vector<float> thick = GuessThick(s);
+    for (size_t j = 0; j < thick.size(); ++j)
+        parts << QString::fromLatin1(s.materials[j + 1].name) + QLatin1Char(' ') + Num(thick[j]) +
+                     QStringLiteral(" nm");
+    if (s.islands) parts << QStringLiteral("coverage ") + Num(s.guessCover);
+    return QStringLiteral("First guess: ") + parts.join(QStringLiteral(", ")) + QLatin1Char('.') + CrLf;
+}
+
+// A label value with the unit of the scenario's label set: 2 min, 150 °C.
+QString LabelText(const SampleScenario &s, const char *label)
+{
+    if (s.labelSet < 3 || s.labelSet > 5) return QString::fromLatin1(label);
+    const int list = s.labelSet == 3 ? ResTimeUnits : s.labelSet == 4 ? ResAngleUnits : ResTempUnits;
+    const QString unit = ListItem(s.labelUnit + 1, ResStr(list));
+    const bool degrees = unit == QString(QChar(0xB0));
+    return QString::fromLatin1(label) + (degrees ? QString() : QStringLiteral(" ")) + unit;
+}
+
+QString LayersText(const SampleScenario &s)
+{
+    QStringList names;
+    for (size_t j = 1; j < s.materials.size(); ++j)
+        names << QString::fromLatin1(s.materials[j].name);
+    return QStringLiteral("Layers from the surface: ") + names.join(QStringLiteral(", ")) + QStringLiteral(", on ") +
+           QString::fromLatin1(s.materials[0].name) + QLatin1Char('.') + CrLf;
+}
+
+QString SpreadText()
+{
+    return QString::number(SampleRelSpread * 100) + QStringLiteral(" %");
 }
 
 QString ValuesText(const SampleScenario &s)
@@ -510,31 +565,33 @@ QString ValuesText(const SampleScenario &s)
                 parts << name + QStringLiteral(" ") + Num(ex.values[e], 1);
             }
             QString head = QString::fromLatin1(ex.name);
-            if (ex.label) head += QStringLiteral(" (") + QString::fromLatin1(ex.label) + QLatin1Char(')');
+            if (ex.label) head += QStringLiteral(" (") + LabelText(s, ex.label) + QLatin1Char(')');
             t += QStringLiteral("  ") + head + QStringLiteral(": ") + parts.join(QStringLiteral(", ")) + CrLf;
         }
         if (OxideType(s)) t += QStringLiteral("Oxygen made stoichiometric for these oxides.") + CrLf;
-        return t;
+        return t + QStringLiteral("The Composition window shows these values as the noise moved them: each within ") +
+               SpreadText() + QStringLiteral(" of itself, or within ") + Num(SampleAbsSpread, 1) +
+               QStringLiteral(" for the smallest shares.") + CrLf;
     }
     if (s.kind == SampleKind::OxideLayer) {
-        t += QStringLiteral("Oxide thickness by experiment:") + CrLf;
+        t += LayersText(s) + QStringLiteral("Oxide thickness by experiment:") + CrLf;
         for (const SampleExperiment &ex : s.experiments)
             t += QStringLiteral("  ") + QString::fromLatin1(ex.name) + QStringLiteral(": ") + Num(ex.values[0]) + unit +
                  CrLf;
-        return t;
+        return t + TypedMaterialsText(s) +
+               QStringLiteral("The Layer Thickness window computes these thicknesses from the metal and oxide "
+                              "intensities as the noise moved them: each within ") +
+               SpreadText() + QStringLiteral(" of itself.") + CrLf;
     }
     if (s.radius > 0) {
         t += QStringLiteral("Radius ") + Num(s.radius, 1) + unit;
         if (s.innerRadius > 0) t += QStringLiteral(", inner radius ") + Num(s.innerRadius, 1) + unit;
         t += QLatin1Char('.') + CrLf;
     }
-    QStringList names;
-    for (size_t j = 1; j < s.materials.size(); ++j)
-        names << QString::fromLatin1(s.materials[j].name);
-    t += QStringLiteral("Layers from the surface: ") + names.join(QStringLiteral(", ")) + QStringLiteral(", on ") +
-         QString::fromLatin1(s.materials[0].name) + QLatin1Char('.') + CrLf;
+    t += LayersText(s);
     t += QStringLiteral("Thicknesses") + QString(s.islands ? QStringLiteral(" and coverage") : QString()) +
-         QStringLiteral(" by experiment:") + CrLf;
+         QString(s.angleDependent ? QStringLiteral(", the same at every tilt:") : QStringLiteral(" by experiment:")) +
+         CrLf;
     const size_t rows = s.angleDependent ? 1 : s.experiments.size();
     for (size_t x = 0; x < rows; ++x) {
         const SampleExperiment &ex = s.experiments[x];
@@ -542,13 +599,19 @@ QString ValuesText(const SampleScenario &s)
         for (size_t j = 0; j < ex.values.size(); ++j)
             parts << QString::fromLatin1(s.materials[j + 1].name) + QLatin1Char(' ') + Num(ex.values[j]) + unit;
         if (ex.cover >= 0) parts << QStringLiteral("coverage ") + Num(ex.cover);
-        t += QStringLiteral("  ") + (s.angleDependent ? QStringLiteral("Every tilt") : QString::fromLatin1(ex.name)) +
-             QStringLiteral(": ") + parts.join(QStringLiteral(", ")) + CrLf;
+        t += QStringLiteral("  ") +
+             (s.angleDependent ? QString() : QString::fromLatin1(ex.name) + QStringLiteral(": ")) +
+             parts.join(QStringLiteral(", ")) + CrLf;
     }
-    t += QStringLiteral("The Layer Thickness window shows what the Autofit finds from a first guess of ") +
-         Num(FitStartThick, 1) + unit + QStringLiteral(" for each layer") +
-         QString(s.islands ? QStringLiteral(" and a coverage of ") + Num(FitStartCover, 1) : QString()) +
-         QStringLiteral(".") + CrLf;
+    t += TypedMaterialsText(s);
+    t += QStringLiteral("The Layer Thickness window holds what the Autofit finds from the noisy intensities: each "
+                        "value within ") +
+         SpreadText() + QStringLiteral(" of the one above. To find it again, double-click the row header of ") +
+         QString(s.angleDependent ? QStringLiteral("experiment 1 (the set is fitted as one)")
+                                  : QStringLiteral("an experiment")) +
+         QStringLiteral(" in the Layer Thickness window, type the first guess into the entry cells of the Layer "
+                        "Calculation window (Enter after each), click Autofit, then OK.") +
+         CrLf + GuessText(s);
     return t;
 }
 
@@ -673,6 +736,36 @@ bool BuildSample(const SampleScenario &s, float noise, QString &why)
     d.NotesLen = static_cast<int32_t>(d.Notes.size());
     d.LibOpt(LibOption::ExampleLayout) = LayoutCode(s);
     d.Modified = false;
+    return true;
+}
+
+bool FitFromGuess(int exper, const std::vector<float> &thick, float cover, QString &why)
+{
+    DataSet &d = DS();
+    auto failed = [&why, exper](const QString &what) {
+        why = QStringLiteral("experiment %1: ").arg(exper) + what;
+        return false;
+    };
+    d.SelExp = static_cast<int16_t>(exper);
+    if (!Shown(CheckDataset(d.SelExp))) return failed(QStringLiteral("the Layer Calculation window does not open"));
+    LayerCalcState calc;
+    CalcCells cells;
+    if (!Shown(BeginLayerCalc(calc))) return failed(QStringLiteral("the window offers no Autofit"));
+    ShowNotices(ShowResults(cells));
+    TrialEntries entries;
+    for (size_t j = 0; j < thick.size() && j < size_t(MaxLayers); ++j)
+        entries.thick[j + 1] = QString::number(static_cast<double>(thick[j]));
+    if (d.IslandMode == 1) entries.cover = QString::number(static_cast<double>(cover));
+    if (Shown(RunTrial(calc, entries)) != TrialOutcome::Computed)
+        return failed(QStringLiteral("the first guess was not computed"));
+    ShowNotices(ShowResults(cells));
+    // The refusal is the reason here, not a message for the user.
+    if (!AutofitAccepted().value)
+        return failed(
+            QStringLiteral("the Autofit refuses the first guess (Q sum %1)").arg(ModelWorkState().HistQ(1), 0, 'f', 1));
+    if (!Shown(RunAutofit(calc))) return failed(QStringLiteral("the Autofit wrote no thicknesses"));
+    ShowNotices(ShowResults(cells));
+    if (!StoreThickness(calc)) return failed(QStringLiteral("OK stored no thicknesses"));
     return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The example data sets of the program's Samples folder. Each is a scenario of the table in Samples.cpp: lines
 // and materials looked up in the library, intensities computed by the program's own calculation from the
-// scenario's composition or layer thicknesses (with seeded noise), layer results found by the Autofit, a layout
-// code and notes that say what the file shows and what it was made from. No measured data is involved.
+// scenario's composition or layer thicknesses (with seeded noise), layer results found by the Autofit the way a
+// user finds them in the Layer Calculation window, a layout code and notes that say what the file shows, what it
+// was made from and how to find its results again. No measured data is involved.
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -18,7 +19,9 @@ struct SampleLine {
 };
 
 // A material of a structure model: the bulk first, then the layers from the outermost. comp holds the
-// stoichiometry by line (hydrogen in comp0); molW and valElec left at 0 are computed from it.
+// stoichiometry by line (hydrogen in comp0); molW and valElec left at 0 are computed from it, as Tools / Model /
+// Calculate Molecular Weight and Calculate Valence Electrons do. Where that sum over the lines is not the
+// material's (an element without a line, an element with two lines), both are given, and typed says why.
 struct SampleMaterial {
     const char *name;
     std::vector<float> comp;
@@ -28,6 +31,7 @@ struct SampleMaterial {
     int16_t type = 1; // 1 Layer, 2 Island
     float molW = 0;
     int16_t valElec = 0;
+    const char *typed = nullptr;
 };
 
 struct SampleExperiment {
@@ -62,17 +66,34 @@ struct SampleScenario {
     bool angleDependent = false;
     bool islands = false;
     std::vector<SampleExperiment> experiments;
+    // The first guess typed into the Layer Calculation window before the Autofit, the same for every
+    // experiment: the thickness of each layer (nm), and the island coverage.
+    float guessThick = 1.0f;
+    float guessCover = 0.5f;
     float noise = 0.5f; // percent
     uint32_t seed = 1;
 };
 
 const std::vector<SampleScenario> &SampleScenarios();
 
+// How far the noise moves what the program shows for a shipped example from the scenario's values: less than
+// this share of each value, or (compositions, in percent or ratio) less than this amount for the smallest
+// shares. The notes say so, and the tests hold the examples to it.
+constexpr double SampleRelSpread = 0.02;
+constexpr double SampleAbsSpread = 0.1;
+
 // Builds the scenario into the data set: a new data set, the parameters, the lines from the library, the model,
 // the labels, the intensities with the given noise (percent; the scenario's seed), the Autofit's layer
 // results, the layout code, the title and the notes. False with the reason; any message the calculation shows
 // is a failure the caller sees through its services.
 bool BuildSample(const SampleScenario &s, float noise, QString &why);
+
+// What the notes tell a user to do for one experiment of a layer model, on the data set in memory: open the
+// Layer Calculation window on it (as a double click on its row header does), type the first guess into the
+// entry cells (thickness by layer from 1, and the coverage of an island model) and press Enter, then Autofit
+// and OK. The thicknesses (and coverage) found are stored as the experiment's results. False with the reason,
+// among them a first guess whose Q sum the Autofit refuses.
+bool FitFromGuess(int exper, const std::vector<float> &thick, float cover, QString &why);
 
 // The first result the program shows for the data set in memory (built or loaded), by experiment in the shape
 // of SampleExperiment::values: the composition in the scenario's result type by line (oxygen of an oxide type

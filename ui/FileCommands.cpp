@@ -286,7 +286,16 @@ void mdiMain::ApplyExampleLayout(const QString &path)
     }
     if (w & 16) mnuViewItem[ViewItem::Intensity]->setChecked(Windows::Open(IdIntensity));
     if (d.ChartAxis != 0) mnuViewItem[ViewItem::Chart]->setChecked(Windows::Open(IdChart));
-    if (w & 2) mnuViewItem[ViewItem::ModelLayout]->setChecked(Windows::Open(IdModelDraw));
+    if (w & 2) {
+        mnuViewItem[ViewItem::ModelLayout]->setChecked(Windows::Open(IdModelDraw));
+        // The legend bit switches the legend, as the drawing pop-up's Legend command does.
+        std::vector<int> switches = UpperWindows().workspaceSwitches(IdModelDraw);
+        if ((w & 4) && switches.size() == 2) {
+            switches[1] = switches[1] ? 0 : 1;
+            UpperWindows().setWorkspaceSwitches(IdModelDraw, switches);
+            Windows::Refresh(IdModelDraw, false);
+        }
+    }
 }
 
 void mdiMain::FileSave()

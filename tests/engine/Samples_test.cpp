@@ -3,6 +3,7 @@
 #include "data/DataSet.h"
 #include "data/FileIO.h"
 #include "data/KVLproc.h"
+#include "data/Library.h"
 #include "data/Reader.h"
 #include "data/SystemProc.h"
 #include "engine/Simulation.h"
@@ -11,6 +12,8 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,12 +90,93 @@ TEST_F(SamplesTest, ShippedExamplesLoadCleanlyAndMatchTheirScenario)
             EXPECT_TRUE(d.Notes.startsWith(QStringLiteral("Simulated data"))) << s.file;
             EXPECT_NE(d.LibOpt(LibOption::ExampleLayout) & 256, 0) << s.file << ": the notes window opens";
         }
-        // Noise of a few tenths of a percent moves every value by less than 2 % (the smallest shares of a
-        // composition by less than a tenth of a percentage point).
-        ExpectResults(s, 0.02, s.kind == SampleKind::Homogeneous ? 0.1 : 0.0);
+        // Noise of a few tenths of a percent moves every value by less than the spread the notes give.
+        ExpectResults(s, SampleRelSpread, s.kind == SampleKind::Homogeneous ? SampleAbsSpread : 0.0);
         EXPECT_TRUE(svc.messages.empty()) << s.file << ": " << svc.lastText().toStdString();
         svc.clear();
     }
+}
+
+// What the notes of a layer example tell a user to do, done on the shipped file: the first guess they give,
+// typed into the Layer Calculation window of each experiment, then Autofit and OK, gives the table the file
+// holds. The guess is read from the notes, not from the scenario.
+TEST_F(SamplesTest, LayerExamplesRefitFromTheGuessTheirNotesGive)
+{
+    for (const SampleScenario &s : SampleScenarios()) {
+        if (s.kind != SampleKind::Layers) continue;
+        InitData(DefaultsFrom::Built);
+        const LoadRun run = LoadDataFile(SamplePath(s));
+        ShowNotices(run.notices);
+        ASSERT_TRUE(run.ok) << s.file;
+        DataSet &d = DS();
+        QString guessLine;
+        for (const QString &line : d.Notes.split(CrLf))
+            if (line.startsWith(QStringLiteral("First guess: "))) guessLine = line;
+        ASSERT_FALSE(guessLine.isEmpty()) << s.file;
+        std::vector<float> thick;
+        float cover = -1;
+        guessLine.remove(0, QStringLiteral("First guess: ").size()).chop(1);
+        for (const QString &part : guessLine.split(QStringLiteral(", "))) {
+            const QStringList words = part.split(QLatin1Char(' '));
+            if (words.first() == QLatin1String("coverage"))
+                cover = words.last().toFloat();
+            else
+                thick.push_back(words.at(words.size() - 2).toFloat());
+        }
+        ASSERT_EQ(thick.size(), size_t(d.NumLayers)) << s.file;
+        EXPECT_EQ(cover >= 0, d.IslandMode == 1) << s.file;
+        const DataSet shipped = d;
+        const int fits = d.AngleDep ? 1 : d.NumExper;
+        for (int x = 1; x <= fits; ++x) {
+            QString why;
+            ASSERT_TRUE(FitFromGuess(x, thick, cover, why)) << s.file << ": " << why.toStdString();
+            for (int j = 1; j <= d.NumLayers; ++j)
+                EXPECT_NEAR(d.ThickRes(x, j), shipped.ThickRes(x, j), 1e-4) << s.file << " experiment " << x;
+            EXPECT_NEAR(d.CoverRes(x), shipped.CoverRes(x), 1e-5) << s.file << " experiment " << x;
+        }
+        EXPECT_TRUE(svc.messages.empty()) << s.file << ": " << svc.lastText().toStdString();
+        svc.clear();
+    }
+}
+
+// The model of an example is one a user may copy: every material named by its chemical formula carries that
+// formula's weight and valence electrons, summed over its elements from the library, however many lines of the
+// data set each element has (one zinc atom on two zinc lines stays one atom) and whether or not it has one.
+TEST_F(SamplesTest, ModelMaterialsCarryTheirFormulasWeightAndElectrons)
+{
+    const QRegularExpression element(QStringLiteral("([A-Z][a-z]?)(\\d*)"));
+    int checked = 0;
+    for (const SampleScenario &s : SampleScenarios()) {
+        if (s.kind == SampleKind::Homogeneous) continue;
+        InitData(DefaultsFrom::Built);
+        const LoadRun run = LoadDataFile(SamplePath(s));
+        ShowNotices(run.notices);
+        ASSERT_TRUE(run.ok) << s.file;
+        const DataSet shipped = DS();
+        for (int j = 0; j <= shipped.NumLayers; ++j) {
+            const QString name = shipped.LayerName(j).trimmed();
+            double weight = 0;
+            double electrons = 0;
+            QString parsed;
+            for (auto it = element.globalMatch(name); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                parsed += m.captured(0);
+                ASSERT_TRUE(Shown(OpenLibrary()));
+                const bool found = Shown(LibFindElement(m.captured(1))) == LibFind::Found;
+                CloseLibrary();
+                if (!found) break;
+                const int count = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+                weight += count * static_cast<double>(Lib().LibElem.atWeight);
+                electrons += count * static_cast<double>(Lib().LibElem.data(5));
+            }
+            if (parsed != name) continue; // not a formula ("Carbon", the CH2 layer)
+            ++checked;
+            EXPECT_NEAR(shipped.LayerMolW(j), weight, 0.006) << s.file << " " << name.toStdString();
+            EXPECT_EQ(shipped.LayerValElec(j), static_cast<int>(std::lround(electrons)))
+                << s.file << " " << name.toStdString();
+        }
+    }
+    EXPECT_GE(checked, 10);
 }
 
 // The examples do not depend on the moment they were made: the same scenario gives the same intensities.

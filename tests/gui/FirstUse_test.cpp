@@ -6,6 +6,7 @@
 #include "data/SystemProc.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
+#include "platform/core/WindowServices.h"
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
 #include "support/ScriptedServices.h"
@@ -399,6 +400,21 @@ TEST_F(FirstUse, ExchangeExampleNotesSayWhatItWasMadeFrom)
     EXPECT_TRUE(shown.contains(QStringLiteral("Simulated data: made from Fe 70.0, O 30.0."))) << shown.toStdString();
     EXPECT_TRUE(DS().Notes.isEmpty());
     EXPECT_EQ(DS().NumElem, 2);
+}
+
+// A layer example opens with the windows its layout names: its notes, its results, and the model drawing with
+// the legend switched on, as the legend bit of the layout asks.
+TEST_F(FirstUse, LayerExampleOpensItsDrawingWithTheLegend)
+{
+    OneFileDialog dialog(ProgramFolder() + QStringLiteral("/Samples/ZnS islands, Plane islands.kvd"));
+    DS().Modified = false;
+    main->fileItem(FileItem::OpenExample)->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(DS().NumLayers, 1);
+    EXPECT_NE(frmNotes::NotesWindow(), nullptr);
+    EXPECT_TRUE(Windows::IsOpen(IdModelRes));
+    ASSERT_TRUE(Windows::IsOpen(IdModelDraw));
+    EXPECT_EQ(UpperWindows().workspaceSwitches(IdModelDraw), (std::vector<int>{1, 1})); // colours, legend
 }
 
 // The splash draws its title beside the picture and its subtitle below it, each in a font that fits its place,

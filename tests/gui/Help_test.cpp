@@ -64,6 +64,9 @@ TEST_F(HelpTest, EveryWindowsContextIdFindsItsOwnPage)
     const std::map<int, QString> table = ContextTable();
     const std::pair<int, const char *> expected[] = {
         {200, "notes.html"},
+        {300, "printing.html"},
+        {400, "print-options.html"},
+        {500, "simulation.html"},
         {600, "polyhedron-editor.html"},
         {700, "about.html"},
         {1000, "parameters.html"},
@@ -73,6 +76,7 @@ TEST_F(HelpTest, EveryWindowsContextIdFindsItsOwnPage)
         {2040, "main-window.html"},
         {2050, "main-window.html"},
         {2060, "help.html"},
+        {2500, "split-intensity.html"},
         {3010, "elements.html"},
         {3020, "intensity.html"},
         {3030, "imfps.html"},
@@ -103,6 +107,11 @@ TEST_F(HelpTest, LinksBetweenPagesResolve)
     const QDir dir(HelpSource);
     const QStringList pages = dir.entryList({QStringLiteral("*.html")}, QDir::Files);
     ASSERT_GT(pages.size(), 20);
+    // The contents name every other page, each once.
+    const QString contents = Read(dir.filePath(QStringLiteral("index.html")));
+    for (const QString &page : pages)
+        if (page != QLatin1String("index.html"))
+            EXPECT_EQ(contents.count(QStringLiteral("href=\"") + page + QLatin1Char('"')), 1) << page.toStdString();
     const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
     for (const QString &page : pages) {
         const QString text = Read(dir.filePath(page));
@@ -168,6 +177,21 @@ TEST_F(HelpTest, WhatsThisOnF1InEveryWindowThatOffersIt)
         EXPECT_GT(texts, 0) << name << ": a click in What's This mode must find a text";
         if (window != m.get()) window->hide();
     }
+}
+
+// Context help asked for while the help window is minimized shows the page, not a minimized window.
+TEST_F(HelpTest, ContextHelpBringsBackAMinimizedHelpWindow)
+{
+    Help::ShowTopics();
+    QWidget *help = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->findChild<QTextBrowser *>()) help = t;
+    ASSERT_NE(help, nullptr);
+    help->showMinimized();
+    ASSERT_TRUE(help->isMinimized());
+    Help::ShowContext(3050);
+    EXPECT_FALSE(help->isMinimized());
+    EXPECT_EQ(Help::CurrentPage(), QStringLiteral("chart.html"));
 }
 
 // F2 (Context Help) in the windows of the program: the grid windows, the summary and the notes.
