@@ -39,8 +39,12 @@ bool Named(int j)
     return !DS().LayerName(j).isBlank();
 }
 
+// A number cell: the value it was loaded with while untouched (an unknown -1 shows as a blank), else as typed,
+// blank as 0.
 float ReadCell(const Grid *g, int r, int c)
 {
+    double stored = 0;
+    if (g->CellValue(r, c, stored)) return static_cast<float>(stored);
     if (g->TextMatrix(r, c).trimmed().isEmpty()) return 0;
     return ReadSng(g, r, c, 0);
 }

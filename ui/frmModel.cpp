@@ -39,6 +39,15 @@ float ReadCell(const Grid *g, int r, int c)
     return ReadSng(g, r, c, 0);
 }
 
+// A weight or density cell: the value it was loaded with while untouched (an unknown -1 shows as a blank), else
+// as typed.
+float ReadStoredCell(const Grid *g, int r, int c)
+{
+    double stored = 0;
+    if (g->CellValue(r, c, stored)) return static_cast<float>(stored);
+    return ReadCell(g, r, c);
+}
+
 QString LineLabel(int e)
 {
     const DataSet &d = DS();
@@ -296,8 +305,8 @@ static void CopyModelTable()
         if (j >= 1) ++d.NumLayers;
         d.LayerName(j) = name.left(MaxNameChars);
         if (i == 1) d.LayerType(j) = ListItemIndex(g->TextMatrix(2, c).trimmed(), types);
-        d.LayerMolW(j) = ReadCell(g, i + 3, c);
-        d.LayerDens(j) = ReadCell(g, i + 4, c);
+        d.LayerMolW(j) = ReadStoredCell(g, i + 3, c);
+        d.LayerDens(j) = ReadStoredCell(g, i + 4, c);
         for (int e = 0; e <= n; ++e)
             d.LayerComp(j, e) = ReadCell(g, i + 5 + e, c);
         for (int e = 1; e <= n; ++e) {
