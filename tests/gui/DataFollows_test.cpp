@@ -3,10 +3,15 @@
 #include "data/Changes.h"
 #include "data/FileIO.h"
 #include "data/SystemProc.h"
+#include "dialogs/frmWizard.h"
 #include "support/QStringPrint.h"
 #include "support/gui/UserSession.h"
+#include "ui/frmCalculation.h"
 #include "ui/frmElements.h"
+#include "ui/frmNotes.h"
 
+#include <QFileInfo>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -301,6 +306,196 @@ TEST_F(DataFollows, OpenWindowsShowAChangeWithoutBeingClicked)
         View(ViewItem::IMFPs);
         View(ViewItem::Model);
         ASSERT_TRUE(Win(IdModel) && Win(IdModIMFPs) && Win(IdModelRes));
+        c.run(*this);
+    }
+}
+
+// While the Data Wizard is open, a cross section typed into Elements is used by the Composition window clicked
+// next, and Elements shows it when it is clicked again; no element-check message interrupts the wizard.
+TEST_F(DataFollows, ValueTypedWhileTheWizardIsOpenIsKept)
+{
+    OpenExample(QStringLiteral("Leached glass depth profile.kvd"));
+    Choose("Tools", main->toolsItem(ToolsItem::DataWizard));
+    ASSERT_TRUE(Windows::IsOpen(IdWizard));
+    View(ViewItem::Results);
+    View(ViewItem::Elements);
+    GridForm *el = Win(IdElements), *res = Win(IdResults);
+    ASSERT_TRUE(el && res);
+    ASSERT_EQ(el->grdEntry->TextMatrix(1, 1), QStringLiteral("Si"));
+    const QString before = el->grdEntry->TextMatrix(1, 5);
+    ASSERT_NE(ValSng(before), 0.9f);
+    const QStringList composition = Cells(res);
+    const size_t shown = svc.messages.size();
+    TypeInto(el, 1, 5, QStringLiteral("\x7f") + QStringLiteral("0.9\n"));
+    Activate(res);
+    EXPECT_FLOAT_EQ(DS().CrossSec(1), 0.9f);
+    EXPECT_NE(Cells(res), composition) << "the Composition uses the typed cross section";
+    Activate(el);
+    EXPECT_FLOAT_EQ(ValSng(el->grdEntry->TextMatrix(1, 5)), 0.9f);
+    EXPECT_EQ(svc.messages.size(), shown);
+}
+
+// A Model window edit that leaves the model in error raises no message box while the user types into the
+// Model window: the Layer Thickness window reloading in the background keeps its check messages until it is
+// activated. The value typed is the value stored, and the thicknesses follow it.
+TEST_F(DataFollows, BackgroundReloadRaisesNoMessageWhileTheUserTypes)
+{
+    OpenExample(QStringLiteral("Oxide on aluminium, Oxide-Layer.kvd"));
+    View(ViewItem::Model);
+    GridForm *model = Win(IdModel), *thick = Win(IdModelRes);
+    ASSERT_TRUE(model && thick);
+    const int c = ColumnOf(model, 1, QStringLiteral("Al2O3"));
+    ASSERT_GE(c, 2);
+    const int densRow = DS().IslandRowOffset() + 4;
+    ASSERT_EQ(model->grdEntry->TextMatrix(densRow, 1), QStringLiteral("Density"));
+    const QStringList valid = Cells(thick);
+    // The oxide density emptied: the Layer Thickness window, once activated, says what is wrong.
+    TypeInto(model, densRow, c, QStringLiteral("\x7f\n"));
+    Activate(thick);
+    auto modelErrors = [this] {
+        return std::count_if(svc.messages.begin(), svc.messages.end(),
+                             [](const RecordedMessage &m) { return m.text.startsWith(QStringLiteral("Model error")); });
+    };
+    ASSERT_GE(modelErrors(), 1) << "the empty density is reported when the Layer Thickness window is activated";
+    const size_t shown = svc.messages.size();
+    Click(model, densRow, c);
+    for (const char *key : {"6", ".", "4", "\n"}) {
+        Type(QString::fromLatin1(key));
+        EXPECT_EQ(svc.messages.size(), shown) << "a message box while typing '" << key << "'";
+    }
+    EXPECT_FLOAT_EQ(ValSng(model->grdEntry->TextMatrix(densRow, c)), 6.4f);
+    Activate(thick);
+    EXPECT_FLOAT_EQ(DS().LayerDens(1), 6.4f);
+    const QStringList shownThick = Cells(thick);
+    EXPECT_NE(shownThick, valid) << "the thicknesses follow the density";
+    View(ViewItem::Results);
+    Choose("View", main->viewItem(ViewItem::Results)); // closed and opened afresh
+    View(ViewItem::Results);
+    EXPECT_EQ(Cells(Win(IdModelRes)), shownThick);
+}
+
+namespace {
+int MessagesStartingWith(const ScriptedServices &svc, const QString &start)
+{
+    return static_cast<int>(std::count_if(svc.messages.begin(), svc.messages.end(),
+                                          [&](const RecordedMessage &m) { return m.text.startsWith(start); }));
+}
+
+// A double click on a cell of a modal window's grid.
+void DoubleClickIn(Grid *g, int row, int col)
+{
+    const QPoint at = g->cellRect(row, col).center() - g->viewport()->pos();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+    UserSession::Settle();
+}
+
+// Opens the Layer Calculation of experiment 1 from the Layer Thickness window, acts in it and clicks OK.
+void InLayerCalculation(UserSession &t, std::function<void(frmCalculation *)> act)
+{
+    GridForm *thick = UserSession::Win(IdModelRes);
+    t.Click(thick, 2, 0);
+    UserSession::WhenShown<frmCalculation>([act](frmCalculation *calc) {
+        UserSession::Settle();
+        act(calc);
+        QTest::mouseClick(UserSession::Button(calc, QStringLiteral("OK")), Qt::LeftButton);
+    });
+    t.DoubleClick(thick, 2, 0);
+}
+} // namespace
+
+// What changes stored data says so, and only that does: the wizard's library lookup step and the chart's X axis
+// chosen in the Composition window leave the data unsaved; notes typed before a Save As Template are still
+// unsaved work afterwards; a base line chosen in the Layer Calculation window, or an omit mark set and cleared
+// there, leaves the data saved.
+TEST_F(DataFollows, OnlyChangesOfStoredDataAreUnsaved)
+{
+    struct Case {
+        const char *name;
+        const char *example;
+        std::function<void(DataFollows &)> run;
+    };
+    const Case cases[] = {
+        {"the wizard's library lookup", "Leached glass depth profile.kvd",
+         [](DataFollows &t) {
+             t.View(ViewItem::Elements);
+             GridForm *el = Win(IdElements);
+             for (int e = 1; e <= DS().NumElem; ++e)
+                 t.TypeInto(el, e, 5, QStringLiteral("\x7f"));
+             t.Save(t.Path(QStringLiteral("nocs.kvd")));
+             ASSERT_FALSE(DS().Modified);
+             ASSERT_EQ(DS().CrossSec(1), -1.0f);
+             const uint64_t elements = LastChange(ChElements);
+             t.Choose("Tools", t.main->toolsItem(ToolsItem::DataWizard));
+             frmWizard *w = WizardWindow();
+             ASSERT_NE(w, nullptr);
+             if (w->machine.ParamFixMode) EscapeNextDialog();
+             QTest::mouseClick(w->cmdWizNext, Qt::LeftButton); // to the elements
+             UserSession::Settle();
+             QTest::mouseClick(w->cmdWizNext, Qt::LeftButton); // to the library lookup
+             UserSession::Settle();
+             ASSERT_EQ(WizStep, WizLibrary);
+             ASSERT_GT(DS().CrossSec(1), 0.0f);
+             EXPECT_TRUE(DS().Modified);
+             EXPECT_TRUE(DS().NeedCalc);
+             EXPECT_GT(LastChange(ChElements), elements);
+         }},
+        {"the chart's X axis chosen in the Composition window", "Leached glass depth profile.kvd",
+         [](DataFollows &t) {
+             t.View(ViewItem::Results);
+             GridForm *res = Win(IdResults);
+             ASSERT_EQ(res->grdEntry->TextMatrix(0, 1), QStringLiteral("Name"));
+             const int16_t axis = DS().ChartAxis;
+             t.DoubleClick(res, 0, 1);
+             ASSERT_NE(DS().ChartAxis, axis);
+             EXPECT_TRUE(DS().Modified);
+         }},
+        {"notes typed, then Save As Template", "Leached glass depth profile.kvd",
+         [](DataFollows &t) {
+             t.Choose("View", t.main->viewItem(ViewItem::Notes));
+             frmNotes *notes = frmNotes::NotesWindow();
+             ASSERT_NE(notes, nullptr);
+             notes->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(notes));
+             notes->txtNotes->moveCursor(QTextCursor::End);
+             QTest::keyClicks(notes->txtNotes, QStringLiteral(" Measured again in May."));
+             t.dialogs.choose(t.Path(QStringLiteral("glass.kvt")), 2);
+             t.Choose("File", t.main->fileItem(FileItem::SaveAs));
+             ASSERT_TRUE(QFileInfo::exists(t.Path(QStringLiteral("glass.kvt"))));
+             t.svc.answers.push_back(MsgAnswer::Cancel);
+             t.Choose("File", t.main->fileItem(FileItem::New));
+             EXPECT_EQ(MessagesStartingWith(t.svc, QStringLiteral("Do you want to save your changes?")), 1);
+             EXPECT_TRUE(DS().Notes.contains(QStringLiteral("Measured again in May."))) << "the data set was kept";
+         }},
+        {"a base line chosen in the Layer Calculation", "HfO2 gate stack, Plane layers.kvd",
+         [](DataFollows &t) {
+             const QByteArray image = StoredImage();
+             const int16_t base = DS().BaseElem;
+             InLayerCalculation(t, [](frmCalculation *calc) { DoubleClickIn(calc->grdEntry, 4, calc->NameCol); });
+             ASSERT_NE(DS().BaseElem, base);
+             ASSERT_EQ(StoredImage(), image);
+             EXPECT_FALSE(DS().Modified);
+         }},
+        {"an omit mark set and cleared in the Layer Calculation", "HfO2 gate stack, Plane layers.kvd",
+         [](DataFollows &t) {
+             const QByteArray image = StoredImage();
+             InLayerCalculation(t, [](frmCalculation *calc) {
+                 DoubleClickIn(calc->grdEntry, 4, 0); // O 1s
+                 EXPECT_EQ(calc->grdEntry->TextMatrix(4, 0), QStringLiteral("X"));
+                 DoubleClickIn(calc->grdEntry, 4, 0);
+                 EXPECT_EQ(calc->grdEntry->TextMatrix(4, 0), QStringLiteral("4"));
+             });
+             ASSERT_EQ(StoredImage(), image);
+             EXPECT_FALSE(DS().Modified);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (frmWizard *w = WizardWindow()) w->close();
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        OpenExample(QString::fromLatin1(c.example));
+        ASSERT_FALSE(DS().Modified);
+        svc.clear();
         c.run(*this);
     }
 }

@@ -61,6 +61,7 @@ struct UserSession : ::testing::Test {
     }
     ~UserSession() override
     {
+        if (QWidget *wizard = Windows::Find(IdWizard)) wizard->close();
         DiscardChildren();
         QApplication::processEvents();
     }
