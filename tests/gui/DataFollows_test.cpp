@@ -3,6 +3,7 @@
 #include "data/Changes.h"
 #include "data/FileIO.h"
 #include "data/SystemProc.h"
+#include "dialogs/frmParam.h"
 #include "dialogs/frmWizard.h"
 #include "support/QStringPrint.h"
 #include "support/gui/UserSession.h"
@@ -10,8 +11,11 @@
 #include "ui/frmElements.h"
 #include "ui/frmNotes.h"
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -498,4 +502,254 @@ TEST_F(DataFollows, OnlyChangesOfStoredDataAreUnsaved)
         svc.clear();
         c.run(*this);
     }
+}
+
+// ---- What the windows rely on today, each a single line a change could drop unnoticed.
+
+namespace {
+// The label texts of the experiment rows of a table window, first data row on.
+QStringList RowNames(const GridForm *w, int firstRow, int col)
+{
+    QStringList names;
+    const Grid *g = w->grdEntry;
+    for (int r = firstRow; r < g->Rows(); ++r)
+        names << g->TextMatrix(r, col).trimmed();
+    while (!names.isEmpty() && names.back().isEmpty())
+        names.removeLast();
+    return names;
+}
+
+// Closes and opens the window again: what it shows freshly loaded over the data set as it now is.
+QStringList Reopened(UserSession &t, int viewItem)
+{
+    t.View(viewItem);
+    t.Choose("View", t.main->viewItem(viewItem));
+    t.View(viewItem);
+    return UserSession::Cells(static_cast<GridForm *>(UserSession::ViewWindow(viewItem)));
+}
+
+// Chooses an item of the pop-up menu that the next right click opens, as the keyboard does.
+void ChooseInPopup(QAction *item)
+{
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [item, tries, poll] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            menu->setActiveAction(item);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+        if (++*tries < 500) QTimer::singleShot(1, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+void RightClick(UserSession &t, GridForm *w, int row, int col)
+{
+    t.Activate(w);
+    Grid *g = w->grdEntry;
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->cellRect(row, col).center() - g->viewport()->pos());
+    UserSession::Settle();
+}
+} // namespace
+
+// Rows deleted in the Intensity window leave the IMFP & Contamination window at once, and come back to it with
+// Undo Delete Rows.
+TEST_F(DataFollows, DeletedExperimentRowsLeaveEveryWindow)
+{
+    OpenExample(QStringLiteral("Leached glass depth profile.kvd"));
+    View(ViewItem::IMFPs);
+    View(ViewItem::Intensity);
+    GridForm *in = Win(IdIntensity), *imfp = Win(IdIMFPs);
+    ASSERT_TRUE(in && imfp);
+    const QStringList names = RowNames(imfp, 1, 1);
+    ASSERT_EQ(names.size(), 8);
+    Click(in, 1, 0);
+    Choose("Edit", main->editItem(EditItem::DeleteRows));
+    EXPECT_EQ(RowNames(imfp, 1, 1), names.mid(1));
+    Choose("Edit", main->editItem(EditItem::UndoDeleteRows));
+    EXPECT_EQ(RowNames(imfp, 1, 1), names);
+}
+
+// A simulated experiment written into the next free row shows with its name in every open window.
+TEST_F(DataFollows, SimulatedExperimentShowsInEveryWindow)
+{
+    OpenExample(QStringLiteral("HfO2 gate stack, Plane layers.kvd"));
+    View(ViewItem::Intensity);
+    View(ViewItem::Results);
+    View(ViewItem::Chart);
+    GridForm *in = Win(IdIntensity), *thick = Win(IdModelRes);
+    ASSERT_TRUE(in && thick);
+    ASSERT_EQ(DS().NumExper, 3);
+    ASSERT_EQ(ChartWindow()->graChart->data.NumPoints(), 3);
+    WhenShown<QDialog>([](QDialog *sim) {
+        auto *list = sim->findChild<QComboBox *>();
+        const QList<QLineEdit *> name = sim->findChildren<QLineEdit *>();
+        auto *g = sim->findChild<Grid *>();
+        ASSERT_TRUE(list && g);
+        list->setCurrentIndex(list->count() - 1); // the next free experiment, 4
+        emit list->activated(list->count() - 1);
+        for (QLineEdit *e : name)
+            if (e->maxLength() == 15) {
+                e->selectAll();
+                QTest::keyClicks(e, QStringLiteral("Wafer D"));
+            }
+        for (int r = 1; r <= DS().NumLayers; ++r) {
+            g->setCurrentCell(r, 2);
+            QTest::keyClicks(g, QStringLiteral("1"));
+        }
+        QTest::mouseClick(UserSession::Button(sim, QStringLiteral("Calculate")), Qt::LeftButton);
+        QTest::mouseClick(UserSession::Button(sim, QStringLiteral("OK")), Qt::LeftButton);
+    });
+    Choose("Tools", main->toolsItem(ToolsItem::Simulation));
+    ASSERT_EQ(DS().NumExper, 4);
+    EXPECT_EQ(RowNames(in, 1, 1).value(3), QStringLiteral("Wafer D")) << "Intensity";
+    EXPECT_EQ(RowNames(thick, 2, 1).value(3), QStringLiteral("Wafer D")) << "Layer Thickness";
+    EXPECT_EQ(ChartWindow()->graChart->data.NumPoints(), 4) << "Chart";
+    EXPECT_EQ(Cells(in), Reopened(*this, ViewItem::Intensity));
+}
+
+// The Layer Thickness window shows what changed while it was in the background once it is activated: an
+// intensity stored when the user looked into the Edit menu, or typed while the window was minimized.
+TEST_F(DataFollows, LayerThicknessWindowShowsTheDataWhenActivated)
+{
+    struct Route {
+        const char *name;
+        bool minimized;
+    };
+    for (const Route route : {Route{"stored through the Edit menu", false}, Route{"while minimized", true}}) {
+        SCOPED_TRACE(route.name);
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        OpenExample(QStringLiteral("Oxide on aluminium, Oxide-Layer.kvd"));
+        View(ViewItem::Intensity);
+        GridForm *in = Win(IdIntensity), *thick = Win(IdModelRes);
+        ASSERT_TRUE(in && thick);
+        const QStringList before = Cells(thick);
+        if (route.minimized) {
+            thick->subWindow()->showMinimized();
+            Settle();
+        }
+        TypeInto(in, 1, in->EntryRange[1], QStringLiteral("\x7f") + QStringLiteral("1000\n"));
+        emit main->menu(QStringLiteral("Edit"))->aboutToShow(); // looked at, nothing chosen
+        Settle();
+        if (route.minimized) {
+            thick->subWindow()->showNormal();
+            Settle();
+        }
+        Activate(thick);
+        const QStringList shown = Cells(thick);
+        EXPECT_NE(shown, before);
+        EXPECT_EQ(shown, Reopened(*this, ViewItem::Results));
+    }
+}
+
+// Visible on a line's header in the Composition window takes its curve out of the open chart at once.
+TEST_F(DataFollows, VisibleTakesTheCurveOutOfTheChartAtOnce)
+{
+    OpenExample(QStringLiteral("Leached glass depth profile.kvd"));
+    View(ViewItem::Results);
+    View(ViewItem::Chart);
+    GridForm *res = Win(IdResults);
+    const int na = ColumnOf(res, 0, QStringLiteral("Na2O"));
+    ASSERT_GE(na, 1);
+    const QStringList before = ChartShown();
+    ASSERT_TRUE(before.join(QLatin1Char('\n')).contains(QStringLiteral("Na2O")));
+    ChooseInPopup(main->resultItem(ResultItem::Visible));
+    RightClick(*this, res, 0, na);
+    const QStringList shown = ChartShown();
+    EXPECT_FALSE(shown.join(QLatin1Char('\n')).contains(QStringLiteral("Na2O")));
+    EXPECT_EQ(shown, FreshChart(*this));
+}
+
+// Tools / Library Lookup is a change of the data: unsaved, and the Composition window follows it at once.
+TEST_F(DataFollows, LibraryLookupIsAChangeOfTheData)
+{
+    OpenExample(QStringLiteral("Leached glass depth profile.kvd"));
+    View(ViewItem::Results);
+    View(ViewItem::Elements);
+    GridForm *el = Win(IdElements), *res = Win(IdResults);
+    const float library = DS().CrossSec(1);
+    TypeInto(el, 1, 5, QStringLiteral("\x7f") + QStringLiteral("5\n"));
+    Save(Path(QStringLiteral("cs5.kvd")));
+    ASSERT_FLOAT_EQ(DS().CrossSec(1), 5.0f);
+    Activate(res);
+    const QStringList withFive = Cells(res);
+    Click(el, 1, 0);
+    Choose("Tools", main->toolsItem(ToolsItem::LibraryLookup));
+    ASSERT_FLOAT_EQ(DS().CrossSec(1), library);
+    EXPECT_TRUE(DS().Modified);
+    EXPECT_NE(Cells(res), withFive);
+    EXPECT_EQ(Cells(res), Reopened(*this, ViewItem::Results));
+}
+
+// Cancel in the Layer Calculation window leaves the unsaved mark as it was before the window opened.
+TEST_F(DataFollows, LayerCalculationCancelKeepsTheUnsavedMark)
+{
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "an unsaved change before" : "nothing unsaved before");
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        OpenExample(QStringLiteral("HfO2 gate stack, Plane layers.kvd"));
+        if (earlier) {
+            View(ViewItem::Intensity);
+            TypeInto(Win(IdIntensity), 3, 1, QStringLiteral("\x7f") + QStringLiteral("Wafer Z\n"));
+            Activate(Win(IdModelRes));
+            ASSERT_TRUE(DS().Modified);
+        }
+        GridForm *thick = Win(IdModelRes);
+        Click(thick, 2, 0);
+        WhenShown<frmCalculation>([](frmCalculation *calc) {
+            QTest::mouseClick(UserSession::Button(calc, QStringLiteral("Cancel")), Qt::LeftButton);
+        });
+        DoubleClick(thick, 2, 0);
+        EXPECT_EQ(DS().Modified, earlier);
+    }
+}
+
+// A transmission file edited and saved through the Parameters dialog changes the results: the Composition
+// window shows them when the dialog closes, without being clicked.
+TEST_F(DataFollows, TransmissionFileSavedInParametersChangesTheResults)
+{
+    const QString trans = Path(QStringLiteral("analyser.ktr"));
+    ASSERT_TRUE(WriteFile(trans, "XPS Kavrel Transmission\r\nPOL 3\r\n100, 1, 0.001, 0, 0\r\n"
+                                 "1500, 2, 0.001, 0, 0\r\n"));
+    OpenExample(QStringLiteral("Leached glass depth profile.kvd"));
+    Save(Path(QStringLiteral("glass.kvd"))); // an example's own texts are never edited
+    View(ViewItem::Results);
+    WhenShown<frmParam>([trans](frmParam *p) {
+        p->cboTran->setCurrentIndex(4); // from a file
+        p->txtTran[1]->setText(trans);
+        QTest::mouseClick(p->cmdParam[0], Qt::LeftButton);
+    });
+    View(ViewItem::Parameters);
+    GridForm *res = Win(IdResults);
+    const QStringList before = Cells(res);
+    // The editor: the text replaced by another function and closed; its save question answered Yes.
+    auto editor = std::make_shared<std::function<void()>>();
+    *editor = [editor] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *n = qobject_cast<frmNotes *>(w); n && n->TransMode && n->isVisible()) {
+                n->txtNotes->selectAll();
+                for (const char *line :
+                     {"XPS Kavrel Transmission", "POL 3", "100, 1, 0.004, 0, 0", "1500, 2, 0.001, 0, 0"}) {
+                    QTest::keyClicks(n->txtNotes, QString::fromLatin1(line));
+                    QTest::keyClick(n->txtNotes, Qt::Key_Return);
+                }
+                n->close();
+                return;
+            }
+        QTimer::singleShot(1, *editor);
+    };
+    WhenShown<frmParam>([editor](frmParam *p) {
+        for (int i = 0; i < p->sstParam->count(); ++i) // the Transmission tab
+            if (p->sstParam->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Transmission"))
+                p->sstParam->setCurrentIndex(i);
+        QTimer::singleShot(0, *editor);
+        QTest::mouseClick(p->cmdTran[2], Qt::LeftButton);  // Edit...
+        QTest::mouseClick(p->cmdParam[1], Qt::LeftButton); // Cancel
+    });
+    View(ViewItem::Parameters);
+    ASSERT_TRUE(ReadFile(trans).contains("100, 1, 0.004"));
+    const QStringList shown = Cells(res);
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(shown, Reopened(*this, ViewItem::Results));
 }
