@@ -582,6 +582,7 @@ TEST_F(DataFollows, SimulatedExperimentShowsInEveryWindow)
     ASSERT_TRUE(in && thick);
     ASSERT_EQ(DS().NumExper, 3);
     ASSERT_EQ(ChartWindow()->graChart->data.NumPoints(), 3);
+    const uint64_t labels = LastChange(ChLabels), rows = LastChange(ChExpRows);
     WhenShown<QDialog>([](QDialog *sim) {
         auto *list = sim->findChild<QComboBox *>();
         const QList<QLineEdit *> name = sim->findChildren<QLineEdit *>();
@@ -607,6 +608,10 @@ TEST_F(DataFollows, SimulatedExperimentShowsInEveryWindow)
     EXPECT_EQ(RowNames(thick, 2, 1).value(3), QStringLiteral("Wafer D")) << "Layer Thickness";
     EXPECT_EQ(ChartWindow()->graChart->data.NumPoints(), 4) << "Chart";
     EXPECT_EQ(Cells(in), Reopened(*this, ViewItem::Intensity));
+    // No open window shows experiment rows and labels without intensities today; a window that does relies on
+    // the change path saying so.
+    EXPECT_GT(LastChange(ChLabels), labels);
+    EXPECT_GT(LastChange(ChExpRows), rows);
 }
 
 // The Layer Thickness window shows what changed while it was in the background once it is activated: an
