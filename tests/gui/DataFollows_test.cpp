@@ -125,6 +125,7 @@ TEST_F(DataFollows, DensityTypedInTheModelIMFPWindowIsNotUndoneByTheModelWindow)
     };
     for (const Route &route : routes) {
         SCOPED_TRACE(route.name);
+        ForgetPending();
         if (DS().Modified) svc.answers.push_back(MsgAnswer::No); // the save question of the example opened next
         OpenExample(QStringLiteral("HfO2 gate stack, Plane layers.kvd"));
         View(ViewItem::Model);
@@ -215,6 +216,7 @@ TEST_F(DataFollows, ChartClickedAfterAChangeShowsIt)
     };
     for (const Route &route : routes) {
         SCOPED_TRACE(route.name);
+        ForgetPending();
         if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
         OpenExample(QString::fromLatin1(route.example));
         View(ViewItem::Results);
@@ -304,6 +306,7 @@ TEST_F(DataFollows, OpenWindowsShowAChangeWithoutBeingClicked)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        ForgetPending();
         if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
         OpenExample(QStringLiteral("HfO2 gate stack, Plane layers.kvd"));
         ASSERT_EQ(DS().IslandRowOffset(), i);
@@ -495,6 +498,7 @@ TEST_F(DataFollows, OnlyChangesOfStoredDataAreUnsaved)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        ForgetPending();
         if (frmWizard *w = WizardWindow()) w->close();
         if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
         OpenExample(QString::fromLatin1(c.example));
@@ -526,22 +530,6 @@ QStringList Reopened(UserSession &t, int viewItem)
     t.Choose("View", t.main->viewItem(viewItem));
     t.View(viewItem);
     return UserSession::Cells(static_cast<GridForm *>(UserSession::ViewWindow(viewItem)));
-}
-
-// Chooses an item of the pop-up menu that the next right click opens, as the keyboard does.
-void ChooseInPopup(QAction *item)
-{
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [item, tries, poll] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            menu->setActiveAction(item);
-            QTest::keyClick(menu, Qt::Key_Return);
-            return;
-        }
-        if (++*tries < 500) QTimer::singleShot(1, *poll);
-    };
-    QTimer::singleShot(0, *poll);
 }
 
 void RightClick(UserSession &t, GridForm *w, int row, int col)
@@ -624,6 +612,7 @@ TEST_F(DataFollows, LayerThicknessWindowShowsTheDataWhenActivated)
     };
     for (const Route route : {Route{"stored through the Edit menu", false}, Route{"while minimized", true}}) {
         SCOPED_TRACE(route.name);
+        ForgetPending();
         if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
         OpenExample(QStringLiteral("Oxide on aluminium, Oxide-Layer.kvd"));
         View(ViewItem::Intensity);
@@ -659,7 +648,7 @@ TEST_F(DataFollows, VisibleTakesTheCurveOutOfTheChartAtOnce)
     ASSERT_GE(na, 1);
     const QStringList before = ChartShown();
     ASSERT_TRUE(before.join(QLatin1Char('\n')).contains(QStringLiteral("Na2O")));
-    ChooseInPopup(main->resultItem(ResultItem::Visible));
+    UserSession::ChooseInPopup(main->resultItem(ResultItem::Visible));
     RightClick(*this, res, 0, na);
     const QStringList shown = ChartShown();
     EXPECT_FALSE(shown.join(QLatin1Char('\n')).contains(QStringLiteral("Na2O")));
@@ -692,6 +681,7 @@ TEST_F(DataFollows, LayerCalculationCancelKeepsTheUnsavedMark)
 {
     for (const bool earlier : {false, true}) {
         SCOPED_TRACE(earlier ? "an unsaved change before" : "nothing unsaved before");
+        ForgetPending();
         if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
         OpenExample(QStringLiteral("HfO2 gate stack, Plane layers.kvd"));
         if (earlier) {
@@ -729,26 +719,27 @@ TEST_F(DataFollows, TransmissionFileSavedInParametersChangesTheResults)
     GridForm *res = Win(IdResults);
     const QStringList before = Cells(res);
     // The editor: the text replaced by another function and closed; its save question answered Yes.
-    auto editor = std::make_shared<std::function<void()>>();
-    *editor = [editor] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *n = qobject_cast<frmNotes *>(w); n && n->TransMode && n->isVisible()) {
-                n->txtNotes->selectAll();
-                for (const char *line :
-                     {"XPS Kavrel Transmission", "POL 3", "100, 1, 0.004, 0, 0", "1500, 2, 0.001, 0, 0"}) {
-                    QTest::keyClicks(n->txtNotes, QString::fromLatin1(line));
-                    QTest::keyClick(n->txtNotes, Qt::Key_Return);
+    auto editor = [] {
+        Poll([] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *n = qobject_cast<frmNotes *>(w); n && n->TransMode && n->isVisible()) {
+                    n->txtNotes->selectAll();
+                    for (const char *line :
+                         {"XPS Kavrel Transmission", "POL 3", "100, 1, 0.004, 0, 0", "1500, 2, 0.001, 0, 0"}) {
+                        QTest::keyClicks(n->txtNotes, QString::fromLatin1(line));
+                        QTest::keyClick(n->txtNotes, Qt::Key_Return);
+                    }
+                    n->close();
+                    return true;
                 }
-                n->close();
-                return;
-            }
-        QTimer::singleShot(1, *editor);
+            return false;
+        });
     };
     WhenShown<frmParam>([editor](frmParam *p) {
         for (int i = 0; i < p->sstParam->count(); ++i) // the Transmission tab
             if (p->sstParam->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Transmission"))
                 p->sstParam->setCurrentIndex(i);
-        QTimer::singleShot(0, *editor);
+        editor();
         QTest::mouseClick(p->cmdTran[2], Qt::LeftButton);  // Edit...
         QTest::mouseClick(p->cmdParam[1], Qt::LeftButton); // Cancel
     });

@@ -29,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -58,9 +59,11 @@ struct UserSession : ::testing::Test {
         EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
         InitData();
         DS().Modified = false;
+        ForgetPending();
     }
     ~UserSession() override
     {
+        delete pending.data();
         if (QWidget *wizard = Windows::Find(IdWizard)) wizard->close();
         DiscardChildren();
         QApplication::processEvents();
@@ -189,20 +192,51 @@ struct UserSession : ::testing::Test {
         Type(text);
     }
 
-    // ---- Modal dialogs
-    // Acts on the next modal dialog of type T once it is shown (the call that shows it follows this one).
-    template <class T> static void WhenShown(std::function<void(T *)> act)
+    // ---- Modal dialogs and pop-up menus
+    // What waits for a dialog or a pop-up menu to show belongs to this object: dropped with it.
+    static inline QPointer<QObject> pending;
+    // Forgets every reaction to a dialog or pop-up menu that has not come.
+    static void ForgetPending()
+    {
+        delete pending.data();
+        pending = new QObject;
+    }
+    // Runs try once the event loop runs (the call that shows the window follows this one), and again every
+    // millisecond until it says it has acted, at most a second long.
+    static void Poll(std::function<bool()> attempt)
     {
         auto tries = std::make_shared<int>(0);
         auto poll = std::make_shared<std::function<void()>>();
-        *poll = [act, tries, poll] {
-            if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()); d && d->isVisible()) {
-                act(d);
-                return;
-            }
-            if (++*tries < 500) QTimer::singleShot(1, *poll);
+        *poll = [attempt, tries, poll] {
+            if (attempt()) return;
+            if (++*tries < 1000) QTimer::singleShot(1, pending.data(), *poll);
         };
-        QTimer::singleShot(0, *poll);
+        QTimer::singleShot(0, pending.data(), *poll);
+    }
+    // Acts on the next modal dialog of type T once it is shown.
+    template <class T> static void WhenShown(std::function<void(T *)> act)
+    {
+        Poll([act] {
+            auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return false;
+            act(d);
+            return true;
+        });
+    }
+    // Chooses the item in the pop-up menu shown next, as the keyboard does; a disabled item closes the menu.
+    static void ChooseInPopup(QAction *item)
+    {
+        Poll([item = QPointer<QAction>(item)] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu) return false;
+            if (item && item->isEnabled()) {
+                menu->setActiveAction(item);
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                menu->close();
+            }
+            return true;
+        });
     }
     // The button with this caption of a dialog.
     static QPushButton *Button(QWidget *dialog, const QString &caption)
