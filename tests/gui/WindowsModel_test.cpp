@@ -1,7 +1,8 @@
 // The open windows against the data set, over a long run of a user's commands: with every window open over a
 // data set of each model kind, a seeded random sequence of the commands that change the data set runs, and after
 // each command (a) storing every open window leaves the data file image as it is, and (b) every open window shows
-// what it shows when it is loaded afresh. A failure names the seed and the commands run.
+// what it shows when it is loaded afresh. Besides, no message box comes up while the user types into a cell, and a
+// data set that differs from its file is marked unsaved. A failure names the seed and the commands run.
 //
 // KVL_MODEL_SEED and KVL_MODEL_STEPS in the environment replace the seed and the number of steps of every kind.
 #include "data/Changes.h"
@@ -25,9 +26,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -70,6 +73,8 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
   protected:
     std::mt19937 rng;
     QStringList log;
+    QString failure;      // what a command met that no later check can see
+    QByteArray fileImage; // the data set as its file holds it
 
     // ---- Random choices
     int Pick(int lo, int hi) { return hi < lo ? lo : std::uniform_int_distribution<int>(lo, hi)(rng); }
@@ -91,9 +96,10 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
     {
         QStringList opened;
         for (int item : ViewOrder) {
+            if (ViewWindow(item)) continue;
             QAction *a = main->viewItem(item);
             UpdateMenus();
-            if (!a->isEnabled() || ViewWindow(item)) continue;
+            if (!a->isEnabled()) continue;
             Choose("View", a);
             if (QWidget *w = ViewWindow(item)) opened << w->windowTitle();
         }
@@ -107,7 +113,8 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
 
     // ---- Cells a user types into
     struct Target {
-        GridForm *w = nullptr;
+        QPointer<GridForm> w;
+        QString title;
         int row = 0, col = 0;
         QString text; // what is typed
     };
@@ -127,6 +134,7 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         Target t;
         t.w = Win(PickOf(ids));
         if (!t.w) return t;
+        t.title = t.w->windowTitle();
         switch (t.w->WindowId) {
         case IdElements: {
             t.row = Pick(1, std::max<int>(1, d.NumElem));
@@ -189,22 +197,25 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
                 return QStringLiteral("Enter");
             }
             QWidget *o = PickOf(others);
+            const QString name = o->windowTitle();
             Activate(o);
-            return QStringLiteral("click ") + o->windowTitle();
+            return QStringLiteral("click ") + name;
         }
         }
     }
-    static QString Where(const Target &t)
-    {
-        return QStringLiteral("%1 (%2, %3)").arg(t.w->windowTitle()).arg(t.row).arg(t.col);
-    }
+    static QString Where(const Target &t) { return QStringLiteral("%1 (%2, %3)").arg(t.title).arg(t.row).arg(t.col); }
 
     // ---- The commands. Each does what a user does and says what it did; an empty text: not possible now.
     QString TypeValue()
     {
         Target t = PickTarget();
         if (!t.w) return {};
-        TypeInto(t.w, t.row, t.col, QStringLiteral("\x7f") + t.text);
+        Click(t.w, t.row, t.col);
+        const size_t shown = svc.messages.size();
+        Type(QStringLiteral("\x7f") + t.text);
+        if (svc.messages.size() > shown && failure.isEmpty())
+            failure = QStringLiteral("a message box came up while the user typed into %1: %2")
+                          .arg(Where(t), svc.messages.back().text.simplified());
         return QStringLiteral("type %1 into %2, %3").arg(t.text, Where(t), Commit(t.w));
     }
     QString ClearCell()
@@ -219,6 +230,7 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         Target t = PickTarget();
         if (!t.w) return {};
         Click(t.w, t.row, t.col);
+        if (!t.w) return QStringLiteral("click %1").arg(Where(t));
         if (item == PopupItem::PasteCells) QGuiApplication::clipboard()->setText(t.text);
         main->mnuPopUp_Click();
         if (!main->popupItem(item)->isEnabled()) return {};
@@ -242,20 +254,22 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         int n = 0;
         GridForm *w = RowWindow(n);
         if (!w || n >= (w->WindowId == IdElements ? 8 : 14)) return {};
+        const QString name = w->windowTitle();
         const int r = Pick(1, n);
         Click(w, r, 0);
         Choose("Edit", main->editItem(EditItem::InsertRow));
-        return QStringLiteral("Insert Row at %1 of %2").arg(r).arg(w->windowTitle());
+        return QStringLiteral("Insert Row at %1 of %2").arg(r).arg(name);
     }
     QString DeleteRows()
     {
         int n = 0;
         GridForm *w = RowWindow(n);
         if (!w || n <= 3) return {};
+        const QString name = w->windowTitle();
         const int r = Pick(1, n);
         Click(w, r, 0);
         Choose("Edit", main->editItem(EditItem::DeleteRows));
-        return QStringLiteral("Delete Rows %1 of %2").arg(r).arg(w->windowTitle());
+        return QStringLiteral("Delete Rows %1 of %2").arg(r).arg(name);
     }
     QString UndoDeleteRows()
     {
@@ -265,8 +279,9 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             Activate(w);
             UpdateMenus();
             if (!main->editItem(EditItem::UndoDeleteRows)->isEnabled()) continue;
+            const QString name = w->windowTitle();
             Choose("Edit", main->editItem(EditItem::UndoDeleteRows));
-            return QStringLiteral("Undo Delete Rows in ") + w->windowTitle();
+            return QStringLiteral("Undo Delete Rows in ") + name;
         }
         return {};
     }
@@ -277,13 +292,14 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         if (!w || n < 2) return {};
         const int from = Pick(1, n), to = Pick(1, n);
         if (from == to) return {};
+        const QString name = w->windowTitle();
         Activate(w);
         Grid *g = w->grdEntry;
         auto at = [g](int r) { return g->cellRect(r, 0).center() - g->viewport()->pos(); };
         QTest::mousePress(g->viewport(), Qt::RightButton, {}, at(from));
         QTest::mouseRelease(g->viewport(), Qt::RightButton, {}, at(to));
         Settle();
-        return QStringLiteral("drag row %1 to %2 in %3").arg(from).arg(to).arg(w->windowTitle());
+        return QStringLiteral("drag row %1 to %2 in %3").arg(from).arg(to).arg(name);
     }
     QString CopyAndPasteTable()
     {
@@ -291,20 +307,22 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         if (Structure()) ids.push_back(IdModel);
         GridForm *w = Win(PickOf(ids));
         if (!w) return {};
+        const QString name = w->windowTitle();
         Click(w, 1, 1);
         // Ctrl+Shift+C copies the data cells without the headers, as Paste Table takes them.
         QTest::keyClick(w->grdEntry, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyRelease(w->grdEntry, Qt::Key_Shift, Qt::NoModifier);
         Choose("Edit", main->editItem(EditItem::PasteTable));
-        return QStringLiteral("Ctrl+Shift+C and Paste Table in ") + w->windowTitle();
+        return QStringLiteral("Ctrl+Shift+C and Paste Table in ") + name;
     }
     QString ClearTable()
     {
         GridForm *w = Chance(30) ? Win(IdIntensity) : ImfpWindow();
         if (!w) return {};
+        const QString name = w->windowTitle();
         Activate(w);
         Choose("Edit", main->editItem(EditItem::ClearTable)); // "Are you sure?" answered OK
-        return QStringLiteral("Clear Table in ") + w->windowTitle();
+        return QStringLiteral("Clear Table in ") + name;
     }
     QString ResultPopup()
     {
@@ -316,10 +334,11 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         const int row = header ? 0 : Pick(1, std::max<int>(1, DS().NumExper)) + (w->WindowId == IdModelRes ? 1 : 0);
         const int col = header ? Pick(L + 1, w->grdEntry->Cols() - 1) : 0;
         QAction *a = (w->WindowId == IdResults ? main->resultItem(item) : main->modResItem(item));
+        const QString name = w->windowTitle();
         ChooseInPopup(a);
         RightClick(w, row, col);
         if (QMenu *open = qobject_cast<QMenu *>(QApplication::activePopupWidget())) open->close();
-        return QStringLiteral("%1 on %2 (%3, %4)").arg(a->text(), w->windowTitle()).arg(row).arg(col);
+        return QStringLiteral("%1 on %2 (%3, %4)").arg(a->text(), name).arg(row).arg(col);
     }
     QString OmitByDoubleClick()
     {
@@ -349,9 +368,10 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         const int L = DS().NumLabelCols;
         if (!w || L < 1) return {};
         const int c = Pick(1, L);
+        const QString name = w->windowTitle();
         if (w->WindowId == IdModelRes) Click(w, 0, c); // the header selects the whole label column
         DoubleClick(w, 0, c);
-        return QStringLiteral("double click label header %1 of %2").arg(c).arg(w->windowTitle());
+        return QStringLiteral("double click label header %1 of %2").arg(c).arg(name);
     }
     QString LibraryLookup()
     {
@@ -400,10 +420,11 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
                                                    {ToolsModelItem::MarkUnusedIMFPs, IdModel}});
         GridForm *w = Win(tool.window);
         if (!w) return {};
+        const QString name = w->windowTitle();
         Click(w, 1, 1);
         Choose("Tools", main->toolsModelItem(tool.item));
         return QStringLiteral("Tools / Model / %1 in %2")
-            .arg(main->toolsModelItem(tool.item)->text().remove(QLatin1Char('&')), w->windowTitle());
+            .arg(main->toolsModelItem(tool.item)->text().remove(QLatin1Char('&')), name);
     }
     QString Parameters()
     {
@@ -513,6 +534,13 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         Settle();
         return QStringLiteral("title \"%1\" on the status bar").arg(title);
     }
+    QString SaveFile()
+    {
+        Choose("File", main->fileItem(FileItem::Save));
+        if (DS().Modified) return QStringLiteral("File / Save, not written");
+        fileImage = StoredImage();
+        return QStringLiteral("File / Save");
+    }
     QString ClickWindow()
     {
         std::vector<QWidget *> ws;
@@ -520,8 +548,9 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             if (qobject_cast<QMdiSubWindow *>(w->parentWidget())) ws.push_back(w);
         if (ws.empty()) return {};
         QWidget *w = PickOf(ws);
+        const QString name = w->windowTitle();
         Activate(w);
-        return QStringLiteral("click ") + w->windowTitle();
+        return QStringLiteral("click ") + name;
     }
 
     // ---- Helpers of the commands
@@ -552,9 +581,13 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         }
         return {};
     }
-    // (a) then (b); empty when both hold.
+    // What a command met, then: a data set that differs from its file is unsaved, (a), and (b); empty when all
+    // hold.
     QString Check()
     {
+        if (!failure.isEmpty()) return std::exchange(failure, QString());
+        if (!DS().Modified && StoredImage() != fileImage)
+            return QStringLiteral("the data set differs from its file but is not marked unsaved");
         const QByteArray image = StoredImage();
         const DataSet held = DS();
         UpperWindows().storeGrids();
@@ -564,18 +597,19 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             for (int id : {IdElements, IdIntensity, IdIMFPs, IdModIMFPs, IdModel}) {
                 DS() = held;
                 Windows::Store(id);
-                if (StoredImage() != image) writers << Windows::Find(id)->windowTitle();
+                if (QWidget *w = Windows::Find(id); w && StoredImage() != image) writers << w->windowTitle();
             }
             return QStringLiteral("storing the open windows changed the data set (written by %1)")
                 .arg(writers.join(QStringLiteral(", ")));
         }
-        std::vector<std::pair<QWidget *, QStringList>> before;
+        std::vector<std::pair<QPointer<QWidget>, QStringList>> before;
         for (QWidget *w : Windows::OpenWindows())
             if (qobject_cast<QMdiSubWindow *>(w->parentWidget())) before.emplace_back(w, Showing(w));
         for (const auto &entry : before)
-            Windows::Refresh(Windows::IdOf(entry.first), true);
+            if (entry.first) Windows::Refresh(Windows::IdOf(entry.first), true);
         Settle();
         for (const auto &[w, shown] : before) {
+            if (!w) return QStringLiteral("a window closed when it was loaded afresh");
             const QStringList fresh = Showing(w);
             if (fresh == shown) continue;
             qsizetype r = 0;
@@ -619,6 +653,7 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
                 {&WindowsModel::LayerCalculation, 3},
                 {&WindowsModel::Notes, 2},
                 {&WindowsModel::Title, 1},
+                {&WindowsModel::SaveFile, 3},
                 {&WindowsModel::ClickWindow, 4}};
     }
     QString RunOne(const std::vector<Weighted> &commands)
@@ -643,13 +678,18 @@ TEST_P(WindowsModel, EveryOpenWindowFollowsTheDataSet)
 {
     const ModelKind &kind = GetParam();
     const uint32_t seed = static_cast<uint32_t>(EnvNumber("KVL_MODEL_SEED", static_cast<int>(kind.seed)));
-    const int steps = EnvNumber("KVL_MODEL_STEPS", 150);
+    const int steps = EnvNumber("KVL_MODEL_STEPS", 200);
     rng.seed(seed);
     OpenExample(QString::fromLatin1(kind.example));
     ASSERT_GT(DS().NumElem, 0) << kind.example;
     log << QStringLiteral("open example ") + QString::fromLatin1(kind.example);
     const QStringList opened = OpenEveryWindow();
     log << QStringLiteral("open ") + opened.join(QStringLiteral(", "));
+    // Saved as a file of the user's own: nothing unsaved, and an example's texts become the user's to edit.
+    Save(Path(QStringLiteral("run.kvd")));
+    log << QStringLiteral("File / Save as run.kvd");
+    ASSERT_FALSE(DS().Modified);
+    fileImage = StoredImage();
     const auto commands = Commands();
     auto fail = [&](int step, const QString &why) {
         ADD_FAILURE() << kind.name << ", seed " << seed << " (KVL_MODEL_SEED), after step " << step << ": "
