@@ -135,6 +135,8 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         t.w = Win(PickOf(ids));
         if (!t.w) return t;
         t.title = t.w->windowTitle();
+        const std::vector<int> named = NamedLayers();
+        if ((t.w->WindowId == IdModIMFPs || t.w->WindowId == IdModel) && named.empty()) return {};
         switch (t.w->WindowId) {
         case IdElements: {
             t.row = Pick(1, std::max<int>(1, d.NumElem));
@@ -159,7 +161,7 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             t.text = t.col == t.w->EntryRange[2] ? Number(0, 1, 2) : Number(0.5, 5, 2);
             break;
         case IdModIMFPs: {
-            const int j = PickOf(NamedLayers());
+            const int j = PickOf(named);
             t.col = j == 0 ? 6 : j;
             t.row = Pick(3, 6);
             const double lo[] = {0, 0, 0, 10, 0.5, 0, 1}, hi[] = {0, 0, 0, 300, 20, 10, 40};
@@ -167,7 +169,7 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             break;
         }
         case IdModel: {
-            const int j = PickOf(NamedLayers()), i = d.IslandRowOffset(), n = d.NumElem;
+            const int j = PickOf(named), i = d.IslandRowOffset(), n = d.NumElem;
             t.col = j == 0 ? 7 : j + 1;
             t.row = Pick(i + 3, i + 5 + 2 * n);
             t.text = t.row == i + 3 ? Number(10, 300, 2) : t.row == i + 4 ? Number(0.5, 20, 3) : Number(0, 3, 1);
@@ -293,7 +295,9 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         const int from = Pick(1, n), to = Pick(1, n);
         if (from == to) return {};
         const QString name = w->windowTitle();
+        const QPointer<GridForm> held(w);
         Activate(w);
+        if (!held) return QStringLiteral("click ") + name;
         Grid *g = w->grdEntry;
         auto at = [g](int r) { return g->cellRect(r, 0).center() - g->viewport()->pos(); };
         QTest::mousePress(g->viewport(), Qt::RightButton, {}, at(from));
@@ -308,7 +312,9 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         GridForm *w = Win(PickOf(ids));
         if (!w) return {};
         const QString name = w->windowTitle();
+        const QPointer<GridForm> held(w);
         Click(w, 1, 1);
+        if (!held) return QStringLiteral("click ") + name;
         // Ctrl+Shift+C copies the data cells without the headers, as Paste Table takes them.
         QTest::keyClick(w->grdEntry, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyRelease(w->grdEntry, Qt::Key_Shift, Qt::NoModifier);
@@ -356,7 +362,9 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         auto *w = qobject_cast<frmResults *>(Win(IdResults));
         if (!w) return {};
         const int i = Pick(0, w->cboResType->count() - 1);
+        const QPointer<frmResults> held(w);
         Activate(w);
+        if (!held) return QStringLiteral("click Composition");
         w->cboResType->setCurrentIndex(i);
         emit w->cboResType->activated(i);
         Settle();
@@ -369,8 +377,9 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         if (!w || L < 1) return {};
         const int c = Pick(1, L);
         const QString name = w->windowTitle();
+        const QPointer<GridForm> held(w);
         if (w->WindowId == IdModelRes) Click(w, 0, c); // the header selects the whole label column
-        DoubleClick(w, 0, c);
+        if (held) DoubleClick(w, 0, c);
         return QStringLiteral("double click label header %1 of %2").arg(c).arg(name);
     }
     QString LibraryLookup()
@@ -499,7 +508,9 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         QStringList values;
         for (int j = 1; j <= DS().NumLayers; ++j)
             values << Number(0.2, 3, 2);
+        const QPointer<GridForm> held(thick);
         Click(thick, x + 1, 0);
+        if (!held) return QStringLiteral("click Layer Thickness");
         WhenShown<frmCalculation>([=](frmCalculation *calc) {
             Settle();
             for (const QString &v : values) {
@@ -560,7 +571,9 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
     }
     void RightClick(GridForm *w, int row, int col)
     {
+        const QPointer<GridForm> held(w);
         Activate(w);
+        if (!held) return;
         Grid *g = w->grdEntry;
         QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->cellRect(row, col).center() - g->viewport()->pos());
         Settle();
