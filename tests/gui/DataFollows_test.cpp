@@ -22,7 +22,7 @@ namespace {
 
 using DataFollows = UserSession;
 
-// The intensities of every experiment of the line with this symbol and state, as the data set holds them.
+// The intensities of every experiment of the line with this symbol, as the data set holds them.
 QList<float> IntensitiesOf(const QString &sym)
 {
     const DataSet &d = DS();
@@ -34,6 +34,14 @@ QList<float> IntensitiesOf(const QString &sym)
             return v;
         }
     return {};
+}
+
+// The layer of this name (0 the bulk), -1 when none has it.
+int LayerNamed(const QString &name)
+{
+    for (int j = 0; j <= MaxLayers; ++j)
+        if (DS().LayerName(j).trimmed() == name) return j;
+    return -1;
 }
 
 // A line inserted in the Elements window while the Intensity window is open, then saved: each line keeps its
@@ -65,9 +73,6 @@ TEST_F(DataFollows, InsertedLineKeepsEveryLinesIntensitiesInTheSavedFile)
         EXPECT_EQ(IntensitiesOf(sym), values) << sym.toStdString();
 }
 
-} // namespace
-
-namespace {
 // The grid column whose cell in this row reads text, -1 when none does.
 int ColumnOf(const GridForm *w, int row, const QString &text)
 {
@@ -87,7 +92,6 @@ void EscapeNextDialog()
 {
     UserSession::WhenShown<QDialog>([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
 }
-} // namespace
 
 // A density typed into the model IMFP window stays, whatever reads the windows back next: a save, a model tool
 // run in that window, or one of the windows that store the model first. The Model window shows it too.
@@ -132,11 +136,7 @@ TEST_F(DataFollows, DensityTypedInTheModelIMFPWindowIsNotUndoneByTheModelWindow)
         View(ViewItem::IMFPs);
         GridForm *model = Win(IdModel), *imfp = Win(IdModIMFPs);
         ASSERT_TRUE(model && imfp);
-        const int j = [] {
-            for (int k = 0; k <= MaxLayers; ++k)
-                if (DS().LayerName(k).trimmed() == QLatin1String("HfO2")) return k;
-            return -1;
-        }();
+        const int j = LayerNamed(QStringLiteral("HfO2"));
         ASSERT_GE(j, 1);
         ASSERT_NEAR(DS().LayerDens(j), 9.68f, 1e-4);
         const int imfpCol = ColumnOf(imfp, 1, QStringLiteral("HfO2")),
@@ -156,7 +156,6 @@ TEST_F(DataFollows, DensityTypedInTheModelIMFPWindowIsNotUndoneByTheModelWindow)
     }
 }
 
-namespace {
 // The chart as it is drawn when the result window and the chart are opened afresh over the data set as it now is.
 QStringList FreshChart(UserSession &t)
 {
@@ -174,7 +173,6 @@ void ClickChart(UserSession &t)
     QTest::mouseClick(c->graChart, Qt::LeftButton, {}, c->graChart->rect().center());
     UserSession::Settle();
 }
-} // namespace
 
 // The chart clicked after a change shows the data set as it now is: after a value typed into the Intensity
 // window, after new experiment rows typed there, and after the Layer Calculation window closes.
@@ -235,20 +233,10 @@ TEST_F(DataFollows, ChartClickedAfterAChangeShowsIt)
     }
 }
 
-namespace {
-// The layer of this name (0 the bulk), -1 when none has it.
-int LayerNamed(const QString &name)
-{
-    for (int j = 0; j <= MaxLayers; ++j)
-        if (DS().LayerName(j).trimmed() == name) return j;
-    return -1;
-}
-} // namespace
-
 // A change made in one window shows at once in the other open windows that show it, without their being clicked:
-// the molecular weight computed by Tools / Model in the model IMFP window, a density typed into the model IMFP
-// window in the Model window, chemical states swapped in Elements in the Intensity headers and the Model's row
-// names, a renamed layer in the Layer Thickness header (also once that window has been clicked twice).
+// the molecular weight computed by Tools / Model in the Model window in the model IMFP window, a density typed
+// into the model IMFP window in the Model window, chemical states swapped in Elements in the Intensity headers and the
+// Model's row names, a renamed layer in the Layer Thickness header (also once that window has been clicked twice).
 TEST_F(DataFollows, OpenWindowsShowAChangeWithoutBeingClicked)
 {
     struct Case {
@@ -381,7 +369,6 @@ TEST_F(DataFollows, BackgroundReloadRaisesNoMessageWhileTheUserTypes)
     EXPECT_EQ(Cells(Win(IdModelRes)), shownThick);
 }
 
-namespace {
 int MessagesStartingWith(const ScriptedServices &svc, const QString &start)
 {
     return static_cast<int>(std::count_if(svc.messages.begin(), svc.messages.end(),
@@ -409,7 +396,6 @@ void InLayerCalculation(UserSession &t, std::function<void(frmCalculation *)> ac
     });
     t.DoubleClick(thick, 2, 0);
 }
-} // namespace
 
 // What changes stored data says so, and only that does: the wizard's library lookup step and the chart's X axis
 // chosen in the Composition window leave the data unsaved; notes typed before a Save As Template are still
@@ -510,7 +496,6 @@ TEST_F(DataFollows, OnlyChangesOfStoredDataAreUnsaved)
 
 // ---- What the windows rely on today, each a single line a change could drop unnoticed.
 
-namespace {
 // The label texts of the experiment rows of a table window, first data row on.
 QStringList RowNames(const GridForm *w, int firstRow, int col)
 {
@@ -539,7 +524,6 @@ void RightClick(UserSession &t, GridForm *w, int row, int col)
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->cellRect(row, col).center() - g->viewport()->pos());
     UserSession::Settle();
 }
-} // namespace
 
 // Rows deleted in the Intensity window leave the IMFP & Contamination window at once, and come back to it with
 // Undo Delete Rows.
@@ -749,3 +733,5 @@ TEST_F(DataFollows, TransmissionFileSavedInParametersChangesTheResults)
     EXPECT_NE(shown, before);
     EXPECT_EQ(shown, Reopened(*this, ViewItem::Results));
 }
+
+} // namespace
