@@ -229,7 +229,9 @@ TEST_F(DataFollows, ChartClickedAfterAChangeShowsIt)
         EXPECT_EQ(ChartShown(), shown) << "a second click changes nothing";
         const QStringList fresh = FreshChart(*this);
         EXPECT_EQ(shown, fresh);
-        if (route.committed) EXPECT_EQ(unclicked, fresh) << "before the chart is clicked";
+        if (route.committed) {
+            EXPECT_EQ(unclicked, fresh) << "before the chart is clicked";
+        }
     }
 }
 
