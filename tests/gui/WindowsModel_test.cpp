@@ -1,0 +1,725 @@
+// The open windows against the data set, over a long run of a user's commands: with every window open over a
+// data set of each model kind, a seeded random sequence of the commands that change the data set runs, and after
+// each command (a) storing every open window leaves the data file image as it is, and (b) every open window shows
+// what it shows when it is loaded afresh. Besides, no message box comes up while the user types into a cell, and a
+// data set that differs from its file is marked unsaved. A failure names the seed and the commands run.
+//
+// KVL_MODEL_SEED and KVL_MODEL_STEPS in the environment replace the seed and the number of steps of every kind.
+#include "data/Changes.h"
+#include "data/DataSet.h"
+#include "data/SystemProc.h"
+#include "dialogs/frmParam.h"
+#include "dialogs/frmSplit.h"
+#include "dialogs/frmWizard.h"
+#include "support/QStringPrint.h"
+#include "support/gui/UserSession.h"
+#include "ui/StatusBar.h"
+#include "ui/frmCalculation.h"
+#include "ui/frmNotes.h"
+#include "ui/frmResults.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <random>
+#include <utility>
+
+namespace {
+
+struct ModelKind {
+    const char *name;
+    const char *example; // in the program's Samples folder
+    uint32_t seed;
+};
+
+const ModelKind Kinds[] = {
+    {"Homogeneous", "Leached glass depth profile.kvd", 3501},
+    {"HomogeneousChemicalStates", "Oxidised brass, chemical states.kvd", 3502},
+    {"OxideLayer", "Oxide on aluminium, Oxide-Layer.kvd", 3503},
+    {"Plane", "HfO2 gate stack, Plane layers.kvd", 3504},
+    {"PlaneIslands", "ZnS islands, Plane islands.kvd", 3505},
+    {"PlaneAngleDependent", "Silicon oxide, angle-dependent.kvd", 3506},
+    {"Sphere", "CdSe-ZnS quantum dots, Sphere.kvd", 3507},
+    {"Cylinder", "Silicon nanowires, Cylinder.kvd", 3508},
+    {"Polyhedron", "Platinum nanocrystals, Polyhedron.kvd", 3509},
+    {"Nanotube", "Titania on carbon nanotubes, Nanotube.kvd", 3510},
+};
+
+void PrintTo(const ModelKind &k, std::ostream *os)
+{
+    *os << k.name;
+}
+
+int EnvNumber(const char *name, int fallback)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? v : fallback;
+}
+
+// The windows a user has open, in the order they are opened (the chart after the results it draws).
+const int ViewOrder[] = {ViewItem::Elements, ViewItem::Intensity, ViewItem::IMFPs,      ViewItem::Model,
+                         ViewItem::Results,  ViewItem::Chart,     ViewItem::ModelLayout};
+
+class WindowsModel : public UserSession, public ::testing::WithParamInterface<ModelKind> {
+  protected:
+    std::mt19937 rng;
+    QStringList log;
+    QString failure;      // what a command met that no later check can see
+    QByteArray fileImage; // the data set as its file holds it
+
+    // ---- Random choices
+    int Pick(int lo, int hi) { return hi < lo ? lo : std::uniform_int_distribution<int>(lo, hi)(rng); }
+    bool Chance(int percent) { return Pick(1, 100) <= percent; }
+    QString Number(double lo, double hi, int decimals)
+    {
+        const double v = std::uniform_real_distribution<double>(lo, hi)(rng);
+        return QString::number(v, 'f', decimals);
+    }
+    template <class T> T PickOf(const std::vector<T> &v) { return v[static_cast<size_t>(Pick(0, int(v.size()) - 1))]; }
+
+    static bool Structure() { return DS().Settings(Set::Model) != ModHomogen; }
+    static bool Oxide() { return DS().Settings(Set::Model) == ModOxide; }
+    static GridForm *ImfpWindow() { return Win(Structure() ? IdModIMFPs : IdIMFPs); }
+    static GridForm *ResultWindow() { return Win(Structure() ? IdModelRes : IdResults); }
+
+    // Every window the data set offers, opened where it is not open (through the View menu).
+    QStringList OpenEveryWindow()
+    {
+        QStringList opened;
+        for (int item : ViewOrder) {
+            if (ViewWindow(item)) continue;
+            QAction *a = main->viewItem(item);
+            UpdateMenus();
+            if (!a->isEnabled()) continue;
+            Choose("View", a);
+            if (QWidget *w = ViewWindow(item)) opened << w->windowTitle();
+        }
+        if (!frmNotes::NotesWindow()) {
+            Choose("View", main->viewItem(ViewItem::Notes));
+            opened << QStringLiteral("Notes");
+        }
+        return opened;
+    }
+    void UpdateMenus() { main->UpdateMenus(); }
+
+    // ---- Cells a user types into
+    struct Target {
+        QPointer<GridForm> w;
+        QString title;
+        int row = 0, col = 0;
+        QString text; // what is typed
+    };
+    // Layers with a name: the columns of the model windows that take values.
+    static std::vector<int> NamedLayers()
+    {
+        std::vector<int> j;
+        for (int k = 0; k <= MaxLayers; ++k)
+            if (!DS().LayerName(k).isBlank()) j.push_back(k);
+        return j;
+    }
+    Target PickTarget()
+    {
+        const DataSet &d = DS();
+        std::vector<int> ids = {IdElements, IdIntensity, Structure() ? IdModIMFPs : IdIMFPs};
+        if (Structure()) ids.push_back(IdModel);
+        Target t;
+        t.w = Win(PickOf(ids));
+        if (!t.w) return t;
+        t.title = t.w->windowTitle();
+        const std::vector<int> named = NamedLayers();
+        if ((t.w->WindowId == IdModIMFPs || t.w->WindowId == IdModel) && named.empty()) return {};
+        switch (t.w->WindowId) {
+        case IdElements: {
+            t.row = Pick(1, std::max<int>(1, d.NumElem));
+            t.col = Pick(4, 9);
+            const double lo[] = {0, 0, 0, 0, 50, 0.1, 0.0, 1, 0, 0}, hi[] = {0, 0, 0, 0, 1200, 5, 2, 200, 4, 3};
+            t.text = Number(lo[t.col], hi[t.col], t.col >= 8 ? 0 : 3);
+            break;
+        }
+        case IdIntensity: {
+            t.row = Pick(1, std::min(d.NumExpRows + 1, MaxExp));
+            const int L = t.w->EntryRange[1] - 1;
+            t.col = Pick(L >= 1 && Chance(20) ? 1 : L + 1, t.w->EntryRange[2]);
+            if (t.col <= L)
+                t.text = d.LabelNum(t.col) ? Number(0, 60, 1) : QStringLiteral("E") + QString::number(Pick(1, 99));
+            else
+                t.text = Number(1000, 500000, 0);
+            break;
+        }
+        case IdIMFPs:
+            t.row = Pick(1, std::max<int>(1, d.NumExpRows));
+            t.col = Pick(t.w->EntryRange[1], t.w->EntryRange[2]);
+            t.text = t.col == t.w->EntryRange[2] ? Number(0, 1, 2) : Number(0.5, 5, 2);
+            break;
+        case IdModIMFPs: {
+            const int j = PickOf(named);
+            t.col = j == 0 ? 6 : j;
+            t.row = Pick(3, 6);
+            const double lo[] = {0, 0, 0, 10, 0.5, 0, 1}, hi[] = {0, 0, 0, 300, 20, 10, 40};
+            t.text = Number(lo[t.row], hi[t.row], t.row == 6 ? 0 : 3);
+            break;
+        }
+        case IdModel: {
+            const int j = PickOf(named), i = d.IslandRowOffset(), n = d.NumElem;
+            t.col = j == 0 ? 7 : j + 1;
+            t.row = Pick(i + 3, i + 5 + 2 * n);
+            t.text = t.row == i + 3 ? Number(10, 300, 2) : t.row == i + 4 ? Number(0.5, 20, 3) : Number(0, 3, 1);
+            break;
+        }
+        default:
+            break;
+        }
+        return t;
+    }
+    // Leaves the cell as a user does: Enter, Tab, or a click into another window.
+    QString Commit(GridForm *w)
+    {
+        switch (Pick(0, 2)) {
+        case 0:
+            Type(QStringLiteral("\n"));
+            return QStringLiteral("Enter");
+        case 1:
+            Type(QStringLiteral("\t"));
+            return QStringLiteral("Tab");
+        default: {
+            std::vector<QWidget *> others;
+            for (QWidget *o : Windows::OpenWindows())
+                if (o != w && qobject_cast<QMdiSubWindow *>(o->parentWidget())) others.push_back(o);
+            if (others.empty()) {
+                Type(QStringLiteral("\n"));
+                return QStringLiteral("Enter");
+            }
+            QWidget *o = PickOf(others);
+            const QString name = o->windowTitle();
+            Activate(o);
+            return QStringLiteral("click ") + name;
+        }
+        }
+    }
+    static QString Where(const Target &t) { return QStringLiteral("%1 (%2, %3)").arg(t.title).arg(t.row).arg(t.col); }
+
+    // ---- The commands. Each does what a user does and says what it did; an empty text: not possible now.
+    QString TypeValue()
+    {
+        Target t = PickTarget();
+        if (!t.w) return {};
+        Click(t.w, t.row, t.col);
+        const size_t shown = svc.messages.size();
+        Type(QStringLiteral("\x7f") + t.text);
+        if (svc.messages.size() > shown && failure.isEmpty())
+            failure = QStringLiteral("a message box came up while the user typed into %1: %2")
+                          .arg(Where(t), svc.messages.back().text.simplified());
+        return QStringLiteral("type %1 into %2, %3").arg(t.text, Where(t), Commit(t.w));
+    }
+    QString ClearCell()
+    {
+        Target t = PickTarget();
+        if (!t.w) return {};
+        TypeInto(t.w, t.row, t.col, QStringLiteral("\x7f"));
+        return QStringLiteral("Delete in %1, %2").arg(Where(t), Commit(t.w));
+    }
+    QString PopupOnCell(int item, const QString &what)
+    {
+        Target t = PickTarget();
+        if (!t.w) return {};
+        Click(t.w, t.row, t.col);
+        if (!t.w) return QStringLiteral("click %1").arg(Where(t));
+        if (item == PopupItem::PasteCells) QGuiApplication::clipboard()->setText(t.text);
+        main->mnuPopUp_Click();
+        if (!main->popupItem(item)->isEnabled()) return {};
+        ChooseInPopup(main->popupItem(item));
+        RightClick(t.w, t.row, t.col);
+        return QStringLiteral("%1 on %2").arg(what, Where(t));
+    }
+    QString PasteCells() { return PopupOnCell(PopupItem::PasteCells, QStringLiteral("Paste Cells")); }
+    QString CutCells() { return PopupOnCell(PopupItem::CutCells, QStringLiteral("Cut Cells")); }
+    QString UndoCells() { return PopupOnCell(PopupItem::Undo, QStringLiteral("Undo")); }
+
+    GridForm *RowWindow(int &count)
+    {
+        GridForm *w = Win(Chance(50) ? IdElements : IdIntensity);
+        if (!w) return nullptr;
+        count = w->WindowId == IdElements ? DS().NumElem : DS().NumExpRows;
+        return w;
+    }
+    QString InsertRow()
+    {
+        int n = 0;
+        GridForm *w = RowWindow(n);
+        if (!w || n >= (w->WindowId == IdElements ? 8 : 14)) return {};
+        const QString name = w->windowTitle();
+        const int r = Pick(1, n);
+        Click(w, r, 0);
+        Choose("Edit", main->editItem(EditItem::InsertRow));
+        return QStringLiteral("Insert Row at %1 of %2").arg(r).arg(name);
+    }
+    QString DeleteRows()
+    {
+        int n = 0;
+        GridForm *w = RowWindow(n);
+        if (!w || n <= 3) return {};
+        const QString name = w->windowTitle();
+        const int r = Pick(1, n);
+        Click(w, r, 0);
+        Choose("Edit", main->editItem(EditItem::DeleteRows));
+        return QStringLiteral("Delete Rows %1 of %2").arg(r).arg(name);
+    }
+    QString UndoDeleteRows()
+    {
+        for (int id : {IdElements, IdIntensity}) {
+            GridForm *w = Win(id);
+            if (!w) continue;
+            Activate(w);
+            UpdateMenus();
+            if (!main->editItem(EditItem::UndoDeleteRows)->isEnabled()) continue;
+            const QString name = w->windowTitle();
+            Choose("Edit", main->editItem(EditItem::UndoDeleteRows));
+            return QStringLiteral("Undo Delete Rows in ") + name;
+        }
+        return {};
+    }
+    QString MoveRow()
+    {
+        int n = 0;
+        GridForm *w = RowWindow(n);
+        if (!w || n < 2) return {};
+        const int from = Pick(1, n), to = Pick(1, n);
+        if (from == to) return {};
+        const QString name = w->windowTitle();
+        const QPointer<GridForm> held(w);
+        Activate(w);
+        if (!held) return QStringLiteral("click ") + name;
+        Grid *g = w->grdEntry;
+        auto at = [g](int r) { return g->cellRect(r, 0).center() - g->viewport()->pos(); };
+        QTest::mousePress(g->viewport(), Qt::RightButton, {}, at(from));
+        QTest::mouseRelease(g->viewport(), Qt::RightButton, {}, at(to));
+        Settle();
+        return QStringLiteral("drag row %1 to %2 in %3").arg(from).arg(to).arg(name);
+    }
+    QString CopyAndPasteTable()
+    {
+        std::vector<int> ids = {IdElements, IdIntensity, Structure() ? IdModIMFPs : IdIMFPs};
+        if (Structure()) ids.push_back(IdModel);
+        GridForm *w = Win(PickOf(ids));
+        if (!w) return {};
+        const QString name = w->windowTitle();
+        const QPointer<GridForm> held(w);
+        Click(w, 1, 1);
+        if (!held) return QStringLiteral("click ") + name;
+        // Ctrl+Shift+C copies the data cells without the headers, as Paste Table takes them.
+        QTest::keyClick(w->grdEntry, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyRelease(w->grdEntry, Qt::Key_Shift, Qt::NoModifier);
+        Choose("Edit", main->editItem(EditItem::PasteTable));
+        return QStringLiteral("Ctrl+Shift+C and Paste Table in ") + name;
+    }
+    QString ClearTable()
+    {
+        GridForm *w = Chance(30) ? Win(IdIntensity) : ImfpWindow();
+        if (!w) return {};
+        const QString name = w->windowTitle();
+        Activate(w);
+        Choose("Edit", main->editItem(EditItem::ClearTable)); // "Are you sure?" answered OK
+        return QStringLiteral("Clear Table in ") + name;
+    }
+    QString ResultPopup()
+    {
+        GridForm *w = ResultWindow();
+        if (!w) return {};
+        const int item = PickOf(std::vector<int>{ResultItem::Omit, ResultItem::Visible, ResultItem::ResetAll});
+        const bool header = Chance(60);
+        const int L = DS().NumLabelCols;
+        const int row = header ? 0 : Pick(1, std::max<int>(1, DS().NumExper)) + (w->WindowId == IdModelRes ? 1 : 0);
+        const int col = header ? Pick(L + 1, w->grdEntry->Cols() - 1) : 0;
+        QAction *a = (w->WindowId == IdResults ? main->resultItem(item) : main->modResItem(item));
+        const QString name = w->windowTitle();
+        ChooseInPopup(a);
+        RightClick(w, row, col);
+        if (QMenu *open = qobject_cast<QMenu *>(QApplication::activePopupWidget())) open->close();
+        return QStringLiteral("%1 on %2 (%3, %4)").arg(a->text(), name).arg(row).arg(col);
+    }
+    QString OmitByDoubleClick()
+    {
+        GridForm *w = Win(IdResults);
+        if (!w) return {};
+        const int L = DS().NumLabelCols;
+        const bool row = Chance(40);
+        const int r = row ? Pick(1, std::max<int>(1, DS().NumExper)) : 0,
+                  c = row ? 0 : Pick(L + 1, w->grdEntry->Cols() - 1);
+        DoubleClick(w, r, c);
+        return QStringLiteral("double click Composition (%1, %2)").arg(r).arg(c);
+    }
+    QString ResultType()
+    {
+        auto *w = qobject_cast<frmResults *>(Win(IdResults));
+        if (!w) return {};
+        const int i = Pick(0, w->cboResType->count() - 1);
+        const QPointer<frmResults> held(w);
+        Activate(w);
+        if (!held) return QStringLiteral("click Composition");
+        w->cboResType->setCurrentIndex(i);
+        emit w->cboResType->activated(i);
+        Settle();
+        return QStringLiteral("result type ") + w->cboResType->itemText(i);
+    }
+    QString ChartAxis()
+    {
+        GridForm *w = ResultWindow();
+        const int L = DS().NumLabelCols;
+        if (!w || L < 1) return {};
+        const int c = Pick(1, L);
+        const QString name = w->windowTitle();
+        const QPointer<GridForm> held(w);
+        if (w->WindowId == IdModelRes) Click(w, 0, c); // the header selects the whole label column
+        if (held) DoubleClick(w, 0, c);
+        return QStringLiteral("double click label header %1 of %2").arg(c).arg(name);
+    }
+    QString LibraryLookup()
+    {
+        GridForm *el = Win(IdElements);
+        if (!el) return {};
+        const bool row = Chance(50);
+        const int r = Pick(1, std::max<int>(1, DS().NumElem));
+        Click(el, r, row ? 0 : 1);
+        Choose("Tools", main->toolsItem(ToolsItem::LibraryLookup));
+        return row ? QStringLiteral("Tools / Library Lookup of row %1").arg(r)
+                   : QStringLiteral("Tools / Library Lookup");
+    }
+    QString WizardStep()
+    {
+        if (!WizardWindow()) Choose("Tools", main->toolsItem(ToolsItem::DataWizard));
+        frmWizard *w = WizardWindow();
+        if (!w) return {};
+        const bool next = Chance(70);
+        QPushButton *b = next ? w->cmdWizNext : w->cmdWizBack;
+        if (!b->isEnabled()) return {};
+        if (w->machine.ParamFixMode) EscapeNextModal();
+        QTest::mouseClick(b, Qt::LeftButton);
+        Settle();
+        return QStringLiteral("Data Wizard %1 to step %2")
+            .arg(next ? QStringLiteral("Next") : QStringLiteral("Back"))
+            .arg(WizStep);
+    }
+    QString CloseWizard()
+    {
+        frmWizard *w = WizardWindow();
+        if (!w) return {};
+        w->close();
+        Settle();
+        return QStringLiteral("close the Data Wizard");
+    }
+    QString ToolsModel()
+    {
+        if (!Structure() || Oxide()) return {};
+        struct Tool {
+            int item, window;
+        };
+        const Tool tool = PickOf(std::vector<Tool>{{ToolsModelItem::MolecularWeight, IdModel},
+                                                   {ToolsModelItem::MolecularWeight, IdModIMFPs},
+                                                   {ToolsModelItem::ValenceElectrons, IdModIMFPs},
+                                                   {ToolsModelItem::CalculateIMFPs, IdModel},
+                                                   {ToolsModelItem::MarkUnusedIMFPs, IdModel}});
+        GridForm *w = Win(tool.window);
+        if (!w) return {};
+        const QString name = w->windowTitle();
+        Click(w, 1, 1);
+        Choose("Tools", main->toolsModelItem(tool.item));
+        return QStringLiteral("Tools / Model / %1 in %2")
+            .arg(main->toolsModelItem(tool.item)->text().remove(QLatin1Char('&')), name);
+    }
+    QString Parameters()
+    {
+        const int button = Pick(0, 2); // OK, Apply, Cancel
+        const int change = Pick(0, 2); // a label column, the title, nothing
+        const int label = Pick(1, 4);
+        const QString title = QStringLiteral("Run %1").arg(Pick(1, 999));
+        WhenShown<frmParam>([=](frmParam *p) {
+            if (change == 0) p->chkLabels[static_cast<size_t>(label)]->click();
+            if (change == 1) {
+                p->txtTitle->selectAll();
+                QTest::keyClicks(p->txtTitle, title);
+            }
+            QPushButton *b = button == 0 ? p->cmdParam[0] : button == 1 ? p->cmdParam[3] : p->cmdParam[1];
+            b->click();
+            if (button == 1) p->cmdParam[1]->click(); // Apply, then Cancel closes
+        });
+        Choose("View", main->viewItem(ViewItem::Parameters));
+        const char *buttons[] = {"OK", "Apply", "Cancel"};
+        const QString what = change == 0   ? QStringLiteral("label column %1").arg(label)
+                             : change == 1 ? QStringLiteral("title %1").arg(title)
+                                           : QStringLiteral("nothing");
+        return QStringLiteral("View / Parameters, %1 changed, %2").arg(what, QString::fromLatin1(buttons[button]));
+    }
+    QString Simulation()
+    {
+        UpdateMenus();
+        if (!main->toolsItem(ToolsItem::Simulation)->isEnabled() || DS().NumLayers == 0) return {};
+        const int pick = Pick(0, 100), layers = DS().NumLayers;
+        QStringList values;
+        for (int j = 1; j <= layers; ++j)
+            values << Number(0.2, 3, 2);
+        WhenShown<QDialog>([=](QDialog *sim) {
+            auto *list = sim->findChild<QComboBox *>();
+            auto *g = sim->findChild<Grid *>();
+            if (!list || !g) return;
+            const int i = pick % list->count();
+            list->setCurrentIndex(i);
+            emit list->activated(i);
+            for (int r = 1; r <= layers && r < g->Rows(); ++r) {
+                g->setCurrentCell(r, 2);
+                QTest::keyClicks(g, values[r - 1]);
+            }
+            if (g->Rows() > layers + 1) { // the coverage of island models
+                g->setCurrentCell(layers + 1, 2);
+                QTest::keyClicks(g, QStringLiteral("0.5"));
+            }
+            QTest::mouseClick(UserSession::Button(sim, QStringLiteral("Calculate")), Qt::LeftButton);
+            QTest::mouseClick(UserSession::Button(sim, QStringLiteral("OK")), Qt::LeftButton);
+        });
+        Choose("Tools", main->toolsItem(ToolsItem::Simulation)); // "overwrite?" answered OK
+        return QStringLiteral("Tools / Simulation, thicknesses %1").arg(values.join(QLatin1Char(' ')));
+    }
+    QString Split()
+    {
+        UpdateMenus();
+        if (!main->toolsItem(ToolsItem::SplitIntensity)->isEnabled()) return {};
+        const int push = Pick(0, 3);
+        WhenShown<frmSplit>([push](frmSplit *s) {
+            s->cmdPush[static_cast<size_t>(push)]->click();
+            QTest::keyClick(s, Qt::Key_Escape);
+        });
+        Choose("Tools", main->toolsItem(ToolsItem::SplitIntensity));
+        return QStringLiteral("Tools / Split Intensity, push %1").arg(push);
+    }
+    QString LayerCalculation()
+    {
+        GridForm *thick = Win(IdModelRes);
+        if (!thick || Oxide() || DS().NumLayers == 0 || DS().NumExper == 0) return {};
+        const int x = DS().AngleDep ? 1 : Pick(1, DS().NumExper);
+        const bool ok = Chance(50);
+        QStringList values;
+        for (int j = 1; j <= DS().NumLayers; ++j)
+            values << Number(0.2, 3, 2);
+        const QPointer<GridForm> held(thick);
+        Click(thick, x + 1, 0);
+        if (!held) return QStringLiteral("click Layer Thickness");
+        WhenShown<frmCalculation>([=](frmCalculation *calc) {
+            Settle();
+            for (const QString &v : values) {
+                QTest::keyClicks(calc->grdEntry, v);
+                QTest::keyClick(calc->grdEntry, Qt::Key_Return);
+            }
+            QTest::mouseClick(UserSession::Button(calc, ok ? QStringLiteral("OK") : QStringLiteral("Cancel")),
+                              Qt::LeftButton);
+        });
+        DoubleClick(thick, x + 1, 0);
+        if (QWidget *m = QApplication::activeModalWidget()) QTest::keyClick(m, Qt::Key_Escape);
+        return QStringLiteral("Layer Calculation of experiment %1, trial %2, %3")
+            .arg(x)
+            .arg(values.join(QLatin1Char(' ')), ok ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+    }
+    QString Notes()
+    {
+        frmNotes *n = frmNotes::NotesWindow();
+        if (!n) return {};
+        const QString text = QStringLiteral(" note %1").arg(Pick(1, 999));
+        n->activateWindow();
+        if (!QTest::qWaitForWindowActive(n)) return {};
+        n->txtNotes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(n->txtNotes, text);
+        return QStringLiteral("type \"%1\" into the notes").arg(text);
+    }
+    QString Title()
+    {
+        const QString title = QStringLiteral("Title %1").arg(Pick(1, 999));
+        svc.textAnswers.push_back(title);
+        main->statusPanels()->PanelDblClick(1);
+        Settle();
+        return QStringLiteral("title \"%1\" on the status bar").arg(title);
+    }
+    QString SaveFile()
+    {
+        Choose("File", main->fileItem(FileItem::Save));
+        if (DS().Modified) return QStringLiteral("File / Save, not written");
+        fileImage = StoredImage();
+        return QStringLiteral("File / Save");
+    }
+    QString ClickWindow()
+    {
+        std::vector<QWidget *> ws;
+        for (QWidget *w : Windows::OpenWindows())
+            if (qobject_cast<QMdiSubWindow *>(w->parentWidget())) ws.push_back(w);
+        if (ws.empty()) return {};
+        QWidget *w = PickOf(ws);
+        const QString name = w->windowTitle();
+        Activate(w);
+        return QStringLiteral("click ") + name;
+    }
+
+    // ---- Helpers of the commands
+    static void EscapeNextModal()
+    {
+        WhenShown<QDialog>([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    }
+    void RightClick(GridForm *w, int row, int col)
+    {
+        const QPointer<GridForm> held(w);
+        Activate(w);
+        if (!held) return;
+        Grid *g = w->grdEntry;
+        QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->cellRect(row, col).center() - g->viewport()->pos());
+        Settle();
+    }
+
+    // ---- What is checked after each command
+    // What an open window shows: its cells, the chart's plot, the model drawing's picture.
+    static QStringList Showing(QWidget *w)
+    {
+        if (auto *f = qobject_cast<GridForm *>(w)) return Cells(f);
+        if (auto *c = qobject_cast<frmChart *>(w)) return ChartText(c->graChart->data);
+        if (auto *m = qobject_cast<frmModelDraw *>(w)) {
+            const QImage p = m->Picture();
+            return {QStringLiteral("%1x%2 %3")
+                        .arg(p.width())
+                        .arg(p.height())
+                        .arg(qHashBits(p.constBits(), p.sizeInBytes()))};
+        }
+        return {};
+    }
+    // What a command met, then: a data set that differs from its file is unsaved, (a), and (b); empty when all
+    // hold.
+    QString Check()
+    {
+        if (!failure.isEmpty()) return std::exchange(failure, QString());
+        if (!DS().Modified && StoredImage() != fileImage)
+            return QStringLiteral("the data set differs from its file but is not marked unsaved");
+        const QByteArray image = StoredImage();
+        const DataSet held = DS();
+        UpperWindows().storeGrids();
+        if (StoredImage() != image) {
+            // Which window wrote what the data set did not hold: each stored alone over the data set as it was.
+            QStringList writers;
+            for (int id : {IdElements, IdIntensity, IdIMFPs, IdModIMFPs, IdModel}) {
+                DS() = held;
+                Windows::Store(id);
+                if (QWidget *w = Windows::Find(id); w && StoredImage() != image) writers << w->windowTitle();
+            }
+            return QStringLiteral("storing the open windows changed the data set (written by %1)")
+                .arg(writers.join(QStringLiteral(", ")));
+        }
+        std::vector<std::pair<QPointer<QWidget>, QStringList>> before;
+        for (QWidget *w : Windows::OpenWindows())
+            if (qobject_cast<QMdiSubWindow *>(w->parentWidget())) before.emplace_back(w, Showing(w));
+        for (const auto &entry : before)
+            if (entry.first) Windows::Refresh(Windows::IdOf(entry.first), true);
+        Settle();
+        for (const auto &[w, shown] : before) {
+            if (!w) return QStringLiteral("a window closed when it was loaded afresh");
+            const QStringList fresh = Showing(w);
+            if (fresh == shown) continue;
+            qsizetype r = 0;
+            while (r < shown.size() && r < fresh.size() && shown[r] == fresh[r])
+                ++r;
+            return QStringLiteral("%1 shows\n  %2\nwhere loaded afresh it shows\n  %3")
+                .arg(w->windowTitle(), shown.value(r), fresh.value(r));
+        }
+        return {};
+    }
+
+    using Command = QString (WindowsModel::*)();
+    struct Weighted {
+        Command run;
+        int weight;
+    };
+    std::vector<Weighted> Commands()
+    {
+        return {{&WindowsModel::TypeValue, 30},
+                {&WindowsModel::ClearCell, 5},
+                {&WindowsModel::PasteCells, 5},
+                {&WindowsModel::CutCells, 3},
+                {&WindowsModel::UndoCells, 5},
+                {&WindowsModel::InsertRow, 4},
+                {&WindowsModel::DeleteRows, 4},
+                {&WindowsModel::UndoDeleteRows, 3},
+                {&WindowsModel::MoveRow, 4},
+                {&WindowsModel::CopyAndPasteTable, 3},
+                {&WindowsModel::ClearTable, 1},
+                {&WindowsModel::ResultPopup, 5},
+                {&WindowsModel::OmitByDoubleClick, 3},
+                {&WindowsModel::ResultType, 2},
+                {&WindowsModel::ChartAxis, 2},
+                {&WindowsModel::LibraryLookup, 3},
+                {&WindowsModel::WizardStep, 3},
+                {&WindowsModel::CloseWizard, 1},
+                {&WindowsModel::ToolsModel, 4},
+                {&WindowsModel::Parameters, 3},
+                {&WindowsModel::Simulation, 2},
+                {&WindowsModel::Split, 2},
+                {&WindowsModel::LayerCalculation, 3},
+                {&WindowsModel::Notes, 2},
+                {&WindowsModel::Title, 1},
+                {&WindowsModel::SaveFile, 3},
+                {&WindowsModel::ClickWindow, 4}};
+    }
+    QString RunOne(const std::vector<Weighted> &commands)
+    {
+        int total = 0;
+        for (const Weighted &c : commands)
+            total += c.weight;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            int pick = Pick(1, total);
+            for (const Weighted &c : commands) {
+                if ((pick -= c.weight) > 0) continue;
+                const QString done = (this->*c.run)();
+                if (!done.isEmpty()) return done;
+                break;
+            }
+        }
+        return ClickWindow();
+    }
+};
+
+TEST_P(WindowsModel, EveryOpenWindowFollowsTheDataSet)
+{
+    const ModelKind &kind = GetParam();
+    const uint32_t seed = static_cast<uint32_t>(EnvNumber("KVL_MODEL_SEED", static_cast<int>(kind.seed)));
+    const int steps = EnvNumber("KVL_MODEL_STEPS", 200);
+    rng.seed(seed);
+    OpenExample(QString::fromLatin1(kind.example));
+    ASSERT_GT(DS().NumElem, 0) << kind.example;
+    log << QStringLiteral("open example ") + QString::fromLatin1(kind.example);
+    const QStringList opened = OpenEveryWindow();
+    log << QStringLiteral("open ") + opened.join(QStringLiteral(", "));
+    // Saved as a file of the user's own: nothing unsaved, and an example's texts become the user's to edit.
+    Save(Path(QStringLiteral("run.kvd")));
+    log << QStringLiteral("File / Save as run.kvd");
+    ASSERT_FALSE(DS().Modified);
+    fileImage = StoredImage();
+    const auto commands = Commands();
+    auto fail = [&](int step, const QString &why) {
+        ADD_FAILURE() << kind.name << ", seed " << seed << " (KVL_MODEL_SEED), after step " << step << ": "
+                      << why.toStdString() << "\nCommands:\n"
+                      << log.join(QLatin1Char('\n')).toStdString();
+    };
+    if (const QString why = Check(); !why.isEmpty()) return fail(0, why);
+    for (int step = 1; step <= steps; ++step) {
+        log << QStringLiteral("%1: ").arg(step) + RunOne(commands);
+        ForgetPending();
+        if (const QStringList reopened = OpenEveryWindow(); !reopened.isEmpty())
+            log << QStringLiteral("%1: open ").arg(step) + reopened.join(QStringLiteral(", "));
+        if (const QString why = Check(); !why.isEmpty()) return fail(step, why);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WindowsModel, ::testing::ValuesIn(Kinds),
+                         [](const ::testing::TestParamInfo<ModelKind> &i) { return std::string(i.param.name); });
+
+} // namespace
