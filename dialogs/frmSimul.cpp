@@ -345,6 +345,8 @@ void frmSimul::done(int r)
         unloaded = true;
         EndHomogeneousView();
         DS().AngleDep = SavedAngleDep != 0;
+        // The windows show the angle-dependent results again, as they did before the simulation.
+        DataChanged(ChResultView, Reload::Rebuild, IdSimul);
         StorePosition(WinState().main.SimulWinTop, WinState().main.SimulWinLeft);
     }
     ToolDialog::done(r);

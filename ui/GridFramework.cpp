@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -314,8 +315,15 @@ void RefreshWindows(bool rebuild, bool keepFocus, Changes what, int from)
         for (int id : {IdResults, IdIntensity, IdIMFPs, IdModel})
             Windows::Close(id);
     QPointer<QWidget> active = ActiveChild();
+    // The windows of results go first: their calculation settles what the tables show with it (the line
+    // headers follow the multiline mode the calculation finds).
+    QList<QMdiSubWindow *> order = theArea ? theArea->subWindowList(QMdiArea::CreationOrder) : QList<QMdiSubWindow *>();
+    std::stable_partition(order.begin(), order.end(), [](const QMdiSubWindow *sw) {
+        const int id = IdOf(sw->widget());
+        return id == IdResults || id == IdModelRes;
+    });
     if (theArea)
-        for (QMdiSubWindow *sw : theArea->subWindowList(QMdiArea::CreationOrder)) {
+        for (QMdiSubWindow *sw : order) {
             QWidget *w = sw->widget();
             if (!Loaded(sw)) continue;
             const int id = IdOf(w);
@@ -400,7 +408,15 @@ bool TakeTyping(GridForm *w, const std::function<void()> &copy, Reload reload)
     // A grid older than the data set (Stale) or without typing has nothing the data set lacks.
     if (!w || w->Stale || !w->Edited) return false;
     w->Edited = false;
-    return AnnounceIfStoredChanged(KindsOf(w->WindowId), copy, reload, w->WindowId);
+    const bool changed = AnnounceIfStoredChanged(KindsOf(w->WindowId), copy, reload, w->WindowId);
+    ShowAsLoaded(w);
+    return changed;
+}
+
+void ShowAsLoaded(GridForm *w)
+{
+    // A committed cell shows what the data set took, as a load shows it ("1.1" typed shows "1.10").
+    if (w) ReloadWindow(w, w->WindowId, false);
 }
 
 void StoreActiveGrid()

@@ -59,6 +59,8 @@ bool TakeTyping(GridForm *w, const std::function<void()> &copy, Reload reload = 
 // A click into a child window whose Activate has not run yet runs it first: the reload of Activate then
 // comes before the click's cell, never after it (the activation of a program's window can come late).
 void ActivateBeforeInput(QWidget *child);
+// Reloads the window whose typing the data set just took, so that it shows the values as a load shows them.
+void ShowAsLoaded(GridForm *w);
 // Commits the active table window's typing (and an open floating editor) before a command runs.
 void StoreActiveGrid();
 void UnloadChildren();

@@ -638,9 +638,9 @@ void frmCalculation::Unload()
     if (omitChanged) DataChanged(ChModel, Reload::Now, IdCalculation);
     if (d.BaseElem != OldBaseElem) DataChanged(ChResultView, Reload::Now, IdCalculation);
     LoadModelResTable();
-    // The chart leaves its measured-against-calculated view, whatever was stored.
-    Windows::Refresh(IdChart, false);
     // Cancel puts the unsaved mark back to what it was unless thicknesses or omit marks were stored.
     d.Modified = calc_.ThickChanged || OldModified || omitChanged;
     Windows::Closed(this);
+    // The chart leaves its measured-against-calculated view, whatever was stored.
+    Windows::Refresh(IdChart, false);
 }

@@ -298,11 +298,22 @@ void ReadElementsTable()
     w->Edited = false;
     const QByteArray before = StoredImage();
     CopyElementsTable();
-    if (StoredImage() == before) return;
-    const DataSet &d = DS();
-    // A new element count changes the columns of the other tables.
-    const bool counted = d.NumElem != OldNumElem && d.NumElem > 0;
-    DataChanged(ChElements, counted ? Reload::Rebuild : Reload::Now, IdElements, WinState().RefreshFlag);
+    if (StoredImage() != before) {
+        const DataSet &d = DS();
+        // A new element count changes the columns of the other tables.
+        const bool counted = d.NumElem != OldNumElem && d.NumElem > 0;
+        DataChanged(ChElements, counted ? Reload::Rebuild : Reload::Now, IdElements, WinState().RefreshFlag);
+    }
+    // A row typed below the lines without a symbol or line yet is no line the data set can take: it stays as
+    // typed, still to be taken, until it becomes one.
+    const Grid *g = w->grdEntry;
+    for (int r = DS().NumElem + 1; r < g->Rows(); ++r)
+        for (int c = ColSym; c <= ColOx; ++c)
+            if (!g->TextMatrix(r, c).trimmed().isEmpty()) {
+                w->Edited = true;
+                return;
+            }
+    ShowAsLoaded(w);
 }
 
 void LibraryLookup()

@@ -400,6 +400,7 @@ void ResPopupCmd(GridForm *w, int command)
         } else {
             ToggleExpOmit(w->grdEntry->Row(), w);
             DataChanged(ChResultView, Reload::Now, w->WindowId);
+            reload(true);
         }
         return;
     case ResultItem::ResetAll:

@@ -429,7 +429,7 @@ TEST_F(DataFollows, OnlyChangesOfStoredDataAreUnsaved)
              UserSession::Settle();
              QTest::mouseClick(w->cmdWizNext, Qt::LeftButton); // to the library lookup
              UserSession::Settle();
-             ASSERT_EQ(WizStep, WizLibrary);
+             ASSERT_EQ(w->machine.WizStep, WizLibrary);
              ASSERT_GT(DS().CrossSec(1), 0.0f);
              EXPECT_TRUE(DS().Modified);
              EXPECT_TRUE(DS().NeedCalc);

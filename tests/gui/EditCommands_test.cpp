@@ -364,7 +364,8 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
     ASSERT_EQ(undo.size(), 1u);
     EXPECT_EQ(undo[0].action, 1);
     EXPECT_EQ(undo[0].clip, QStringLiteral("1200\t3400\r1100\t3500"));
-    EXPECT_EQ(g->Clip(), QStringLiteral("\t\r\t"));
+    EXPECT_EQ(g->Clip(), QStringLiteral(" \t \r \t ")); // emptied values, shown as a load shows them
+    EXPECT_EQ(d.Intensity(1, 1), -1.0f);
     EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("first"));
     EXPECT_TRUE(d.Modified);
 
@@ -372,9 +373,10 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
     QGuiApplication::clipboard()->setText(QStringLiteral("1,5 2,5 3,5"));
     Select(g, 1, 2, 3, 2);
     main->mnuPopupItem_Click(PopupItem::PasteCells);
-    EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("1,5"));
-    EXPECT_EQ(g->TextMatrix(2, 2), QStringLiteral("2,5"));
-    EXPECT_EQ(g->TextMatrix(3, 2), QStringLiteral("3,5"));
+    EXPECT_EQ(d.Intensity(1, 1), 1.5f); // taken at once, and shown as the table shows whole counts
+    EXPECT_EQ(d.Intensity(2, 1), 2.5f);
+    EXPECT_EQ(d.Intensity(3, 1), 3.5f);
+    EXPECT_EQ(g->TextMatrix(1, 2), QStringLiteral("2"));
     EXPECT_EQ(undo.back().action, 2);
     QGuiApplication::clipboard()->setText(QStringLiteral("7\r\n8\r\n"));
     Select(g, 4, 2, 4, 3);
@@ -389,8 +391,9 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
         KeysHeld shift(main.get(), Qt::Key_Shift, Qt::ShiftModifier);
         main->mnuPopupItem_Click(PopupItem::PasteCells);
     }
-    EXPECT_EQ(g->TextMatrix(5, 2), QStringLiteral("1,5 2,5"));
-    EXPECT_EQ(g->TextMatrix(5, 3), QString());
+    EXPECT_EQ(d.Intensity(5, 1), 0.0f); // a text that is no number is taken as 0, and shown so
+    EXPECT_EQ(g->TextMatrix(5, 2), QStringLiteral("0"));
+    EXPECT_EQ(d.Intensity(5, 2), -1.0f);
 
     // Without text on the clipboard nothing is pasted, and nothing counts as changed.
     QGuiApplication::clipboard()->clear();
@@ -399,7 +402,7 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
     main->mnuPopupItem_Click(PopupItem::PasteCells);
     EXPECT_EQ(undo.size(), steps);
     EXPECT_FALSE(d.Modified);
-    EXPECT_EQ(g->TextMatrix(5, 2), QStringLiteral("1,5 2,5"));
+    EXPECT_EQ(g->TextMatrix(5, 2), QStringLiteral("0"));
 }
 
 TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)

@@ -204,7 +204,8 @@ TEST_F(WindowsFixture, FloatingEditorWritesANumberOrStaysOpenOnABadOne)
     el->txtEdit->setText(QStringLiteral("1 / 3"));
     g->setFocus(); // the editor loses the focus
     EXPECT_FALSE(el->txtEdit->isVisible());
-    EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0.3333333"));
+    EXPECT_FLOAT_EQ(d.CrossSec(2), 1.0f / 3.0f);
+    EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0.333")); // committed: shown as a load shows it
     EXPECT_EQ(WinState().ui.EditKind, 0);
     EXPECT_TRUE(d.Modified);
 
@@ -213,7 +214,7 @@ TEST_F(WindowsFixture, FloatingEditorWritesANumberOrStaysOpenOnABadOne)
     el->txtEdit->setText(QStringLiteral("2.5*2"));
     QTest::keyClick(el->txtEdit, Qt::Key_Return);
     EXPECT_FALSE(el->txtEdit->isVisible());
-    EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("5"));
+    EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("5.000"));
 
     g->dblClickInput(2, 5);
     el->txtEdit->setText(QStringLiteral("3+"));
@@ -223,7 +224,8 @@ TEST_F(WindowsFixture, FloatingEditorWritesANumberOrStaysOpenOnABadOne)
     EXPECT_EQ(WinState().ui.EditRow, 2);
     el->txtEdit->setText(QString());
     g->setFocus();
-    EXPECT_EQ(g->TextMatrix(2, 5), QStringLiteral("0")); // an emptied numeric cell becomes 0
+    EXPECT_EQ(d.CrossSec(2), 0.0f); // an emptied numeric cell becomes 0
+    EXPECT_TRUE(g->TextMatrix(2, 5).trimmed().isEmpty());
 }
 
 // The kinetic-energy view shows photon energy less binding energy; it is for the eye only.

@@ -212,7 +212,7 @@ TEST_F(UndoFixture, RowStepsFollowTheLabelColumnsWhereCellStepsAsk)
     main->mnuPopupItem_Click(PopupItem::Undo);
     EXPECT_TRUE(svc.messages.empty());
     for (int e = 1; e <= 4; ++e)
-        EXPECT_EQ(in->grdEntry->TextMatrix(1, 4 + e), QStringLiteral("%1.25").arg(1000 + e)) << e;
+        EXPECT_EQ(in->grdEntry->TextMatrix(1, 4 + e), QString::number(1000 + e)) << e; // as the table shows it
     in->StoreGrid();
     EXPECT_EQ(d.Intensity(1, 2), 1002.25f); // the number behind the restored text
 

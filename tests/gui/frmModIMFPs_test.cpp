@@ -127,7 +127,7 @@ TEST_F(ModIMFPFixture, ElementClassFillsTheDensityOfOneElement)
     DblClick(g, 2, 6);
     DblClick(g, 2, 6);
     EXPECT_EQ(g->TextMatrix(2, 6), QStringLiteral("Element"));
-    EXPECT_EQ(g->TextMatrix(4, 6), QStringLiteral("2.5"));
+    EXPECT_EQ(g->TextMatrix(4, 6), QStringLiteral("2.500"));
 }
 
 TEST_F(ModIMFPFixture, UnnamedLayersTakeNoTyping)
