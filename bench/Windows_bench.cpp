@@ -5,6 +5,8 @@
 #include "BenchWindows.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
+#include "output/frmChart.h"
+#include "platform/ChartControl.h"
 #include "support/LibraryDataSet.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
@@ -143,6 +145,8 @@ void BM_RefreshAllWindows(benchmark::State &state)
 {
     AllWindows w(true);
     if (!w.ready(state)) return;
+    FirstPaint chartPaint; // the chart's canvas, uncovered at its default size, repaints in every refresh
+    ChartWindow()->graChart->installEventFilter(&chartPaint);
     float step = 1.0f;
     for (auto _ : state) {
         step = -step;
@@ -153,6 +157,8 @@ void BM_RefreshAllWindows(benchmark::State &state)
     }
     state.counters["windows"] = static_cast<double>(Windows::OpenWindows().size());
     state.counters["chart_px"] = ChartWidth();
+    ChartWindow()->graChart->removeEventFilter(&chartPaint);
+    if (!chartPaint.painted) state.SkipWithError("the chart did not paint");
 }
 BENCHMARK(BM_RefreshAllWindows)->Unit(benchmark::kMillisecond);
 
