@@ -19,51 +19,25 @@
 #include "output/frmPrinting.h"
 #include "platform/core/WindowServices.h"
 #include "ui/GridFramework.h"
-#include "ui/GridWindows.h"
-#include "ui/ModelWindows.h"
-#include "ui/StatusBar.h"
-#include "ui/UndoStack.h"
+#include "ui/ShellWiring.h"
 #include "ui/WindowRegistry.h"
 #include "ui/WindowState.h"
-#include "ui/frmNotes.h"
 #include "ui/mdiMain.h"
 
 namespace {
-// What the layers below ask of the program's windows, answered by the windows that do it.
-class ProgramWindows final : public WindowServices {
+// What the layers below ask of the program's windows: the shell answers for its own windows, the dialogs and
+// output windows for theirs.
+class ProgramWindows final : public ShellWindows {
   public:
-    void closeWindowsForNewData() override
-    {
-        DiscardChildren();
-        frmNotes::CloseForNewData();
-    }
     void endPrintJob() override
     {
         if (WinState().ui.PrintJobOpen) EndPrint();
-    }
-    void clearUndo() override { ClearUndoStack(); }
-    void resetWindowState() override { ResetWindowStateForNewData(); }
-
-    void storeGrids() override { StoreOpenGrids(); }
-    bool notesToData() override { return frmNotes::StoreForSave(); }
-    bool editTitle(const QString &prompt) override
-    {
-        mdiMain *m = mdiMain::Main();
-        if (!m) return false;
-        m->statusPanels()->EditTitle(prompt);
-        return true;
-    }
-    void refreshStatus() override
-    {
-        if (mdiMain *m = mdiMain::Main()) m->statusPanels()->UpdateErrorStatus();
     }
 
     bool canShowApplCorr() override { return true; }
     void showApplCorr(int kind) override { ShowApplCorr(kind); }
     bool canShowTransChart() override { return true; }
     void showTransChart() override { ShowTransPlot(); }
-    bool canEditTransText() override { return true; }
-    bool editTransText(QString &text) override { return frmNotes::EditTransmission(text); }
     bool canPrintParams() override { return true; }
     void printParams() override
     {
@@ -115,10 +89,7 @@ ProgramWindows programWindows;
 void RegisterWindows()
 {
     Windows::Forget();
-    for (int id : {IdElements, IdIntensity, IdIMFPs, IdResults})
-        Windows::Register(id, {.open = [id] { return ShowGridWindow(id, true); }});
-    for (int id : {IdModel, IdModIMFPs, IdModelRes})
-        Windows::Register(id, {.open = [id] { return ShowModelWindow(id, true); }});
+    RegisterShellWindows();
     Windows::Register(IdModelDraw, {.open = &OpenModelDraw,
                                     .refresh = [](QWidget *w, bool) { static_cast<frmModelDraw *>(w)->Redraw(); },
                                     .store = {}});
@@ -126,9 +97,6 @@ void RegisterWindows()
                                 .refresh = [](QWidget *w, bool) { static_cast<frmChart *>(w)->Redraw(); }});
     // Modal: closed again when it returns.
     Windows::Register(IdParam, {.open = [] { return ShowParamDialog(), false; }});
-    Windows::Register(IdNotes, {.open = &frmNotes::OpenNotes, .refresh = {}, .store = [](QWidget *w) {
-                                    static_cast<frmNotes *>(w)->StoreNotes();
-                                }});
     Windows::Register(IdPrinting, {.open = [] { return ShowPrintDialog(), false; }});
     Windows::Register(IdPrintOpt, {.open = [] { return ShowPrintOptions(nullptr), false; }});
     // Opened by id it has no table to show and closes at once; the Parameters dialog opens it with its kind.
@@ -152,8 +120,7 @@ void WireProgram(mdiMain &main)
     // 3. Every kind of window.
     RegisterWindows();
     // 4. The main window's menu commands and pop-ups that belong to other windows; its menus follow them.
-    InstallGridWindows(&main);
-    InstallModelWindows(&main);
+    InstallShellMenus(main);
     InstallModelDraw(&main);
     main.UpdateMenus();
 }

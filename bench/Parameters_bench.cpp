@@ -1,7 +1,8 @@
 // The Parameters dialog on a full data set (20 library lines, 40 experiments): opening it (the whole loading
-// sequence, with a polynomial transmission file whose type is read), and OK switching the homogeneous model to
-// the plane model with the Elements, Intensity, IMFP & Contamination and Composition windows open (the two
-// result windows are swapped for their structure-model counterparts and every open window is refreshed).
+// sequence, with a polynomial transmission file whose type is read, until the dialog has painted; target 30 ms),
+// and OK switching the homogeneous model to the plane model with the Elements, Intensity, IMFP & Contamination
+// and Composition windows open (the two result windows are swapped for their structure-model counterparts and
+// every open window is refreshed).
 #include "BenchWindows.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
@@ -47,10 +48,20 @@ void BM_OpenParameters(benchmark::State &state)
 {
     Setup s;
     for (auto _ : state) {
-        frmParam dlg(s.main.get());
-        dlg.Form_Load();
-        if (dlg.txtTran[2]->text() != QStringLiteral("Polynomial 3")) state.SkipWithError("file type not read");
-        dlg.cmdParam_Click(1);
+        auto dlg = std::make_unique<frmParam>(s.main.get());
+        FirstPaint paint;
+        dlg->installEventFilter(&paint);
+        dlg->Form_Load();
+        dlg->show();
+        const bool painted = paint.wait();
+        state.PauseTiming();
+        if (!painted) state.SkipWithError("the dialog did not paint");
+        if (dlg->txtTran[2]->text() != QStringLiteral("Polynomial 3")) state.SkipWithError("file type not read");
+        dlg->removeEventFilter(&paint);
+        dlg->cmdParam_Click(1);
+        dlg.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
     }
     state.counters["elements"] = DS().NumElem;
     state.counters["experiments"] = DS().NumExper;

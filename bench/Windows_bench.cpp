@@ -5,6 +5,8 @@
 #include "BenchWindows.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
+#include "output/frmChart.h"
+#include "platform/ChartControl.h"
 #include "support/LibraryDataSet.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
@@ -82,6 +84,13 @@ struct AllWindows : BenchMainWindow {
     }
 };
 
+// The chart window's width in pixels: the size a user's main window gives it, so that its paint is measured.
+double ChartWidth()
+{
+    const QWidget *chart = Windows::Find(IdChart);
+    return chart ? chart->width() : 0;
+}
+
 void Settle()
 {
     QApplication::processEvents();
@@ -115,6 +124,7 @@ void BM_OpenWindow(benchmark::State &state, int id)
         QApplication::processEvents();
     }
     if (!Windows::IsOpen(id)) state.SkipWithError("the window did not open");
+    if (id == IdChart) state.counters["chart_px"] = ChartWidth();
 }
 BENCHMARK_CAPTURE(BM_OpenWindow, frmElements, int(IdElements))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenWindow, frmIntensity, int(IdIntensity))->Unit(benchmark::kMillisecond);
@@ -135,6 +145,8 @@ void BM_RefreshAllWindows(benchmark::State &state)
 {
     AllWindows w(true);
     if (!w.ready(state)) return;
+    FirstPaint chartPaint; // the chart's canvas, uncovered at its default size, repaints in every refresh
+    ChartWindow()->graChart->installEventFilter(&chartPaint);
     float step = 1.0f;
     for (auto _ : state) {
         step = -step;
@@ -144,19 +156,11 @@ void BM_RefreshAllWindows(benchmark::State &state)
         QApplication::processEvents(); // every window repaints once
     }
     state.counters["windows"] = static_cast<double>(Windows::OpenWindows().size());
+    state.counters["chart_px"] = ChartWidth();
+    ChartWindow()->graChart->removeEventFilter(&chartPaint);
+    if (!chartPaint.painted) state.SkipWithError("the chart did not paint");
 }
 BENCHMARK(BM_RefreshAllWindows)->Unit(benchmark::kMillisecond);
-
-// Stops the clock at the main window's first paint.
-class FirstPaint : public QObject {
-  public:
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
 
 // The main window made, loaded from empty settings (the wizard starts with it) and shown as the program starts
 // it, until it has painted.
@@ -172,10 +176,9 @@ void BM_MainWindowShown(benchmark::State &state)
         main->Load(true);
         main->show();
         ShowParamSummary();
-        for (int i = 0; i < 100 && !paint.painted; ++i)
-            QApplication::processEvents();
+        const bool painted = paint.wait();
         state.PauseTiming();
-        if (!paint.painted) state.SkipWithError("the main window did not paint");
+        if (!painted) state.SkipWithError("the main window did not paint");
         main->removeEventFilter(&paint);
         Settle();
         DiscardChildren();

@@ -101,9 +101,8 @@ void ConfirmFound(QString &path, const Located &at, bool quiet)
 }
 
 // The function of the file last read, with the file's identity when it was read: a recomputation reuses it
-// while the file keeps its path, size and modification time. File times advance in clock ticks of a few
-// milliseconds, so a file written again within the tick of its last write keeps its time: while its time is
-// that recent, its bytes are compared as well.
+// while the file keeps its path, size and modification time. File times advance in ticks, so a file written again
+// within the tick of its last write keeps its time: while its time is that recent, its bytes are compared as well.
 struct CachedFunction {
     bool valid = false;
     QString path;
@@ -114,11 +113,18 @@ struct CachedFunction {
     TransFunction fn;
     uint64_t savedSerial = 0; // the last change of the file's contents (a save through the program) before the read
 };
-constexpr qint64 RecentMs = 2000;
+// A file system that keeps fractions of a second advances file times in the kernel's clock ticks (at most 10 ms);
+// one that keeps whole seconds only, in steps of up to two (FAT). A time with a fraction tells the first kind.
+constexpr std::chrono::milliseconds FineTick{50}, CoarseTick{2000};
 
+// Whether a later write could still leave the file with this time: the time lies within a tick of now. For the
+// fine kind the bytes are compared only in the first milliseconds after a write, not in every recomputation of
+// the next two seconds.
 bool RecentTime(std::filesystem::file_time_type modified)
 {
-    return std::filesystem::file_time_type::clock::now() - modified < std::chrono::milliseconds(RecentMs);
+    const auto sinceEpoch = modified.time_since_epoch();
+    const bool fractions = sinceEpoch % std::chrono::seconds(1) != decltype(sinceEpoch)::zero();
+    return std::filesystem::file_time_type::clock::now() - modified < (fractions ? FineTick : CoarseTick);
 }
 
 // The file's modification time, read without a conversion to local time (which costs more than the stat);

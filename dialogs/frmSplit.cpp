@@ -365,7 +365,6 @@ void frmSplit::Redraw()
 
 void frmSplit::cboExper_Click()
 {
-    DataSet &d = DS();
     const int x = cboExper->currentIndex() + 1;
     if (x < 1 || x == WinState().ui.SplitExp) return;
     WinState().ui.SplitExp = static_cast<int16_t>(x);
@@ -377,7 +376,6 @@ void frmSplit::cboExper_Click()
 
 void frmSplit::cboElem_Click(int i)
 {
-    DataSet &d = DS();
     const int e = cboElem[static_cast<size_t>(i)]->currentIndex() + 1;
     if (e < 1 || e == WinState().ui.SplitPair[static_cast<size_t>(i + 1)]) return;
     WinState().ui.SplitPair[static_cast<size_t>(i + 1)] = static_cast<int16_t>(e);
@@ -408,7 +406,6 @@ void frmSplit::CheckRef()
 
 void frmSplit::cmdPush_Click(int i)
 {
-    DataSet &d = DS();
     const int x = WinState().ui.SplitExp, a = WinState().ui.SplitPair[1], b = WinState().ui.SplitPair[2];
     const float amount = SplitAmount(i, WinState().ui.SplitStep);
     const SplitRefusal refusal = SplitCheck(x, a, b, Free, amount);
@@ -443,7 +440,6 @@ void frmSplit::ShowQSum(bool moved)
     // Results not recomputed by this press (a refused one, or one before which they were computed elsewhere)
     // are brought up to date for the intensities as they are now.
     if (!moved) UpdateResults();
-    const DataSet &d = DS();
     Qsum = SplitQSum(RefExp, WinState().ui.SplitExp);
     txtQsum->setText(SplitQSumText(Qsum));
     const int dir = SplitQTrend(PrevQsum, Qsum);

@@ -47,7 +47,6 @@ void ClearGrid(GridForm *w, bool saveUndo)
 void GridKeyDown(GridForm *w, int &keyCode, int, int direction)
 {
     Grid *g = w->grdEntry;
-    DataSet &d = DS();
     const bool header = g->Col() < g->FixedCols() || g->Row() < g->FixedRows();
     switch (keyCode) {
     case Grid::KeyDelete:
@@ -135,7 +134,6 @@ void GridCellFromMouse(GridForm *w)
 
 void BeginCellEdit(GridForm *w, int kind)
 {
-    DataSet &d = DS();
     if (WinState().ui.EditRow != 0 || WinState().ui.EditCol != 0) return;
     Grid *g = w->grdEntry;
     if (g->MouseRow() < 0 || g->MouseCol() < 0) return;
@@ -159,7 +157,6 @@ namespace {
 // whatever command runs or window is active. False when the text is no valid number: the editor stays open.
 bool FinishCellEdit(GridForm *w, bool byCommand)
 {
-    DataSet &d = DS();
     Grid *g = w->grdEntry;
     QString text = w->txtEdit->text();
     const bool changed = text.trimmed() != g->TextMatrix(WinState().ui.EditRow, WinState().ui.EditCol).trimmed();
@@ -208,7 +205,6 @@ bool CommitOpenEdit()
 
 void ClearEditStatus()
 {
-    DataSet &d = DS();
     EditWindow = nullptr;
     WinState().ui.EditRow = WinState().ui.EditCol = WinState().ui.EditKind = 0;
     MainWindow::ShowEditPanel(false);

@@ -568,7 +568,6 @@ void mdiMain::mnuCopyto_Click(int index)
 
 void mdiMain::mnuPopUp_Click()
 {
-    DataSet &d = DS();
     QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     const int id = ActiveChildId();
     mnuPopupItem[PopupItem::Undo]->setText(UndoCaption(id));

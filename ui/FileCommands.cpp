@@ -119,7 +119,6 @@ void mdiMain::mnuFileItem_Click(int index)
     if ((index == FileItem::New || index == FileItem::Open || index == FileItem::OpenExample) &&
         AskSaveChanges() == SaveCancel)
         return;
-    DataSet &d = DS();
     QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     switch (index) {
     case FileItem::New:
@@ -192,7 +191,6 @@ QString mdiMain::StartFolder() const
 
 void mdiMain::FileNew()
 {
-    DataSet &d = DS();
     UpperWindows().endPrintJob();
     InitData();
     status->SetTitle();

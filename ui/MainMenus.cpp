@@ -51,7 +51,7 @@ void mdiMain::BuildMenus()
         return m;
     };
     // Items in index order; "-" is a separator and leaves a null action.
-    auto fill = [this](QMenu *m, auto &items, std::initializer_list<const char *> captions) {
+    auto fill = [](QMenu *m, auto &items, std::initializer_list<const char *> captions) {
         int i = 0;
         for (const char *c : captions) {
             const QString caption = QString::fromLatin1(c);

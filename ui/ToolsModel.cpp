@@ -16,7 +16,6 @@
 // The Tools / Model commands on the active model window; in any other window they do nothing.
 void mdiMain::mnuToolsModel_Click(int index)
 {
-    DataSet &d = DS();
     QScopedValueRollback busy(WinState().ui.MenuBusy, true);
     const int id = ActiveChildId();
     switch (index) {

@@ -15,10 +15,10 @@ struct WindowKind {
     std::function<bool()> open;
     // Reloads an open window from the data set (RefreshWindows, ShowParamSummary). Table windows (GridForm)
     // need none: their RefreshFromData runs.
-    std::function<void(QWidget *w, bool rebuild)> refresh;
+    std::function<void(QWidget *w, bool rebuild)> refresh = {};
     // Stores what an open window holds into the data set (before a menu command runs, before saving). Table
     // windows need none: their StoreGrid runs.
-    std::function<void(QWidget *w)> store;
+    std::function<void(QWidget *w)> store = {};
 };
 
 namespace Windows {

@@ -149,7 +149,6 @@ void frmModIMFPs::grid_KeyDown(int &keyCode, int shift)
 void frmModIMFPs::grid_KeyPress(int &keyAscii)
 {
     if (keyAscii == 13 || keyAscii == 8) return;
-    DataSet &d = DS();
     Grid *g = grdEntry;
     const int r = g->Row(), c = g->Col();
     const int j = LayerOf(c);
@@ -173,7 +172,6 @@ void frmModIMFPs::grid_KeyPress(int &keyAscii)
 
 void frmModIMFPs::grid_DblClick()
 {
-    DataSet &d = DS();
     Grid *g = grdEntry;
     const int r = g->MouseRow(), c = g->MouseCol();
     if (c >= 1 && c <= 6 && r == RowClass && Named(LayerOf(c))) {

@@ -549,7 +549,7 @@ TEST_F(AutofitTest, ResultsOutOfRange)
     for (auto [value, outside] : {std::pair{15.0, false}, {15.01, true}, {-0.01, true}, {3e20, true}}) {
         svc.clear();
         ModelWorkState().Coverage = 0.5;
-        UseFake([value](int, int, double *x, double, cminpack_func_mn) {
+        UseFake([value = value](int, int, double *x, double, cminpack_func_mn) {
             x[0] = value;
             x[1] = 7.5;
             return 1;

@@ -9,7 +9,9 @@
 #include "support/TestUtil.h"
 #include <QDateTime>
 #include <QFile>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 class TransCalcTest : public ::testing::Test {
@@ -300,5 +302,46 @@ TEST_F(TransCalcTest, TheFunctionIsReadAgainOnlyWhenTheFileChanges)
     DataChanged(ChTransFile); // saved through the Parameters dialog
     Run(2, 4, path);
     EXPECT_NEAR_REL(trans(1), 3.7, 1e-6);
+    EXPECT_TRUE(svc.messages.empty());
+}
+
+// A file time with a fraction of a second comes from a file system whose times advance in milliseconds: once its
+// write is a tick past, the time alone tells a change, and the kept function is used without reading the file. A
+// time of whole seconds may come from one that advances in seconds: there the bytes are compared for two seconds.
+TEST_F(TransCalcTest, TheFileTimeTellsAChangeOnceItsTickIsPast)
+{
+    namespace fs = std::filesystem;
+    using namespace std::chrono_literals;
+    Kinetic({700});
+    const QString path = File({"POL 1", "0, 1.0, 0.001", "2000, 1, 0.001"});
+    const fs::path file(QFile::encodeName(path).toStdString());
+    auto write = [&](const char *c0, fs::file_time_type time) {
+        File({"POL 1", QStringLiteral("0, %1, 0.001").arg(QLatin1String(c0)), "2000, 1, 0.001"});
+        fs::last_write_time(file, time);
+    };
+    // Between 0.75 and 1.75 s ago, a quarter past a second.
+    const fs::file_time_type fine = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) - 750ms;
+    write("1.0", fine);
+    if (fs::last_write_time(file) != fine) GTEST_SKIP() << "the temporary folder keeps no fractions of a second";
+    Run(1, 4, path);
+    EXPECT_NEAR_REL(trans(1), 1.7, 1e-6);
+    write("2.0", fine);
+    Run(1, 4, path);
+    EXPECT_NEAR_REL(trans(1), 1.7, 1e-6) << "same size and time: the kept function, the file not read";
+    write("3.00", fine);
+    Run(1, 4, path);
+    EXPECT_NEAR_REL(trans(1), 3.7, 1e-6) << "another size";
+    write("4.00", fine + 1ms);
+    Run(1, 4, path);
+    EXPECT_NEAR_REL(trans(1), 4.7, 1e-6) << "another time";
+
+    // Whole seconds, less than two ago: a rewrite of the same size in that second shows.
+    const fs::file_time_type coarse = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
+    write("5.00", coarse);
+    Run(1, 4, path);
+    EXPECT_NEAR_REL(trans(1), 5.7, 1e-6);
+    write("6.00", coarse);
+    Run(1, 4, path);
+    EXPECT_NEAR_REL(trans(1), 6.7, 1e-6);
     EXPECT_TRUE(svc.messages.empty());
 }

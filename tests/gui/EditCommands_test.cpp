@@ -407,7 +407,6 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
 
 TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)
 {
-    DataSet &d = DS();
     // The table commands act on the active window: with none, or one they do not serve, they are greyed.
     main->UpdateMenus();
     for (int i : {0, 1, 2, 4, 5, 6})

@@ -536,7 +536,9 @@ TEST_F(WindowsFixture, ReadBackFollowsTheLayoutTheGridWasBuiltWith)
             EXPECT_FLOAT_EQ(d.Intensity(x, 1), 100.0f * x) << x;
             EXPECT_FLOAT_EQ(d.Intensity(x, 2), 200.0f * x) << x;
         }
-        if (addLine) EXPECT_EQ(d.NumExper, 2);
+        if (addLine) {
+            EXPECT_EQ(d.NumExper, 2);
+        }
         // Restored, the window shows the current layout again and reads back from it.
         if (addLine) {
             // Activated while still minimized (a click on its icon), then restored: the restore reloads it.

@@ -1,6 +1,5 @@
 #include "platform/core/Locale.h"
 #include "support/gui/MainWindowFixture.h"
-#include "support/gui/ReportRecorder.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowState.h"
 
@@ -146,13 +145,4 @@ TEST_F(MainWindowTest, PanelDoubleClicks)
     m->statusPanels()->PanelClick(2);
     EXPECT_TRUE(m->statusPanels()->StatusToolTip().isEmpty());
     EXPECT_FALSE(m->statusPanels()->TipTimerActive());
-
-    // Without a print job a double click on the error panel does nothing.
-    ReportRecorder printer;
-    m->statusPanels()->PanelDblClick(3);
-    EXPECT_EQ(printer.ends, 0);
-    WinState().ui.PrintJobOpen = true;
-    m->statusPanels()->PanelDblClick(3);
-    EXPECT_EQ(printer.ends, 1);
-    EXPECT_FALSE(WinState().ui.PrintJobOpen);
 }

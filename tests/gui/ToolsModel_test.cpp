@@ -5,6 +5,7 @@
 #include "support/gui/GridWindowsFixture.h"
 #include "ui/MenuItems.h"
 #include "ui/ModelWindows.h"
+#include "ui/WindowRegistry.h"
 #include "ui/frmModel.h"
 #include "ui/mdiMain.h"
 
@@ -108,6 +109,9 @@ TEST_F(ToolsModelFixture, ModelCommandsAreGreyedWhereTheyWouldDoNothing)
     const Case cases[] = {{IdModel, {true, true, true, false, true}},
                           {IdModIMFPs, {false, false, true, true, false}},
                           {IdElements, {false, false, false, false, false}}};
+    // Test Model opens a window of the dialogs: a stand-in makes it exist.
+    Windows::Register(IdModTest, {.open = [] { return false; }});
+    main->UpdateMenus();
     for (const Case &c : cases) {
         if (c.id == IdElements) {
             main->mnuViewItem_Click(ViewItem::Elements);

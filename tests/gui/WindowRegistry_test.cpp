@@ -1,5 +1,5 @@
-#include "app/Wiring.h"
 #include "support/gui/GuiTestEnv.h"
+#include "support/gui/TestMain.h"
 #include "ui/WindowRegistry.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -14,7 +14,7 @@ class WindowRegistryTest : public ::testing::Test {
     void SetUp() override
     {
         GuiApp();
-        RegisterWindows();
+        RegisterTestWindows();
         area = std::make_unique<QMdiArea>();
         area->show();
         Windows::Register(IdChart, {.open =
@@ -35,7 +35,7 @@ class WindowRegistryTest : public ::testing::Test {
                               return true;
                           }});
     }
-    void TearDown() override { RegisterWindows(); }
+    void TearDown() override { RegisterTestWindows(); }
 
     std::unique_ptr<QMdiArea> area;
     std::unique_ptr<QWidget> notes;

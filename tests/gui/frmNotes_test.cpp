@@ -1,10 +1,8 @@
 // The notes editor in both modes: the close question, the length limit, the transmission header, the wrap
 // switch, the Edit menu, the font dialog and the notes of an opened example.
 #include "data/FileIO.h"
-#include "output/frmPrinting.h"
 #include "platform/FontDialog.h"
 #include "support/gui/MainWindowFixture.h"
-#include "support/gui/ReportRecorder.h"
 #include "ui/MainIds.h"
 #include "ui/MenuItems.h"
 #include "ui/WindowRegistry.h"
@@ -311,35 +309,4 @@ TEST_F(NotesTest, OpensOnTheScreen)
     frmNotes *w = OpenWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w->frameGeometry()));
-}
-
-// A report printed while the notes window is open holds the notes as typed, and they stay a change to save.
-TEST_F(NotesTest, ReportTakesTheOpenWindowsText)
-{
-    auto m = MakeMain();
-    MakeData(QStringLiteral("Notes"));
-    DataSet &d = DS();
-    d.Notes = QStringLiteral("First line");
-    d.NotesLen = d.Notes.size();
-    d.Modified = false;
-    for (int k = 0; k <= 14; ++k)
-        d.PrintWhat(k) = k == 5 ? 1 : 0;
-    frmNotes *w = OpenWindow();
-    ASSERT_NE(w, nullptr);
-    w->txtNotes->moveCursor(QTextCursor::End);
-    QTest::keyClick(w->txtNotes, Qt::Key_Return);
-    Type(w, QStringLiteral("Typed meanwhile"));
-
-    ReportRecorder rec;
-    PrintSelected();
-    std::vector<QString> printed;
-    for (const SurfaceOp &op : rec.Texts())
-        printed.push_back(op.text);
-    EXPECT_NE(std::find(printed.begin(), printed.end(), QStringLiteral("Typed meanwhile")), printed.end());
-    EXPECT_EQ(d.Notes, QStringLiteral("First line\r\nTyped meanwhile"));
-    EXPECT_TRUE(d.Modified) << "the typed notes are still to be saved";
-    w->close();
-    EXPECT_EQ(frmNotes::NotesWindow(), nullptr);
-    EXPECT_TRUE(svc.messages.empty()) << "nothing left to ask when the window closes";
-    EndPrint();
 }

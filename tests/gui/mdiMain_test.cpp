@@ -5,7 +5,6 @@
 #include "platform/core/SettingsStore.h"
 #include "support/FaultyFileSystem.h"
 #include "support/gui/MainWindowFixture.h"
-#include "support/gui/ReportRecorder.h"
 #include "ui/GridFramework.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowRegistry.h"
@@ -35,18 +34,23 @@ QString Ini(const char *key)
 
 // Stand-in windows: an empty child window registered for every id, so that the View commands and ResetFocus
 // have something to open.
+void FakeWindow(mdiMain &m, int id, std::vector<int> *opened = nullptr)
+{
+    Windows::Register(id, {.open = [&m, opened, id] {
+                          if (Windows::IsOpen(id)) return true;
+                          auto *w = new QWidget;
+                          Windows::Opened(id, w);
+                          w->setAttribute(Qt::WA_DeleteOnClose);
+                          m.mdiArea()->addSubWindow(w)->show();
+                          if (opened) opened->push_back(id);
+                          return true;
+                      }});
+}
+
 void FakeWindows(mdiMain &m, std::vector<int> *opened = nullptr)
 {
     for (int id = IdElements; id <= IdSplit; ++id)
-        Windows::Register(id, {.open = [&m, opened, id] {
-                              if (Windows::IsOpen(id)) return true;
-                              auto *w = new QWidget;
-                              Windows::Opened(id, w);
-                              w->setAttribute(Qt::WA_DeleteOnClose);
-                              m.mdiArea()->addSubWindow(w)->show();
-                              if (opened) opened->push_back(id);
-                              return true;
-                          }});
+        FakeWindow(m, id, opened);
 }
 
 // A workspace file of these lines.
@@ -176,9 +180,11 @@ TEST_F(MainWindowTest, MenusHoldTheirItemsShortcutsAndCheckMarks)
 TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
 {
     auto m = MakeMain();
-    // Without data and without the windows of later pieces: the File commands work, Elements can be opened
-    // (the grid windows exist) and so can the Parameters and Print dialogs and the notes, the other window items
-    // wait.
+    // Every kind of window exists (stand-ins: the shell alone has no dialogs), there is no data: the File
+    // commands work, Elements can be opened and so can the Parameters and Print dialogs and the notes, the other
+    // window items wait.
+    FakeWindows(*m);
+    m->UpdateMenus();
     for (int i : {0, 1, 2, 4, 5, 6, 7, 12})
         EXPECT_TRUE(m->fileItem(i)->isEnabled()) << i;
     EXPECT_TRUE(m->fileItem(FileItem::Print)->isEnabled()); // the Print dialog needs no data
@@ -193,7 +199,6 @@ TEST_F(MainWindowTest, MenuEnablingFollowsTheState)
     EXPECT_TRUE(m->windowItem(WindowItem::Cascade)->isEnabled());
     EXPECT_TRUE(m->helpItem(HelpItem::About)->isEnabled());
 
-    FakeWindows(*m);
     struct Case {
         int16_t elems, exps, model;
         bool intensity, results, modelItem, simulation, split;
@@ -769,12 +774,11 @@ TEST_F(MainWindowTest, AboutBoxAnimatesAndRestoresItsFlags)
     }
 }
 
-TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
+TEST_F(MainWindowTest, CloseSavesWorkspaceAndUnloadsQuietly)
 {
     SettingsStore::Set(QStringLiteral("Ini"), QStringLiteral("Workspace"), QStringLiteral("True"));
-    ReportRecorder printer;
     WriteWorkspace({QStringLiteral("XPS Kavrel Workspace"), QString()});
-    auto m = MakeWiredMain();
+    auto m = MakeTestMain();
     m->Load();
     m->show();
     EXPECT_EQ(svc.beeps, 1); // no command-line file: the workspace is read, and it names no data file
@@ -784,10 +788,7 @@ TEST_F(MainWindowTest, CloseEndsPrintJobSavesWorkspaceAndUnloadsQuietly)
     bool quietClose = false;
     QObject::connect(m->mdiArea()->subWindowList().first()->widget(), &QObject::destroyed,
                      [&quietClose] { quietClose = DS().NoValidate; });
-    WinState().ui.PrintJobOpen = true;
     ASSERT_TRUE(m->close());
-    EXPECT_EQ(printer.ends, 1);
-    EXPECT_FALSE(WinState().ui.PrintJobOpen);
     EXPECT_TRUE(QFileInfo::exists(WorkspacePath())); // written for the next start
     EXPECT_TRUE(quietClose);
     EXPECT_FALSE(DS().NoValidate);
@@ -850,7 +851,10 @@ TEST_F(MainWindowTest, WorkspaceAtStartRestoresTheChildWindowsGeometry)
                     QStringLiteral("Win 2,0,2,") + twips(intensity) + QStringLiteral("634"),
                     QStringLiteral("Win 7,0,1,") + twips(chart) + QStringLiteral("951"), QStringLiteral("Par 7,1,0")});
     SettingsStore::Set(QStringLiteral("Ini"), QStringLiteral("Workspace"), QStringLiteral("True"));
-    auto m = MakeMain();
+    auto m = MakeTestMain();
+    FakeWindow(*m, IdChart); // a window of a layer above the shell: a stand-in
+    m->Load();
+    m->show();
     QApplication::processEvents();
     for (const auto &[id, saved] : {std::pair{IdIntensity, intensity}, std::pair{IdChart, chart}}) {
         QWidget *win = Windows::Find(id);

@@ -80,8 +80,11 @@ TEST_F(ReportSectionsTest, ParametersOfAHomogeneousModel)
     // The values stand in two columns at fixed positions.
     const auto ops = rec.Texts();
     const double c2 = 850 + QStringLiteral("Contamination correction:    ").size() * 100;
-    for (const SurfaceOp &op : ops)
-        if (op.text == QStringLiteral("method:")) EXPECT_NEAR(op.args[0], c2, 1);
+    for (const SurfaceOp &op : ops) {
+        if (op.text == QStringLiteral("method:")) {
+            EXPECT_NEAR(op.args[0], c2, 1);
+        }
+    }
     EXPECT_EQ(d.Settings(Set::Model), before);
 }
 

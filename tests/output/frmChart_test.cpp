@@ -66,7 +66,7 @@ TEST_F(ChartWindowTest, OpensWhereTheDockedWizardDoesNotCoverIt)
     QApplication::processEvents();
     DepthProfile();
     QMdiArea *area = main->mdiArea();
-    auto chartFrame = [area] { return ChartWindow()->subWindow()->geometry(); };
+    auto chartFrame = [] { return ChartWindow()->subWindow()->geometry(); };
     auto open = [this](int widthPx, int heightPx) {
         WinState().main.ChartW = static_cast<int32_t>(widthPx * Grid::twipsPerPixelX());
         WinState().main.ChartH = static_cast<int32_t>(heightPx * Grid::twipsPerPixelY());

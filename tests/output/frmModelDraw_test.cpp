@@ -27,7 +27,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QColor Pink(255, 150, 150), Green(150, 255, 150), Blue(150, 150, 255), Grey(180, 180, 180);
+const QColor Pink(255, 150, 150), Green(150, 255, 150), Grey(180, 180, 180);
 
 struct Layer {
     const char *name;

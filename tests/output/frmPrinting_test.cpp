@@ -11,19 +11,25 @@
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
+#include "support/gui/MainWindowFixture.h"
 #include "support/gui/PdfRender.h"
 #include "support/gui/ReportRecorder.h"
 #include "ui/MainIds.h"
+#include "ui/StatusBar.h"
 #include "ui/WindowState.h"
+#include "ui/frmNotes.h"
+#include "ui/mdiMain.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -310,4 +316,57 @@ TEST_F(PrintingTest, DialogPositionIsRememberedAndKeptOnTheScreen)
     again.cmdPrint_Click(2);
     EXPECT_EQ(WinState().main.PrintDlgTop, top);
     EXPECT_EQ(WinState().main.PrintDlgLeft, left);
+}
+
+namespace {
+class PrintJobTest : public MainWindowTest {};
+} // namespace
+
+// A print job left open ends with a double click on the status bar's error panel, and when the main window closes.
+TEST_F(PrintJobTest, EndsFromTheErrorPanelAndAtClose)
+{
+    ReportRecorder printer;
+    auto m = MakeMain();
+    m->statusPanels()->PanelDblClick(3);
+    EXPECT_EQ(printer.ends, 0) << "no job: nothing to end";
+    WinState().ui.PrintJobOpen = true;
+    m->statusPanels()->PanelDblClick(3);
+    EXPECT_EQ(printer.ends, 1);
+    EXPECT_FALSE(WinState().ui.PrintJobOpen);
+    WinState().ui.PrintJobOpen = true;
+    ASSERT_TRUE(m->close());
+    EXPECT_EQ(printer.ends, 2);
+    EXPECT_FALSE(WinState().ui.PrintJobOpen);
+}
+
+// A report printed while the notes window is open holds the notes as typed, and they stay a change to save.
+TEST_F(PrintJobTest, ReportTakesTheOpenNotesWindowsText)
+{
+    auto m = MakeMain();
+    MakeData(QStringLiteral("Notes"));
+    DataSet &d = DS();
+    d.Notes = QStringLiteral("First line");
+    d.NotesLen = d.Notes.size();
+    d.Modified = false;
+    for (int k = 0; k <= 14; ++k)
+        d.PrintWhat(k) = k == 5 ? 1 : 0;
+    frmNotes::OpenNotes();
+    frmNotes *w = frmNotes::NotesWindow();
+    ASSERT_NE(w, nullptr);
+    w->txtNotes->moveCursor(QTextCursor::End);
+    QTest::keyClick(w->txtNotes, Qt::Key_Return);
+    QTest::keyClicks(w->txtNotes, QStringLiteral("Typed meanwhile"));
+
+    ReportRecorder rec;
+    PrintSelected();
+    std::vector<QString> printed;
+    for (const SurfaceOp &op : rec.Texts())
+        printed.push_back(op.text);
+    EXPECT_NE(std::find(printed.begin(), printed.end(), QStringLiteral("Typed meanwhile")), printed.end());
+    EXPECT_EQ(d.Notes, QStringLiteral("First line\r\nTyped meanwhile"));
+    EXPECT_TRUE(d.Modified) << "the typed notes are still to be saved";
+    w->close();
+    EXPECT_EQ(frmNotes::NotesWindow(), nullptr);
+    EXPECT_TRUE(svc.messages.empty()) << "nothing left to ask when the window closes";
+    EndPrint();
 }

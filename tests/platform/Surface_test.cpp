@@ -411,7 +411,9 @@ TEST_F(PrinterTest, FullDiskKeepsThePreviousPdfAndSaysSo)
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("report.pdf"));
         const QByteArray old = "%PDF-1.4 a good old report";
-        if (c.existed) ASSERT_TRUE(WriteFile(target, old));
+        if (c.existed) {
+            ASSERT_TRUE(WriteFile(target, old));
+        }
         dialog.choose(target);
         PrinterSurface &p = PrnObj();
         p.Print(QStringLiteral("a report that does not fit"), true);
@@ -426,7 +428,9 @@ TEST_F(PrinterTest, FullDiskKeepsThePreviousPdfAndSaysSo)
         EXPECT_EQ(err, PdfFileErrorNo);
         EXPECT_FALSE(p.DocOpen());
         EXPECT_EQ(QFile::exists(target), c.existed);
-        if (c.existed) EXPECT_EQ(ReadFile(target), old);
+        if (c.existed) {
+            EXPECT_EQ(ReadFile(target), old);
+        }
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), c.existed ? 1 : 0);
         ShowPrinterError(err);
         ASSERT_EQ(services.messages.size(), 1u);

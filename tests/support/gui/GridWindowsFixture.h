@@ -1,12 +1,12 @@
 #pragma once
 // A shown main window over an empty data set for the grid window tests. Corrections that would change the
 // intensities are off and cross sections are taken as typed, so results can be worked out by hand.
-#include "app/Wiring.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
+#include "support/gui/TestMain.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/mdiMain.h"
@@ -19,7 +19,7 @@
 struct GridWindowsFixture : ::testing::Test {
     TempSettings settings;
     ScriptedServices svc;
-    WiredMain main;
+    TestMain main;
 
     static void SetUpTestSuite()
     {
@@ -28,7 +28,7 @@ struct GridWindowsFixture : ::testing::Test {
     }
     GridWindowsFixture()
     {
-        main = MakeWiredMain();
+        main = MakeTestMain();
         main->resize(1400, 900);
         main->show();
         main->activateWindow();

@@ -1,7 +1,6 @@
 #pragma once
 // What the main-window tests share: scripted file dialogs and a fixture with an empty settings store, scripted
 // services and a temporary folder.
-#include "app/Wiring.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "platform/FileDialogs.h"
@@ -11,6 +10,7 @@
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/ScriptedFileDialogs.h"
+#include "support/gui/TestMain.h"
 #include "ui/mdiMain.h"
 #include <QApplication>
 #include <QDir>
@@ -30,9 +30,9 @@ class MainWindowTest : public ::testing::Test {
         InitData();
     }
     // A main window after its load sequence, shown.
-    WiredMain MakeMain(const QStringList &args = {})
+    TestMain MakeMain(const QStringList &args = {})
     {
-        auto m = MakeWiredMain(args);
+        auto m = MakeTestMain(args);
         m->Load();
         m->show();
         return m;

@@ -122,9 +122,10 @@ TEST_F(HelpTest, LinksBetweenPagesResolve)
             const QString anchor = target.section(QLatin1Char('#'), 1);
             const QString inFile = file.isEmpty() ? page : file;
             ASSERT_TRUE(dir.exists(inFile)) << page.toStdString() << " -> " << target.toStdString();
-            if (!anchor.isEmpty())
+            if (!anchor.isEmpty()) {
                 EXPECT_TRUE(Read(dir.filePath(inFile)).contains(QStringLiteral("id=\"") + anchor + QLatin1Char('"')))
                     << page.toStdString() << " -> " << target.toStdString();
+            }
         }
     }
 }
@@ -208,9 +209,11 @@ TEST_F(HelpTest, ContextHelpOfTheActiveWindow)
         EXPECT_EQ(Help::CurrentPage(), QString::fromLatin1(page)) << id;
     }
     // Beside a main window that fills the screen, the help window is pulled wholly onto the screen.
-    for (QWidget *t : QApplication::topLevelWidgets())
-        if (t->isVisible() && t->findChild<QTextBrowser *>())
+    for (QWidget *t : QApplication::topLevelWidgets()) {
+        if (t->isVisible() && t->findChild<QTextBrowser *>()) {
             EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(t->frameGeometry()));
+        }
+    }
     // The summary is not shown while the wizard is on.
     Windows::Close(IdWizard);
     WinState().ui.PsumOn = true;
