@@ -109,9 +109,10 @@ TEST_F(HelpTest, LinksBetweenPagesResolve)
     ASSERT_GT(pages.size(), 20);
     // The contents name every other page, each once.
     const QString contents = Read(dir.filePath(QStringLiteral("index.html")));
-    for (const QString &page : pages)
-        if (page != QLatin1String("index.html"))
-            EXPECT_EQ(contents.count(QStringLiteral("href=\"") + page + QLatin1Char('"')), 1) << page.toStdString();
+    for (const QString &page : pages) {
+        if (page == QLatin1String("index.html")) continue;
+        EXPECT_EQ(contents.count(QStringLiteral("href=\"") + page + QLatin1Char('"')), 1) << page.toStdString();
+    }
     const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
     for (const QString &page : pages) {
         const QString text = Read(dir.filePath(page));

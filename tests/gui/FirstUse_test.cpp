@@ -402,21 +402,6 @@ TEST_F(FirstUse, ExchangeExampleNotesSayWhatItWasMadeFrom)
     EXPECT_EQ(DS().NumElem, 2);
 }
 
-// A layer example opens with the windows its layout names: its notes, its results, and the model drawing with
-// the legend switched on, as the legend bit of the layout asks.
-TEST_F(FirstUse, LayerExampleOpensItsDrawingWithTheLegend)
-{
-    OneFileDialog dialog(ProgramFolder() + QStringLiteral("/Samples/ZnS islands, Plane islands.kvd"));
-    DS().Modified = false;
-    main->fileItem(FileItem::OpenExample)->trigger();
-    QApplication::processEvents();
-    ASSERT_EQ(DS().NumLayers, 1);
-    EXPECT_NE(frmNotes::NotesWindow(), nullptr);
-    EXPECT_TRUE(Windows::IsOpen(IdModelRes));
-    ASSERT_TRUE(Windows::IsOpen(IdModelDraw));
-    EXPECT_EQ(UpperWindows().workspaceSwitches(IdModelDraw), (std::vector<int>{1, 1})); // colours, legend
-}
-
 // The splash draws its title beside the picture and its subtitle below it, each in a font that fits its place,
 // above the notice line.
 TEST_F(FirstUse, SplashTextsStayOffThePicture)

@@ -4,7 +4,6 @@
 // chosen), windows are activated and cells chosen with the mouse, values typed at the keyboard focus, and the
 // modal dialogs answered by clicking their buttons. What a session can see afterwards: every open window's
 // cells, and the chart and model drawing as they are drawn.
-#include "app/Wiring.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "data/SystemProc.h"
@@ -17,6 +16,7 @@
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/ScriptedFileDialogs.h"
+#include "support/gui/TestMain.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/MenuItems.h"
@@ -43,7 +43,7 @@ struct UserSession : ::testing::Test {
     ScriptedServices svc;
     ScriptedFileDialogs dialogs;
     QTemporaryDir dir;
-    WiredMain main;
+    TestMain main;
 
     static void SetUpTestSuite()
     {
@@ -52,7 +52,7 @@ struct UserSession : ::testing::Test {
     }
     UserSession()
     {
-        main = MakeWiredMain();
+        main = MakeTestMain();
         main->resize(1600, 1000);
         main->show();
         main->activateWindow();
