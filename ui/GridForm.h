@@ -101,6 +101,7 @@ class GridForm : public QWidget {
 
   private:
     void ReloadWhenRestored();
+    void FollowWiderGrid();
     bool closingByCode_ = false;
     bool unloaded_ = false;
 };
