@@ -9,6 +9,7 @@
 #include "engine/ModelSystem.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
+#include "platform/core/TypedNumber.h"
 
 #include <cmath>
 
@@ -199,7 +200,8 @@ Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entrie
         bool bad = false;
         QString t = text;
         const float v = ValSng(t, bad);
-        if (bad || !std::isfinite(v)) return false;
+        // A size below what a stored value holds would be taken as 0.
+        if (bad || !std::isfinite(v) || BeyondStoredRange(text, StoredNumber::Single)) return false;
         into = v;
         return true;
     };

@@ -157,18 +157,26 @@ bool FinishCellEdit(GridForm *w, bool byCommand)
     const bool changed = text.trimmed() != g->TextMatrix(WinState().ui.EditRow, WinState().ui.EditCol).trimmed();
     if (changed) {
         bool valid = true;
+        RangeRefusal refusal;
         if (WinState().ui.EditKind == 2) {
             bool bad = false;
+            const QString typed = text;
             text = EvalCellText(text, bad);
+            StoredNumber kind = w->NumberCell(WinState().ui.EditRow, WinState().ui.EditCol);
+            if (kind == StoredNumber::None) kind = StoredNumber::Single; // a numeric label, kept as typed
+            if (!bad && BeyondStoredRange(text, kind)) refusal.add(typed, kind);
             const float v = ValSng(text, bad);
-            valid = !bad;
+            valid = !bad && refusal.empty();
             if (valid) text = GeneralNum(v, 7);
         }
         if (!byCommand && (WinState().ui.MenuBusy || ActiveChild() != w)) {
             Svc().beep(); // the edit ended while a command ran or another window was active: dropped
         } else if (!valid) {
             w->txtEdit->setFocus();
-            Svc().beep();
+            if (refusal.empty())
+                Svc().beep();
+            else
+                refusal.show(false);
             return false;
         } else {
             g->setCurrentCell(WinState().ui.EditRow, WinState().ui.EditCol);
@@ -215,8 +223,34 @@ void CommitCellCalc(GridForm *w, const std::array<int, 5> &range)
     bool err = false;
     const QString before = g->Text();
     const QString after = EvalCellText(before, err);
+    // A number its stored value cannot hold would be stored as another: the cell is emptied, and told why.
+    if (const StoredNumber kind = w->NumberCell(r, c); !err && BeyondStoredRange(after, kind)) {
+        RangeRefusal refusal;
+        refusal.add(before, kind);
+        g->setText(QString());
+        GridEdited(w);
+        refusal.show(true);
+        return;
+    }
     if (after != before) {
         PushUndo(UndoActCalculation, w);
         g->setText(after);
     }
+}
+
+bool RefuseSelectionBeyondRange(GridForm *w)
+{
+    Grid *g = w->grdEntry;
+    RangeRefusal refusal;
+    for (int r = std::min(g->Row(), g->RowSel()); r <= std::max(g->Row(), g->RowSel()); ++r)
+        for (int c = std::min(g->Col(), g->ColSel()); c <= std::max(g->Col(), g->ColSel()); ++c) {
+            const StoredNumber kind = w->NumberCell(r, c);
+            const QString t = g->TextMatrix(r, c);
+            if (!BeyondStoredRange(t, kind)) continue;
+            refusal.add(t, kind);
+            g->setTextMatrix(r, c, QString());
+        }
+    if (refusal.empty()) return false;
+    refusal.show(true);
+    return true;
 }

@@ -58,6 +58,12 @@ void GridForm::fillClientArea(int topOffsetPx)
     grdEntry->setScrollBars(Grid::ScrollBoth);
 }
 
+StoredNumber GridForm::NumberCell(int row, int col) const
+{
+    const bool entry = col >= EntryRange[1] && col <= EntryRange[2] && row >= EntryRange[3] && row <= EntryRange[4];
+    return entry && EntryRange[2] > 0 ? StoredNumber::Single : StoredNumber::None;
+}
+
 void GridForm::grid_GotFocus()
 {
     GridCellFromMouse(this);

@@ -99,6 +99,12 @@ void frmElements::RefreshFromData(bool)
 {
     LoadElementsTable();
 }
+StoredNumber frmElements::NumberCell(int row, int col) const
+{
+    if (col == ColVal || col == ColOx) return row >= 1 ? StoredNumber::Whole : StoredNumber::None;
+    return GridForm::NumberCell(row, col);
+}
+
 void frmElements::StoreGrid()
 {
     ReadElementsTable();
