@@ -229,9 +229,10 @@ void Grid::writeCell(int r, int c, const QString &text)
     if (x.text == text) return;
     x.text = text;
     x.hasValue = false;
+    const int oldPx = x.widthPx;
     measure(x);
     if (r >= fixedRows_ && c >= fixedCols_) {
-        widenFor(r, c);
+        followText(r, c, oldPx);
     } else {
         fitToTexts(c);
         // in a merge row the neighbours may join this cell or part from it
@@ -415,11 +416,16 @@ void Grid::setColsFollowTexts(bool on)
     scheduleRepaint();
 }
 
-void Grid::widenFor(int row, int col)
+void Grid::followText(int row, int col, int oldPx)
 {
     if (!followTexts_) return;
     const Cell &x = cell(row, col);
-    if (x.text.isEmpty() || NeedTwips(x.widthPx, overheadPx()) <= colWidth_[static_cast<size_t>(col)]) return;
+    const auto i = static_cast<size_t>(col);
+    if (x.text.isEmpty() || NeedTwips(x.widthPx, overheadPx()) <= colWidth_[i]) {
+        // A text that held the column wider than it was given may have gone: the column gives the room back.
+        if (oldPx > x.widthPx && NeedTwips(oldPx, overheadPx()) > askedWidth_[i]) fitToTexts(col);
+        return;
+    }
     fitToTexts(col);
     // The cell being typed into stays in view as it grows.
     if (row == row_ && col == col_ && isVisible()) ensureVisible(row, col);
@@ -617,11 +623,12 @@ void Grid::setCellFontBold(int row, int col, bool bold)
     Cell &x = cell(row, col);
     if (x.bold == bold) return;
     x.bold = bold;
+    const int oldPx = x.widthPx;
     measure(x);
     if (row < fixedRows_ || col < fixedCols_)
         fitToTexts(col);
     else
-        widenFor(row, col);
+        followText(row, col, oldPx);
     scheduleRepaint();
 }
 

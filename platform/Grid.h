@@ -186,7 +186,7 @@ class Grid : public QTableView {
     void keyDown(int &keyCode, int shift);
     // keyAscii may be set to 0 to swallow the key.
     void keyPress(int &keyAscii);
-    // A column that follows its texts grew for a text written into it.
+    // A column that follows its texts grew for a text written into it (it narrows again without a signal).
     void colWidened();
     void leaveCell();
     void enterCell();
@@ -251,8 +251,9 @@ class Grid : public QTableView {
     void fontOrStyleChanged();
     int headerTwips(int col) const;
     int dataTwips(int col) const;
-    void fitToTexts(int col);        // the asked width, or wider where a header (or a data text that counts) needs it
-    void widenFor(int row, int col); // a data cell's text wider than its column widens the column
+    void fitToTexts(int col); // the asked width, or wider where a header (or a data text that counts) needs it
+    // A data cell's text wider than its column widens it; a narrower one that held it wider gives the room back.
+    void followText(int row, int col, int oldPx);
     bool joinsNeighbour(int row, int col) const; // a merged cell spanning this column and the next or previous
     int frozenWidthPx() const;                   // the fixed columns, which stay in place while the others scroll
     void moveTo(int r, int c, bool extend);

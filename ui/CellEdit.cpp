@@ -14,11 +14,14 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <cmath>
 
 namespace {
 // The window whose floating editor is open.
 QPointer<GridForm> EditWindow;
+// A refused number of the open editor is being told: further focus losses before the message add no second one.
+bool RefusalTold = false;
 } // namespace
 
 void ClearGrid(GridForm *w, bool saveUndo)
@@ -173,10 +176,18 @@ bool FinishCellEdit(GridForm *w, bool byCommand)
             Svc().beep(); // the edit ended while a command ran or another window was active: dropped
         } else if (!valid) {
             w->txtEdit->setFocus();
-            if (refusal.empty())
+            if (refusal.empty()) {
                 Svc().beep();
-            else
-                refusal.show(false);
+            } else if (!RefusalTold) {
+                // Told once the focus has settled in the editor: a box opened while it moves would hand it back
+                // to where the click went, and the correction would be typed there.
+                RefusalTold = true;
+                QTimer::singleShot(0, w->txtEdit, [refusal, editor = w->txtEdit] {
+                    refusal.show(false);
+                    RefusalTold = false;
+                    if (editor->isVisible()) editor->setFocus();
+                });
+            }
             return false;
         } else {
             g->setCurrentCell(WinState().ui.EditRow, WinState().ui.EditCol);
@@ -210,6 +221,7 @@ void ClearEditStatus()
 {
     DataSet &d = DS();
     EditWindow = nullptr;
+    RefusalTold = false;
     WinState().ui.EditRow = WinState().ui.EditCol = WinState().ui.EditKind = 0;
     MainWindow::ShowEditPanel(false);
     Svc().refreshStatus();

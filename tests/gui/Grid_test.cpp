@@ -228,13 +228,16 @@ TEST_F(GridFixture, ColumnsThatFollowTheirTextsNeverCutOne)
     EXPECT_EQ(g.ColWidth(2), g.TextTwips(name));
     g.setCellFontBold(3, 2, true);
     EXPECT_EQ(g.ColWidth(2), g.TextTwips(name, true));
+    g.setColWidth(3, 400);
     g.setTextMatrix(4, 3, name + name); // written later: the column widens
     EXPECT_EQ(g.ColWidth(3), g.TextTwips(name + name));
     g.setTextMatrix(4, 3, QStringLiteral("1").repeated(2000));
     EXPECT_EQ(g.ColWidth(3), g.ScreenColTwips());
-    g.setTextMatrix(4, 3, QString());
-    g.setColWidth(3, 400);
-    EXPECT_EQ(g.ColWidth(3), 400) << "an emptied column takes the width it is given";
+    g.setTextMatrix(5, 3, name);
+    g.setTextMatrix(4, 3, QStringLiteral("12")); // the widest text went: the column gives the room back
+    EXPECT_EQ(g.ColWidth(3), g.TextTwips(name));
+    g.setTextMatrix(5, 3, QString());
+    EXPECT_EQ(g.ColWidth(3), std::max(400, g.TextTwips(QStringLiteral("12"))));
 }
 
 TEST_F(GridFixture, HeadersShowWholeBoldOrInAMergeRow)
