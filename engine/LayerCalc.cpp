@@ -195,13 +195,19 @@ Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entrie
     ModelState &m = ModelWorkState();
     const TrialValues before = Current();
     TrialValues next = before;
-    auto read = [](const QString &text, double &into) {
+    // A number no stored value holds would be taken as another (0): refused as a text that is no number is, and
+    // told why.
+    RangeRefusal beyond;
+    auto read = [&beyond](const QString &text, double &into) {
         if (text.trimmed().isEmpty()) return true;
+        if (BeyondStoredRange(text, StoredNumber::Single)) {
+            beyond.add(text, StoredNumber::Single);
+            return false;
+        }
         bool bad = false;
         QString t = text;
         const float v = ValSng(t, bad);
-        // A size below what a stored value holds would be taken as 0.
-        if (bad || !std::isfinite(v) || BeyondStoredRange(text, StoredNumber::Single)) return false;
+        if (bad || !std::isfinite(v)) return false;
         into = v;
         return true;
     };
@@ -210,7 +216,10 @@ Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entrie
         ok = read(Entries.thick[static_cast<size_t>(j)], next.thick(j)) && ok;
     if (d.IslandMode == 1) ok = read(Entries.cover, next.cover) && ok;
     if (!ok) {
-        Svc().beep();
+        if (beyond.empty())
+            Svc().beep();
+        else
+            run.notices.add(beyond.text(false), MsgIcon::Exclamation);
         return outcome(TrialOutcome::BadEntry);
     }
     Restore(next);

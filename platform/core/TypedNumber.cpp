@@ -150,9 +150,8 @@ void RangeRefusal::add(const QString &text, StoredNumber kind)
     (kind == StoredNumber::Whole ? whole_ : single_) = true;
 }
 
-void RangeRefusal::show(bool cellsEmptied) const
+QString RangeRefusal::text(bool cellsEmptied) const
 {
-    if (texts_.isEmpty()) return;
     constexpr qsizetype Named = 5;
     const bool one = texts_.size() == 1;
     QString list = texts_.mid(0, Named).join(QStringLiteral(", "));
@@ -165,5 +164,10 @@ void RangeRefusal::show(bool cellsEmptied) const
     if (cellsEmptied)
         msg += crLf +
                (one ? QStringLiteral("The cell is left empty.    ") : QStringLiteral("The cells are left empty.    "));
-    Svc().message(msg, MsgIcon::Exclamation);
+    return msg;
+}
+
+void RangeRefusal::show(bool cellsEmptied) const
+{
+    if (!texts_.isEmpty()) Svc().message(text(cellsEmptied), MsgIcon::Exclamation);
 }

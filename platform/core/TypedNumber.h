@@ -31,6 +31,7 @@ class RangeRefusal {
   public:
     void add(const QString &text, StoredNumber kind);
     bool empty() const { return texts_.isEmpty(); }
+    QString text(bool cellsEmptied) const;
     void show(bool cellsEmptied) const;
 
   private:
