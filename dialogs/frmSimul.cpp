@@ -220,6 +220,20 @@ void frmSimul::cmdCalc_Click(int index)
     ModelState &m = ModelWorkState();
     const int x = d.SelExp;
     const int layers = std::clamp<int>(d.NumLayers, 0, MaxLayers);
+    // A thickness or coverage no stored value holds would be computed as 0: refused, its cell emptied.
+    RangeRefusal refusal;
+    for (int r = 1; r <= layers + (d.IslandMode == 1 ? 1 : 0); ++r) {
+        const QString t = grdEntry->TextMatrix(r, 2);
+        if (!BeyondStoredRange(t, StoredNumber::Single)) continue;
+        refusal.add(t, StoredNumber::Single);
+        grdEntry->setTextMatrix(r, 2, QString());
+    }
+    if (!refusal.empty()) {
+        refusal.show(true);
+        grdEntry->setFocus();
+        grdEntry->setCurrentCell(1, 2);
+        return;
+    }
     for (int i = 1; i <= layers; ++i) {
         const QString t = grdEntry->TextMatrix(i, 2).trimmed();
         if (t.isEmpty()) {
@@ -257,7 +271,7 @@ void frmSimul::cmdCalc_Click(int index)
 void frmSimul::txtNoise_LostFocus()
 {
     float v = ValSng(txtNoise->text());
-    if (!(v >= 0 && v <= 100)) {
+    if (!(v >= 0 && v <= 100) || BeyondStoredRange(txtNoise->text(), StoredNumber::Single)) {
         v = 0;
         Svc().beep();
     }

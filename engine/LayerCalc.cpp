@@ -9,6 +9,7 @@
 #include "engine/ModelSystem.h"
 #include "platform/core/NumFormat.h"
 #include "platform/core/Services.h"
+#include "platform/core/TypedNumber.h"
 
 #include <cmath>
 
@@ -65,10 +66,15 @@ Notices RunModelChecks(LayerCalcState &Calc)
     return notices;
 }
 
-// An entry's number into `into`; an empty entry keeps it. False when the entry holds no number.
-bool ReadEntry(const QString &text, double &into)
+// An entry's number into `into`; an empty entry keeps it. False when the entry holds no number, or one no stored
+// value holds (added to beyond where given).
+bool ReadEntry(const QString &text, double &into, RangeRefusal *beyond = nullptr)
 {
     if (text.trimmed().isEmpty()) return true;
+    if (BeyondStoredRange(text, StoredNumber::Single)) {
+        if (beyond) beyond->add(text, StoredNumber::Single);
+        return false;
+    }
     bool bad = false;
     QString t = text;
     const float v = ValSng(t, bad);
@@ -212,12 +218,18 @@ Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entrie
     ModelState &m = ModelWorkState();
     const TrialValues before = Current();
     TrialValues next = before;
+    // A number no stored value holds would be taken as another (0): refused as a text that is no number is, and
+    // told why.
+    RangeRefusal beyond;
     bool ok = true;
     for (int j = 1; j <= d.NumLayers; ++j)
-        ok = ReadEntry(Entries.thick[static_cast<size_t>(j)], next.thick(j)) && ok;
-    if (d.IslandMode == 1) ok = ReadEntry(Entries.cover, next.cover) && ok;
+        ok = ReadEntry(Entries.thick[static_cast<size_t>(j)], next.thick(j), &beyond) && ok;
+    if (d.IslandMode == 1) ok = ReadEntry(Entries.cover, next.cover, &beyond) && ok;
     if (!ok) {
-        Svc().beep();
+        if (beyond.empty())
+            Svc().beep();
+        else
+            run.notices.add(beyond.text(false), MsgIcon::Exclamation);
         return outcome(TrialOutcome::BadEntry);
     }
     Restore(next);

@@ -97,6 +97,27 @@ Layout MakeLayout(const TableValues &values, int16_t kind, int16_t resultType)
     return t;
 }
 
+// The column width at which a cut header is never the start of another header, which a reader would take it
+// for ("Cu Cu" for both "Cu Cu(0)" and "Cu Cu(I)"): each header keeps what it shares with any other and its
+// next visible character. Equal headers ask for nothing.
+double TellingApartWidth(const QStringList &headers, Surface &p, double blanks)
+{
+    double need = 0;
+    for (const QString &a : headers)
+        for (const QString &b : headers) {
+            if (a == b) continue;
+            qsizetype n = 0;
+            while (n < a.size() && n < b.size() && a[n] == b[n])
+                ++n;
+            do
+                ++n;
+            while (n < a.size() && a[n - 1] == QLatin1Char(' '));
+            // A cut header keeps the characters narrower than the width less two blanks.
+            need = std::max(need, p.TextWidth(a.left(n)) + blanks + 1);
+        }
+    return need;
+}
+
 QString LabelHeader(int m)
 {
     const DataSet &d = DS();
@@ -141,8 +162,11 @@ void PrintTable(const TableValues &values, int16_t kind, int16_t resultType)
     double colW = N > 0 ? sum / N : 0;
     colW = std::max(colW, p.TextWidth(QStringLiteral("12345.67")));
     colW = std::min(colW, p.TextWidth(QStringLiteral("1234567890.123")));
+    const double blanks = p.TextWidth(QStringLiteral("  "));
+    const double A = p.ScaleWidth() - 2.0 * left - r.PrnRowNumW;
+    colW = std::max(colW, std::min(TellingApartWidth(t.headers, p, blanks), A));
     r.PrnColW = static_cast<int32_t>(std::lround(colW));
-    const double cutAt = r.PrnColW - p.TextWidth(QStringLiteral("  "));
+    const double cutAt = r.PrnColW - blanks;
     for (QString &h : t.headers)
         while (!h.isEmpty() && p.TextWidth(h) >= cutAt)
             h.chop(1);
@@ -154,7 +178,6 @@ void PrintTable(const TableValues &values, int16_t kind, int16_t resultType)
     PrintAt(t.title, left, true);
     p.SetFontBold(false);
 
-    const double A = p.ScaleWidth() - 2.0 * left - r.PrnRowNumW;
     double labelTotal = 0;
     for (int m : labels)
         labelTotal += r.LabelPrnWidth[m - 1];

@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr int DefaultColTwips = 960;
@@ -228,13 +229,16 @@ void Grid::writeCell(int r, int c, const QString &text)
     if (x.text == text) return;
     x.text = text;
     x.hasValue = false;
+    const int oldPx = x.widthPx;
     measure(x);
-    if (r < fixedRows_ || c < fixedCols_) {
-        fitToHeaders(c);
+    if (r >= fixedRows_ && c >= fixedCols_) {
+        followText(r, c, oldPx);
+    } else {
+        fitToTexts(c);
         // in a merge row the neighbours may join this cell or part from it
         if (mergeCells_ && mergeRow_[static_cast<size_t>(r)]) {
-            if (c > 0) fitToHeaders(c - 1);
-            if (c + 1 < cols_) fitToHeaders(c + 1);
+            if (c > 0) fitToTexts(c - 1);
+            if (c + 1 < cols_) fitToTexts(c + 1);
         }
     }
     scheduleRepaint();
@@ -397,6 +401,37 @@ bool ReadsAsNumber(const QString &text)
 }
 } // namespace
 
+int Grid::ScreenColTwips() const
+{
+    const QScreen *s = screen();
+    return s ? static_cast<int>(s->availableGeometry().width() * twipsPerPixelX() * 0.8)
+             : std::numeric_limits<int>::max();
+}
+
+void Grid::setColsFollowTexts(bool on)
+{
+    followTexts_ = on;
+    for (int c = 0; c < cols_; ++c)
+        fitToTexts(c);
+    scheduleRepaint();
+}
+
+void Grid::followText(int row, int col, int oldPx)
+{
+    if (!followTexts_) return;
+    const Cell &x = cell(row, col);
+    const auto i = static_cast<size_t>(col);
+    if (x.text.isEmpty() || NeedTwips(x.widthPx, overheadPx()) <= colWidth_[i]) {
+        // A text that held the column wider than it was given may have gone: the column gives the room back.
+        if (oldPx > x.widthPx && NeedTwips(oldPx, overheadPx()) > askedWidth_[i]) fitToTexts(col);
+        return;
+    }
+    fitToTexts(col);
+    // The cell being typed into stays in view as it grows.
+    if (row == row_ && col == col_ && isVisible()) ensureVisible(row, col);
+    emit colWidened();
+}
+
 int Grid::TextTwips(const QString &text, bool bold) const
 {
     if (text.isEmpty()) return 0;
@@ -471,7 +506,7 @@ void Grid::fontOrStyleChanged()
         measure(x);
     if (askedWidth_.size() == static_cast<size_t>(cols_))
         for (int c = 0; c < cols_; ++c)
-            fitToHeaders(c);
+            fitToTexts(c);
     scheduleRepaint();
 }
 
@@ -503,9 +538,22 @@ int Grid::headerTwips(int col) const
     return need >= 0 ? NeedTwips(need, overheadPx()) : 0;
 }
 
-void Grid::fitToHeaders(int col)
+// The widest text among the data cells of a column, within the screen; 0 for a fixed column (its texts are
+// headers) and for columns that keep their width.
+int Grid::dataTwips(int col) const
 {
-    const int width = std::max({askedWidth_[static_cast<size_t>(col)], 0, headerTwips(col)});
+    if (!followTexts_ || col < fixedCols_) return 0;
+    int widest = -1;
+    for (int r = fixedRows_; r < rows_; ++r) {
+        const Cell &x = cell(r, col);
+        if (!x.text.isEmpty() && !joinsNeighbour(r, col)) widest = std::max(widest, x.widthPx);
+    }
+    return widest >= 0 ? std::min(NeedTwips(widest, overheadPx()), ScreenColTwips()) : 0;
+}
+
+void Grid::fitToTexts(int col)
+{
+    const int width = std::max({askedWidth_[static_cast<size_t>(col)], 0, headerTwips(col), dataTwips(col)});
     if (colWidth_[static_cast<size_t>(col)] != width) {
         colWidth_[static_cast<size_t>(col)] = width;
         layoutDirty_ = true;
@@ -516,7 +564,7 @@ void Grid::setColWidth(int col, int twips)
 {
     if (col < 0 || col >= cols_) return;
     askedWidth_[static_cast<size_t>(col)] = twips;
-    fitToHeaders(col);
+    fitToTexts(col);
     layoutDirty_ = true;
     scheduleRepaint();
 }
@@ -575,8 +623,12 @@ void Grid::setCellFontBold(int row, int col, bool bold)
     Cell &x = cell(row, col);
     if (x.bold == bold) return;
     x.bold = bold;
+    const int oldPx = x.widthPx;
     measure(x);
-    if (row < fixedRows_ || col < fixedCols_) fitToHeaders(col);
+    if (row < fixedRows_ || col < fixedCols_)
+        fitToTexts(col);
+    else
+        followText(row, col, oldPx);
     scheduleRepaint();
 }
 
@@ -605,7 +657,7 @@ void Grid::setMergeCells(bool on)
 {
     mergeCells_ = on;
     for (int c = 0; c < cols_; ++c)
-        fitToHeaders(c);
+        fitToTexts(c);
     layoutDirty_ = true;
     scheduleRepaint();
 }
@@ -614,7 +666,7 @@ void Grid::setMergeRow(int row, bool on)
     if (row < 0 || row >= rows_) return;
     mergeRow_[static_cast<size_t>(row)] = on;
     for (int c = 0; c < cols_; ++c)
-        fitToHeaders(c);
+        fitToTexts(c);
     layoutDirty_ = true;
     scheduleRepaint();
 }

@@ -113,6 +113,12 @@ class Grid : public QTableView {
     void setColWidth(int col, int twips);
     // The width a cell needs to show this text whole in the grid's font, margins included.
     int TextTwips(const QString &text, bool bold = false) const;
+    // Columns never narrower than the texts of their cells, within ScreenColTwips, whatever width they are given:
+    // the data tables, whose names and labels may arrive after their columns were laid out. Off by default: a
+    // column keeps the width it was given (never below its headers) and cuts a longer text.
+    void setColsFollowTexts(bool on);
+    // The widest a column grows for its texts: most of the width of the screen the grid is on.
+    int ScreenColTwips() const;
     int RowHeight(int row) const;
     void setRowHeight(int row, int twips);
     int ColAlignment(int col) const;
@@ -180,6 +186,8 @@ class Grid : public QTableView {
     void keyDown(int &keyCode, int shift);
     // keyAscii may be set to 0 to swallow the key.
     void keyPress(int &keyAscii);
+    // A column that follows its texts grew for a text written into it (it narrows again without a signal).
+    void colWidened();
     void leaveCell();
     void enterCell();
     void selChange();
@@ -242,7 +250,10 @@ class Grid : public QTableView {
     int overheadPx() const;
     void fontOrStyleChanged();
     int headerTwips(int col) const;
-    void fitToHeaders(int col);                  // the asked width, or wider where a header needs it
+    int dataTwips(int col) const;
+    void fitToTexts(int col); // the asked width, or wider where a header (or a data text that counts) needs it
+    // A data cell's text wider than its column widens it; a narrower one that held it wider gives the room back.
+    void followText(int row, int col, int oldPx);
     bool joinsNeighbour(int row, int col) const; // a merged cell spanning this column and the next or previous
     int frozenWidthPx() const;                   // the fixed columns, which stay in place while the others scroll
     void moveTo(int r, int c, bool extend);
@@ -266,6 +277,7 @@ class Grid : public QTableView {
     std::vector<int> askedWidth_; // the width the program gave; colWidth_ adds what the headers need
     std::vector<char> mergeRow_;
     bool mergeCells_ = false;
+    bool followTexts_ = false;
     int row_ = 1, col_ = 1, rowSel_ = 1, colSel_ = 1;
     FillStyle fillStyle_ = FillSingle;
     Highlight highlight_ = HighlightAlways;

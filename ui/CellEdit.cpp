@@ -14,11 +14,14 @@
 
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 #include <cmath>
 
 namespace {
 // The window whose floating editor is open.
 QPointer<GridForm> EditWindow;
+// A refused number of the open editor is being told: further focus losses before the message add no second one.
+bool RefusalTold = false;
 } // namespace
 
 void ClearGrid(GridForm *w, bool saveUndo)
@@ -162,18 +165,34 @@ bool FinishCellEdit(GridForm *w, bool byCommand)
     const bool changed = text.trimmed() != g->TextMatrix(WinState().ui.EditRow, WinState().ui.EditCol).trimmed();
     if (changed) {
         bool valid = true;
+        RangeRefusal refusal;
         if (WinState().ui.EditKind == 2) {
             bool bad = false;
+            const QString typed = text;
             text = EvalCellText(text, bad);
+            StoredNumber kind = w->NumberCell(WinState().ui.EditRow, WinState().ui.EditCol);
+            if (kind == StoredNumber::None) kind = StoredNumber::Single; // a numeric label, kept as typed
+            if (!bad && BeyondStoredRange(text, kind)) refusal.add(typed, kind);
             const float v = ValSng(text, bad);
-            valid = !bad;
+            valid = !bad && refusal.empty();
             if (valid) text = GeneralNum(v, 7);
         }
         if (!byCommand && (WinState().ui.MenuBusy || ActiveChild() != w)) {
             Svc().beep(); // the edit ended while a command ran or another window was active: dropped
         } else if (!valid) {
             w->txtEdit->setFocus();
-            Svc().beep();
+            if (refusal.empty()) {
+                Svc().beep();
+            } else if (!RefusalTold) {
+                // Told once the focus has settled in the editor: a box opened while it moves would hand it back
+                // to where the click went, and the correction would be typed there.
+                RefusalTold = true;
+                QTimer::singleShot(0, w->txtEdit, [refusal, editor = w->txtEdit] {
+                    refusal.show(false);
+                    RefusalTold = false;
+                    if (editor->isVisible()) editor->setFocus();
+                });
+            }
             return false;
         } else {
             g->setCurrentCell(WinState().ui.EditRow, WinState().ui.EditCol);
@@ -206,6 +225,7 @@ bool CommitOpenEdit()
 void ClearEditStatus()
 {
     EditWindow = nullptr;
+    RefusalTold = false;
     WinState().ui.EditRow = WinState().ui.EditCol = WinState().ui.EditKind = 0;
     MainWindow::ShowEditPanel(false);
     Svc().refreshStatus();
@@ -219,9 +239,35 @@ void CommitCellCalc(GridForm *w, const std::array<int, 5> &range)
     bool err = false;
     const QString before = g->Text();
     const QString after = EvalCellText(before, err);
+    // A number its stored value cannot hold would be stored as another: the cell is emptied, and told why.
+    if (const StoredNumber kind = w->NumberCell(r, c); !err && BeyondStoredRange(after, kind)) {
+        RangeRefusal refusal;
+        refusal.add(before, kind);
+        g->setText(QString());
+        GridEdited(w);
+        refusal.show(true);
+        return;
+    }
     if (after != before) {
         PushUndo(UndoActCalculation, w);
         g->setText(after);
         GridEdited(w);
     }
+}
+
+bool RefuseSelectionBeyondRange(GridForm *w)
+{
+    Grid *g = w->grdEntry;
+    RangeRefusal refusal;
+    for (int r = std::min(g->Row(), g->RowSel()); r <= std::max(g->Row(), g->RowSel()); ++r)
+        for (int c = std::min(g->Col(), g->ColSel()); c <= std::max(g->Col(), g->ColSel()); ++c) {
+            const StoredNumber kind = w->NumberCell(r, c);
+            const QString t = g->TextMatrix(r, c);
+            if (!BeyondStoredRange(t, kind)) continue;
+            refusal.add(t, kind);
+            g->setTextMatrix(r, c, QString());
+        }
+    if (refusal.empty()) return false;
+    refusal.show(true);
+    return true;
 }

@@ -23,4 +23,9 @@ void EndCellEdit(GridForm *w);
 // number: the editor stays open with the focus and a beep, and the command must not go on.
 bool CommitOpenEdit();
 void ClearEditStatus();
+// Evaluates the expression typed into the current cell when it lies in range; a number its stored value cannot
+// hold (GridForm::NumberCell) is refused with a message and the cell emptied.
 void CommitCellCalc(GridForm *w, const std::array<int, 5> &range);
+// Empties the cells of the selection that hold a number their stored value cannot hold (a paste), telling which in
+// one message. True when one was.
+bool RefuseSelectionBeyondRange(GridForm *w);

@@ -91,6 +91,7 @@ void PasteTable(GridForm *w)
     PushUndo(UndoActPasteTable, w);
     int16_t shape = 0;
     g->setClip(ParseClipText(QGuiApplication::clipboard()->text(), PastePlain, shape));
+    RefuseSelectionBeyondRange(w);
     g->setRowSel(1);
     g->setColSel(1);
     // The pasted values reach the data set now, so that the results and the other windows follow them at once.
@@ -312,6 +313,7 @@ void PasteCells(GridForm *w)
         else if (shape == ShapeColumn && sel == ShapeRow)
             text.replace(CR, Tab);
         g->setClip(text);
+        RefuseSelectionBeyondRange(w);
         CommitGrid(w);
     }
 }

@@ -10,7 +10,6 @@
 #include "platform/core/NumFormat.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
-#include <QScreen>
 
 namespace {
 constexpr int LabelColTwips = 1100;
@@ -53,10 +52,7 @@ int TextColTwips(const Grid *g, int col, int minTwips, const QStringList &more)
         need = std::max(need, g->TextTwips(g->TextMatrix(r, col), g->CellFontBold(r, col)));
     for (const QString &t : more)
         need = std::max(need, g->TextTwips(t));
-    const QScreen *screen = g->screen();
-    const int screenTwips =
-        screen ? static_cast<int>(screen->availableGeometry().width() * Grid::twipsPerPixelX() * 0.8) : need;
-    return std::max(minTwips, std::min(need, screenTwips));
+    return std::max(minTwips, std::min(need, g->ScreenColTwips()));
 }
 
 void SetupLabelCols(GridForm *w)

@@ -1,6 +1,7 @@
 #include "ui/GridForm.h"
 
 #include "data/DataSet.h"
+#include "platform/Twips.h"
 #include "ui/CellEdit.h"
 #include "ui/GridFramework.h"
 #include "ui/WindowRegistry.h"
@@ -10,6 +11,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
+#include <QStyle>
 #include <QTimer>
 
 GridForm::GridForm(int windowId, const QString &caption) : WindowId(windowId)
@@ -17,6 +20,8 @@ GridForm::GridForm(int windowId, const QString &caption) : WindowId(windowId)
     setWindowTitle(caption);
     Windows::Opened(windowId, this);
     grdEntry = new Grid(this);
+    // Names and labels may arrive after a table was laid out (a simulated experiment, a layer renamed elsewhere).
+    grdEntry->setColsFollowTexts(true);
     txtEdit = new QLineEdit(this);
     txtEdit->hide();
     txtEdit->installEventFilter(this);
@@ -32,6 +37,7 @@ GridForm::GridForm(int windowId, const QString &caption) : WindowId(windowId)
         grid_LeaveCell();
         if (Edited) StoreGrid();
     });
+    connect(grdEntry, &Grid::colWidened, this, &GridForm::FollowWiderGrid);
     connect(grdEntry, &Grid::click, this, [this] { grid_Click(); });
     connect(grdEntry, &Grid::dblClick, this, [this] { grid_DblClick(); });
     connect(grdEntry, &Grid::mouseDown, this, [this](int b, int s, int x, int y) { grid_MouseDown(b, s, x, y); });
@@ -55,6 +61,12 @@ void GridForm::fillClientArea(int topOffsetPx)
 {
     grdEntry->setGeometry(0, topOffsetPx, width(), std::max(0, height() - topOffsetPx));
     grdEntry->setScrollBars(Grid::ScrollBoth);
+}
+
+StoredNumber GridForm::NumberCell(int row, int col) const
+{
+    const bool entry = col >= EntryRange[1] && col <= EntryRange[2] && row >= EntryRange[3] && row <= EntryRange[4];
+    return entry && EntryRange[2] > 0 ? StoredNumber::Single : StoredNumber::None;
 }
 
 void GridForm::grid_GotFocus()
@@ -149,6 +161,33 @@ void GridForm::ReloadWhenRestored()
             Form_Activate();
             Stale = false;
         });
+}
+
+void GridForm::FollowWiderGrid()
+{
+    // A window fitted to its whole table grows with a widened column, as far as the area allows, and scrolls
+    // beyond; one the user sized, or one that scrolls already, keeps its size.
+    Grid *g = grdEntry;
+    QMdiSubWindow *sw = subWindow();
+    if (userSized_ || (g->ScrollBars() & Grid::ScrollHorizontal) || (sw && (sw->isMaximized() || sw->isMinimized())))
+        return;
+    double twips = 0;
+    for (int c = 0; c < g->Cols(); ++c)
+        twips += g->ColWidth(c);
+    int more = TwipsToPixelsX(twips + 2 * g->frameWidth() * TwipsPerPixelX()) - g->width();
+    if (g->ScrollBars() & Grid::ScrollVertical) more += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (more <= 0) return;
+    if (sw && sw->parentWidget()) {
+        const int room = sw->parentWidget()->width() - sw->geometry().right() - 1;
+        if (more > room) {
+            more = std::max(room, 0);
+            g->setScrollBars(static_cast<Grid::ScrollBarsMode>(g->ScrollBars() | Grid::ScrollHorizontal));
+        }
+    }
+    QScopedValueRollback skip(WinState().framework.SkipResize, true);
+    g->resize(g->width() + more, g->height());
+    resize(width() + more, height());
+    if (sw) sw->resize(sw->width() + more, sw->height());
 }
 
 void GridForm::RowDragOrPopup(int button)

@@ -3,6 +3,7 @@
 // editable range for typed expressions, the row-drag state, and the window events (load, activate, resize,
 // close with its query) dispatched to the window's own handlers.
 #include "platform/Grid.h"
+#include "platform/core/TypedNumber.h"
 #include <QLineEdit>
 #include <QWidget>
 #include <array>
@@ -65,6 +66,9 @@ class GridForm : public QWidget {
     // set and announces what changed (nothing when the grid holds no typing).
     virtual void RefreshFromData(bool rebuild) {}
     virtual void StoreGrid() {}
+    // What a cell's number is stored as, so that a number its value cannot hold is refused where it is typed or
+    // pasted: by default a single-precision value within EntryRange and no number elsewhere.
+    virtual StoredNumber NumberCell(int row, int col) const;
 
     // Closes the window as code does (unload mode 0); false when its query kept it open.
     bool UnloadByCode();
@@ -107,6 +111,7 @@ class GridForm : public QWidget {
 
   private:
     void ReloadWhenRestored();
+    void FollowWiderGrid();
     bool closingByCode_ = false;
     bool unloaded_ = false;
 };

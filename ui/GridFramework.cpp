@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -160,6 +161,28 @@ QSize FrameExtra(QMdiSubWindow *sw)
     const int title = sw->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sw);
     return {2 * frame, title + frame};
 }
+
+namespace {
+// The outer width at which a subwindow's title bar shows its caption whole: the bar's buttons and margins, which
+// do not grow with it, and the caption in the title bar's font. The subwindow lays its bar out inside a border of
+// 4 pixels; the Fusion style draws the caption bold and keeps 14 pixels beside it.
+int TitleBarWidth(QMdiSubWindow *sw)
+{
+    constexpr int Border = 4, CaptionMargin = 14;
+    constexpr int Wide = 10000;
+    QStyleOptionTitleBar o;
+    o.initFrom(sw);
+    o.subControls = QStyle::SC_All;
+    o.titleBarFlags = sw->windowFlags();
+    o.icon = sw->windowIcon();
+    o.text = sw->windowTitle();
+    o.rect = QRect(0, 0, Wide, sw->style()->pixelMetric(QStyle::PM_TitleBarHeight, &o, sw));
+    const int label = sw->style()->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarLabel, sw).width();
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return Wide - label + 2 * Border + CaptionMargin + QFontMetrics(font).horizontalAdvance(o.text) + 2; // rounding
+}
+} // namespace
 
 QMdiArea *ChildArea()
 {
@@ -407,6 +430,7 @@ bool TakeTyping(GridForm *w, const std::function<void()> &copy, Reload reload)
 {
     // A grid older than the data set (Stale) or without typing has nothing the data set lacks.
     if (!w || w->Stale || !w->Edited) return false;
+    CommitCellCalc(w, w->EntryRange); // the cell being typed counts with its expression worked out
     w->Edited = false;
     const bool changed = AnnounceIfStoredChanged(KindsOf(w->WindowId), copy, reload, w->WindowId);
     ShowAsLoaded(w);
@@ -504,7 +528,10 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset)
         bars |= Grid::ScrollVertical;
     }
     g->setScrollBars(static_cast<Grid::ScrollBarsMode>(bars));
-    const int wPx = TwipsToPixelsX(width), hPx = TwipsToPixelsY(height);
+    int wPx = TwipsToPixelsX(width);
+    const int hPx = TwipsToPixelsY(height);
+    // A table narrower than the window's title gets the room the title needs, not a cut title.
+    if (sw) wPx = std::max(wPx, TitleBarWidth(sw) - FrameExtra(sw).width());
     g->setGeometry(0, topPx, wPx, hPx);
     QScopedValueRollback skip(WinState().framework.SkipResize, true);
     w->resize(wPx, hPx + topPx);

@@ -99,6 +99,12 @@ void frmElements::RefreshFromData(bool)
 {
     LoadElementsTable();
 }
+StoredNumber frmElements::NumberCell(int row, int col) const
+{
+    if (col == ColVal || col == ColOx) return row >= 1 ? StoredNumber::Whole : StoredNumber::None;
+    return GridForm::NumberCell(row, col);
+}
+
 void frmElements::StoreGrid()
 {
     ReadElementsTable();
@@ -295,6 +301,7 @@ void ReadElementsTable()
     frmElements *w = Window();
     // A grid without typing shows what the data set holds: there is nothing to take.
     if (!w || w->Stale || !w->Edited) return;
+    CommitCellCalc(w, w->EntryRange); // the cell being typed counts with its expression worked out
     w->Edited = false;
     const QByteArray before = StoredImage();
     CopyElementsTable();

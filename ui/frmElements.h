@@ -15,6 +15,7 @@ class frmElements : public GridForm {
     void Form_Resize() override;
     void RefreshFromData(bool rebuild) override;
     void StoreGrid() override;
+    StoredNumber NumberCell(int row, int col) const override;
 
     bool keView() const { return keView_; }
 

@@ -125,6 +125,12 @@ void frmModIMFPs::Form_Resize()
     WinState().framework.SkipResize = false;
 }
 
+StoredNumber frmModIMFPs::NumberCell(int row, int col) const
+{
+    if (row == RowValElec) return col >= 1 ? StoredNumber::Whole : StoredNumber::None;
+    return GridForm::NumberCell(row, col);
+}
+
 void frmModIMFPs::StoreGrid()
 {
     ReadModIMFPTable();

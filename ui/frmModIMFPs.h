@@ -15,6 +15,7 @@ class frmModIMFPs : public GridForm {
     void Form_Resize() override;
     void RefreshFromData(bool) override;
     void StoreGrid() override;
+    StoredNumber NumberCell(int row, int col) const override;
 
   protected:
     ENTRY_GRID_HANDLERS

@@ -88,6 +88,12 @@ void frmModelRes::Form_Resize()
     ResizeEnds(0);
 }
 
+StoredNumber frmModelRes::NumberCell(int row, int col) const
+{
+    // Thicknesses and the coverage under the two header rows; the label columns hold texts.
+    return row >= 2 && col > BuiltLabelCols ? StoredNumber::Single : StoredNumber::None;
+}
+
 void frmModelRes::StoreGrid()
 {
     ReadModelResTable();

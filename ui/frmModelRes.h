@@ -18,6 +18,7 @@ class frmModelRes : public GridForm {
     // The grid holds no typing: only an undo step or an Edit command that changed it reads it back, never
     // the storing of the active window.
     void StoreGrid() override;
+    StoredNumber NumberCell(int row, int col) const override;
 
     void LoadTable(bool rebuild = false);
     void SetupModelRes();

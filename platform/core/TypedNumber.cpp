@@ -1,7 +1,9 @@
 #include "platform/core/TypedNumber.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Services.h"
+#include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 bool IsDecimalMark(QChar ch)
 {
@@ -119,4 +121,53 @@ QString EvalCellText(const QString &text, bool &errFlag)
     }
     if (!std::isfinite(v)) return fail();
     return GeneralNum(v, 15);
+}
+
+bool BeyondStoredRange(const QString &text, StoredNumber kind)
+{
+    if (kind == StoredNumber::None || text.trimmed().isEmpty()) return false;
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+[.,]?\\d*|[.,]\\d+)([eE][+-]?\\d+)?\\s*$"));
+    if (!number.match(text).hasMatch()) return false;
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return true; // beyond even a double: overflow or underflow
+    if (kind == StoredNumber::Whole) {
+        const double r = std::nearbyint(v);
+        return r < -32768.0 || r > 32767.0;
+    }
+    const double size = std::fabs(v);
+    return size > std::numeric_limits<float>::max() || (size != 0 && size < std::numeric_limits<float>::min());
+}
+
+void RangeRefusal::add(const QString &text, StoredNumber kind)
+{
+    // A number of a hundred digits is named by its start.
+    constexpr qsizetype Shown = 24;
+    const QString t = text.trimmed();
+    texts_ << (t.size() > Shown ? t.left(Shown) + QChar(0x2026) : t);
+    (kind == StoredNumber::Whole ? whole_ : single_) = true;
+}
+
+QString RangeRefusal::text(bool cellsEmptied) const
+{
+    constexpr qsizetype Named = 5;
+    const bool one = texts_.size() == 1;
+    QString list = texts_.mid(0, Named).join(QStringLiteral(", "));
+    if (texts_.size() > Named) list += QStringLiteral(", ...");
+    QString msg = (one ? QStringLiteral("Number out of range:  ") : QStringLiteral("Numbers out of range:  ")) + list +
+                  QStringLiteral("    ");
+    const QString crLf = QStringLiteral("\r\n");
+    if (single_) msg += crLf + QStringLiteral("A value is 0 or lies between 1.2E-38 and 3.4E+38 in size.    ");
+    if (whole_) msg += crLf + QStringLiteral("A whole number lies between -32768 and 32767.    ");
+    if (cellsEmptied)
+        msg += crLf +
+               (one ? QStringLiteral("The cell is left empty.    ") : QStringLiteral("The cells are left empty.    "));
+    return msg;
+}
+
+void RangeRefusal::show(bool cellsEmptied) const
+{
+    if (!texts_.isEmpty()) Svc().message(text(cellsEmptied), MsgIcon::Exclamation);
 }

@@ -4,6 +4,7 @@
 // decimal mark. A refused key or expression beeps.
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 // Either mark, point or comma, is taken as the decimal one, as the number parser does.
 bool IsDecimalMark(QChar ch);
@@ -15,3 +16,25 @@ QString TypedKeyText(int &keyAscii, bool numeric);
 // The text with one arithmetic operation on two numbers replaced by its value; a malformed expression
 // beeps, sets errFlag and gives the text unchanged.
 QString EvalCellText(const QString &text, bool &errFlag);
+
+// What a table cell's number is stored as: no number (a text or a list), a single-precision value, or a 16-bit
+// whole number.
+enum class StoredNumber { None, Single, Whole };
+// True when text reads as a number (either decimal mark, an exponent) that a value of this kind cannot hold: a
+// single-precision value beyond 3.4E+38 in size, or one other than 0 below 1.2E-38 (it would be stored as 0 or
+// as a rougher number); a whole number beyond -32768 to 32767. Text that is no number is not judged here.
+bool BeyondStoredRange(const QString &text, StoredNumber kind);
+
+// Numbers refused because their stored value cannot hold them, told in one message (exclamation icon): the
+// texts as typed, the range of each kind among them and, when the cells were emptied, that they were.
+class RangeRefusal {
+  public:
+    void add(const QString &text, StoredNumber kind);
+    bool empty() const { return texts_.isEmpty(); }
+    QString text(bool cellsEmptied) const;
+    void show(bool cellsEmptied) const;
+
+  private:
+    QStringList texts_;
+    bool single_ = false, whole_ = false;
+};

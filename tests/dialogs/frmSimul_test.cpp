@@ -138,6 +138,15 @@ TEST_F(SimulTest, RefusalsWriteNothing)
     Type({"-1", "1"});
     f->cmdCalc_Click(0);
     EXPECT_FALSE(svc.messages.empty());
+    // A thickness no stored value holds is never computed as another: refused with a message, its cell emptied.
+    for (const char *beyond : {"1e40", "1e-50"}) {
+        svc.messages.clear();
+        Type({"0.5", beyond});
+        f->cmdCalc_Click(0);
+        ASSERT_EQ(Said().size(), 1u) << beyond;
+        EXPECT_TRUE(Said()[0].startsWith(QStringLiteral("Number out of range:  "))) << Said()[0].toStdString();
+        EXPECT_EQ(f->grdEntry->TextMatrix(2, 2), QString()) << beyond;
+    }
     // No line with its correction factors: no row, no undo step, one message.
     svc.messages.clear();
     for (int e = 1; e <= 3; ++e)
@@ -171,7 +180,8 @@ TEST_F(SimulTest, NoiseFieldAndSeededNoise)
         const char *typed, *shown;
         int beeps;
     };
-    for (const Case c : {Case{"150", "0.0", 1}, Case{"-5", "0.0", 1}, Case{"12.345", "12.35", 0}}) {
+    for (const Case c : {Case{"150", "0.0", 1}, Case{"-5", "0.0", 1}, Case{"1e40", "0.0", 1}, Case{"1e-50", "0.0", 1},
+                         Case{"12.345", "12.35", 0}}) {
         svc.beeps = 0;
         f->txtNoise->setText(QString::fromLatin1(c.typed));
         f->txtNoise_LostFocus();

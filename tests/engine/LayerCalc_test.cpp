@@ -144,6 +144,11 @@ TEST_F(LayerCalcTest, RefusedTrialsKeepTheLastAcceptedValues)
     } cases[] = {
         {Entries({"abc", "1"}, "0.5"), TrialOutcome::BadEntry, "", 1},
         {Entries({"0.2", "1..5"}, "0.5"), TrialOutcome::BadEntry, "", 2},
+        // Numbers no stored value holds, which would be taken as another (0): refused, and told why.
+        {Entries({"1e40", "1"}, "0.5"), TrialOutcome::BadEntry,
+         "Number out of range:  1e40    \r\nA value is 0 or lies between 1.2E-38 and 3.4E+38 in size.    ", 1},
+        {Entries({"1e-50", "1"}, "1e-60"), TrialOutcome::BadEntry,
+         "Numbers out of range:  1e-50, 1e-60    \r\nA value is 0 or lies between 1.2E-38 and 3.4E+38 in size.    ", 1},
         {Entries({"-0.1", "1"}, "0.5"), TrialOutcome::Refused, "Layer thickness must be non-negative.    ", 1},
         {Entries({"0.2", "-1"}, ""), TrialOutcome::Refused, "Layer thickness must be non-negative.    ", 2},
         {Entries({"0.2", "1"}, "1.5"), TrialOutcome::Refused, "Coverage must be between 0 and 1.    ", 3},

@@ -130,8 +130,9 @@ TEST_F(FirstUse, TypedKeysLandInTheChosenGrid)
     }
 }
 
-// A value too wide for its column shows its start with the elision mark, never its end alone; the cell editor
-// shows the text from its start too.
+// A typed value shows whole: its column widens to it, within the screen. A text wider than its column (beyond the
+// screen, or in a grid that keeps its widths) shows its start with the elision mark, never its end alone; the cell
+// editor shows the text from its start too.
 TEST_F(FirstUse, TooWideNumbersNeverShowAsOtherNumbers)
 {
     main->fileItem(FileItem::New)->trigger();
@@ -155,23 +156,31 @@ TEST_F(FirstUse, TooWideNumbersNeverShowAsOtherNumbers)
         QTest::keyClicks(g, QString::fromLatin1(c.typed));
         QTest::keyClick(g, Qt::Key_Tab); // leaving the cell evaluates the expression
         EXPECT_EQ(g->TextMatrix(c.row, c.col), QString::fromLatin1(c.stored));
-        const QString shown = g->ShownText(c.row, c.col);
-        const QString mark = QString(QChar(0x2026));
-        ASSERT_TRUE(shown.endsWith(mark)) << shown.toStdString(); // too wide for the column
-        EXPECT_TRUE(QString::fromLatin1(c.stored).startsWith(shown.chopped(1))) << shown.toStdString();
-        EXPECT_GE(shown.size(), 2);
+        EXPECT_GE(g->ColWidth(c.col), g->TextTwips(QString::fromLatin1(c.stored)));
     }
-    // A text that fits shows whole.
-    g->setTextMatrix(5, 4, QStringLiteral("99.3"));
-    EXPECT_EQ(g->ShownText(5, 4), QStringLiteral("99.3"));
-    // A cell a few pixels narrower than the text and the style's margins: cut with the mark, not clipped.
+    const QString mark = QString(QChar(0x2026));
+    auto cutAtItsEnd = [&mark](const QString &shown, const QString &text) {
+        return shown.size() >= 2 && shown.endsWith(mark) && text.startsWith(shown.chopped(1));
+    };
+    // Wider than the screen: the column stops there.
+    const QString digits = QStringLiteral("1234567890").repeated(60);
+    g->setTextMatrix(6, 5, digits);
+    EXPECT_LE(g->ColWidth(5), g->ScreenColTwips());
+    EXPECT_TRUE(cutAtItsEnd(g->ShownText(6, 5), digits)) << g->ShownText(6, 5).toStdString();
+    g->setTextMatrix(6, 5, QString());
+
+    // A grid that keeps its widths, a few pixels narrower than the text and the style's margins: cut with the
+    // mark, not clipped.
+    Grid plain;
+    plain.setRows(2);
+    plain.setCols(2);
     const QString third = QStringLiteral("0.3333333");
-    g->setTextMatrix(6, 5, third);
-    const int needPx = static_cast<int>(std::ceil(g->TextTwips(third) / Grid::twipsPerPixelX()));
-    g->setColWidth(5, static_cast<int>(std::lround((needPx - 4) * Grid::twipsPerPixelX())));
-    EXPECT_TRUE(g->ShownText(6, 5).endsWith(QChar(0x2026))) << g->ShownText(6, 5).toStdString();
-    g->setColWidth(5, g->TextTwips(third));
-    EXPECT_EQ(g->ShownText(6, 5), third);
+    plain.setTextMatrix(1, 1, third);
+    const int needPx = static_cast<int>(std::ceil(plain.TextTwips(third) / Grid::twipsPerPixelX()));
+    plain.setColWidth(1, static_cast<int>(std::lround((needPx - 4) * Grid::twipsPerPixelX())));
+    EXPECT_TRUE(cutAtItsEnd(plain.ShownText(1, 1), third)) << plain.ShownText(1, 1).toStdString();
+    plain.setColWidth(1, plain.TextTwips(third));
+    EXPECT_EQ(plain.ShownText(1, 1), third);
 
     // The cell editor over the first cell shows "0.3333333..." from its start.
     g->setMouseCell(1, 4);

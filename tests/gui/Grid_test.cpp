@@ -215,6 +215,31 @@ TEST_F(GridFixture, MergeRowsJoinEqualNeighboursOnlyWhileMergingIsOn)
 
 // A header is never cut: in the font it is drawn in, and in a merge row when it stands alone. Only a caption
 // merged over several columns is left to them.
+// Data cells count for the width only in a grid that follows its texts; a header always does.
+TEST_F(GridFixture, ColumnsThatFollowTheirTextsNeverCutOne)
+{
+    const QString name = QStringLiteral("sphere 0.5 nm r");
+    g.setColWidth(2, 400);
+    g.setTextMatrix(3, 2, name);
+    EXPECT_EQ(g.ColWidth(2), 400) << "a column keeps its width by default";
+    g.setColsFollowTexts(true);
+    EXPECT_EQ(g.ColWidth(2), g.TextTwips(name));
+    g.setColWidth(2, 400); // a rebuilt table gives its usual width again
+    EXPECT_EQ(g.ColWidth(2), g.TextTwips(name));
+    g.setCellFontBold(3, 2, true);
+    EXPECT_EQ(g.ColWidth(2), g.TextTwips(name, true));
+    g.setColWidth(3, 400);
+    g.setTextMatrix(4, 3, name + name); // written later: the column widens
+    EXPECT_EQ(g.ColWidth(3), g.TextTwips(name + name));
+    g.setTextMatrix(4, 3, QStringLiteral("1").repeated(2000));
+    EXPECT_EQ(g.ColWidth(3), g.ScreenColTwips());
+    g.setTextMatrix(5, 3, name);
+    g.setTextMatrix(4, 3, QStringLiteral("12")); // the widest text went: the column gives the room back
+    EXPECT_EQ(g.ColWidth(3), g.TextTwips(name));
+    g.setTextMatrix(5, 3, QString());
+    EXPECT_EQ(g.ColWidth(3), std::max(400, g.TextTwips(QStringLiteral("12"))));
+}
+
 TEST_F(GridFixture, HeadersShowWholeBoldOrInAMergeRow)
 {
     const QString wide = QStringLiteral("Measured intensity");

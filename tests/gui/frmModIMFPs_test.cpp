@@ -64,6 +64,15 @@ TEST_F(ModIMFPFixture, ClassesAndLongNamesAreShownWhole)
     }
 }
 
+TEST_F(ModIMFPFixture, NamesGivenAfterTheWindowWasBuiltShowWhole)
+{
+    frmModIMFPs *w = open();
+    ASSERT_NE(w, nullptr);
+    DS().LayerName(1) = "CdSe core 12"; // as the Model window names a layer
+    LoadModIMFPTable();
+    EXPECT_EQ(w->grdEntry->ShownText(1, 1), QStringLiteral("CdSe core 12"));
+}
+
 TEST_F(ModIMFPFixture, ColumnsByLayerAndReadBack)
 {
     frmModIMFPs *w = open();

@@ -12,6 +12,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -260,5 +263,44 @@ TEST_F(ModelResFixture, LateFocusKeepsTheRowSelection)
     EXPECT_EQ(x, 2);
     g->dblClickInput(3, 0);
     EXPECT_EQ(calcOpenedFor, 2);
+}
+} // namespace
+
+namespace {
+// What the simulation writes after the window was built (an experiment name in the label column) shows whole,
+// and a window narrower than its title still shows the title whole.
+TEST_F(ModelResFixture, LabelsWrittenLaterAndTheTitleShowWhole)
+{
+    DataSet &d = DS();
+    d.LabelVis(2) = 1;
+    d.ExpLabel(1, 2) = "first";
+    frmModelRes *w = open();
+    ASSERT_NE(w, nullptr);
+    d.ExpLabel(3, 2) = "sphere 0.5 nm r";
+    DataChanged(ChLabels | ChThickness, Reload::Now, IdSimul);
+    EXPECT_EQ(w->grdEntry->ShownText(4, 1), QStringLiteral("sphere 0.5 nm r"));
+    // The window fitted to its table grew with it: the last layer column is still inside.
+    EXPECT_LE(w->grdEntry->cellRect(2, w->grdEntry->Cols() - 1).right(), w->grdEntry->width());
+
+    d.LabelVis(2) = 0;
+    ShowModelWindow(IdModelRes, false);
+    QApplication::processEvents();
+    w = open();
+    QMdiSubWindow *sw = w->subWindow();
+    ASSERT_NE(sw, nullptr);
+    QStyleOptionTitleBar o;
+    o.initFrom(sw);
+    o.subControls = QStyle::SC_All;
+    o.titleBarFlags = sw->windowFlags();
+    o.icon = sw->windowIcon();
+    o.text = sw->windowTitle();
+    // As the title bar is drawn: inside a border of 4 pixels, the caption bold and cut 14 pixels short of its room
+    // (the Fusion style).
+    o.rect = QRect(4, 4, sw->width() - 8, sw->style()->pixelMetric(QStyle::PM_TitleBarHeight, &o, sw));
+    const QRect label = sw->style()->subControlRect(QStyle::CC_TitleBar, &o, QStyle::SC_TitleBarLabel, sw);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    EXPECT_EQ(QFontMetrics(font).elidedText(o.text, Qt::ElideRight, label.width() - 14), o.text);
+    ShowModelWindow(IdModelRes, false);
 }
 } // namespace

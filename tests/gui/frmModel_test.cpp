@@ -312,3 +312,24 @@ TEST_F(ModelWindowFixture, CloseRunsTheChecksAndCancelKeepsTheWindow)
 }
 
 } // namespace
+
+namespace {
+// Names of the longest kind a layer may have show whole, loaded or typed: a cut name ("ZnS s...") reads as
+// another.
+TEST_F(ModelWindowFixture, TwelveCharacterLayerNamesShowWhole)
+{
+    DS().LayerName(1) = "ZnS shell 12";
+    frmModel *w = open();
+    ASSERT_NE(w, nullptr);
+    Grid *g = w->grdEntry;
+    EXPECT_EQ(g->ShownText(1, 2), QStringLiteral("ZnS shell 12"));
+    g->setFocus();
+    g->setCurrentCell(1, 7);
+    QTest::keyClick(g, Qt::Key_Delete);
+    QTest::keyClicks(g, QStringLiteral("CdSe core 12"));
+    EXPECT_EQ(g->ShownText(1, 7), QStringLiteral("CdSe core 12"));
+    DS().NoValidate = true;
+    ShowModelWindow(IdModel, false);
+    DS().NoValidate = false;
+}
+} // namespace

@@ -231,3 +231,43 @@ TEST_F(ReportTablesTest, LongTableContinuesOnTheNextPage)
     for (const SurfaceOp &op : rec.surface.OpsNamed(QStringLiteral("Print")))
         EXPECT_LE(op.args[1] + 240, B + 0.5);
 }
+
+// Headers cut to the column width still tell their columns apart: the cut text of one header is never the start
+// of another header (the brass example's "Cu Cu(0)" and "Cu Cu(I)", cut alike to "Cu Cu"); equal headers and
+// headers that show whole change nothing.
+TEST_F(ReportTablesTest, CutHeadersTellTheirColumnsApart)
+{
+    struct Case {
+        std::vector<const char *> states;
+        bool lineNames;
+    };
+    const Case cases[] = {
+        {{"Cu(0)", "Cu(I)", "", "", ""}, false}, // headers Cu Cu(0), Cu Cu(I), Zn, Zn, O
+        {{"Cu(0)", "Cu(I)", "", "", ""}, true},  // Cu2p3 Cu(0), Cu2p3 Cu(I), Zn2p3, Zn3p, O1s
+    };
+    const char *syms[] = {"Cu", "Cu", "Zn", "Zn", "O "}, *lines[] = {"2p3", "2p3", "2p3", "3p ", "1s "};
+    for (const Case &c : cases) {
+        DataSet &d = DS();
+        Elements(5);
+        for (int e = 1; e <= 5; ++e) {
+            d.ElemSym(e) = syms[e - 1];
+            d.LineName(e) = lines[e - 1];
+            d.ChemState(e) = c.states[static_cast<size_t>(e - 1)];
+        }
+        d.MultiLineMode = c.lineNames;
+        d.NumExper = 1;
+        Head();
+        PrintTable(Intensity, TableIntensity, 0);
+        const auto t = BoldTexts();
+        ASSERT_GE(t.size(), 6u);
+        for (int a = 1; a <= 5; ++a)
+            for (int b = 1; b <= 5; ++b) {
+                const QString full = d.ElemHeader(b), cut = t[static_cast<size_t>(a)];
+                if (a == b || d.ElemHeader(a) == full || cut == d.ElemHeader(a)) continue;
+                EXPECT_FALSE(full.startsWith(cut)) << cut.toStdString() << " stands for "
+                                                   << d.ElemHeader(a).toStdString() << " and " << full.toStdString();
+            }
+        EXPECT_LE(ReportLayout().PrnColW, rec.surface.ScaleWidth() - 2 * 850 - ReportLayout().PrnRowNumW);
+        EndPrint();
+    }
+}

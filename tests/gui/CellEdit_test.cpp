@@ -1,0 +1,152 @@
+#include "data/DataSet.h"
+#include "support/QStringPrint.h"
+#include "support/gui/LayerModelFixture.h"
+#include "ui/CellEdit.h"
+#include "ui/GridForm.h"
+#include "ui/GridFramework.h"
+#include "ui/MenuItems.h"
+#include "ui/ModelWindows.h"
+#include "ui/WindowState.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+// Every way a number reaches a table cell: typed and the cell left, the floating editor, Paste Cells, Paste Table.
+enum class Entry { Typed, Editor, PasteCells, PasteTable };
+
+// A cell of a table window and the value of the data set it shows.
+struct Cell {
+    int window, row, col;
+    std::function<double()> stored;
+    const char *what;
+};
+
+struct RangeFixture : LayerModelFixture {
+    GridForm *Show(int id)
+    {
+        const bool model = id == IdModel || id == IdModIMFPs;
+        EXPECT_TRUE(model ? ShowModelWindow(id, true) : ShowGridWindow(id, true));
+        QApplication::processEvents();
+        GridForm *w = FindGridForm(id);
+        if (w) main->mdiArea()->setActiveSubWindow(w->subWindow());
+        return w;
+    }
+    void Enter(GridForm *w, Entry how, int r, int c, const QString &text)
+    {
+        Grid *g = w->grdEntry;
+        g->setFocus();
+        switch (how) {
+        case Entry::Typed:
+            g->setCurrentCell(r, c);
+            g->keyDownInput(Grid::KeyDelete, 0);
+            for (const QChar ch : text)
+                g->keyPressInput(ch.unicode());
+            g->keyDownInput(Grid::KeyTab, 0); // leaves the cell
+            break;
+        case Entry::Editor:
+            g->setCurrentCell(r, c);
+            g->setMouseCell(r, c);
+            g->dblClickInput(r, c);
+            w->txtEdit->setText(text);
+            g->setFocus(); // the editor loses the focus
+            QApplication::processEvents();
+            break;
+        case Entry::PasteCells:
+            QGuiApplication::clipboard()->setText(text);
+            g->setCurrentCell(r, c);
+            main->mnuPopupItem_Click(PopupItem::PasteCells);
+            break;
+        case Entry::PasteTable: // the Intensity table: the first cell of experiment 1 and its label-free row
+            QGuiApplication::clipboard()->setText(text + QStringLiteral("\t5"));
+            main->mnuEditItem_Click(EditItem::PasteTable);
+            break;
+        }
+    }
+    int RangeMessages() const
+    {
+        int n = 0;
+        for (const auto &m : svc.messages)
+            n += m.text.contains(QStringLiteral("out of range")) ? 1 : 0;
+        return n;
+    }
+};
+
+// A number beyond what its stored value holds (single precision, or a 16-bit whole number) is never shown as
+// typed while the data set computes with another value: typed or pasted it is refused with a message and the
+// cell left empty; in the floating editor it is refused with a message and the editor stays open.
+TEST_F(RangeFixture, NumbersBeyondTheStoredRangeAreRefusedInEveryTable)
+{
+    DataSet &d = DS();
+    const Cell cells[] = {
+        {IdElements, 1, 5, [] { return DS().CrossSec(1); }, "cross section"},
+        {IdElements, 1, 8, [] { return DS().Valence(1); }, "valence"},
+        {IdIntensity, 1, 1, [] { return DS().Intensity(1, 1); }, "intensity"},
+        {IdIMFPs, 1, 1, [] { return DS().ExpIMFP(1, 1); }, "IMFP"},
+        {IdModel, 3, 2, [] { return DS().LayerMolW(1); }, "molecular weight"},
+        {IdModIMFPs, 4, 1, [] { return DS().LayerDens(1); }, "density"},
+        {IdModIMFPs, 6, 1, [] { return DS().LayerValElec(1); }, "valence electrons"},
+    };
+    const QString hundredDigits = QStringLiteral("1234567890").repeated(10);
+    struct Typed {
+        QString text;
+        bool single, whole; // beyond the range of a single-precision cell, of a whole-number cell
+    };
+    const Typed texts[] = {{QStringLiteral("1e40"), true, true},
+                           {QStringLiteral("1e20*1e20"), true, true},
+                           {hundredDigits, true, true},
+                           {QStringLiteral("1e-50"), true, false}, // a whole number 0
+                           {QStringLiteral("40000"), false, true}};
+    const bool wholeCell[] = {false, true, false, false, false, false, true};
+    for (Entry how : {Entry::Typed, Entry::Editor, Entry::PasteCells}) {
+        for (size_t i = 0; i < std::size(cells); ++i) {
+            const Cell &c = cells[i];
+            for (const Typed &t : texts) {
+                if (!(wholeCell[i] ? t.whole : t.single)) continue;
+                if (how != Entry::Typed && how != Entry::Editor && t.text.contains(QLatin1Char('*'))) continue;
+                SCOPED_TRACE(testing::Message()
+                             << c.what << " " << static_cast<int>(how) << " " << t.text.left(12).toStdString());
+                GridForm *w = Show(c.window);
+                ASSERT_NE(w, nullptr);
+                Grid *g = w->grdEntry;
+                const QString before = g->TextMatrix(c.row, c.col);
+                svc.messages.clear();
+                Enter(w, how, c.row, c.col, t.text);
+                EXPECT_EQ(RangeMessages(), 1);
+                if (how == Entry::Editor) {
+                    EXPECT_TRUE(w->txtEdit->isVisible()) << "kept open for a correction";
+                    EXPECT_EQ(g->TextMatrix(c.row, c.col), before);
+                    w->txtEdit->setText(before);
+                    g->setFocus();
+                    QApplication::processEvents();
+                    EXPECT_FALSE(w->txtEdit->isVisible());
+                    continue;
+                }
+                EXPECT_EQ(g->TextMatrix(c.row, c.col), QString());
+                // What the cell shows is what is stored: as for a cell emptied by hand.
+                w->StoreGrid();
+                const double refused = c.stored();
+                g->setTextMatrix(c.row, c.col, QString());
+                w->StoreGrid();
+                EXPECT_EQ(refused, c.stored());
+                g->setTextMatrix(c.row, c.col, before);
+                w->StoreGrid();
+            }
+        }
+    }
+    // Paste Table: the pasted number beyond the range leaves its cell empty, the others are pasted.
+    GridForm *in = Show(IdIntensity);
+    svc.messages.clear();
+    Enter(in, Entry::PasteTable, 1, 1, QStringLiteral("1e40"));
+    ASSERT_EQ(RangeMessages(), 1);
+    EXPECT_EQ(svc.lastText(), QStringLiteral("Number out of range:  1e40    \r\n"
+                                             "A value is 0 or lies between 1.2E-38 and 3.4E+38 in size.    \r\n"
+                                             "The cell is left empty.    "));
+    EXPECT_EQ(in->grdEntry->TextMatrix(1, 1), QString());
+    EXPECT_EQ(d.Intensity(1, 1), -1.0f);
+    EXPECT_EQ(d.Intensity(1, 2), 5.0f);
+}
+} // namespace
