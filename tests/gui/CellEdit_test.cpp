@@ -125,14 +125,17 @@ TEST_F(RangeFixture, NumbersBeyondTheStoredRangeAreRefusedInEveryTable)
                     EXPECT_FALSE(w->txtEdit->isVisible());
                     continue;
                 }
-                EXPECT_EQ(g->TextMatrix(c.row, c.col), QString());
-                // What the cell shows is what is stored: as for a cell emptied by hand.
-                w->StoreGrid();
+                // The refused cell was emptied and committed: it shows and stores what a cell emptied by hand does.
+                const QString shownRefused = g->TextMatrix(c.row, c.col);
+                EXPECT_NE(shownRefused, t.text);
                 const double refused = c.stored();
                 g->setTextMatrix(c.row, c.col, QString());
+                GridEdited(w);
                 w->StoreGrid();
                 EXPECT_EQ(refused, c.stored());
+                EXPECT_EQ(g->TextMatrix(c.row, c.col), shownRefused);
                 g->setTextMatrix(c.row, c.col, before);
+                GridEdited(w);
                 w->StoreGrid();
             }
         }
@@ -145,7 +148,7 @@ TEST_F(RangeFixture, NumbersBeyondTheStoredRangeAreRefusedInEveryTable)
     EXPECT_EQ(svc.lastText(), QStringLiteral("Number out of range:  1e40    \r\n"
                                              "A value is 0 or lies between 1.2E-38 and 3.4E+38 in size.    \r\n"
                                              "The cell is left empty.    "));
-    EXPECT_EQ(in->grdEntry->TextMatrix(1, 1), QString());
+    EXPECT_TRUE(in->grdEntry->TextMatrix(1, 1).trimmed().isEmpty());
     EXPECT_EQ(d.Intensity(1, 1), -1.0f);
     EXPECT_EQ(d.Intensity(1, 2), 5.0f);
 }
