@@ -57,7 +57,14 @@ void SetColLabels(int16_t kind)
 {
     const DataSet &d = DS();
     if (kind < 1 || kind > 3) return;
-    const int16_t plain = d.MultiLineMode ? SymbolLineState : SymbolState;
+    // Lines are named with their line where one element has several lines: found from the element table itself,
+    // so that a table shows the same headers whichever calculation ran last.
+    bool multi = false;
+    for (int a = 1; a <= d.NumElem && !multi; ++a)
+        for (int b = a + 1; b <= d.NumElem && !multi; ++b)
+            multi =
+                d.ElemSym(a).trimmed() == d.ElemSym(b).trimmed() && d.LineName(a).trimmed() != d.LineName(b).trimmed();
+    const int16_t plain = multi ? SymbolLineState : SymbolState;
     MakeColLabels(kind, kind == 3 ? ResultStyle() : plain);
 }
 

@@ -704,11 +704,6 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
 TEST_P(WindowsModel, EveryOpenWindowFollowsTheDataSet)
 {
     const ModelKind &kind = GetParam();
-    // Known and open: with several chemical states the line headers of the Intensity and IMFP tables follow the
-    // multiline mode of whichever calculation ran last, so a table reloaded later can name its lines otherwise.
-    if (QString::fromLatin1(kind.name) == QLatin1String("HomogeneousChemicalStates") &&
-        !qEnvironmentVariableIsSet("KVL_MODEL_ALL"))
-        GTEST_SKIP() << "line headers follow the last calculation's multiline mode";
     const uint32_t seed = static_cast<uint32_t>(EnvNumber("KVL_MODEL_SEED", static_cast<int>(kind.seed)));
     const int steps = EnvNumber("KVL_MODEL_STEPS", 200);
     rng.seed(seed);

@@ -35,10 +35,17 @@ TEST_F(ColHeadersTest, InputTables)
     SetColLabels(1);
     EXPECT_EQ(DS().ElemHeader(1), QStringLiteral("Al ox"));
     EXPECT_EQ(DS().ElemHeader(2), QStringLiteral("Si"));
+    // A second line of one element names every line with its line, from the table itself: the flag a
+    // calculation leaves behind does not count.
     DS().MultiLineMode = true;
+    SetColLabels(1);
+    EXPECT_EQ(DS().ElemHeader(1), QStringLiteral("Al ox"));
+    Row(3, "Al", "2s", "");
+    DS().MultiLineMode = false;
     SetColLabels(2);
     EXPECT_EQ(DS().ElemHeader(1), QStringLiteral("Al2p3 ox"));
     EXPECT_EQ(DS().ElemHeader(2), QStringLiteral("Si2p"));
+    EXPECT_EQ(DS().ElemHeader(3), QStringLiteral("Al2s"));
 }
 
 TEST_F(ColHeadersTest, OxideFormulas)
