@@ -563,7 +563,9 @@ TEST_F(WizardStartUp, AutoWizardIsKeptInTheSettings)
         EXPECT_FALSE(w->isVisible());
         EXPECT_TRUE(m.toolsItem(ToolsItem::DataWizard)->isChecked());
         m.show();
-        QTest::qWait(20);
+        // It appears once the main window has been shown and painted: a slow build takes longer for that.
+        for (int i = 0; i < 200 && !w->isVisible(); ++i)
+            QTest::qWait(10);
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(w->chkAutoWiz->isChecked());
         w->chkAutoWiz->click();
