@@ -545,7 +545,8 @@ TEST_F(WizardStartUp, AtStartUpTheWizardFollowsTheMainWindowsFirstPaint)
     for (int i = 0; i < 50 && !WizardWindow(); ++i)
         QTest::qWait(10);
     ASSERT_NE(WizardWindow(), nullptr);
-    QTest::qWait(20);
+    for (int i = 0; i < 200 && !WizardWindow()->isVisible(); ++i)
+        QTest::qWait(10);
     EXPECT_TRUE(WizardWindow()->isVisible());
     EXPECT_TRUE(m.toolsItem(ToolsItem::DataWizard)->isChecked());
 }
