@@ -297,3 +297,20 @@ void InitData(DefaultsFrom from)
 
     Svc().refreshStatus();
 }
+
+void MarkCrossedLayers()
+{
+    DataSet &d = DS();
+    const bool tube = d.Settings(Set::Model) == ModNanotube;
+    for (int e = 1; e <= d.NumElem; ++e) {
+        bool present = d.LayerComp(0, e) != 0;
+        for (int j = d.NumLayers; j >= 1; --j) {
+            float &v = d.LayerComp(j, e);
+            if (v != 0) present = true;
+            if (v == 0 && present) v = -1;
+            if (v == 0 && d.MLRepeat > 1) v = -1;
+            if (v == 0 && tube) v = -1;
+        }
+        if (d.LayerComp(0, e) == 0 && tube) d.LayerComp(0, e) = -1;
+    }
+}

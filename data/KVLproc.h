@@ -17,3 +17,6 @@ Notices CheckIndexMax();
 // Photon energy in eV of an X-ray source code (list 1002; SetSingles(Single::OtherEnergy) for Other; 0 for an unknown
 // code).
 float ExcitationEnergy(int source);
+// Crossing markers of the structure model: an element absent from a layer whose photoelectrons cross it gets -1
+// in that layer's composition (0 stays for absent and not crossed).
+void MarkCrossedLayers();

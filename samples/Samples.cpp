@@ -354,6 +354,8 @@ bool SetModel(const SampleScenario &s, QString &why)
         for (size_t k = 0; k < m.comp.size(); ++k)
             d.LayerComp(jj, static_cast<int>(k) + 1) = m.comp[k];
     }
+    // As the Model window stores a model: a save after an edit there writes no markers the file lacked.
+    MarkCrossedLayers();
     ShowNotices(CalcLayerMolWeights());
     CalcLayerValElec();
     for (size_t j = 0; j < s.materials.size(); ++j) {

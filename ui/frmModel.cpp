@@ -3,6 +3,7 @@
 #include "ui/WindowState.h"
 
 #include "data/DataSet.h"
+#include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "engine/CheckMsg.h"
@@ -72,23 +73,6 @@ int16_t LinkCode(const QString &text)
     return 0;
 }
 
-// Crossing markers: an element absent from a layer whose photoelectrons cross it gets -1.
-void MarkCrossings()
-{
-    DataSet &d = DS();
-    const bool tube = d.Settings(Set::Model) == ModNanotube;
-    for (int e = 1; e <= d.NumElem; ++e) {
-        bool present = d.LayerComp(0, e) != 0;
-        for (int j = d.NumLayers; j >= 1; --j) {
-            float &v = d.LayerComp(j, e);
-            if (v != 0) present = true;
-            if (v == 0 && present) v = -1;
-            if (v == 0 && d.MLRepeat > 1) v = -1;
-            if (v == 0 && tube) v = -1;
-        }
-        if (d.LayerComp(0, e) == 0 && tube) d.LayerComp(0, e) = -1;
-    }
-}
 } // namespace
 
 int ModelCol(int j)
@@ -318,7 +302,7 @@ static void CopyModelTable()
     }
     for (int e = 1; e <= n; ++e)
         d.FitOmit(e) = g->TextMatrix(i + 5 + e, OmitCol).trimmed().isEmpty() ? 0 : 1;
-    MarkCrossings();
+    MarkCrossedLayers();
     d.ModelDefined = d.NumLayers > 0;
     d.ColsStale = true;
 }
