@@ -17,7 +17,7 @@ std::map<int, Shown> &Memory()
 } // namespace
 
 CheckMessagesOnce::CheckMessagesOnce(int channel, std::function<uint64_t()> key)
-    : inner_(Svc()), channel_(channel), key_(std::move(key))
+    : channel_(channel), key_(std::move(key))
 {
     Shown &s = Memory()[channel_];
     const uint64_t now = key_();
@@ -25,12 +25,10 @@ CheckMessagesOnce::CheckMessagesOnce(int channel, std::function<uint64_t()> key)
         s.key = now;
         s.texts.clear();
     }
-    InstallServices(this);
 }
 
 CheckMessagesOnce::~CheckMessagesOnce()
 {
-    InstallServices(&inner_);
     Memory()[channel_].key = key_();
 }
 
@@ -41,11 +39,6 @@ MsgAnswer CheckMessagesOnce::message(const QString &text, MsgIcon icon, MsgButto
     if (texts.contains(text)) return MsgAnswer::Ok;
     texts.insert(text);
     return inner_.message(text, icon, buttons, title);
-}
-
-MsgAnswer CheckMessagesOnce::messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton)
-{
-    return inner_.messageDefault(text, icon, buttons, defaultButton);
 }
 
 void ForgetShownMessages(int channel)

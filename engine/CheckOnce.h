@@ -6,29 +6,16 @@
 #include <cstdint>
 #include <functional>
 
-class CheckMessagesOnce final : public Services {
+class CheckMessagesOnce final : public ServicesLayer {
   public:
     // channel: the window's id; key: the state of the data the messages are found in (the serial of its last
     // change), taken before the calculation and again after it.
     CheckMessagesOnce(int channel, std::function<uint64_t()> key);
     ~CheckMessagesOnce() override;
-    CheckMessagesOnce(const CheckMessagesOnce &) = delete;
-    CheckMessagesOnce &operator=(const CheckMessagesOnce &) = delete;
 
     MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override;
-    MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton) override;
-    bool showsMessages() const override { return inner_.showsMessages(); }
-    void beep() override { inner_.beep(); }
-    void refreshStatus() override { inner_.refreshStatus(); }
-    void progress(int step) override { inner_.progress(step); }
-    void yield() override { inner_.yield(); }
-    std::optional<QString> askText(const QString &prompt, const QString &title, const QString &initial) override
-    {
-        return inner_.askText(prompt, title, initial);
-    }
 
   private:
-    Services &inner_;
     int channel_;
     std::function<uint64_t()> key_;
 };

@@ -99,11 +99,8 @@ class KeptCell {
 
 // The messages of a window reloaded while the user works in another: none is shown then (a box raised in the
 // background takes the keys the user types), and the window shows them when the user next activates it.
-class HeldMessages final : public Services {
+class HeldMessages final : public ServicesLayer {
   public:
-    HeldMessages() : inner_(Svc()) { InstallServices(this); }
-    ~HeldMessages() override { InstallServices(&inner_); }
-    Q_DISABLE_COPY(HeldMessages)
     bool held() const { return held_; }
 
     MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override
@@ -120,16 +117,8 @@ class HeldMessages final : public Services {
     }
     bool showsMessages() const override { return false; }
     void beep() override {}
-    void refreshStatus() override { inner_.refreshStatus(); }
-    void progress(int step) override { inner_.progress(step); }
-    void yield() override { inner_.yield(); }
-    std::optional<QString> askText(const QString &prompt, const QString &title, const QString &initial) override
-    {
-        return inner_.askText(prompt, title, initial);
-    }
 
   private:
-    Services &inner_;
     bool held_ = false;
 };
 

@@ -39,21 +39,9 @@ constexpr int HelpContext = 3100;
 enum PopupTopic { TopicTable = 3101, TopicExperiment = 3102, TopicOK = 3103, TopicCancel = 3104, TopicAutofit = 3105 };
 
 // While a fit runs its progress goes to the window's bar as well as to the services it came through.
-class ProgressToBar final : public Services {
+class ProgressToBar final : public ServicesLayer {
   public:
-    ProgressToBar(Services &inner, QProgressBar *bar) : inner_(inner), bar_(bar) { InstallServices(this); }
-    ~ProgressToBar() override { InstallServices(&inner_); }
-    MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override
-    {
-        return inner_.message(text, icon, buttons, title);
-    }
-    MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton) override
-    {
-        return inner_.messageDefault(text, icon, buttons, defaultButton);
-    }
-    bool showsMessages() const override { return inner_.showsMessages(); }
-    void beep() override { inner_.beep(); }
-    void refreshStatus() override { inner_.refreshStatus(); }
+    explicit ProgressToBar(QProgressBar *bar) : bar_(bar) {}
     // step: percent of the seven stages of the fit, -1 when it ends.
     void progress(int step) override
     {
@@ -65,14 +53,8 @@ class ProgressToBar final : public Services {
         }
         inner_.progress(step);
     }
-    void yield() override { inner_.yield(); }
-    std::optional<QString> askText(const QString &prompt, const QString &title, const QString &initial) override
-    {
-        return inner_.askText(prompt, title, initial);
-    }
 
   private:
-    Services &inner_;
     QProgressBar *bar_;
 };
 
@@ -580,7 +562,7 @@ void frmCalculation::Autofit()
     SetRunning(true);
     Reported<bool> fit;
     {
-        ProgressToBar bar(Svc(), pgbIter);
+        ProgressToBar bar(pgbIter);
         fit = RunAutofit(calc_);
     }
     pgbIter->hide();

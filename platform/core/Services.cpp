@@ -38,3 +38,13 @@ void InstallServices(Services *services)
 {
     installed = services ? services : &silent;
 }
+
+ServicesLayer::ServicesLayer() : inner_(Svc())
+{
+    InstallServices(this);
+}
+
+ServicesLayer::~ServicesLayer()
+{
+    InstallServices(&inner_);
+}

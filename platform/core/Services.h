@@ -36,6 +36,37 @@ class Services {
     virtual std::optional<QString> askText(const QString &prompt, const QString &title, const QString &initial) = 0;
 };
 
+// Services installed over the ones in force for as long as the layer lives; every call it does not override goes
+// on to the services below it.
+class ServicesLayer : public Services {
+  public:
+    ServicesLayer();
+    ~ServicesLayer() override;
+    ServicesLayer(const ServicesLayer &) = delete;
+    ServicesLayer &operator=(const ServicesLayer &) = delete;
+
+    MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override
+    {
+        return inner_.message(text, icon, buttons, title);
+    }
+    MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton) override
+    {
+        return inner_.messageDefault(text, icon, buttons, defaultButton);
+    }
+    bool showsMessages() const override { return inner_.showsMessages(); }
+    void beep() override { inner_.beep(); }
+    void refreshStatus() override { inner_.refreshStatus(); }
+    void progress(int step) override { inner_.progress(step); }
+    void yield() override { inner_.yield(); }
+    std::optional<QString> askText(const QString &prompt, const QString &title, const QString &initial) override
+    {
+        return inner_.askText(prompt, title, initial);
+    }
+
+  protected:
+    Services &inner_;
+};
+
 // Installed once at start-up (or by a test). Without an installation a silent default answers OK to everything.
 Services &Svc();
 void InstallServices(Services *services);

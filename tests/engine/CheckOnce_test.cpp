@@ -37,20 +37,10 @@ TEST(CheckOnce, PlainMessagesOncePerDataStateQuestionsAlways)
 // the window is next loaded in front.
 TEST(CheckOnce, HeldMessagesAreNotCountedAsShown)
 {
-    class Holding final : public Services {
+    class Holding final : public ServicesLayer {
       public:
-        explicit Holding(Services &inner) : inner_(inner) { InstallServices(this); }
-        ~Holding() override { InstallServices(&inner_); }
         MsgAnswer message(const QString &, MsgIcon, MsgButtons, const QString &) override { return MsgAnswer::Ok; }
         bool showsMessages() const override { return false; }
-        void beep() override {}
-        void refreshStatus() override {}
-        void progress(int) override {}
-        void yield() override {}
-        std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
-
-      private:
-        Services &inner_;
     };
     ScriptedServices svc;
     InitData();
@@ -60,7 +50,7 @@ TEST(CheckOnce, HeldMessagesAreNotCountedAsShown)
         Svc().message(QStringLiteral("Results error(s):"), MsgIcon::Exclamation);
     };
     {
-        Holding hold(Svc());
+        Holding hold;
         run();
     }
     EXPECT_TRUE(svc.messages.empty());
