@@ -12,9 +12,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 const QString HeaderText = QStringLiteral("XPS Kavrel Transmission");
@@ -100,15 +100,44 @@ void ConfirmFound(QString &path, const Located &at, bool quiet)
     }
 }
 
+// Who the file is: its device and inode, size, modification time and change time. The change time is set by the
+// system at every write, rename or change of the inode, and no tool can set it back: a file replaced by one of the
+// same size and modification time (cp -p, tar -x, a link moved to another file) still tells.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const FileIdentity &o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+// The identity of the file a path leads to (through links); false when it cannot be read.
+bool IdentityOf(const QString &path, FileIdentity &id)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modified = st.st_mtim;
+    id.changed = st.st_ctim;
+    return true;
+}
+
 // The function of the file last read, with the file's identity when it was read: a recomputation reuses it
-// while the file keeps its path, size and modification time. File times advance in ticks, so a file written again
-// within the tick of its last write keeps its time: while its time is that recent, its bytes are compared as well.
+// while the file keeps its identity. File times advance in ticks, so a file written again within the tick of its
+// last write keeps its times: while its change time is that recent, its bytes are compared as well.
 struct CachedFunction {
     bool valid = false;
     QString path;
-    qint64 size = 0;
-    std::filesystem::file_time_type modified{};
-    bool recent = true; // the time was too close to the read to tell two writes apart
+    FileIdentity identity;
+    bool recent = true; // the change time was too close to the read to tell two writes apart
     QByteArray bytes;
     TransFunction fn;
     uint64_t savedSerial = 0; // the last change of the file's contents (a save through the program) before the read
@@ -117,24 +146,15 @@ struct CachedFunction {
 // one that keeps whole seconds only, in steps of up to two (FAT). A time with a fraction tells the first kind.
 constexpr std::chrono::milliseconds FineTick{50}, CoarseTick{2000};
 
-// Whether a later write could still leave the file with this time: the time lies within a tick of now. For the
-// fine kind the bytes are compared only in the first milliseconds after a write, not in every recomputation of
-// the next two seconds.
-bool RecentTime(std::filesystem::file_time_type modified)
+// Whether a later write could still leave the file with this change time: the time lies within a tick of now.
+// For the fine kind the bytes are compared only in the first milliseconds after a write, not in every
+// recomputation of the next two seconds.
+bool RecentTime(const timespec &t)
 {
-    const auto sinceEpoch = modified.time_since_epoch();
-    const bool fractions = sinceEpoch % std::chrono::seconds(1) != decltype(sinceEpoch)::zero();
-    return std::filesystem::file_time_type::clock::now() - modified < (fractions ? FineTick : CoarseTick);
-}
-
-// The file's modification time, read without a conversion to local time (which costs more than the stat);
-// a time that cannot be read counts as just now, so that the bytes are compared.
-std::filesystem::file_time_type ModifiedTime(const QString &path)
-{
-    std::error_code error;
-    const auto t =
-        std::filesystem::last_write_time(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-    return error ? std::filesystem::file_time_type::clock::now() : t;
+    using namespace std::chrono;
+    const auto at =
+        system_clock::time_point(duration_cast<system_clock::duration>(seconds(t.tv_sec) + nanoseconds(t.tv_nsec)));
+    return system_clock::now() - at < (t.tv_nsec != 0 ? FineTick : CoarseTick);
 }
 
 CachedFunction &Cache()
@@ -386,9 +406,10 @@ Notices LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransF
     }
     CachedFunction &cache = Cache();
     const QString full = at.info.absoluteFilePath();
-    const std::filesystem::file_time_type modified = ModifiedTime(full);
-    const bool sameFile = cache.valid && cache.path == full && cache.size == at.info.size() &&
-                          cache.modified == modified &&
+    FileIdentity identity;
+    // An identity that cannot be read counts as just changed, so that the file is read.
+    const bool known = IdentityOf(full, identity);
+    const bool sameFile = known && cache.valid && cache.path == full && cache.identity == identity &&
                           // A save through the program is read again even where it keeps the file's size and time.
                           cache.savedSerial == LastChange(ChTransFile);
     TransFile file;
@@ -400,7 +421,7 @@ Notices LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransF
         }
     }
     if (sameFile && (!cache.recent || file.bytes_ == cache.bytes)) {
-        cache.recent = cache.recent && RecentTime(modified);
+        cache.recent = cache.recent && RecentTime(identity.changed);
         ConfirmFound(path, at, quiet);
         fn = cache.fn;
         status = fn.status;
@@ -424,10 +445,9 @@ Notices LoadTransFunction(QString &path, int16_t &status, int16_t &ftype, TransF
     cache.valid = fn.status != TransNotOpened;
     if (cache.valid) {
         cache.path = full;
-        cache.size = at.info.size();
-        cache.modified = modified;
+        cache.identity = identity;
         cache.savedSerial = LastChange(ChTransFile);
-        cache.recent = RecentTime(modified);
+        cache.recent = !known || RecentTime(identity.changed);
         cache.bytes = cache.recent ? bytes : QByteArray();
         cache.fn = fn;
     }

@@ -7,11 +7,12 @@
 #include "support/QStringPrint.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
-#include <QDateTime>
 #include <QFile>
+#include <QThread>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 namespace {
 class TransCalcTest : public ::testing::Test {
@@ -284,64 +285,69 @@ TEST_F(TransCalcTest, TheFunctionIsReadAgainOnlyWhenTheFileChanges)
     File({"POL 1", "0, 2, 0.001", "2000, 1, 0.001"}); // same size, at once
     Run(2, 4, path);
     EXPECT_NEAR_REL(trans(1), 2.7, 1e-6);
-
-    // A file time well in the past: from now on the time tells the changes.
-    const QDateTime past = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    auto setTime = [&] {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(past, QFileDevice::FileModificationTime));
-    };
-    setTime();
-    Run(2, 4, path);
-    EXPECT_NEAR_REL(trans(1), 2.7, 1e-6);
-    File({"POL 1", "0, 3, 0.001", "2000, 1, 0.001"});
-    setTime();
-    Run(2, 4, path);
-    EXPECT_NEAR_REL(trans(1), 2.7, 1e-6) << "same path, size and time: the kept function";
     DataChanged(ChTransFile); // saved through the Parameters dialog
     Run(2, 4, path);
-    EXPECT_NEAR_REL(trans(1), 3.7, 1e-6);
+    EXPECT_NEAR_REL(trans(1), 2.7, 1e-6);
     EXPECT_TRUE(svc.messages.empty());
 }
 
-// A file time with a fraction of a second comes from a file system whose times advance in milliseconds: once its
-// write is a tick past, the time alone tells a change, and the kept function is used without reading the file. A
-// time of whole seconds may come from one that advances in seconds: there the bytes are compared for two seconds.
-TEST_F(TransCalcTest, TheFileTimeTellsAChangeOnceItsTickIsPast)
+// A file replaced by another of the same size and modification time is read again, however it was replaced:
+// copied over with its time kept (cp -p), unpacked in place (tar -x: a new file renamed over the old), or reached
+// through a link moved to another file. The change time tells, also once the tick of the write is long past.
+TEST_F(TransCalcTest, AFileReplacedWithItsSizeAndTimeKeptIsReadAgain)
 {
     namespace fs = std::filesystem;
-    using namespace std::chrono_literals;
     Kinetic({700});
-    const QString path = File({"POL 1", "0, 1.0, 0.001", "2000, 1, 0.001"});
-    const fs::path file(QFile::encodeName(path).toStdString());
-    auto write = [&](const char *c0, fs::file_time_type time) {
-        File({"POL 1", QStringLiteral("0, %1, 0.001").arg(QLatin1String(c0)), "2000, 1, 0.001"});
-        fs::last_write_time(file, time);
+    const fs::file_time_type past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto write = [&](const QString &name, const char *c0) {
+        const QString p = dir.filePath(name);
+        EXPECT_TRUE(WriteFile(
+            p,
+            (QStringList{"POL 1", QStringLiteral("0, %1, 0.001").arg(QLatin1String(c0)), "2000, 1, 0.001"}.join(CrLf) +
+             CrLf)
+                .toLatin1()));
+        fs::last_write_time(fs::path(QFile::encodeName(p).toStdString()), past);
+        return p;
     };
-    // Between 0.75 and 1.75 s ago, a quarter past a second.
-    const fs::file_time_type fine = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) - 750ms;
-    write("1.0", fine);
-    if (fs::last_write_time(file) != fine) GTEST_SKIP() << "the temporary folder keeps no fractions of a second";
-    Run(1, 4, path);
-    EXPECT_NEAR_REL(trans(1), 1.7, 1e-6);
-    write("2.0", fine);
-    Run(1, 4, path);
-    EXPECT_NEAR_REL(trans(1), 1.7, 1e-6) << "same size and time: the kept function, the file not read";
-    write("3.00", fine);
-    Run(1, 4, path);
-    EXPECT_NEAR_REL(trans(1), 3.7, 1e-6) << "another size";
-    write("4.00", fine + 1ms);
-    Run(1, 4, path);
-    EXPECT_NEAR_REL(trans(1), 4.7, 1e-6) << "another time";
-
-    // Whole seconds, less than two ago: a rewrite of the same size in that second shows.
-    const fs::file_time_type coarse = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
-    write("5.00", coarse);
-    Run(1, 4, path);
-    EXPECT_NEAR_REL(trans(1), 5.7, 1e-6);
-    write("6.00", coarse);
-    Run(1, 4, path);
-    EXPECT_NEAR_REL(trans(1), 6.7, 1e-6);
+    struct Case {
+        const char *how;
+        std::function<QString(const char *)> replace; // writes the new contents, gives the path to read
+    };
+    const QString target = dir.filePath(QStringLiteral("used.ktr"));
+    const QString link = dir.filePath(QStringLiteral("link.ktr"));
+    const Case cases[] = {
+        {"copied over, time kept", [&](const char *c0) { return write(QStringLiteral("used.ktr"), c0); }},
+        {"a new file renamed over it, time kept",
+         [&](const char *c0) {
+             const QString fresh = write(QStringLiteral("fresh.ktr"), c0);
+             fs::rename(QFile::encodeName(fresh).toStdString(), QFile::encodeName(target).toStdString());
+             return target;
+         }},
+        {"a link moved to another file",
+         [&](const char *c0) {
+             static int n = 0;
+             const QString other = write(QStringLiteral("other%1.ktr").arg(++n), c0);
+             QFile::remove(link);
+             EXPECT_TRUE(QFile::link(other, link));
+             return link;
+         }},
+    };
+    const char *before[] = {"1.0", "2.0", "3.0"}, *after[] = {"4.0", "5.0", "6.0"};
+    int i = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        QString path = c.replace(before[i]);
+        Run(1, 4, path);
+        const float old = trans(1);
+        EXPECT_NEAR_REL(old, std::atof(before[i]) + 0.7, 1e-6);
+        // Well past the tick of the write: from now on the file's identity alone tells a change.
+        QThread::msleep(60);
+        Run(1, 4, path);
+        EXPECT_EQ(trans(1), old) << "unchanged: the kept function";
+        path = c.replace(after[i]);
+        Run(1, 4, path);
+        EXPECT_NEAR_REL(trans(1), std::atof(after[i]) + 0.7, 1e-6);
+        ++i;
+    }
     EXPECT_TRUE(svc.messages.empty());
 }
