@@ -438,9 +438,9 @@ void frmCalculation::grid_DblClick()
     const int k = MouseRow;
     if (k < FirstElemRow || k > LastElemRow) return;
     if (MouseCol == NameCol) {
-        if (d.Result(d.SelExp, k) > 0 && d.BaseElem != k) {
-            d.BaseElem = static_cast<int16_t>(k);
+        if (SelectBasis(static_cast<int16_t>(k))) {
             Refill();
+            UpperWindows().compareChart(false); // the chart's ratios on the new basis too
         }
         Refocus = false;
     } else if (MouseCol == 0) {
