@@ -623,6 +623,7 @@ void frmCalculation::Unload()
     // Cancel puts the unsaved mark back to what it was unless thicknesses or omit marks were stored.
     d.Modified = calc_.ThickChanged || OldModified || omitChanged;
     Windows::Closed(this);
-    // The chart leaves its measured-against-calculated view, whatever was stored.
+    // The chart leaves its measured-against-calculated view and the drawing its trial, whatever was stored.
     Windows::Refresh(IdChart, false);
+    Windows::Refresh(IdModelDraw, false);
 }
