@@ -219,10 +219,10 @@ bool SelectBasis(int16_t Line)
     if (Line < 1 || Line > d.NumElem || Line == d.BaseElem || !(d.Result(d.SelExp, Line) > 0)) return false;
     ModelState &m = ModelWorkState();
     const int n = d.NumElem;
-    // An empty column of the history (no trial yet) has neither a ratio nor a Q sum; a computed trial has its Q sum
-    // of squares, which holds at least the basis' own 1.
+    // An older column of the history without a trial yet has neither a ratio nor a Q sum; a computed trial has its
+    // Q sum of squares, which holds at least the basis' own 1.
     std::array<bool, 4> held{};
-    for (int t = 1; t <= 3; ++t) {
+    for (int t = 2; t <= 3; ++t) {
         held[static_cast<size_t>(t)] = m.HistQ(t) != 0;
         for (int k = 1; k <= n; ++k)
             held[static_cast<size_t>(t)] = held[static_cast<size_t>(t)] || m.HistRatio(t, k) != 0;
