@@ -83,6 +83,14 @@ bool ReadEntry(const QString &text, double &into, RangeRefusal *beyond = nullptr
     return true;
 }
 
+// Measured ratio of line k to the basis in SelExp, in single precision; 0 where either has no value.
+float MeasuredRatio(int k)
+{
+    const DataSet &d = DS();
+    const float a = d.Result(d.SelExp, k), b = d.Result(d.SelExp, d.BaseElem);
+    return a > 0 && b > 0 ? a / b : 0.0f;
+}
+
 Notices StoreHistory()
 {
     Notices notices;
@@ -178,14 +186,12 @@ Notices ShowResults(CalcCells &Cells)
     Notices notices;
     DataSet &d = DS();
     ModelState &m = ModelWorkState();
-    const int x = d.SelExp;
     const int n = d.NumElem;
     ClearFpFaults();
     int16_t fault = 0;
     m.HistQ(1) = 0;
     for (int k = 1; k <= n; ++k) {
-        const float a = d.Result(x, k), b = d.Result(x, d.BaseElem);
-        const float meas = a > 0 && b > 0 ? a / b : 0.0f;
+        const float meas = MeasuredRatio(k);
         const double diff = m.HistRatio(1, k) - meas;
         m.HistQ(1) += diff * diff;
         const float dev = meas > 0 ? static_cast<float>(diff / meas * 100) : -100.0f;
@@ -205,6 +211,39 @@ Notices ShowResults(CalcCells &Cells)
     }
     ClearFpFaults();
     return notices;
+}
+
+bool SelectBasis(int16_t Line)
+{
+    DataSet &d = DS();
+    if (Line < 1 || Line > d.NumElem || Line == d.BaseElem || !(d.Result(d.SelExp, Line) > 0)) return false;
+    ModelState &m = ModelWorkState();
+    const int n = d.NumElem;
+    // An older column of the history without a trial yet has neither a ratio nor a Q sum; a computed trial has its
+    // Q sum of squares, which holds at least the basis' own 1.
+    std::array<bool, 4> held{};
+    for (int t = 2; t <= 3; ++t) {
+        held[static_cast<size_t>(t)] = m.HistQ(t) != 0;
+        for (int k = 1; k <= n; ++k)
+            held[static_cast<size_t>(t)] = held[static_cast<size_t>(t)] || m.HistRatio(t, k) != 0;
+    }
+    // Every ratio was taken on the old basis: over the new basis' own ratio it is the ratio on the new one.
+    for (int t = 1; t <= 3; ++t) {
+        const double base = m.HistRatio(t, Line);
+        for (int k = 1; k <= n; ++k)
+            m.HistRatio(t, k) = base > 0 ? m.HistRatio(t, k) / base : 0.0;
+    }
+    d.BaseElem = Line;
+    for (int t = 2; t <= 3; ++t) {
+        if (!held[static_cast<size_t>(t)]) continue;
+        double q = 0;
+        for (int k = 1; k <= n; ++k) {
+            const double diff = m.HistRatio(t, k) - MeasuredRatio(k);
+            q += diff * diff;
+        }
+        m.HistQ(t) = q;
+    }
+    return true;
 }
 
 Reported<TrialOutcome> RunTrial(LayerCalcState &Calc, const TrialEntries &Entries)

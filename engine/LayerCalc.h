@@ -46,6 +46,10 @@ struct CalcCells {
 // Computes the Q sum of the newest trial into HistQ(1) and formats every computed cell. An arithmetic fault
 // is told and the cells computed so far are kept.
 Notices ShowResults(CalcCells &Cells);
+// A line with a measured value in SelExp becomes the basis of the ratios. The trials of the history are put on
+// the same basis as the measured ratios, their Q sums with them (the newest one ShowResults computes); a trial in
+// which the line has no model intensity keeps no ratio. False when the line cannot be the basis or already is.
+bool SelectBasis(int16_t Line);
 
 // Entry texts of a trial by layer 1..NumLayers and the coverage; an empty text keeps the current value.
 struct TrialEntries {

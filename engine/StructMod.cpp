@@ -243,6 +243,14 @@ CalcError StoreCalcHistory()
     return err;
 }
 
+void EmptyOxideLayerThick()
+{
+    DataSet &d = DS();
+    d.NumElemCalc = d.NumElem;
+    for (int x = 1; x <= d.NumExper; ++x)
+        d.Result(x, 1) = -1;
+}
+
 CalcError OxideLayerThick()
 {
     DataSet &d = DS();
@@ -250,9 +258,7 @@ CalcError OxideLayerThick()
     const int me = m.MeIdx;
     const int ox = m.OxIdx;
     CalcError err;
-    d.NumElemCalc = d.NumElem;
-    for (int x = 1; x <= d.NumExper; ++x)
-        d.Result(x, 1) = -1;
+    EmptyOxideLayerThick();
     if (me < 1 || me > MaxElem || ox < 1 || ox > MaxElem) return err; // lines not marked: nothing computable
 
     ClearFpFaults();

@@ -72,6 +72,8 @@ double TiltDegrees(int16_t x);
 // ratio is stored as 0); number 0 otherwise.
 CalcError StoreCalcHistory();
 
+// No oxide thickness in any experiment (Result(x, 1) = -1): the results of a model the checks refuse.
+void EmptyOxideLayerThick();
 // Oxide thickness per experiment into Result(x, 1); -1 = not computable. Needs MeIdx and OxIdx of a clean
 // CheckModel. Returns the first arithmetic fault (that experiment gets -1); number 0 otherwise.
 CalcError OxideLayerThick();

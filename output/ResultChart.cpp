@@ -157,6 +157,16 @@ void PlotSingle(ChartData &c, const DataSet &d, const Values &values, int n)
     c.yTitle = YTitle(d);
 }
 
+// Whether the columns hold a value in any experiment row, shown or omitted. Results without any (a model the
+// checks refuse, every row faulted) are no result: the chart shows none rather than empty axes.
+bool AnyValue(const Values &values, int nCols, int nRows)
+{
+    for (int i = 1; i <= nCols && i <= MaxElem; ++i)
+        for (int x = 1; x <= nRows; ++x)
+            if (!EmptyValue(values(x, i))) return true;
+    return false;
+}
+
 } // namespace
 
 QString UnitTitle(const QString &title)
@@ -181,17 +191,18 @@ bool BuildResultChart(ChartData &c)
     const Values result = [&d](int x, int k) { return d.Result(x, k); };
     const Values thick = [&d](int x, int j) { return j <= MaxLayers ? d.ThickRes(x, j) : -1.0f; };
     const int model = ModelCodeOf(d);
+    // The oxide thickness is result column 1; the other structure models plot their layers.
+    const Values &values = model == ModHomogen || model == ModOxide ? result : thick;
+    const int columns = model == ModHomogen ? d.NumElemCalc : model == ModOxide ? 1 : d.NumLayers;
     if (d.NumExper >= 2) {
-        if (model == ModHomogen) return PlotSeries(c, d, result, d.NumElemCalc, d.NumExper);
-        if (model == ModOxide) return PlotSeries(c, d, result, 1, d.NumExper);
-        return PlotSeries(c, d, thick, d.NumLayers, d.NumExper);
+        if (!AnyValue(values, columns, d.NumExper)) {
+            c.SetType(0);
+            return false;
+        }
+        return PlotSeries(c, d, values, columns, d.NumExper);
     }
-    if (model == ModHomogen) {
-        PlotSingle(c, d, result, d.NumElemCalc);
-        return true;
-    }
-    if (model != ModOxide && d.NumLayers > 1) {
-        PlotSingle(c, d, thick, d.NumLayers);
+    if ((model == ModHomogen || (model != ModOxide && d.NumLayers > 1)) && AnyValue(values, columns, 1)) {
+        PlotSingle(c, d, values, columns);
         return true;
     }
     c.SetType(0);

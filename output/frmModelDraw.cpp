@@ -28,15 +28,28 @@ namespace {
 QPointer<QMenu> popup;
 std::array<QAction *, 4> popupItems{};
 
-// The inputs of a drawing: the selected row, the current trial and the window's switches.
+// The inputs of a drawing: the selected row, its thicknesses and the window's switches. While the Layer
+// Calculation is open they are its current trial; otherwise the results stored for the row (row 1 of an
+// angle-dependent set), so that a cancelled trial leaves the picture and every later change of the results shows.
 DrawModelInput Input(const frmModelDraw &w)
 {
+    const DataSet &d = DS();
+    const ModelState &m = ModelWorkState();
     DrawModelInput in;
-    in.selExp = DS().SelExp;
-    for (int j = 1; j <= MaxLayers; ++j)
-        in.layerThick[size_t(j)] = ModelWorkState().LayerThick(j);
-    in.coverage = ModelWorkState().Coverage;
-    in.oxIdx = ModelWorkState().OxIdx;
+    in.selExp = d.SelExp;
+    if (Windows::IsOpen(IdCalculation)) {
+        for (int j = 1; j <= MaxLayers; ++j)
+            in.layerThick[size_t(j)] = m.LayerThick(j);
+        in.coverage = m.Coverage;
+    } else {
+        const int row = d.AngleDep || d.SelExp < 1 || d.SelExp > MaxExp ? 1 : d.SelExp;
+        for (int j = 1; j <= MaxLayers; ++j) {
+            const float v = d.ThickRes(row, j);
+            in.layerThick[size_t(j)] = v == -1 ? 0.0 : double(v); // no result draws as 0
+        }
+        in.coverage = d.CoverRes(row);
+    }
+    in.oxIdx = m.OxIdx;
     in.colours = w.Colours;
     in.legend = w.Legend;
     return in;

@@ -438,9 +438,9 @@ void frmCalculation::grid_DblClick()
     const int k = MouseRow;
     if (k < FirstElemRow || k > LastElemRow) return;
     if (MouseCol == NameCol) {
-        if (d.Result(d.SelExp, k) > 0 && d.BaseElem != k) {
-            d.BaseElem = static_cast<int16_t>(k);
+        if (SelectBasis(static_cast<int16_t>(k))) {
             Refill();
+            UpperWindows().compareChart(false); // the chart's ratios on the new basis too
         }
         Refocus = false;
     } else if (MouseCol == 0) {
@@ -623,6 +623,7 @@ void frmCalculation::Unload()
     // Cancel puts the unsaved mark back to what it was unless thicknesses or omit marks were stored.
     d.Modified = calc_.ThickChanged || OldModified || omitChanged;
     Windows::Closed(this);
-    // The chart leaves its measured-against-calculated view, whatever was stored.
+    // The chart leaves its measured-against-calculated view and the drawing its trial, whatever was stored.
     Windows::Refresh(IdChart, false);
+    Windows::Refresh(IdModelDraw, false);
 }

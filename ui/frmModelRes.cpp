@@ -174,7 +174,11 @@ void LoadModelResTable()
         CheckModel(flags, msg);
         ModelWorkState().ModelErr = flags;
         ShowCheckMessages(flags, msg, MsgButtons::Ok);
-        if (flags >= 2) return;
+        if (flags >= 2) {
+            // A refused model has no thickness: what was computed before must not stay in the chart and drawing.
+            EmptyOxideLayerThick();
+            return;
+        }
         if (const CalcError err = OxideLayerThick()) CalcErrorMsg(err);
         PutMatrix(w, d.Result, 1, d.NumExper, C + 1, 2, PatThick);
         return;

@@ -237,6 +237,25 @@ TEST_F(CalcFixture, OmitRefusedWhenTheSystemWouldBeIllDefined)
     EXPECT_FALSE(DS().Modified);
 }
 
+// A basis chosen after a trial at the measurement's truth still shows it as one: the calculated ratios move to
+// the new basis with the measured ones.
+TEST_F(CalcFixture, BasisChosenAfterATrialKeepsItsFit)
+{
+    Grid *g = open(2);
+    trial({"0.8", "1.5"});
+    ASSERT_EQ(cell(4, 4), QStringLiteral("0.0000"));
+    DblClick(g, 2, 1);
+    ASSERT_EQ(DS().BaseElem, 2);
+    EXPECT_EQ(cell(2, 2), QStringLiteral("1.000"));
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(cell(k, 4), cell(k, 2)) << k;
+        EXPECT_TRUE(cell(k, 3) == QStringLiteral("0.00") || cell(k, 3) == QStringLiteral("-0.00"))
+            << cell(k, 3).toStdString();
+    }
+    EXPECT_EQ(cell(4, 4), QStringLiteral("0.0000"));
+    w->cmdCalc[1]->click();
+}
+
 TEST_F(CalcFixture, StoringRules)
 {
     DataSet &d = DS();

@@ -118,6 +118,40 @@ TEST_F(ResultChartTest, EmptyValuesAreGapsWhileZeroAndNegativeResultsStayJustAbo
     }
 }
 
+// Results without a value in any experiment row (every one empty) show no chart, for every kind of chart; one value
+// anywhere, also in an omitted row, keeps the chart.
+TEST_F(ResultChartTest, ResultsWithoutAnyValueShowNoChart)
+{
+    const struct {
+        const char *name;
+        int16_t model, experiments;
+    } cases[] = {{"homogeneous series", ModHomogen, 5},
+                 {"homogeneous, one experiment", ModHomogen, 1},
+                 {"oxide series", ModOxide, 5},
+                 {"layer series", ModPlane, 5},
+                 {"layers, one experiment", ModPlane, 1}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        DataSet &d = DS();
+        d.Settings(Set::Model) = k.model;
+        d.NumExper = k.experiments;
+        d.NumLayers = 2;
+        for (int x = 1; x <= 5; ++x)
+            for (int i = 1; i <= 3; ++i)
+                d.Result(x, i) = d.ThickRes(x, i) = -1.0f;
+        c.SetType(6);
+        EXPECT_FALSE(BuildResultChart(c));
+        EXPECT_EQ(c.Type(), ChartType::None);
+
+        float &one = k.model == ModPlane ? d.ThickRes(1, 2) : d.Result(1, 1);
+        one = 1.5f;
+        d.ExpOmit(1) = k.experiments > 1;
+        EXPECT_TRUE(BuildResultChart(c));
+        EXPECT_NE(c.Type(), ChartType::None);
+        d.ExpOmit(1) = false;
+    }
+}
+
 TEST_F(ResultChartTest, LayersStoredForTheFirstExperimentOnlyAreOnePointEach)
 {
     // An angle-dependent set keeps its thicknesses in row 1; the other rows hold the empty marker.

@@ -1,0 +1,178 @@
+// The Chart and the Model Layout show the results as the data set holds them, tried as a user does with every
+// window open: after a Layer Calculation is cancelled, after the results become empty, and after every later change.
+#include "data/SystemProc.h"
+#include "support/QStringPrint.h"
+#include "support/gui/UserSession.h"
+#include "ui/frmCalculation.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ResultWindows : UserSession {
+    // Opens a copy of one of the program's examples: the examples themselves are never written.
+    void OpenCopyOf(const QString &example)
+    {
+        ForgetPending();
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No); // the save question of the data set before
+        const QString copy = Path(example);
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("/Samples/") + example, copy));
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        OpenFile(copy);
+    }
+    void ViewEveryWindow()
+    {
+        for (int item : {ViewItem::Elements, ViewItem::Intensity, ViewItem::IMFPs, ViewItem::Model, ViewItem::Results,
+                         ViewItem::Chart, ViewItem::ModelLayout})
+            View(item);
+    }
+    // View / <item> twice: the window closed, then opened afresh.
+    void Reopen(int item)
+    {
+        View(item);
+        Choose("View", main->viewItem(item));
+        ASSERT_EQ(ViewWindow(item), nullptr);
+        View(item);
+    }
+    // The drawing as it stands: caption, the drawn height of each layer and the share of the oxide band.
+    static QStringList Drawn()
+    {
+        const frmModelDraw *w = ModelDrawWindow();
+        if (!w) return {};
+        QStringList t{w->windowTitle()};
+        for (int j = 1; j <= MaxLayers; ++j)
+            t << QString::number(w->State.LayH[size_t(j)]);
+        t << QString::number(w->State.BandFrac);
+        return t;
+    }
+    QStringList ReopenedDrawing()
+    {
+        Reopen(ViewItem::ModelLayout);
+        return Drawn();
+    }
+    // The chart's type code (0 none, 6 the series chart); -1 without a chart window.
+    static int ChartTypeShown()
+    {
+        const frmChart *c = ChartWindow();
+        return c ? int(c->graChart->data.Type()) : -1;
+    }
+    void ClickChart()
+    {
+        frmChart *c = ChartWindow();
+        Activate(c);
+        QTest::mouseClick(c->graChart, Qt::LeftButton, {}, c->graChart->rect().center());
+        Settle();
+    }
+};
+
+// The grid row whose cell in column 0 or 1 reads text, -1 when none does.
+int RowOf(const GridForm *w, const QString &text)
+{
+    const Grid *g = w->grdEntry;
+    for (int r = 0; r < g->Rows(); ++r)
+        if (g->TextMatrix(r, 0).trimmed() == text || g->TextMatrix(r, 1).trimmed() == text) return r;
+    return -1;
+}
+
+// The grid column whose cell in this row reads text, -1 when none does.
+int ColumnOf(const GridForm *w, int row, const QString &text)
+{
+    const Grid *g = w->grdEntry;
+    for (int c = 0; c < g->Cols(); ++c)
+        if (g->TextMatrix(row, c).trimmed() == text) return c;
+    return -1;
+}
+
+// A trial typed in the Layer Calculation and cancelled: the drawing showed the trial while the window was open and
+// shows the stored thicknesses again after Cancel and after a Model edit; the thicknesses cleared afterwards show
+// at once as well.
+TEST_F(ResultWindows, DrawingLeavesACancelledTrialAndFollowsTheStoredThicknesses)
+{
+    OpenCopyOf(QStringLiteral("HfO2 gate stack, Plane layers.kvd"));
+    ViewEveryWindow();
+    ASSERT_EQ(DS().NumLayers, 3);
+    GridForm *thick = Win(IdModelRes), *model = Win(IdModel);
+    ASSERT_TRUE(thick && model && ModelDrawWindow());
+    Click(thick, 2, 0); // experiment 1's row header
+    const QStringList stored = Drawn();
+    ASSERT_EQ(stored, ReopenedDrawing());
+
+    QStringList trial;
+    WhenShown<frmCalculation>([&trial](frmCalculation *calc) {
+        Settle();
+        // Far from the stored 0.5, 1.8, 0.9 nm.
+        for (const char *t : {"3", "0.2", "0.2"}) {
+            QTest::keyClicks(calc->grdEntry, QString::fromLatin1(t));
+            QTest::keyClick(calc->grdEntry, Qt::Key_Return);
+        }
+        Settle();
+        trial = Drawn();
+        QTest::mouseClick(Button(calc, QStringLiteral("Cancel")), Qt::LeftButton);
+    });
+    DoubleClick(thick, 2, 0);
+    ASSERT_FALSE(Windows::IsOpen(IdCalculation));
+    EXPECT_NE(trial, stored) << "the drawing follows the trials while the window is open";
+    EXPECT_EQ(Drawn(), stored) << "after Cancel";
+
+    // A density typed into the Model window redraws the stored thicknesses.
+    const int densRow = RowOf(model, QStringLiteral("Density")), hfo2 = ColumnOf(model, 1, QStringLiteral("HfO2"));
+    ASSERT_GE(densRow, 1);
+    ASSERT_GE(hfo2, 1);
+    TypeInto(model, densRow, hfo2, QStringLiteral("\x7f") + QStringLiteral("9\n"));
+    EXPECT_EQ(Drawn(), stored) << "after a Model edit";
+
+    // The thicknesses cleared from the Layer Thickness window: every layer drawn alike, as with no result.
+    Activate(thick);
+    Choose("Edit", main->editItem(EditItem::ClearTable)); // "Are you sure?" answered OK
+    ASSERT_EQ(DS().ThickRes(1, 1), -1.0f);
+    const QStringList cleared = Drawn();
+    EXPECT_NE(cleared, stored);
+    EXPECT_EQ(cleared, ReopenedDrawing()) << "after Clear Table";
+}
+
+// The density of the oxide emptied, or a negative one typed, in the Model window: the oxide thickness has no value
+// in any experiment, so the chart shows no chart (also clicked, and opened afresh) and the drawing no oxide. A good
+// density brings both back.
+TEST_F(ResultWindows, ChartAndDrawingShowNoResultWhenTheResultsBecomeEmpty)
+{
+    struct Route {
+        const char *name;
+        const char *typed;
+    };
+    const Route routes[] = {{"density emptied", ""}, {"density -3", "-3"}};
+    for (const Route &route : routes) {
+        SCOPED_TRACE(route.name);
+        OpenCopyOf(QStringLiteral("Oxide on aluminium, Oxide-Layer.kvd"));
+        ViewEveryWindow();
+        GridForm *thick = Win(IdModelRes), *model = Win(IdModel);
+        ASSERT_TRUE(thick && model && ChartWindow() && ModelDrawWindow());
+        ASSERT_EQ(ChartTypeShown(), int(ChartType::XY));
+        const QStringList drawnBefore = Drawn();
+        ASSERT_GT(ModelDrawWindow()->State.BandFrac, 0.0f);
+        const int densRow = RowOf(model, QStringLiteral("Density")),
+                  oxide = ColumnOf(model, 1, QStringLiteral("Al2O3"));
+        ASSERT_GE(densRow, 1);
+        ASSERT_GE(oxide, 1);
+
+        TypeInto(model, densRow, oxide,
+                 QStringLiteral("\x7f") + QString::fromLatin1(route.typed) + QStringLiteral("\n"));
+        const int col = DS().NumLabelCols + 1;
+        for (int x = 1; x <= DS().NumExper; ++x)
+            EXPECT_EQ(thick->grdEntry->TextMatrix(x + 1, col).trimmed(), QString()) << "Layer Thickness, row " << x;
+        EXPECT_EQ(ChartTypeShown(), int(ChartType::None));
+        ClickChart();
+        EXPECT_EQ(ChartTypeShown(), int(ChartType::None)) << "clicked";
+        Reopen(ViewItem::Chart);
+        EXPECT_EQ(ChartTypeShown(), int(ChartType::None)) << "opened afresh";
+        EXPECT_EQ(ModelDrawWindow()->State.BandFrac, 0.0f) << "no oxide drawn";
+        EXPECT_EQ(Drawn(), ReopenedDrawing());
+
+        TypeInto(model, densRow, oxide, QStringLiteral("\x7f") + QStringLiteral("3.2\n"));
+        EXPECT_EQ(ChartTypeShown(), int(ChartType::XY));
+        EXPECT_EQ(Drawn(), drawnBefore);
+    }
+}
+
+} // namespace
