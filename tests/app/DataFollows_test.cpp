@@ -7,11 +7,13 @@
 #include "dialogs/frmWizard.h"
 #include "support/QStringPrint.h"
 #include "support/gui/UserSession.h"
+#include "ui/UndoStack.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmElements.h"
 #include "ui/frmNotes.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -734,6 +736,79 @@ TEST_F(DataFollows, TransmissionFileSavedInParametersChangesTheResults)
     const QStringList shown = Cells(res);
     EXPECT_NE(shown, before);
     EXPECT_EQ(shown, Reopened(*this, ViewItem::Results));
+}
+
+// Opens a copy of one of the program's examples, so that nothing a test does can write over the example.
+void OpenExampleCopy(UserSession &t, const QString &file)
+{
+    const QString copy = t.Path(file);
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("/Samples/") + file, copy));
+    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    t.OpenFile(copy);
+}
+
+// The grid pop-up's item chosen on a cell of a table window.
+void PopupOn(UserSession &t, GridForm *w, int row, int col, QAction *item)
+{
+    UserSession::Click(w, row, col);
+    t.main->mnuPopUp_Click();
+    UserSession::ChooseInPopup(item);
+    Grid *g = w->grdEntry;
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->cellRect(row, col).center() - g->viewport()->pos());
+    UserSession::Settle();
+}
+
+// A row of a table window dragged by its row header with the right mouse button and dropped on another row.
+void DragRow(GridForm *w, int from, int to)
+{
+    UserSession::MainWindowActive(w);
+    Grid *g = w->grdEntry;
+    auto at = [g](int row) { return g->cellRect(row, 0).center() - g->viewport()->pos(); };
+    QTest::mousePress(g->viewport(), Qt::RightButton, {}, at(from));
+    QTest::mouseMove(g->viewport(), at(to));
+    QTest::mouseRelease(g->viewport(), Qt::RightButton, {}, at(to));
+    UserSession::Settle();
+}
+
+// Undo after a row was dragged elsewhere puts each old value back into the experiment it was taken from, never
+// into the experiment that now has that row number.
+TEST_F(DataFollows, UndoAfterARowMoveRestoresEveryValueInItsOwnRow)
+{
+    OpenExampleCopy(*this, QStringLiteral("Leached glass depth profile.kvd"));
+    View(ViewItem::Intensity);
+    GridForm *in = Win(IdIntensity);
+    ASSERT_NE(in, nullptr);
+    const DataSet &d = DS();
+    ASSERT_EQ(d.NumExpRows, 8);
+    ASSERT_EQ(d.ElemSym(1).trimmed(), QStringLiteral("Si"));
+    ASSERT_EQ(d.ElemSym(2).trimmed(), QStringLiteral("O"));
+    const int si = d.NumLabelCols + 1, o = d.NumLabelCols + 2;
+    auto column = [&d](int e) {
+        QList<float> v;
+        for (int x = 1; x <= d.NumExpRows; ++x)
+            v << d.Intensity(x, e);
+        return v;
+    };
+    const QList<float> siBefore = column(1), oBefore = column(2);
+    TypeInto(in, 2, si, QStringLiteral("\x7f") + QStringLiteral("11111\n"));
+    PopupOn(*this, in, 8, o, main->popupItem(PopupItem::CopyCells));
+    PopupOn(*this, in, 3, si, main->popupItem(PopupItem::PasteCells));
+    PopupOn(*this, in, 4, si, main->popupItem(PopupItem::CutCells));
+    const QList<float> edited{siBefore[0], 11111, oBefore[7], -1, siBefore[4], siBefore[5], siBefore[6], siBefore[7]};
+    for (int x = 1; x <= 8; ++x)
+        ASSERT_FLOAT_EQ(d.Intensity(x, 1), edited[x - 1]) << "Si of row " << x << " before the move";
+    DragRow(in, 6, 1);
+    ASSERT_FLOAT_EQ(d.Intensity(1, 1), siBefore[5]) << "row 6 is the first row now";
+    for (int i = 0; i < 3; ++i)
+        PopupOn(*this, in, 7, si, main->popupItem(PopupItem::Undo));
+    // The rows in their new order: the sixth first, then the first five, then the last two.
+    const QList<int> order{6, 1, 2, 3, 4, 5, 7, 8};
+    for (int x = 1; x <= 8; ++x) {
+        EXPECT_FLOAT_EQ(d.Intensity(x, 1), siBefore[order[x - 1] - 1]) << "Si of row " << x;
+        EXPECT_FLOAT_EQ(d.Intensity(x, 2), oBefore[order[x - 1] - 1]) << "O of row " << x;
+    }
+    EXPECT_EQ(UndoCount(), 0);
 }
 
 } // namespace
