@@ -124,12 +124,17 @@ class HeldMessages final : public ServicesLayer {
 
 } // namespace
 
-void ActivateBeforeInput(QWidget *child)
+bool ActivateBeforeInput(QWidget *child)
 {
     auto *sw = child ? qobject_cast<QMdiSubWindow *>(child->parentWidget()) : nullptr;
-    if (!theArea || !sw || sw->widget() == lastActivated || IdOf(child) < 0) return;
+    if (!theArea || !sw || IdOf(child) < 0) return true;
+    // Finished before the activation moves the focus: a focus loss in the middle of it finds the edit's window
+    // half left (the number dropped), or its commit reloads every window while the clicked one is coming up.
+    if (GridForm *editing = OpenEditWindow(); editing && editing != child && !CommitOpenEdit()) return false;
+    if (sw->widget() == lastActivated) return true;
     theArea->setActiveSubWindow(sw);
     OnActivated(sw); // when the area already counted it active, its activation signal may still be on the way
+    return true;
 }
 
 namespace {

@@ -748,6 +748,73 @@ void OpenExampleCopy(UserSession &t, const QString &file)
     t.OpenFile(copy);
 }
 
+// A number typed into the cell editor of one table is kept when the user clicks straight into another table:
+// the edit is finished before the clicked window becomes the active one, without a beep, and the clicked window
+// stays the active one with the cell clicked. Coming back from another program, the click can reach the table
+// before the program's window is active again.
+TEST_F(DataFollows, EditorOpenWhenAnotherTableIsClickedKeepsTheNumber)
+{
+    struct Case {
+        const char *name;
+        int editIn, clickIn;
+        int row, col; // the cell typed into (0: the first line's column of Intensity)
+        const char *typed;
+        bool fromAnotherProgram;
+        std::function<float()> stored;
+    };
+    const Case cases[] = {
+        {"Intensity, then a click into Elements", IdIntensity, IdElements, 2, 0, "12345", false,
+         [] { return DS().Intensity(2, 1); }},
+        {"Elements, then a click into Intensity", IdElements, IdIntensity, 1, 5 /* Cross s. */, "0.125", false,
+         [] { return DS().CrossSec(1); }},
+        {"Intensity, another program, then a click into Elements", IdIntensity, IdElements, 2, 0, "12345", true,
+         [] { return DS().Intensity(2, 1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        OpenExampleCopy(*this, QStringLiteral("Leached glass depth profile.kvd"));
+        View(ViewItem::Results);
+        View(ViewItem::Chart);
+        View(ViewItem::IMFPs);
+        View(ViewItem::Intensity);
+        View(ViewItem::Elements);
+        GridForm *typed = Win(c.editIn), *clicked = Win(c.clickIn);
+        ASSERT_TRUE(typed && clicked);
+        const int col = c.col ? c.col : typed->EntryRange[1];
+        Activate(typed);
+        DoubleClick(typed, c.row, col);
+        ASSERT_TRUE(typed->txtEdit->isVisible());
+        typed->txtEdit->selectAll();
+        Type(QString::fromLatin1(c.typed));
+        const int beeps = svc.beeps;
+        const size_t shown = svc.messages.size();
+        if (c.fromAnotherProgram) {
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            ASSERT_TRUE(typed->txtEdit->isVisible()) << "switching programs ends no edit";
+            Grid *g = clicked->grdEntry;
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(3, 2).center() - g->viewport()->pos());
+            other.hide();
+            main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            Settle();
+        } else {
+            Click(clicked, 3, 2);
+        }
+        EXPECT_FALSE(typed->txtEdit->isVisible());
+        EXPECT_FLOAT_EQ(c.stored(), QString::fromLatin1(c.typed).toFloat());
+        EXPECT_EQ(svc.beeps, beeps);
+        EXPECT_EQ(svc.messages.size(), shown);
+        EXPECT_EQ(ActiveChild(), clicked) << "the window clicked is the active one";
+        EXPECT_EQ(QApplication::focusWidget(), clicked->grdEntry);
+        EXPECT_EQ(clicked->grdEntry->Row(), 3);
+        EXPECT_EQ(clicked->grdEntry->Col(), 2);
+    }
+}
+
 // The grid pop-up's item chosen on a cell of a table window.
 void PopupOn(UserSession &t, GridForm *w, int row, int col, QAction *item)
 {
