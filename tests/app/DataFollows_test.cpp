@@ -878,4 +878,70 @@ TEST_F(DataFollows, UndoAfterARowMoveRestoresEveryValueInItsOwnRow)
     EXPECT_EQ(UndoCount(), 0);
 }
 
+// The copy of an example opened with its transmission function taken from a file at this path.
+void OpenWithTransmissionFile(UserSession &t, const QString &path)
+{
+    OpenExampleCopy(t, QStringLiteral("Leached glass depth profile.kvd"));
+    DataSet &d = DS();
+    d.Settings(Set::Transmission) = TransFromFile;
+    d.Titles(2) = path;
+    DataChanged(ChParameters);
+}
+
+const QString MovedQuestion = QStringLiteral("The transmission file is not found in its specified location (");
+
+// The Composition window reloaded in the background, while the user types into Intensity, asks nothing: the
+// question about a transmission file found in another folder waits for the window to be activated, and its
+// answer given there is the one that counts.
+TEST_F(DataFollows, BackgroundReloadAsksNoQuestion)
+{
+    const QString found = Path(QStringLiteral("analyser.ktr"));
+    ASSERT_TRUE(WriteFile(found, "XPS Kavrel Transmission\r\nPOL 1\r\n100, 1, 0.001\r\n1500, 2, 0.001\r\n"));
+    const QString stored = QStringLiteral("/no-such-folder-of-kavrel/analyser.ktr");
+    OpenWithTransmissionFile(*this, stored); // asked in front: Yes, the stored path kept
+    View(ViewItem::Results);
+    const int asked = MessagesStartingWith(svc, MovedQuestion);
+    ASSERT_GE(asked, 1);
+    ASSERT_EQ(DS().Titles(2), stored);
+    View(ViewItem::Intensity);
+    GridForm *in = Win(IdIntensity), *res = Win(IdResults);
+    ASSERT_TRUE(in && res);
+    svc.answers = {MsgAnswer::No}; // the path found taken, wherever the question comes
+    TypeInto(in, 2, in->EntryRange[1], QStringLiteral("\x7f") + QStringLiteral("12345\n"));
+    EXPECT_FLOAT_EQ(DS().Intensity(2, 1), 12345.0f);
+    EXPECT_EQ(MessagesStartingWith(svc, MovedQuestion), asked) << "no question while the user types";
+    EXPECT_EQ(DS().Titles(2), stored);
+    Activate(res);
+    EXPECT_EQ(MessagesStartingWith(svc, MovedQuestion), asked + 1) << "asked when the window is activated";
+    EXPECT_EQ(QFileInfo(DS().Titles(2)).canonicalFilePath(), QFileInfo(found).canonicalFilePath());
+    EXPECT_EQ(ActiveChild(), res);
+}
+
+// Services whose yield and progress run the event loop, as the program's own do.
+class RunningEventLoop final : public ServicesLayer {
+  public:
+    void progress(int) override { QCoreApplication::processEvents(); }
+    void yield() override { QCoreApplication::processEvents(); }
+};
+
+// A window reloaded in the background runs no pending event of the window the user is in: a message of that
+// window is shown, not held under the window reloaded (a missing transmission file makes the Composition
+// window's reload yield before its error message).
+TEST_F(DataFollows, BackgroundReloadHoldsNoMessageOfTheWindowInFront)
+{
+    OpenWithTransmissionFile(*this, Path(QStringLiteral("missing.ktr")));
+    View(ViewItem::Results);
+    ASSERT_GE(MessagesStartingWith(svc, QStringLiteral("Transmission file not found")), 1);
+    View(ViewItem::Intensity);
+    GridForm *in = Win(IdIntensity);
+    ASSERT_NE(in, nullptr);
+    const RunningEventLoop loop;
+    TypeInto(in, 2, in->EntryRange[1], QStringLiteral("\x7f") + QStringLiteral("12345"));
+    const QString front = QStringLiteral("A message of the window in front");
+    QTimer::singleShot(0, in, [front] { Svc().message(front, MsgIcon::Information); });
+    Type(QStringLiteral("\n"));
+    EXPECT_FLOAT_EQ(DS().Intensity(2, 1), 12345.0f);
+    EXPECT_EQ(MessagesStartingWith(svc, front), 1);
+}
+
 } // namespace
