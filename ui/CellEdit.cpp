@@ -222,6 +222,11 @@ bool CommitOpenEdit()
     return FinishCellEdit(EditWindow, true);
 }
 
+GridForm *OpenEditWindow()
+{
+    return WinState().ui.EditKind != 0 ? EditWindow.data() : nullptr;
+}
+
 void ClearEditStatus()
 {
     EditWindow = nullptr;

@@ -22,6 +22,8 @@ void EndCellEdit(GridForm *w);
 // the Edit and View menus): a valid text is stored, whatever command runs. False when the text is no valid
 // number: the editor stays open with the focus and a beep, and the command must not go on.
 bool CommitOpenEdit();
+// The window whose floating editor is open, nullptr when none is.
+GridForm *OpenEditWindow();
 void ClearEditStatus();
 // Evaluates the expression typed into the current cell when it lies in range; a number its stored value cannot
 // hold (GridForm::NumberCell) is refused with a message and the cell emptied.

@@ -87,8 +87,9 @@ void GridForm::txtEdit_LostFocus()
 bool GridForm::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == grdEntry->viewport() &&
-        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick))
-        ActivateBeforeInput(this);
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
+        !ActivateBeforeInput(this))
+        return true; // the open edit of another window was refused: it keeps the focus
     if (watched == txtEdit) {
         if (e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);

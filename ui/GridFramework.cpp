@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 QPointer<QMdiArea> theArea;
@@ -98,38 +99,47 @@ class KeptCell {
 };
 
 // The messages of a window reloaded while the user works in another: none is shown then (a box raised in the
-// background takes the keys the user types), and the window shows them when the user next activates it.
+// background takes the keys the user types), and the window shows them when the user next activates it. A
+// question is not asked either: it gets no answer, which changes nothing, and is asked when the reload in front
+// comes. Nor does the event loop run meanwhile: a message of the window the user is in would be held here.
 class HeldMessages final : public ServicesLayer {
   public:
     bool held() const { return held_; }
 
-    MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override
+    MsgAnswer message(const QString &, MsgIcon, MsgButtons buttons, const QString &) override { return Hold(buttons); }
+    MsgAnswer messageDefault(const QString &, MsgIcon, MsgButtons buttons, int) override { return Hold(buttons); }
+    std::optional<QString> askText(const QString &, const QString &, const QString &) override
     {
-        if (buttons != MsgButtons::Ok) return inner_.message(text, icon, buttons, title);
         held_ = true;
-        return MsgAnswer::Ok;
-    }
-    MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton) override
-    {
-        if (buttons != MsgButtons::Ok) return inner_.messageDefault(text, icon, buttons, defaultButton);
-        held_ = true;
-        return MsgAnswer::Ok;
+        return std::nullopt;
     }
     bool showsMessages() const override { return false; }
     void beep() override {}
+    void progress(int) override {}
+    void yield() override {}
 
   private:
+    MsgAnswer Hold(MsgButtons buttons)
+    {
+        held_ = true;
+        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::None;
+    }
     bool held_ = false;
 };
 
 } // namespace
 
-void ActivateBeforeInput(QWidget *child)
+bool ActivateBeforeInput(QWidget *child)
 {
     auto *sw = child ? qobject_cast<QMdiSubWindow *>(child->parentWidget()) : nullptr;
-    if (!theArea || !sw || sw->widget() == lastActivated || IdOf(child) < 0) return;
+    if (!theArea || !sw || IdOf(child) < 0) return true;
+    // Finished before the activation moves the focus: a focus loss in the middle of it finds the edit's window
+    // half left (the number dropped), or its commit reloads every window while the clicked one is coming up.
+    if (GridForm *editing = OpenEditWindow(); editing && editing != child && !CommitOpenEdit()) return false;
+    if (sw->widget() == lastActivated) return true;
     theArea->setActiveSubWindow(sw);
     OnActivated(sw); // when the area already counted it active, its activation signal may still be on the way
+    return true;
 }
 
 namespace {
@@ -210,17 +220,36 @@ void OnActivated(QMdiSubWindow *sw)
     if (!sw || !sw->widget() || sw->widget() == lastActivated) return;
     lastActivated = sw->widget();
     QWidget *w = sw->widget();
-    const bool held = TakeHeld(w);
-    // Messages held back while the window was reloaded in the background come now: a table window's Activate
-    // reloads what changed since it last showed its messages; any other window reloads in front.
-    if (auto *f = qobject_cast<GridForm *>(w)) {
+    // Messages held back while the window was reloaded in the background come now, and its questions are asked:
+    // it reloads in front, a reload that its Activate may not do (nothing changed since).
+    if (TakeHeld(w)) {
+        ReloadWindow(w, IdOf(w), false);
+        if (auto *f = qobject_cast<GridForm *>(w)) f->JustLoaded = false;
+    } else if (auto *f = qobject_cast<GridForm *>(w)) {
         const ReloadGuard guard(f);
         f->Form_Activate();
-    } else if (held) {
-        ReloadWindow(w, IdOf(w), false);
     }
 }
 
+} // namespace
+
+namespace {
+// A change announced while the windows reload (a question answered No in the window reloaded in front) waits
+// until that reload is over and then reloads what it touched: a reload never runs inside another.
+void ReloadFor(const ChangeNote &n)
+{
+    static bool reloading = false;
+    static ChangeNote pending; // what changed meanwhile; its from is -1: no window shows it yet
+    if (reloading) {
+        pending.what |= n.what;
+        if (n.reload == Reload::Rebuild) pending.reload = Reload::Rebuild;
+        pending.keepFocus = pending.keepFocus || n.keepFocus;
+        return;
+    }
+    const QScopedValueRollback busy(reloading, true);
+    for (ChangeNote next = n; next.what; next = std::exchange(pending, ChangeNote{}))
+        RefreshWindows(next.reload == Reload::Rebuild, next.keepFocus, next.what, next.from);
+}
 } // namespace
 
 void SetChildArea(QMdiArea *area)
@@ -233,8 +262,7 @@ void SetChildArea(QMdiArea *area)
     static ChangeSubscription reloads;
     reloads = area ? ChangeSubscription(ChAll,
                                         [](const ChangeNote &n) {
-                                            if (n.replaced) return;
-                                            RefreshWindows(n.reload == Reload::Rebuild, n.keepFocus, n.what, n.from);
+                                            if (!n.replaced) ReloadFor(n);
                                         })
                    : ChangeSubscription();
 }

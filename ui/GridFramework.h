@@ -57,8 +57,10 @@ void CommitGrid(GridForm *w);
 // was taken or nothing changed.
 bool TakeTyping(GridForm *w, const std::function<void()> &copy, Reload reload = Reload::Now);
 // A click into a child window whose Activate has not run yet runs it first: the reload of Activate then
-// comes before the click's cell, never after it (the activation of a program's window can come late).
-void ActivateBeforeInput(QWidget *child);
+// comes before the click's cell, never after it (the activation of a program's window can come late). An edit
+// open in another window's floating editor is committed before; false when its text is refused: the editor keeps
+// the focus, and the click goes no further.
+bool ActivateBeforeInput(QWidget *child);
 // Reloads the window whose typing the data set just took, so that it shows the values as a load shows them.
 void ShowAsLoaded(GridForm *w);
 // Commits the active table window's typing (and an open floating editor) before a command runs.

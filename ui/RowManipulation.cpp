@@ -2,6 +2,7 @@
 
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
+#include "ui/UndoStack.h"
 #include "ui/WindowState.h"
 
 namespace {
@@ -238,6 +239,7 @@ void MoveExpRow(int from, int to)
     DeleteExpRows(from, from);
     InsertExpRow(to);
     PasteExpRows(to, to, 0);
+    CarryUndoWithRow(KindExpRows, from, to);
     WinState().rows.UndoInfo(UndoRearranged) = 1;
     DataChanged(ExpRowKinds, Reload::Now);
 }
@@ -251,6 +253,7 @@ void MoveElemRow(int from, int to)
     DeleteElemRows(from, from);
     InsertElemRow(to);
     PasteElemRows(to, to, 0);
+    CarryUndoWithRow(KindElemRows, from, to);
     WinState().rows.UndoInfo(UndoRearranged) = 1;
     DataChanged(ElemRowKinds, Reload::Now);
 }

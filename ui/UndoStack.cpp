@@ -108,6 +108,62 @@ void RestoreCleared(GridForm *w, const UndoStep &s)
     d.NumExpRows = CountExpRows(true);
 }
 
+// Where data row i (1..n) is after the row from moved to to.
+int MovedIndex(int i, int from, int to)
+{
+    if (i == from) return to;
+    if (from < to && i > from && i <= to) return i - 1;
+    if (from > to && i >= to && i < from) return i + 1;
+    return i;
+}
+
+// Moves the grid range a..b, whose grid index offset + i shows data row i (1..n), with a row move; false when
+// the range no longer lies in one piece in its order.
+bool CarryRange(int16_t &a, int16_t &b, int offset, int n, int from, int to)
+{
+    auto moved = [&](int g) {
+        return g - offset >= 1 && g - offset <= n ? MovedIndex(g - offset, from, to) + offset : g;
+    };
+    for (int g = std::min(a, b) + 1; g <= std::max(a, b); ++g)
+        if (moved(g) != moved(g - 1) + 1) return false;
+    a = static_cast<int16_t>(moved(a));
+    b = static_cast<int16_t>(moved(b));
+    return true;
+}
+
+// Carries one step over a row move; false when it cannot follow its rows.
+bool CarryStep(UndoStep &s, int kind, int from, int to)
+{
+    const DataSet &d = DS();
+    if (kind == KindExpRows) {
+        switch (s.FormTag) {
+        case IdIntensity:
+        case IdIMFPs:
+            return CarryRange(s.Row, s.RowSel, 0, d.NumExpRows, from, to);
+        case IdModelRes:
+            // An angle-resolved set shows one thickness row for all its experiments: no row of it moves.
+            return d.AngleDep || CarryRange(s.Row, s.RowSel, 1, d.NumExpRows, from, to);
+        default:
+            return true;
+        }
+    }
+    switch (s.FormTag) {
+    case IdElements:
+        return CarryRange(s.Row, s.RowSel, 0, d.NumElem, from, to);
+    case IdIntensity:
+    case IdIMFPs:
+        return CarryRange(s.Col, s.ColSel, s.NumLabelCols, d.NumElem, from, to);
+    case IdModel: {
+        // A row of compositions per line, then a row of IMFPs per line.
+        const int top = d.IslandRowOffset() + 5;
+        return CarryRange(s.Row, s.RowSel, top, d.NumElem, from, to) &&
+               CarryRange(s.Row, s.RowSel, top + d.NumElem, d.NumElem, from, to);
+    }
+    default:
+        return true;
+    }
+}
+
 std::shared_ptr<ClearedData> ClearedOfNewest()
 {
     return Stack().openClear.lock();
@@ -265,6 +321,12 @@ void RemoveUndo(int i)
     std::move(st.rec.begin() + i + 1, st.rec.begin() + st.count + 1, st.rec.begin() + i);
     st.rec[static_cast<size_t>(st.count)] = UndoStep{};
     --st.count;
+}
+
+void CarryUndoWithRow(int kind, int from, int to)
+{
+    for (int i = Stack().count; i >= 1; --i)
+        if (!CarryStep(UndoRec(i), kind, from, to)) RemoveUndo(i);
 }
 
 void ClearUndoStack()

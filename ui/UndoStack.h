@@ -81,6 +81,10 @@ void DoUndo();
 void ApplyUndo(int i);
 void UndoBlocked(int i);
 void RemoveUndo(int i);
+// A row of the data set moved from one place to another (a drag; kind KindElemRows or KindExpRows): every step
+// recorded over rows or columns of that kind moves with them. A step whose range the move splits or reorders
+// would write into other rows than it was taken from: it is dropped.
+void CarryUndoWithRow(int kind, int from, int to);
 // Empties the stack and forgets the kept rows (a new data set).
 void ClearUndoStack();
 

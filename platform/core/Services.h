@@ -13,7 +13,8 @@ enum class MsgAnswer { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignor
 class Services {
   public:
     virtual ~Services() = default;
-    // Text keeps its CR LF and trailing blanks; an empty title means the program title.
+    // Text keeps its CR LF and trailing blanks; an empty title means the program title. A question that cannot
+    // be put now (asked by a window reloaded in the background) answers None: its caller changes nothing.
     virtual MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
                               const QString &title = QString()) = 0;
     // The same with another button than the first answering Enter (1-based; 2 is Cancel of OK/Cancel), for

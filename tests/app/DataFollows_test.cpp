@@ -7,11 +7,13 @@
 #include "dialogs/frmWizard.h"
 #include "support/QStringPrint.h"
 #include "support/gui/UserSession.h"
+#include "ui/UndoStack.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmElements.h"
 #include "ui/frmNotes.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -734,6 +736,212 @@ TEST_F(DataFollows, TransmissionFileSavedInParametersChangesTheResults)
     const QStringList shown = Cells(res);
     EXPECT_NE(shown, before);
     EXPECT_EQ(shown, Reopened(*this, ViewItem::Results));
+}
+
+// Opens a copy of one of the program's examples, so that nothing a test does can write over the example.
+void OpenExampleCopy(UserSession &t, const QString &file)
+{
+    const QString copy = t.Path(file);
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("/Samples/") + file, copy));
+    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    t.OpenFile(copy);
+}
+
+// A number typed into the cell editor of one table is kept when the user clicks straight into another table:
+// the edit is finished before the clicked window becomes the active one, without a beep, and the clicked window
+// stays the active one with the cell clicked. Coming back from another program, the click can reach the table
+// before the program's window is active again.
+TEST_F(DataFollows, EditorOpenWhenAnotherTableIsClickedKeepsTheNumber)
+{
+    struct Case {
+        const char *name;
+        int editIn, clickIn;
+        int row, col; // the cell typed into (0: the first line's column of Intensity)
+        const char *typed;
+        bool fromAnotherProgram;
+        std::function<float()> stored;
+    };
+    const Case cases[] = {
+        {"Intensity, then a click into Elements", IdIntensity, IdElements, 2, 0, "12345", false,
+         [] { return DS().Intensity(2, 1); }},
+        {"Elements, then a click into Intensity", IdElements, IdIntensity, 1, 5 /* Cross s. */, "0.125", false,
+         [] { return DS().CrossSec(1); }},
+        {"Intensity, another program, then a click into Elements", IdIntensity, IdElements, 2, 0, "12345", true,
+         [] { return DS().Intensity(2, 1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        OpenExampleCopy(*this, QStringLiteral("Leached glass depth profile.kvd"));
+        View(ViewItem::Results);
+        View(ViewItem::Chart);
+        View(ViewItem::IMFPs);
+        View(ViewItem::Intensity);
+        View(ViewItem::Elements);
+        GridForm *typed = Win(c.editIn), *clicked = Win(c.clickIn);
+        ASSERT_TRUE(typed && clicked);
+        const int col = c.col ? c.col : typed->EntryRange[1];
+        Activate(typed);
+        DoubleClick(typed, c.row, col);
+        ASSERT_TRUE(typed->txtEdit->isVisible());
+        typed->txtEdit->selectAll();
+        Type(QString::fromLatin1(c.typed));
+        const int beeps = svc.beeps;
+        const size_t shown = svc.messages.size();
+        if (c.fromAnotherProgram) {
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            ASSERT_TRUE(typed->txtEdit->isVisible()) << "switching programs ends no edit";
+            Grid *g = clicked->grdEntry;
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->cellRect(3, 2).center() - g->viewport()->pos());
+            other.hide();
+            main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            Settle();
+        } else {
+            Click(clicked, 3, 2);
+        }
+        EXPECT_FALSE(typed->txtEdit->isVisible());
+        EXPECT_FLOAT_EQ(c.stored(), QString::fromLatin1(c.typed).toFloat());
+        EXPECT_EQ(svc.beeps, beeps);
+        EXPECT_EQ(svc.messages.size(), shown);
+        EXPECT_EQ(ActiveChild(), clicked) << "the window clicked is the active one";
+        EXPECT_EQ(QApplication::focusWidget(), clicked->grdEntry);
+        EXPECT_EQ(clicked->grdEntry->Row(), 3);
+        EXPECT_EQ(clicked->grdEntry->Col(), 2);
+    }
+}
+
+// The grid pop-up's item chosen on a cell of a table window.
+void PopupOn(UserSession &t, GridForm *w, int row, int col, QAction *item)
+{
+    UserSession::Click(w, row, col);
+    t.main->mnuPopUp_Click();
+    UserSession::ChooseInPopup(item);
+    Grid *g = w->grdEntry;
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, g->cellRect(row, col).center() - g->viewport()->pos());
+    UserSession::Settle();
+}
+
+// A row of a table window dragged by its row header with the right mouse button and dropped on another row.
+void DragRow(GridForm *w, int from, int to)
+{
+    UserSession::MainWindowActive(w);
+    Grid *g = w->grdEntry;
+    auto at = [g](int row) { return g->cellRect(row, 0).center() - g->viewport()->pos(); };
+    QTest::mousePress(g->viewport(), Qt::RightButton, {}, at(from));
+    QTest::mouseMove(g->viewport(), at(to));
+    QTest::mouseRelease(g->viewport(), Qt::RightButton, {}, at(to));
+    UserSession::Settle();
+}
+
+// Undo after a row was dragged elsewhere puts each old value back into the experiment it was taken from, never
+// into the experiment that now has that row number.
+TEST_F(DataFollows, UndoAfterARowMoveRestoresEveryValueInItsOwnRow)
+{
+    OpenExampleCopy(*this, QStringLiteral("Leached glass depth profile.kvd"));
+    View(ViewItem::Intensity);
+    GridForm *in = Win(IdIntensity);
+    ASSERT_NE(in, nullptr);
+    const DataSet &d = DS();
+    ASSERT_EQ(d.NumExpRows, 8);
+    ASSERT_EQ(d.ElemSym(1).trimmed(), QStringLiteral("Si"));
+    ASSERT_EQ(d.ElemSym(2).trimmed(), QStringLiteral("O"));
+    const int si = d.NumLabelCols + 1, o = d.NumLabelCols + 2;
+    auto column = [&d](int e) {
+        QList<float> v;
+        for (int x = 1; x <= d.NumExpRows; ++x)
+            v << d.Intensity(x, e);
+        return v;
+    };
+    const QList<float> siBefore = column(1), oBefore = column(2);
+    TypeInto(in, 2, si, QStringLiteral("\x7f") + QStringLiteral("11111\n"));
+    PopupOn(*this, in, 8, o, main->popupItem(PopupItem::CopyCells));
+    PopupOn(*this, in, 3, si, main->popupItem(PopupItem::PasteCells));
+    PopupOn(*this, in, 4, si, main->popupItem(PopupItem::CutCells));
+    const QList<float> edited{siBefore[0], 11111, oBefore[7], -1, siBefore[4], siBefore[5], siBefore[6], siBefore[7]};
+    for (int x = 1; x <= 8; ++x)
+        ASSERT_FLOAT_EQ(d.Intensity(x, 1), edited[x - 1]) << "Si of row " << x << " before the move";
+    DragRow(in, 6, 1);
+    ASSERT_FLOAT_EQ(d.Intensity(1, 1), siBefore[5]) << "row 6 is the first row now";
+    for (int i = 0; i < 3; ++i)
+        PopupOn(*this, in, 7, si, main->popupItem(PopupItem::Undo));
+    // The rows in their new order: the sixth first, then the first five, then the last two.
+    const QList<int> order{6, 1, 2, 3, 4, 5, 7, 8};
+    for (int x = 1; x <= 8; ++x) {
+        EXPECT_FLOAT_EQ(d.Intensity(x, 1), siBefore[order[x - 1] - 1]) << "Si of row " << x;
+        EXPECT_FLOAT_EQ(d.Intensity(x, 2), oBefore[order[x - 1] - 1]) << "O of row " << x;
+    }
+    EXPECT_EQ(UndoCount(), 0);
+}
+
+// The copy of an example opened with its transmission function taken from a file at this path.
+void OpenWithTransmissionFile(UserSession &t, const QString &path)
+{
+    OpenExampleCopy(t, QStringLiteral("Leached glass depth profile.kvd"));
+    DataSet &d = DS();
+    d.Settings(Set::Transmission) = TransFromFile;
+    d.Titles(2) = path;
+    DataChanged(ChParameters);
+}
+
+const QString MovedQuestion = QStringLiteral("The transmission file is not found in its specified location (");
+
+// The Composition window reloaded in the background, while the user types into Intensity, asks nothing: the
+// question about a transmission file found in another folder waits for the window to be activated, and its
+// answer given there is the one that counts.
+TEST_F(DataFollows, BackgroundReloadAsksNoQuestion)
+{
+    const QString found = Path(QStringLiteral("analyser.ktr"));
+    ASSERT_TRUE(WriteFile(found, "XPS Kavrel Transmission\r\nPOL 1\r\n100, 1, 0.001\r\n1500, 2, 0.001\r\n"));
+    const QString stored = QStringLiteral("/no-such-folder-of-kavrel/analyser.ktr");
+    OpenWithTransmissionFile(*this, stored); // asked in front: Yes, the stored path kept
+    View(ViewItem::Results);
+    const int asked = MessagesStartingWith(svc, MovedQuestion);
+    ASSERT_GE(asked, 1);
+    ASSERT_EQ(DS().Titles(2), stored);
+    View(ViewItem::Intensity);
+    GridForm *in = Win(IdIntensity), *res = Win(IdResults);
+    ASSERT_TRUE(in && res);
+    svc.answers = {MsgAnswer::No}; // the path found taken, wherever the question comes
+    TypeInto(in, 2, in->EntryRange[1], QStringLiteral("\x7f") + QStringLiteral("12345\n"));
+    EXPECT_FLOAT_EQ(DS().Intensity(2, 1), 12345.0f);
+    EXPECT_EQ(MessagesStartingWith(svc, MovedQuestion), asked) << "no question while the user types";
+    EXPECT_EQ(DS().Titles(2), stored);
+    Activate(res);
+    EXPECT_EQ(MessagesStartingWith(svc, MovedQuestion), asked + 1) << "asked when the window is activated";
+    EXPECT_EQ(QFileInfo(DS().Titles(2)).canonicalFilePath(), QFileInfo(found).canonicalFilePath());
+    EXPECT_EQ(ActiveChild(), res);
+}
+
+// Services whose yield and progress run the event loop, as the program's own do.
+class RunningEventLoop final : public ServicesLayer {
+  public:
+    void progress(int) override { QCoreApplication::processEvents(); }
+    void yield() override { QCoreApplication::processEvents(); }
+};
+
+// A window reloaded in the background runs no pending event of the window the user is in: a message of that
+// window is shown, not held under the window reloaded (a missing transmission file makes the Composition
+// window's reload yield before its error message).
+TEST_F(DataFollows, BackgroundReloadHoldsNoMessageOfTheWindowInFront)
+{
+    OpenWithTransmissionFile(*this, Path(QStringLiteral("missing.ktr")));
+    View(ViewItem::Results);
+    ASSERT_GE(MessagesStartingWith(svc, QStringLiteral("Transmission file not found")), 1);
+    View(ViewItem::Intensity);
+    GridForm *in = Win(IdIntensity);
+    ASSERT_NE(in, nullptr);
+    const RunningEventLoop loop;
+    TypeInto(in, 2, in->EntryRange[1], QStringLiteral("\x7f") + QStringLiteral("12345"));
+    const QString front = QStringLiteral("A message of the window in front");
+    QTimer::singleShot(0, in, [front] { Svc().message(front, MsgIcon::Information); });
+    Type(QStringLiteral("\n"));
+    EXPECT_FLOAT_EQ(DS().Intensity(2, 1), 12345.0f);
+    EXPECT_EQ(MessagesStartingWith(svc, front), 1);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 const QString SizesQuestion =
@@ -583,4 +584,95 @@ TEST_F(UndoFixture, DeleteRowsWorksAfterThePopupUndo)
     main->editItem(EditItem::DeleteRows)->trigger();
     EXPECT_EQ(d.NumExpRows, 2);
     EXPECT_EQ(d.ExpLabel(1, 2).trimmed(), QStringLiteral("step 2"));
+}
+
+// A row moved elsewhere takes the steps recorded over it along, in every table with a row or a column per moved
+// row; a step whose range the move splits or reorders is dropped, since it would write into other rows.
+TEST_F(UndoFixture, RowMoveCarriesTheStepsOfItsRows)
+{
+    const DataSet &d = DS();
+    const int L = 3, top = d.IslandRowOffset() + 5, n = d.NumElem; // the label columns the steps were taken with
+    struct Range {
+        int r0, r1, c0, c1;
+        bool operator==(const Range &) const = default;
+    };
+    struct Case {
+        const char *name;
+        int kind, from, to, tag;
+        Range before;
+        std::optional<Range> after; // none: dropped
+    };
+    const Case cases[] = {
+        {"Intensity cell of the row moved",
+         KindExpRows,
+         3,
+         1,
+         IdIntensity,
+         {3, 3, L + 1, L + 1},
+         Range{1, 1, L + 1, L + 1}},
+        {"Intensity cells of a row that moves down",
+         KindExpRows,
+         3,
+         1,
+         IdIntensity,
+         {1, 1, L + 1, L + 4},
+         Range{2, 2, L + 1, L + 4}},
+        {"Intensity cells over the rows the move reorders", KindExpRows, 3, 1, IdIntensity, {2, 3, L + 1, L + 1}, {}},
+        {"Intensity cells of rows the move passes by",
+         KindExpRows,
+         1,
+         2,
+         IdIntensity,
+         {3, 5, L + 1, L + 1},
+         Range{3, 5, L + 1, L + 1}},
+        {"Layer Thickness row below its two header rows",
+         KindExpRows,
+         3,
+         1,
+         IdModelRes,
+         {4, 4, L + 1, L + 1},
+         Range{2, 2, L + 1, L + 1}},
+        {"Elements rows of the lines", KindElemRows, 1, 3, IdElements, {2, 3, 1, 9}, Range{1, 2, 1, 9}},
+        {"Intensity column of the line moved",
+         KindElemRows,
+         1,
+         3,
+         IdIntensity,
+         {1, 3, L + 1, L + 1},
+         Range{1, 3, L + 3, L + 3}},
+        {"Intensity label column", KindElemRows, 1, 3, IdIntensity, {1, 3, 1, L}, Range{1, 3, 1, L}},
+        {"IMFP columns of two lines", KindElemRows, 4, 1, IdIMFPs, {2, 2, L + 1, L + 2}, Range{2, 2, L + 2, L + 3}},
+        {"Model IMFP row of the line moved",
+         KindElemRows,
+         1,
+         4,
+         IdModel,
+         {top + n + 1, top + n + 1, 2, 3},
+         Range{top + n + 4, top + n + 4, 2, 3}},
+        {"Model rows of a composition and of an IMFP", KindElemRows, 1, 2, IdModel, {top + 2, top + n + 1, 2, 2}, {}},
+        {"Model density row", KindElemRows, 1, 4, IdModel, {top - 1, top - 1, 2, 7}, Range{top - 1, top - 1, 2, 7}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearUndoStack();
+        UndoStep &s = WinState().undo.rec[1];
+        s = UndoStep{};
+        s.FormTag = static_cast<int16_t>(c.tag);
+        s.Action = UndoActPasteCells;
+        s.NumLabelCols = static_cast<int16_t>(L);
+        s.Row = static_cast<int16_t>(c.before.r0);
+        s.RowSel = static_cast<int16_t>(c.before.r1);
+        s.Col = static_cast<int16_t>(c.before.c0);
+        s.ColSel = static_cast<int16_t>(c.before.c1);
+        WinState().undo.count = 1;
+        if (c.kind == KindExpRows)
+            MoveExpRow(c.from, c.to);
+        else
+            MoveElemRow(c.from, c.to);
+        ASSERT_EQ(UndoCount(), c.after ? 1 : 0);
+        if (c.after) {
+            const UndoStep &t = UndoRec(1);
+            EXPECT_EQ((Range{t.Row, t.RowSel, t.Col, t.ColSel}), *c.after);
+        }
+    }
 }
