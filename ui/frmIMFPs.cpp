@@ -168,7 +168,9 @@ void frmIMFPs::grid_KeyPress(int &keyAscii)
         return;
     }
     if (material_ && c == L + 1) {
-        if (keyAscii == 13 || keyAscii == 8 || keyAscii == 9) {
+        // Enter and Tab leave the cell, which has committed it by now: they type nothing into it.
+        if (keyAscii == 13 || keyAscii == 9) return;
+        if (keyAscii == 8) {
             GridEdited(this);
             return;
         }
