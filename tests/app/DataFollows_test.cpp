@@ -346,13 +346,14 @@ TEST_F(DataFollows, BackgroundReloadRaisesNoMessageWhileTheUserTypes)
     const int densRow = DS().IslandRowOffset() + 4;
     ASSERT_EQ(model->grdEntry->TextMatrix(densRow, 1), QStringLiteral("Density"));
     const QStringList valid = Cells(thick);
-    // The oxide density emptied: the Layer Thickness window, once activated, says what is wrong.
-    TypeInto(model, densRow, c, QStringLiteral("\x7f\n"));
-    Activate(thick);
     auto modelErrors = [this] {
         return std::count_if(svc.messages.begin(), svc.messages.end(),
                              [](const RecordedMessage &m) { return m.text.startsWith(QStringLiteral("Model error")); });
     };
+    // The oxide density emptied: the Layer Thickness window says what is wrong once activated, not before.
+    TypeInto(model, densRow, c, QStringLiteral("\x7f\n"));
+    EXPECT_EQ(modelErrors(), 0) << "a message box of the Layer Thickness window while the user is in Model";
+    Activate(thick);
     ASSERT_GE(modelErrors(), 1) << "the empty density is reported when the Layer Thickness window is activated";
     const size_t shown = svc.messages.size();
     Click(model, densRow, c);
@@ -454,7 +455,7 @@ TEST_F(DataFollows, OnlyChangesOfStoredDataAreUnsaved)
              ASSERT_TRUE(QTest::qWaitForWindowActive(notes));
              notes->txtNotes->moveCursor(QTextCursor::End);
              QTest::keyClicks(notes->txtNotes, QStringLiteral(" Measured again in May."));
-             t.dialogs.choose(t.Path(QStringLiteral("glass.kvt")), 2);
+             t.dialogs.chooseSave(t.Path(QStringLiteral("glass.kvt")), 2);
              t.Choose("File", t.main->fileItem(FileItem::SaveAs));
              ASSERT_TRUE(QFileInfo::exists(t.Path(QStringLiteral("glass.kvt"))));
              t.svc.answers.push_back(MsgAnswer::Cancel);
