@@ -996,14 +996,8 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             for (const QPointer<GridForm> &f : grids) {
                 DS() = held;
                 if (!f) continue;
-                const int ne = DS().NumElem;
-                const QString sym = DS().ElemSym(3).str();
                 CommitGrid(f);
-                if (StoredImage() != image)
-                    writers << f->windowTitle() + QStringLiteral("[ne %1->%2 sym3 '%3'->'%4']")
-                                                      .arg(ne)
-                                                      .arg(DS().NumElem)
-                                                      .arg(sym, DS().ElemSym(3).str());
+                if (StoredImage() != image) writers << f->windowTitle();
             }
             return QStringLiteral("storing the open windows changed the data set (written by %1)")
                 .arg(writers.join(QStringLiteral(", ")));
