@@ -797,7 +797,7 @@ TEST_F(DataFollows, ATypedValueNotLeftIsTakenByEveryFileCommand)
             svc.messages.clear();
             route.run(*this);
             ASSERT_TRUE(main->isVisible());
-            EXPECT_EQ(MessagesStartingWith(svc, QStringLiteral("Do you want to save")), route.asks ? 1 : 0);
+            ASSERT_EQ(MessagesStartingWith(svc, QStringLiteral("Do you want to save")), route.asks ? 1 : 0);
             if (&route == &routes[0]) {
                 EXPECT_FALSE(DS().Modified) << "saved with the value";
             }
