@@ -168,9 +168,7 @@ void frmIMFPs::grid_KeyPress(int &keyAscii)
         return;
     }
     if (material_ && c == L + 1) {
-        // Enter and Tab leave the cell, which has committed it by now: they type nothing into it.
-        if (keyAscii == 13 || keyAscii == 9) return;
-        if (keyAscii == 8) {
+        if (keyAscii == 13 || keyAscii == 8 || keyAscii == 9) {
             GridEdited(this);
             return;
         }
