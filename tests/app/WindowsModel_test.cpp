@@ -1,8 +1,14 @@
 // The open windows against the data set, over a long run of a user's commands: with every window open over a
-// data set of each model kind, a seeded random sequence of the commands that change the data set runs, and after
-// each command (a) storing every open window leaves the data file image as it is, and (b) every open window shows
-// what it shows when it is loaded afresh. Besides, no message box comes up while the user types into a cell, and a
-// data set that differs from its file is marked unsaved. A failure names the seed and the commands run.
+// data set of each model kind, a seeded random sequence of the commands that change the data set runs. Values are
+// typed straight or in the cell editor and committed by every route a user has (Enter, Tab, a click into another
+// window, File / Save, closing the main window, File / New, Print) or left in the cell for the next command.
+// After each command (a) storing every input window as if each of its cells were typed leaves the data file image
+// as it is, (b) every open window shows what it shows loaded afresh, and in turn one is closed and opened anew,
+// (c) after a typed commit the typed cell shows the value typed (arithmetic worked out) and no other input cell
+// changed, and (d) a grid Undo, also right after a row move, writes only where a command wrote. Besides, no
+// message box comes up while the user types into a cell, no check message of a results window comes while the user
+// is in another, and a data set that differs from its file is marked unsaved. A failure names the seed and the
+// commands run.
 //
 // KVL_MODEL_SEED and KVL_MODEL_STEPS in the environment replace the seed and the number of steps of every kind.
 #include "data/Changes.h"
