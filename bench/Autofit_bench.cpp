@@ -10,11 +10,11 @@
 namespace {
 
 // Ten lines; the bulk and each layer own some of them and every line crosses every material.
-std::vector<MaterialSpec> TenLineMaterials(int layers)
+std::vector<MaterialDef> TenLineMaterials(int layers)
 {
-    std::vector<MaterialSpec> mats;
+    std::vector<MaterialDef> mats;
     for (int j = 0; j <= layers; ++j) {
-        MaterialSpec m{"M", 40.0f + 10 * j, 2.0f + 0.4f * j, {}, {}};
+        MaterialDef m{"M", 40.0f + 10 * j, 2.0f + 0.4f * j, {}, {}};
         for (int k = 1; k <= 10; ++k) {
             m.comp.push_back(((k - 1) % (layers + 1)) == j ? 1.0f : -1.0f);
             m.imfp.push_back(1.8f + 0.12f * k + 0.15f * j);

@@ -38,7 +38,7 @@ static void BM_FullReportToPdf(benchmark::State &state)
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     ScriptedFileDialogs dlg;
     for (auto _ : state) {
-        dlg.choose(pdf);
+        dlg.chooseSave(pdf);
         PrintSelected();
         PrintModel();
         PrintModelIMFP();

@@ -2,11 +2,13 @@
 #include "data/Notices.h"
 #include "platform/core/Locale.h"
 #include "platform/core/Services.h"
+#include "platform/core/TypedNumber.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,11 +34,13 @@ float ValSng(QString &text, bool &bad)
     QString plain = text;
     if (!DecSep.isEmpty() && DecSep != QLatin1String(".")) plain.replace(DecSep, QStringLiteral("."));
     double v = 0;
-    if (!ParseDecimal(plain, v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+    if (!ParseDecimal(plain, v) || std::fabs(v) >= SingleOverflow) {
         if (!text.trimmed().isEmpty()) bad = true;
         return 0.0f;
     }
-    return static_cast<float>(v);
+    // What lies just above the largest single rounds to it.
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(v, -largest, largest));
 }
 
 float ValSng(const QString &text)

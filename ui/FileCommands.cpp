@@ -145,9 +145,11 @@ void mdiMain::mnuFileItem_Click(int index)
         FileSaveWorkspace(!mnuFileItem[FileItem::SaveWorkspace]->isChecked());
         break;
     case FileItem::Print:
+        StoreOpenGrids(); // what was typed into a cell is printed
         Windows::Open(IdPrinting);
         break;
     case FileItem::PrintCurrent:
+        StoreOpenGrids();
         if (ActiveWindowId() >= 0) UpperWindows().printWindow(ActiveWindowId());
         break;
     case FileItem::Exit:

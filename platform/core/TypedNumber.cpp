@@ -138,7 +138,7 @@ bool BeyondStoredRange(const QString &text, StoredNumber kind)
         return r < -32768.0 || r > 32767.0;
     }
     const double size = std::fabs(v);
-    return size > std::numeric_limits<float>::max() || (size != 0 && size < std::numeric_limits<float>::min());
+    return size >= SingleOverflow || (size != 0 && size < std::numeric_limits<float>::min());
 }
 
 void RangeRefusal::add(const QString &text, StoredNumber kind)

@@ -20,6 +20,9 @@ QString EvalCellText(const QString &text, bool &errFlag);
 // What a table cell's number is stored as: no number (a text or a list), a single-precision value, or a 16-bit
 // whole number.
 enum class StoredNumber { None, Single, Whole };
+// The size from which a number rounds beyond the largest single (its last step's half above it): anything smaller
+// is stored as a finite single, 3.4028235e38 (how the largest is written) included.
+constexpr double SingleOverflow = 0x1.ffffffp127;
 // True when text reads as a number (either decimal mark, an exponent) that a value of this kind cannot hold: a
 // single-precision value beyond 3.4E+38 in size, or one other than 0 below 1.2E-38 (it would be stored as 0 or
 // as a rougher number); a whole number beyond -32768 to 32767. Text that is no number is not judged here.

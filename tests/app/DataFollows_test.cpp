@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -348,13 +350,14 @@ TEST_F(DataFollows, BackgroundReloadRaisesNoMessageWhileTheUserTypes)
     const int densRow = DS().IslandRowOffset() + 4;
     ASSERT_EQ(model->grdEntry->TextMatrix(densRow, 1), QStringLiteral("Density"));
     const QStringList valid = Cells(thick);
-    // The oxide density emptied: the Layer Thickness window, once activated, says what is wrong.
-    TypeInto(model, densRow, c, QStringLiteral("\x7f\n"));
-    Activate(thick);
     auto modelErrors = [this] {
         return std::count_if(svc.messages.begin(), svc.messages.end(),
                              [](const RecordedMessage &m) { return m.text.startsWith(QStringLiteral("Model error")); });
     };
+    // The oxide density emptied: the Layer Thickness window says what is wrong once activated, not before.
+    TypeInto(model, densRow, c, QStringLiteral("\x7f\n"));
+    EXPECT_EQ(modelErrors(), 0) << "a message box of the Layer Thickness window while the user is in Model";
+    Activate(thick);
     ASSERT_GE(modelErrors(), 1) << "the empty density is reported when the Layer Thickness window is activated";
     const size_t shown = svc.messages.size();
     Click(model, densRow, c);
@@ -456,7 +459,7 @@ TEST_F(DataFollows, OnlyChangesOfStoredDataAreUnsaved)
              ASSERT_TRUE(QTest::qWaitForWindowActive(notes));
              notes->txtNotes->moveCursor(QTextCursor::End);
              QTest::keyClicks(notes->txtNotes, QStringLiteral(" Measured again in May."));
-             t.dialogs.choose(t.Path(QStringLiteral("glass.kvt")), 2);
+             t.dialogs.chooseSave(t.Path(QStringLiteral("glass.kvt")), 2);
              t.Choose("File", t.main->fileItem(FileItem::SaveAs));
              ASSERT_TRUE(QFileInfo::exists(t.Path(QStringLiteral("glass.kvt"))));
              t.svc.answers.push_back(MsgAnswer::Cancel);
@@ -942,6 +945,98 @@ TEST_F(DataFollows, BackgroundReloadHoldsNoMessageOfTheWindowInFront)
     Type(QStringLiteral("\n"));
     EXPECT_FLOAT_EQ(DS().Intensity(2, 1), 12345.0f);
     EXPECT_EQ(MessagesStartingWith(svc, front), 1);
+}
+
+// A value typed into a cell and the cell not left (straight, or in the cell editor), then a command that takes
+// what the windows hold: the data set takes the typed arithmetic worked out, in every input table, and the save
+// question comes for it.
+TEST_F(DataFollows, ATypedValueNotLeftIsTakenByEveryFileCommand)
+{
+    struct Route {
+        const char *name;
+        bool asks; // the save question comes
+        std::function<void(DataFollows &)> run;
+    };
+    const Route routes[] = {
+        {"File / Save", false, [](DataFollows &t) { t.Choose("File", t.main->fileItem(FileItem::Save)); }},
+        {"close, Cancel", true,
+         [](DataFollows &t) {
+             t.svc.answers = {MsgAnswer::Cancel};
+             t.main->close();
+             Settle();
+         }},
+        {"File / New, Cancel", true,
+         [](DataFollows &t) {
+             t.svc.answers = {MsgAnswer::Cancel};
+             t.Choose("File", t.main->fileItem(FileItem::New));
+         }},
+        {"File / Print, Esc", false,
+         [](DataFollows &t) {
+             WhenShown<QDialog>([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+             t.Choose("File", t.main->fileItem(FileItem::Print));
+         }},
+    };
+    const int items[] = {ViewItem::Elements, ViewItem::Intensity, ViewItem::IMFPs};
+    int n = 0;
+    for (const Route &route : routes) {
+        for (int item : items) {
+            const bool editor = n++ % 2 == 1;
+            SCOPED_TRACE(testing::Message() << route.name << ", View item " << item << (editor ? ", editor" : ""));
+            svc.answers = {MsgAnswer::No};
+            OpenExample(QStringLiteral("Leached glass depth profile.kvd"));
+            View(ViewItem::Elements);
+            View(ViewItem::Intensity);
+            View(ViewItem::IMFPs);
+            Save(Path(QStringLiteral("typed.kvd")));
+            ASSERT_FALSE(DS().Modified);
+            auto *w = static_cast<GridForm *>(ViewWindow(item));
+            ASSERT_NE(w, nullptr);
+            const int row = 1, col = item == ViewItem::Elements ? 5 : w->EntryRange[1];
+            Click(w, row, col);
+            if (editor) {
+                DoubleClick(w, row, col);
+                auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                ASSERT_NE(ed, nullptr);
+                ed->selectAll();
+                Type(QStringLiteral("2*3"));
+            } else {
+                Type(QStringLiteral("\x7f") + QStringLiteral("2*3"));
+            }
+            svc.messages.clear();
+            route.run(*this);
+            ASSERT_TRUE(main->isVisible());
+            ASSERT_EQ(MessagesStartingWith(svc, QStringLiteral("Do you want to save")), route.asks ? 1 : 0);
+            if (&route == &routes[0]) {
+                EXPECT_FALSE(DS().Modified) << "saved with the value";
+            }
+            const QStringList fresh = Reopened(*this, item);
+            EXPECT_FLOAT_EQ(ValSng(fresh.value(row).split(QLatin1Char('|')).value(col)), 6.0f);
+        }
+    }
+}
+
+// The Model window stores a weight or density it was not typed into as the data set holds it, never as its
+// rounded text: after Calculate Molecular Weight, a composition typed into the Model window keeps every weight,
+// and an unknown density stays unknown.
+TEST_F(DataFollows, ModelWeightsAndAnUnknownDensityStayWhenAnotherModelCellIsTyped)
+{
+    OpenExample(QStringLiteral("HfO2 gate stack, Plane layers.kvd"));
+    DS().LayerDens(1) = -1.0f; // unknown, as a file can hold it: shown blank
+    View(ViewItem::Model);
+    GridForm *model = Win(IdModel);
+    ASSERT_NE(model, nullptr);
+    const int i = DS().IslandRowOffset();
+    ASSERT_TRUE(model->grdEntry->TextMatrix(i + 4, 2).trimmed().isEmpty());
+    Click(model, i + 3, 2);
+    Choose("Tools", main->toolsModelItem(ToolsModelItem::MolecularWeight));
+    std::vector<float> weights;
+    for (int j = 0; j <= DS().NumLayers; ++j)
+        weights.push_back(DS().LayerMolW(j));
+    ASSERT_NE(std::round(weights[1] * 100) / 100, weights[1]) << "a weight with more digits than are shown";
+    TypeInto(model, i + 6, 7, QStringLiteral("\x7f") + QStringLiteral("2\n")); // a composition of the bulk
+    for (int j = 0; j <= DS().NumLayers; ++j)
+        EXPECT_EQ(DS().LayerMolW(j), weights[size_t(j)]) << "layer " << j;
+    EXPECT_EQ(DS().LayerDens(1), -1.0f);
 }
 
 } // namespace

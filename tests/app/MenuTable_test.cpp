@@ -204,7 +204,7 @@ void RunMenu(MenuTable &t, const std::vector<Row> &rows)
         InitData();
         MenuTable::SmallSet();
         t.Open(IdElements);
-        t.dialogs.choices.clear();
+        t.dialogs.clear();
         if (row.before) row.before(t);
         QAction *a = row.action(*t.main);
         ASSERT_NE(a, nullptr);
@@ -229,7 +229,7 @@ std::vector<Row> FileRows()
          }},
         {"File/Open...", [](mdiMain &m) { return m.fileItem(FileItem::Open); },
          [](MenuTable &t) {
-             t.dialogs.choose(t.SavedSet("open.kvd"));
+             t.dialogs.chooseOpen(t.SavedSet("open.kvd"));
              DS().Modified = false;
          },
          [](MenuTable &t) {
@@ -239,7 +239,7 @@ std::vector<Row> FileRows()
          }},
         {"File/Open Example...", [](mdiMain &m) { return m.fileItem(FileItem::OpenExample); },
          [](MenuTable &t) {
-             t.dialogs.choose(t.SavedSet("example.kvd"));
+             t.dialogs.chooseOpen(t.SavedSet("example.kvd"));
              DS().Modified = false;
          },
          [](MenuTable &t) {
@@ -254,7 +254,7 @@ std::vector<Row> FileRows()
              EXPECT_FALSE(DS().Modified);
          }},
         {"File/Save As...", [](mdiMain &m) { return m.fileItem(FileItem::SaveAs); },
-         [](MenuTable &t) { t.dialogs.choose(t.Path("saved-as.kvd")); },
+         [](MenuTable &t) { t.dialogs.chooseSave(t.Path("saved-as.kvd")); },
          [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("saved-as.kvd"))); }},
         {"File/Save Defaults", [](mdiMain &m) { return m.fileItem(FileItem::SaveDefaults); }, nullptr,
          [](MenuTable &) {
@@ -267,7 +267,7 @@ std::vector<Row> FileRows()
          [](MenuTable &t) {
              ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
              Windows::Open(IdModelDraw);
-             t.dialogs.choose(t.Path("figure.pdf"));
+             t.dialogs.chooseSave(t.Path("figure.pdf"));
          },
          [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("figure.pdf"))); }},
         {"File/Print Current (chart)", [](mdiMain &m) { return m.fileItem(FileItem::PrintCurrent); },
@@ -276,13 +276,13 @@ std::vector<Row> FileRows()
              ShowChartWindow(true);
              QApplication::processEvents();
              PrnObj().SetDevice(PrinterSurface::PdfFile);
-             t.dialogs.choose(t.Path("chart.pdf"));
+             t.dialogs.chooseSave(t.Path("chart.pdf"));
          },
          [](MenuTable &t) { EXPECT_TRUE(QFileInfo::exists(t.Path("chart.pdf"))); }},
         {"File/Print...", [](mdiMain &m) { return m.fileItem(FileItem::Print); },
          [](MenuTable &t) {
              PrnObj().SetDevice(PrinterSurface::PdfFile);
-             t.dialogs.choose(t.Path("report.pdf"));
+             t.dialogs.chooseSave(t.Path("report.pdf"));
              DS().PrintWhat(1) = 1;
              // The dialog is modal: its Print is pressed once it runs, then Eject Page on a second showing.
              QTimer::singleShot(0, [] {
@@ -303,7 +303,7 @@ std::vector<Row> FileRows()
          [](MenuTable &t) {
              t.Active(IdElements);
              PrnObj().SetDevice(PrinterSurface::PdfFile);
-             t.dialogs.choose(t.Path("elements.pdf"));
+             t.dialogs.chooseSave(t.Path("elements.pdf"));
          },
          [](MenuTable &t) {
              EXPECT_TRUE(WinState().ui.PrintJobOpen);

@@ -1,8 +1,14 @@
 // The open windows against the data set, over a long run of a user's commands: with every window open over a
-// data set of each model kind, a seeded random sequence of the commands that change the data set runs, and after
-// each command (a) storing every open window leaves the data file image as it is, and (b) every open window shows
-// what it shows when it is loaded afresh. Besides, no message box comes up while the user types into a cell, and a
-// data set that differs from its file is marked unsaved. A failure names the seed and the commands run.
+// data set of each model kind, a seeded random sequence of the commands that change the data set runs. Values are
+// typed straight or in the cell editor and committed by every route a user has (Enter, Tab, a click into another
+// window, File / Save, closing the main window, File / New, Print) or left in the cell for the next command.
+// After each command (a) storing every input window as if each of its cells were typed leaves the data file image
+// as it is, (b) every open window shows what it shows loaded afresh, and in turn one is closed and opened anew,
+// (c) after a typed commit the typed cell shows the value typed (arithmetic worked out) and no other input cell
+// changed, and (d) a grid Undo, also right after a row move, writes only where a command wrote. Besides, no
+// message box comes up while the user types into a cell, no check message of a results window comes while the user
+// is in another, and a data set that differs from its file is marked unsaved. A failure names the seed and the
+// commands run.
 //
 // KVL_MODEL_SEED and KVL_MODEL_STEPS in the environment replace the seed and the number of steps of every kind.
 #include "data/Changes.h"
@@ -27,9 +33,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -190,47 +199,298 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         case 1:
             Type(QStringLiteral("\t"));
             return QStringLiteral("Tab");
-        default: {
-            std::vector<QWidget *> others;
-            for (QWidget *o : Windows::OpenWindows())
-                if (o != w && qobject_cast<QMdiSubWindow *>(o->parentWidget())) others.push_back(o);
-            if (others.empty()) {
-                Type(QStringLiteral("\n"));
-                return QStringLiteral("Enter");
-            }
-            QWidget *o = PickOf(others);
-            const QString name = o->windowTitle();
-            Activate(o);
-            return QStringLiteral("click ") + name;
+        default:
+            return ClickAnother(w);
         }
+    }
+    QString ClickAnother(GridForm *w)
+    {
+        std::vector<QWidget *> others;
+        for (QWidget *o : Windows::OpenWindows())
+            if (o != w && qobject_cast<QMdiSubWindow *>(o->parentWidget())) others.push_back(o);
+        if (others.empty()) {
+            Type(QStringLiteral("\n"));
+            return QStringLiteral("Enter");
         }
+        QWidget *o = PickOf(others);
+        const QString name = o->windowTitle();
+        Activate(o);
+        return QStringLiteral("click ") + name;
     }
     static QString Where(const Target &t) { return QStringLiteral("%1 (%2, %3)").arg(t.title).arg(t.row).arg(t.col); }
 
+    // ---- What a typed commit may change: the typed cell, nothing else
+    // The input windows as shown, by window.
+    static QHash<int, QStringList> InputCells()
+    {
+        QHash<int, QStringList> cells;
+        for (int id : {IdElements, IdIntensity, IdIMFPs, IdModIMFPs, IdModel})
+            if (GridForm *w = Win(id)) cells.insert(id, Cells(w));
+        return cells;
+    }
+    struct Expected {
+        Target t;
+        int window = -1; // t.w is closed and opened afresh before the check
+        double value = 0;
+        bool numeric = false;
+        bool strict = false; // the typed cell's row existed: nothing else may change
+        QHash<int, QStringList> before;
+    };
+    std::optional<Expected> expect; // checked on the windows opened afresh after the command
+    // The number a text typed into a cell stands for ("2*3" for 6); false for a text that is none.
+    static bool TypedValue(const QString &text, double &v)
+    {
+        const qsizetype star = text.indexOf(QLatin1Char('*'));
+        bool ok = false, ok2 = true;
+        v = text.left(star < 0 ? text.size() : star).toDouble(&ok);
+        if (star >= 0) v *= text.mid(star + 1).toDouble(&ok2);
+        return ok && ok2;
+    }
+    // Whether a cell shown as text holds v, to the digits it shows.
+    static bool Shows(const QString &shown, double v)
+    {
+        bool ok = false;
+        const double s = QString(shown).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok) return false;
+        if (shown.contains(QLatin1Char('E'), Qt::CaseInsensitive)) return std::fabs(s - v) <= 5e-3 * std::fabs(v);
+        const qsizetype dot = shown.indexOf(QRegularExpression(QStringLiteral("[.,]")));
+        const int digits = dot < 0 ? 0 : int(shown.size() - dot - 1);
+        return std::fabs(s - v) <= 0.5 * std::pow(10.0, -digits) * (1 + 1e-9) + 1e-6 * std::fabs(v);
+    }
+    // The typed commit against the windows opened afresh: the typed cell shows the value, every other input cell
+    // what it showed before.
+    QString CheckExpected()
+    {
+        if (!expect) return {};
+        const Expected e = *std::exchange(expect, std::nullopt);
+        const QHash<int, QStringList> after = InputCells();
+        GridForm *w = Win(e.window);
+        if (!w) return {};
+        const QStringList cells = after.value(w->WindowId);
+        const QString row = cells.value(e.t.row);
+        const QString shown = row.split(QLatin1Char('|')).value(e.t.col);
+        if (e.numeric && !Shows(shown, e.value))
+            return QStringLiteral("%1 typed into %2 and committed; opened afresh the cell shows \"%3\"")
+                .arg(e.t.text, Where(e.t), shown);
+        if (!e.strict) return {};
+        for (auto it = e.before.begin(); it != e.before.end(); ++it) {
+            const QStringList now = after.value(it.key());
+            if (now.size() != it.value().size()) continue;
+            for (qsizetype r = 0; r < now.size(); ++r) {
+                if (now[r] == it.value()[r]) continue;
+                const QStringList x = it.value()[r].split(QLatin1Char('|')), y = now[r].split(QLatin1Char('|'));
+                for (qsizetype c = 0; c < std::min(x.size(), y.size()); ++c)
+                    // The typed field may show in another window too (a layer's density in both model windows).
+                    if (x[c] != y[c] && !(it.key() == w->WindowId && r == e.t.row && c == e.t.col) &&
+                        !(it.key() != w->WindowId && e.numeric && Shows(y[c], e.value)))
+                        return QStringLiteral("%1 typed into %2 and committed, and %3 (%4, %5) changed from \"%6\" "
+                                              "to \"%7\"")
+                            .arg(e.t.text, Where(e.t), Windows::Find(it.key())->windowTitle())
+                            .arg(r)
+                            .arg(c)
+                            .arg(x[c], y[c]);
+            }
+        }
+        return {};
+    }
+
+    // ---- Which line or experiment each row of the Elements, Intensity and IMFP windows holds, followed through
+    // row moves, and the cells the commands wrote into: an undo may write only where a command wrote.
+    struct Rows {
+        std::vector<int> ids; // row r holds ids[r - 1]
+        std::set<int> any;    // rows a command wrote into wholesale
+    };
+    Rows lines, experiments;
+    std::set<std::tuple<int, int, int, int>> written; // row id, window, column kind, column
+    int nextRowId = 1;
+    static int LineCount() { return DS().NumElem; }
+    static int ExpCount() { return DS().NumExpRows; }
+    Rows *SpaceOf(int windowId)
+    {
+        return windowId == IdElements                           ? &lines
+               : windowId == IdIntensity || windowId == IdIMFPs ? &experiments
+                                                                : nullptr;
+    }
+    // Rows that came without a command the test follows (a typed row, a wizard) count as written wholesale.
+    void FollowCounts()
+    {
+        for (auto [r, n] : {std::pair<Rows *, int>{&lines, LineCount()}, {&experiments, ExpCount()}}) {
+            if (int(r->ids.size()) > n) r->ids.clear();
+            while (int(r->ids.size()) < n) {
+                r->ids.push_back(nextRowId);
+                r->any.insert(nextRowId++);
+            }
+        }
+    }
+    void AllWritten(Rows &r)
+    {
+        FollowCounts();
+        r.any.insert(r.ids.begin(), r.ids.end());
+    }
+    // The material class column of the IMFP window where the IMFPs come from each experiment's material.
+    static bool MaterialClass(const GridForm *w, int col)
+    {
+        return w->WindowId == IdIMFPs && w->grdEntry->TextMatrix(0, col).trimmed() == QLatin1String("Class");
+    }
+    // A column of a window by what it holds: a line's column follows the line through moves of the Elements rows.
+    std::pair<int, int> ColumnKey(const GridForm *w, int col) const
+    {
+        int k = 0;
+        if (w->WindowId == IdIntensity) k = col - (w->EntryRange[1] - 1);
+        if (w->WindowId == IdIMFPs && col < w->EntryRange[2] && !MaterialClass(w, w->EntryRange[1]))
+            k = col - w->EntryRange[1] + 1;
+        if (k >= 1 && k <= int(lines.ids.size())) return {1, lines.ids[size_t(k - 1)]};
+        return {0, col};
+    }
+    void Wrote(const GridForm *w, int row, int col)
+    {
+        FollowCounts();
+        Rows *r = w ? SpaceOf(w->WindowId) : nullptr;
+        if (!r || row < 1 || row > int(r->ids.size())) return;
+        const auto [kind, c] = ColumnKey(w, col);
+        written.emplace(r->ids[size_t(row - 1)], w->WindowId, kind, c);
+    }
+    // Grid pop-up Undo on a cell: every cell it changes lies in a row and column a command wrote into.
+    QString UndoIn(GridForm *w, int row, int col)
+    {
+        const QPointer<GridForm> held(w);
+        FollowCounts();
+        Click(w, row, col);
+        if (!held) return {};
+        main->mnuPopUp_Click();
+        if (!main->popupItem(PopupItem::Undo)->isEnabled()) return {};
+        const QStringList before = Cells(w);
+        ChooseInPopup(main->popupItem(PopupItem::Undo));
+        RightClick(w, row, col);
+        const QString done = QStringLiteral("Undo on %1 (%2, %3)").arg(w->windowTitle()).arg(row).arg(col);
+        Rows *r = SpaceOf(w->WindowId);
+        if (!held || !r) return done;
+        const QStringList after = Cells(w);
+        if (after.size() != before.size()) return done;
+        for (qsizetype i = 1; i < after.size() && i <= qsizetype(r->ids.size()); ++i) {
+            const QStringList x = before[i].split(QLatin1Char('|')), y = after[i].split(QLatin1Char('|'));
+            const int id = r->ids[size_t(i - 1)];
+            for (qsizetype c = 1; c < std::min(x.size(), y.size()); ++c) {
+                if (x[c] == y[c] || r->any.count(id)) continue;
+                const auto [kind, key] = ColumnKey(w, int(c));
+                if (written.count({id, w->WindowId, kind, key})) continue;
+                if (failure.isEmpty())
+                    failure = QStringLiteral("Undo in %1 wrote \"%2\" over \"%3\" in row %4, column %5, where no "
+                                             "command wrote")
+                                  .arg(w->windowTitle(), y[c], x[c])
+                                  .arg(i)
+                                  .arg(c);
+            }
+        }
+        return done;
+    }
+
     // ---- The commands. Each does what a user does and says what it did; an empty text: not possible now.
+    // A value typed into a cell, straight or in the cell editor, and committed by one of the user's routes; or
+    // left in the cell for the next command.
     QString TypeValue()
     {
         Target t = PickTarget();
         if (!t.w) return {};
+        enum Route { Leave, Saving, Closing, Renewing, Printing, Stay };
+        const int route = Pick(0, 99) < 55 ? Leave : Chance(30) ? Stay : Pick(Saving, Printing);
+        // The question before Close and New comes only for unsaved data: the value typed makes it unsaved.
+        if ((route == Closing || route == Renewing) && DS().Modified) log << QStringLiteral("   ") + SaveFile();
+        if (!t.w) return {};
         Click(t.w, t.row, t.col);
+        if (!t.w) return QStringLiteral("click %1").arg(Where(t));
+        double v = 0;
+        // A number typed into a cell that takes none (a list of names) is no value to expect.
+        const bool numeric =
+            TypedValue(t.text, v) && t.w->NumberCell(t.row, t.col) != StoredNumber::None && !MaterialClass(t.w, t.col);
+        // Every third number as arithmetic the cell works out: "2*3" stands for 6.
+        if (numeric && !t.text.contains(QLatin1Char('E')) && Chance(30) && v != 0) {
+            const int decimals = t.text.contains(QLatin1Char('.')) ? int(t.text.size() - t.text.indexOf('.') - 1) : 0;
+            t.text = QString::number(v / 2, 'f', decimals + 1) + QStringLiteral("*2");
+        }
+        const QString before = t.w->grdEntry->TextMatrix(t.row, t.col).trimmed();
+        if ((route == Closing || route == Renewing) && (before == t.text || (numeric && Shows(before, v))))
+            return {}; // no change: nothing to ask about
+        const bool editor = Chance(35);
+        Expected e{t, t.w->WindowId, v, numeric, false, InputCells()};
+        const bool pendingBefore = TypingPending(); // committed with this one, in another cell
+        const bool newRow = (t.w->WindowId == IdElements && t.row > DS().NumElem) ||
+                            (t.w->WindowId == IdIntensity && t.row > DS().NumExpRows);
+        e.strict = !newRow && !pendingBefore;
         const size_t shown = svc.messages.size();
-        Type(QStringLiteral("\x7f") + t.text);
+        if (editor) {
+            DoubleClick(t.w, t.row, t.col);
+            if (auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget())) ed->selectAll();
+            Type(t.text);
+        } else {
+            Type(QStringLiteral("\x7f") + t.text);
+        }
         if (svc.messages.size() > shown && failure.isEmpty())
             failure = QStringLiteral("a message box came up while the user typed into %1: %2")
                           .arg(Where(t), svc.messages.back().text.simplified());
-        return QStringLiteral("type %1 into %2, %3").arg(t.text, Where(t), Commit(t.w));
+        const QString typed = QStringLiteral("type %1 into %2%3, ")
+                                  .arg(t.text, Where(t), editor ? QStringLiteral(" (cell editor)") : QString());
+        QString how;
+        switch (route) {
+        case Leave:
+            how = Commit(t.w);
+            break;
+        case Stay:
+            leftTyped = true;
+            Wrote(t.w, t.row, t.col);
+            return typed + QStringLiteral("the cell not left");
+        case Saving:
+            how = SaveFile();
+            break;
+        case Closing:
+        case Renewing: {
+            const size_t asked = svc.messages.size();
+            svc.answers.push_back(MsgAnswer::Cancel);
+            if (route == Closing)
+                main->close();
+            else
+                Choose("File", main->fileItem(FileItem::New));
+            Settle();
+            how = route == Closing ? QStringLiteral("close the main window, Cancel")
+                                   : QStringLiteral("File / New, Cancel");
+            const bool question =
+                std::any_of(svc.messages.begin() + qsizetype(asked), svc.messages.end(), [](const RecordedMessage &m) {
+                    return m.text.startsWith(QStringLiteral("Do you want to save"));
+                });
+            svc.answers.clear();
+            if (!main->isVisible() || !question) {
+                if (failure.isEmpty())
+                    failure = QStringLiteral("%1 with a value typed: %2")
+                                  .arg(how, main->isVisible() ? QStringLiteral("no save question")
+                                                              : QStringLiteral("the program closed"));
+                return typed + how;
+            }
+            break;
+        }
+        case Printing:
+            EscapeNextModal();
+            Choose("File", main->fileItem(FileItem::Print));
+            how = QStringLiteral("File / Print, Esc");
+            break;
+        }
+        expect = e;
+        Wrote(t.w, t.row, t.col);
+        return typed + how;
     }
     QString ClearCell()
     {
         Target t = PickTarget();
         if (!t.w) return {};
         TypeInto(t.w, t.row, t.col, QStringLiteral("\x7f"));
-        return QStringLiteral("Delete in %1, %2").arg(Where(t), Commit(t.w));
+        const QString how = Commit(t.w);
+        Wrote(t.w, t.row, t.col);
+        return QStringLiteral("Delete in %1, %2").arg(Where(t), how);
     }
     QString PopupOnCell(int item, const QString &what)
     {
         Target t = PickTarget();
         if (!t.w) return {};
+        if (item == PopupItem::Undo) return UndoIn(t.w, t.row, t.col);
         Click(t.w, t.row, t.col);
         if (!t.w) return QStringLiteral("click %1").arg(Where(t));
         if (item == PopupItem::PasteCells) QGuiApplication::clipboard()->setText(t.text);
@@ -238,12 +498,14 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         if (!main->popupItem(item)->isEnabled()) return {};
         ChooseInPopup(main->popupItem(item));
         RightClick(t.w, t.row, t.col);
+        Wrote(t.w, t.row, t.col);
         return QStringLiteral("%1 on %2").arg(what, Where(t));
     }
     QString PasteCells() { return PopupOnCell(PopupItem::PasteCells, QStringLiteral("Paste Cells")); }
     QString CutCells() { return PopupOnCell(PopupItem::CutCells, QStringLiteral("Cut Cells")); }
     QString UndoCells() { return PopupOnCell(PopupItem::Undo, QStringLiteral("Undo")); }
 
+    static int RowCount(int windowId) { return windowId == IdElements ? DS().NumElem : DS().NumExpRows; }
     GridForm *RowWindow(int &count)
     {
         GridForm *w = Win(Chance(50) ? IdElements : IdIntensity);
@@ -258,8 +520,12 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         if (!w || n >= (w->WindowId == IdElements ? 8 : 14)) return {};
         const QString name = w->windowTitle();
         const int r = Pick(1, n);
+        Rows &rows = *SpaceOf(w->WindowId);
+        FollowCounts();
         Click(w, r, 0);
         Choose("Edit", main->editItem(EditItem::InsertRow));
+        if (RowCount(w->WindowId) == n + 1 && int(rows.ids.size()) == n)
+            rows.ids.insert(rows.ids.begin() + (r - 1), nextRowId++);
         return QStringLiteral("Insert Row at %1 of %2").arg(r).arg(name);
     }
     QString DeleteRows()
@@ -269,8 +535,12 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         if (!w || n <= 3) return {};
         const QString name = w->windowTitle();
         const int r = Pick(1, n);
+        Rows &rows = *SpaceOf(w->WindowId);
+        FollowCounts();
+        const int id = w->WindowId;
         Click(w, r, 0);
         Choose("Edit", main->editItem(EditItem::DeleteRows));
+        if (RowCount(id) == n - 1 && int(rows.ids.size()) == n) rows.ids.erase(rows.ids.begin() + (r - 1));
         return QStringLiteral("Delete Rows %1 of %2").arg(r).arg(name);
     }
     QString UndoDeleteRows()
@@ -283,6 +553,8 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             if (!main->editItem(EditItem::UndoDeleteRows)->isEnabled()) continue;
             const QString name = w->windowTitle();
             Choose("Edit", main->editItem(EditItem::UndoDeleteRows));
+            SpaceOf(id)->ids.clear(); // the rows come back where they were: followed afresh
+            FollowCounts();
             return QStringLiteral("Undo Delete Rows in ") + name;
         }
         return {};
@@ -301,9 +573,21 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         Grid *g = w->grdEntry;
         auto at = [g](int r) { return g->cellRect(r, 0).center() - g->viewport()->pos(); };
         QTest::mousePress(g->viewport(), Qt::RightButton, {}, at(from));
+        Rows &rows = *SpaceOf(w->WindowId);
+        FollowCounts();
+        const int id = w->WindowId;
         QTest::mouseRelease(g->viewport(), Qt::RightButton, {}, at(to));
         Settle();
-        return QStringLiteral("drag row %1 to %2 in %3").arg(from).arg(to).arg(name);
+        if (RowCount(id) == n && int(rows.ids.size()) == n) {
+            const int moved = rows.ids[size_t(from - 1)];
+            rows.ids.erase(rows.ids.begin() + (from - 1));
+            rows.ids.insert(rows.ids.begin() + (to - 1), moved);
+        }
+        const QString done = QStringLiteral("drag row %1 to %2 in %3").arg(from).arg(to).arg(name);
+        // Half the moves are followed by the grid's Undo on a cell of the same window.
+        if (!held || Chance(50)) return done;
+        const QString undo = UndoIn(w, Pick(1, n), Pick(w->EntryRange[1], w->EntryRange[2]));
+        return undo.isEmpty() ? done : done + QStringLiteral(", ") + undo;
     }
     QString CopyAndPasteTable()
     {
@@ -318,7 +602,9 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         // Ctrl+Shift+C copies the data cells without the headers, as Paste Table takes them.
         QTest::keyClick(w->grdEntry, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyRelease(w->grdEntry, Qt::Key_Shift, Qt::NoModifier);
+        const int id = w->WindowId;
         Choose("Edit", main->editItem(EditItem::PasteTable));
+        if (Rows *r = SpaceOf(id)) AllWritten(*r);
         return QStringLiteral("Ctrl+Shift+C and Paste Table in ") + name;
     }
     QString ClearTable()
@@ -327,7 +613,9 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         if (!w) return {};
         const QString name = w->windowTitle();
         Activate(w);
+        const int id = w->WindowId;
         Choose("Edit", main->editItem(EditItem::ClearTable)); // "Are you sure?" answered OK
+        if (Rows *r = SpaceOf(id)) AllWritten(*r);
         return QStringLiteral("Clear Table in ") + name;
     }
     QString ResultPopup()
@@ -390,6 +678,7 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         const int r = Pick(1, std::max<int>(1, DS().NumElem));
         Click(el, r, row ? 0 : 1);
         Choose("Tools", main->toolsItem(ToolsItem::LibraryLookup));
+        AllWritten(lines);
         return row ? QStringLiteral("Tools / Library Lookup of row %1").arg(r)
                    : QStringLiteral("Tools / Library Lookup");
     }
@@ -404,6 +693,8 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         if (w->machine.ParamFixMode) EscapeNextModal();
         QTest::mouseClick(b, Qt::LeftButton);
         Settle();
+        AllWritten(lines);
+        AllWritten(experiments);
         return QStringLiteral("Data Wizard %1 to step %2")
             .arg(next ? QStringLiteral("Next") : QStringLiteral("Back"))
             .arg(w->machine.WizStep);
@@ -452,6 +743,7 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             if (button == 1) p->cmdParam[1]->click(); // Apply, then Cancel closes
         });
         Choose("View", main->viewItem(ViewItem::Parameters));
+        AllWritten(experiments); // the label columns may come and go
         const char *buttons[] = {"OK", "Apply", "Cancel"};
         const QString what = change == 0   ? QStringLiteral("label column %1").arg(label)
                              : change == 1 ? QStringLiteral("title %1").arg(title)
@@ -485,6 +777,7 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             QTest::mouseClick(UserSession::Button(sim, QStringLiteral("OK")), Qt::LeftButton);
         });
         Choose("Tools", main->toolsItem(ToolsItem::Simulation)); // "overwrite?" answered OK
+        AllWritten(experiments);
         return QStringLiteral("Tools / Simulation, thicknesses %1").arg(values.join(QLatin1Char(' ')));
     }
     QString Split()
@@ -497,6 +790,7 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             QTest::keyClick(s, Qt::Key_Escape);
         });
         Choose("Tools", main->toolsItem(ToolsItem::SplitIntensity));
+        AllWritten(experiments);
         return QStringLiteral("Tools / Split Intensity, push %1").arg(push);
     }
     QString LayerCalculation()
@@ -549,7 +843,7 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
     {
         Choose("File", main->fileItem(FileItem::Save));
         if (DS().Modified) return QStringLiteral("File / Save, not written");
-        fileImage = StoredImage();
+        fileImage = ReadFile(DS().DataFileName); // what Save wrote, whatever the data set holds
         return QStringLiteral("File / Save");
     }
     QString ClickWindow()
@@ -594,35 +888,63 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         }
         return {};
     }
-    // What a command met, then: a data set that differs from its file is unsaved, (a), and (b); empty when all
-    // hold.
-    QString Check()
+    // Typing a grid or its cell editor holds that the data set has not taken yet (a cell left for the next command).
+    bool leftTyped = false; // a value typed and its cell not left: the next command commits it
+    static bool TypingPending() { return !PendingIn().isEmpty(); }
+    static bool EditorOpen()
     {
-        if (!failure.isEmpty()) return std::exchange(failure, QString());
-        if (!DS().Modified && StoredImage() != fileImage)
-            return QStringLiteral("the data set differs from its file but is not marked unsaved");
-        const QByteArray image = StoredImage();
-        const DataSet held = DS();
-        UpperWindows().storeGrids();
-        if (StoredImage() != image) {
-            // Which window wrote what the data set did not hold: each stored alone over the data set as it was.
-            QStringList writers;
-            for (int id : {IdElements, IdIntensity, IdIMFPs, IdModIMFPs, IdModel}) {
-                DS() = held;
-                Windows::Store(id);
-                if (QWidget *w = Windows::Find(id); w && StoredImage() != image) writers << w->windowTitle();
-            }
-            return QStringLiteral("storing the open windows changed the data set (written by %1)")
-                .arg(writers.join(QStringLiteral(", ")));
-        }
-        std::vector<std::pair<QPointer<QWidget>, QStringList>> before;
-        for (QWidget *w : Windows::OpenWindows())
-            if (qobject_cast<QMdiSubWindow *>(w->parentWidget())) before.emplace_back(w, Showing(w));
+        for (int id : {IdElements, IdIntensity, IdIMFPs, IdModIMFPs, IdModel})
+            if (GridForm *f = Win(id); f && f->txtEdit->isVisible()) return true;
+        return false;
+    }
+    static QStringList PendingIn()
+    {
+        QStringList where;
+        for (int id : {IdElements, IdIntensity, IdIMFPs, IdModIMFPs, IdModel})
+            if (GridForm *f = Win(id); f && (f->Edited || f->txtEdit->isVisible()))
+                where << f->windowTitle() + (f->Edited ? QString() : QStringLiteral(" (cell editor)"));
+        return where;
+    }
+    // Closes the window of a View item and opens it afresh through the View menu (windows that closed with it
+    // open again); the window the user was in is activated again.
+    void Reopen(int item)
+    {
+        QMdiSubWindow *active = main->mdiArea()->activeSubWindow();
+        int activeItem = -1;
+        for (int i : ViewOrder)
+            if (QWidget *w = ViewWindow(i); w && active && w == active->widget()) activeItem = i;
+        Choose("View", main->viewItem(item));
+        Choose("View", main->viewItem(item));
+        OpenEveryWindow();
+        if (activeItem >= 0) Activate(ViewWindow(activeItem));
+    }
+    int reopenTurn = 0;
+    // What the open windows show against what they show loaded afresh: each reloaded in place, and one of them
+    // (in turn, or the one typed into) closed and opened anew, so that nothing a window keeps between its loads
+    // stays hidden.
+    QString CompareFresh()
+    {
+        std::vector<std::pair<int, QStringList>> before;
+        for (int item : ViewOrder)
+            if (QWidget *w = ViewWindow(item)) before.emplace_back(item, Showing(w));
+        // In turn every third step, and the window typed into after a typed commit. The Model Layout drawing is
+        // and the Chart are compared in place only: opened anew they draw the results as they are, while the open
+        // ones can still draw old results (emptied results, a cancelled Layer Calculation).
+        std::vector<int> turns;
         for (const auto &entry : before)
-            if (entry.first) Windows::Refresh(Windows::IdOf(entry.first), true);
+            if (entry.first != ViewItem::ModelLayout && entry.first != ViewItem::Chart) turns.push_back(entry.first);
+        int reopen = -1;
+        if (!turns.empty() && ++reopenTurn % 3 == 0) reopen = turns[size_t(reopenTurn / 3 % int(turns.size()))];
+        if (expect)
+            for (const auto &[item, shown] : before)
+                if (Windows::IdOf(ViewWindow(item)) == expect->window) reopen = item;
+        for (const auto &[item, shown] : before)
+            if (item != reopen) Windows::Refresh(Windows::IdOf(ViewWindow(item)), true);
         Settle();
-        for (const auto &[w, shown] : before) {
-            if (!w) return QStringLiteral("a window closed when it was loaded afresh");
+        if (reopen >= 0) Reopen(reopen);
+        for (const auto &[item, shown] : before) {
+            QWidget *w = ViewWindow(item);
+            if (!w) return QStringLiteral("a window did not open again: View item %1").arg(item);
             const QStringList fresh = Showing(w);
             // The marks of Tools / Model / Mark Unused IMFPs cover their cells until the window next reloads.
             const auto same = [](const QString &a, const QString &b) {
@@ -632,9 +954,8 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
                     if (x[i] != y[i] && x[i].trimmed() != QLatin1String("---")) return false;
                 return true;
             };
-            // Rows typed below the element lines without a symbol or line yet are no line the data set can take:
-            // they stay as typed until they become one.
-            const bool elements = Windows::IdOf(w) == IdElements;
+            // Rows typed below the element lines are no line yet: a reload does not keep them so far.
+            const bool elements = item == ViewItem::Elements;
             bool equal = fresh.size() == shown.size();
             for (qsizetype i = 0; equal && i < fresh.size(); ++i)
                 equal = same(shown[i], fresh[i]) || (elements && i > DS().NumElem);
@@ -642,10 +963,53 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             qsizetype r = 0;
             while (r < shown.size() && r < fresh.size() && shown[r] == fresh[r])
                 ++r;
-            return QStringLiteral("%1 shows\n  %2\nwhere loaded afresh it shows\n  %3")
-                .arg(w->windowTitle(), shown.value(r), fresh.value(r));
+            return QStringLiteral("%1 shows\n  %2\nwhere %3 it shows\n  %4")
+                .arg(w->windowTitle(), shown.value(r),
+                     item == reopen ? QStringLiteral("closed and opened afresh") : QStringLiteral("loaded afresh"),
+                     fresh.value(r));
         }
         return {};
+    }
+    // What a command met, then: a data set that differs from its file is unsaved, (a), and (b); empty when all
+    // hold. While a cell's typing waits for the next command there is nothing to compare yet.
+    QString Check()
+    {
+        if (!failure.isEmpty()) return std::exchange(failure, QString());
+        // A cell left typed for the next command waits; the cell editor is never open after a command that commits.
+        if (leftTyped && TypingPending()) return {};
+        leftTyped = false;
+        if (EditorOpen())
+            return QStringLiteral("the cell editor is still open after the command, in ") +
+                   PendingIn().join(QStringLiteral(", "));
+        if (!DS().Modified && StoredImage() != fileImage)
+            return QStringLiteral("the data set differs from its file but is not marked unsaved");
+        const QByteArray image = StoredImage();
+        const DataSet held = DS();
+        // Every window stored as if each of its cells had been typed: what it shows is what the data set holds.
+        std::vector<QPointer<GridForm>> grids;
+        // The marks of Tools / Model / Mark Unused IMFPs empty their cells when the Model window is stored: a store
+        // of it then is a command of its own.
+        for (int id : {IdElements, IdIntensity, IdIMFPs, IdModIMFPs, IdModel})
+            if (GridForm *f = Win(id);
+                f && !(id == IdModel && Cells(f).join(QString()).contains(QStringLiteral("---"))))
+                grids.emplace_back(f);
+        for (const QPointer<GridForm> &f : grids)
+            if (f) CommitGrid(f);
+        Settle();
+        if (StoredImage() != image) {
+            // Which window wrote what the data set did not hold: each stored alone over the data set as it was.
+            QStringList writers;
+            for (const QPointer<GridForm> &f : grids) {
+                DS() = held;
+                if (!f) continue;
+                CommitGrid(f);
+                if (StoredImage() != image) writers << f->windowTitle();
+            }
+            return QStringLiteral("storing the open windows changed the data set (written by %1)")
+                .arg(writers.join(QStringLiteral(", ")));
+        }
+        if (const QString why = CompareFresh(); !why.isEmpty()) return why;
+        return CheckExpected();
     }
 
     using Command = QString (WindowsModel::*)();
@@ -683,6 +1047,35 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
                 {&WindowsModel::SaveFile, 3},
                 {&WindowsModel::ClickWindow, 4}};
     }
+    // ---- The messages of windows the user is not in
+    std::vector<int> activated; // the windows activated while a command ran
+    QObject following;          // goes with this test: the windows closed after it no longer report to it
+    int ActiveId() const
+    {
+        QMdiSubWindow *sw = main->mdiArea()->activeSubWindow();
+        return sw && sw->widget() ? Windows::IdOf(sw->widget()) : -1;
+    }
+    bool Editing(Command c) const
+    {
+        for (Command e : {&WindowsModel::TypeValue, &WindowsModel::ClearCell, &WindowsModel::PasteCells,
+                          &WindowsModel::CutCells, &WindowsModel::UndoCells, &WindowsModel::InsertRow,
+                          &WindowsModel::DeleteRows, &WindowsModel::MoveRow, &WindowsModel::CopyAndPasteTable})
+            if (c == e) return true;
+        return false;
+    }
+    // An edit in an input window shows no check message of the results windows, which reload behind it: those
+    // come when the user activates the results window.
+    QString BackgroundMessages(size_t from, int activeBefore) const
+    {
+        const auto results = [](int id) { return id == IdResults || id == IdModelRes || id == IdChart; };
+        if (results(activeBefore) || std::any_of(activated.begin(), activated.end(), results)) return {};
+        for (size_t i = from; i < svc.messages.size(); ++i)
+            if (svc.messages[i].text.startsWith(QStringLiteral("Model error")))
+                return QStringLiteral("a message box of a results window came while the user was in %1: %2")
+                    .arg(activeBefore)
+                    .arg(svc.messages[i].text.simplified());
+        return {};
+    }
     QString RunOne(const std::vector<Weighted> &commands)
     {
         int total = 0;
@@ -692,7 +1085,11 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             int pick = Pick(1, total);
             for (const Weighted &c : commands) {
                 if ((pick -= c.weight) > 0) continue;
+                const size_t shown = svc.messages.size();
+                activated.clear();
+                const int before = ActiveId();
                 const QString done = (this->*c.run)();
+                if (failure.isEmpty() && Editing(c.run)) failure = BackgroundMessages(shown, before);
                 if (!done.isEmpty()) return done;
                 break;
             }
@@ -716,7 +1113,10 @@ TEST_P(WindowsModel, EveryOpenWindowFollowsTheDataSet)
     Save(Path(QStringLiteral("run.kvd")));
     log << QStringLiteral("File / Save as run.kvd");
     ASSERT_FALSE(DS().Modified);
-    fileImage = StoredImage();
+    fileImage = ReadFile(Path(QStringLiteral("run.kvd")));
+    QObject::connect(main->mdiArea(), &QMdiArea::subWindowActivated, &following, [this](QMdiSubWindow *sw) {
+        activated.push_back(sw && sw->widget() ? Windows::IdOf(sw->widget()) : -1);
+    });
     const auto commands = Commands();
     auto fail = [&](int step, const QString &why) {
         ADD_FAILURE() << kind.name << ", seed " << seed << " (KVL_MODEL_SEED), after step " << step << ": "

@@ -5,6 +5,8 @@
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 
+#include <limits>
+
 TEST(ValSng, AcceptsEitherMarkUnderEitherLocale)
 {
     struct Case {
@@ -13,9 +15,17 @@ TEST(ValSng, AcceptsEitherMarkUnderEitherLocale)
         bool bad;
     };
     const Case cases[] = {
-        {"1,5", 1.5f, false}, {"1.5", 1.5f, false},  {"-2.25e2", -225.0f, false},
-        {" 7 ", 7.0f, false}, {"abc", 0.0f, true},   {"   ", 0.0f, false},
-        {"", 0.0f, false},    {"1.2.3", 0.0f, true}, {"1e39", 0.0f, true}, // beyond single precision
+        {"1,5", 1.5f, false},
+        {"1.5", 1.5f, false},
+        {"-2.25e2", -225.0f, false},
+        {" 7 ", 7.0f, false},
+        {"abc", 0.0f, true},
+        {"   ", 0.0f, false},
+        {"", 0.0f, false},
+        {"1.2.3", 0.0f, true},
+        {"1e39", 0.0f, true},                                       // beyond single precision
+        {"3.4028235e38", std::numeric_limits<float>::max(), false}, // the largest single
+        {"-3.4028235e38", -std::numeric_limits<float>::max(), false},
     };
     for (const char *dec : kDecSeps) {
         LocaleScope loc(QString::fromLatin1(dec));

@@ -67,7 +67,7 @@ void StartFrom(const std::vector<double> &start, double cover)
 }
 
 // Si bulk, SiO2 layer, carbon overlayer; lines Si 2p, O 1s, C 1s, N 1s (only in the bulk as an extra).
-std::vector<MaterialSpec> SiliconStack()
+std::vector<MaterialDef> SiliconStack()
 {
     return {{"SiN", 40.0f, 3.1f, {1, 0, 0, 1}, {3.0f, 2.4f, 2.8f, 2.6f}},
             {"C", 12.0f, 2.0f, {-1, -1, 1, -1}, {3.6f, 2.9f, 3.3f, 3.1f}},
@@ -152,7 +152,7 @@ TEST_F(AutofitTest, PlaneTwoLayers)
 TEST_F(AutofitTest, LinkedAndFixedLayers)
 {
     SiliconLines();
-    std::vector<MaterialSpec> mats = SiliconStack();
+    std::vector<MaterialDef> mats = SiliconStack();
     mats.push_back({"C2", 12.0f, 2.0f, {-1, -1, 1, -1}, {3.6f, 2.9f, 3.3f, 3.1f}, 1, 1}); // as thick as layer 1
     mats[2].link = -1;                                                                    // oxide fixed
     SetupModel(ModPlane, mats);
@@ -635,9 +635,9 @@ TEST_F(AutofitTest, CalcErrorTexts)
 // starts ended in an invalid-call fault of the model and the fourth wrote back a negative thickness.
 TEST_F(AutofitTest, CurvedFitsKeepTrialThicknessesNonNegative)
 {
-    const std::vector<MaterialSpec> stack = {{"SiN2", 170.0f, 1.7f, {1, 0, 0, 2}, {1.2f, 1.5f, 3.4f, 3.7f}},
-                                             {"OCN2", 51.0f, 0.8f, {0, 1, 1, 2}, {3.1f, 2.5f, 1.8f, 1.1f}},
-                                             {"O2C2N2", 83.0f, 1.5f, {0, 2, 2, 2}, {3.3f, 1.9f, 3.2f, 3.1f}}};
+    const std::vector<MaterialDef> stack = {{"SiN2", 170.0f, 1.7f, {1, 0, 0, 2}, {1.2f, 1.5f, 3.4f, 3.7f}},
+                                            {"OCN2", 51.0f, 0.8f, {0, 1, 1, 2}, {3.1f, 2.5f, 1.8f, 1.1f}},
+                                            {"O2C2N2", 83.0f, 1.5f, {0, 2, 2, 2}, {3.3f, 1.9f, 3.2f, 3.1f}}};
     const Truth truth{{0.5, 0.3}};
     for (int16_t geom : {ModSphere, ModCylinder})
         for (auto [a, b] : {std::pair{3.5, 1.2}, {4.0, 0.8}, {4.5, 0.4}, {2.5, 2.0}}) {

@@ -7,7 +7,7 @@
 namespace {
 
 // Si bulk under SiO2 and a carbon overlayer; lines Si 2p, O 1s, C 1s.
-std::vector<MaterialSpec> SiliconStack()
+std::vector<MaterialDef> SiliconStack()
 {
     return {{"Si", 28.09f, 2.33f, {1, 0, 0}, {3.0f, 2.4f, 2.8f}},
             {"C", 12.0f, 2.0f, {-1, -1, 1}, {3.6f, 2.9f, 3.3f}},

@@ -157,8 +157,8 @@ TEST_F(CheckModelTest, OxideLayerMarking)
         SetupElements({{"Si", "2p"}, {"Si", "2p"}, {c.sym3, c.sym3 == QLatin1String("Si") ? "2p" : "1s"}});
         for (int k = 1; k <= 3; ++k)
             DS().ChemState(k) = QString::fromLatin1(c.states[k - 1]);
-        std::vector<MaterialSpec> mats = {{"Si", 28.0f, 2.3f, {1, 0, 0}, {3.0f, 3.0f, 3.0f}},
-                                          {"SiO2", 60.0f, 2.2f, {0, 1, 1}, {3.5f, 3.5f, 3.5f}}};
+        std::vector<MaterialDef> mats = {{"Si", 28.0f, 2.3f, {1, 0, 0}, {3.0f, 3.0f, 3.0f}},
+                                         {"SiO2", 60.0f, 2.2f, {0, 1, 1}, {3.5f, 3.5f, 3.5f}}};
         for (int j = 2; j <= c.layers; ++j)
             mats.push_back({"X", 10.0f, 1.0f, {0, 0, 1}, {1, 1, 1}});
         SetupModel(ModOxide, mats);

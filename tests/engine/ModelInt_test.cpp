@@ -44,9 +44,9 @@ TEST_F(CalcModelIntTest, PlaneRepeatsEqualTheWrittenOutStack)
 {
     // Two layers repeated twice behave like four layers written out.
     SetupElements({{"Si", "2p"}, {"O", "1s"}, {"C", "1s"}});
-    const MaterialSpec bulk{"Si", 28.09f, 2.33f, {1, 0, 0}, {3.0f, 2.5f, 3.3f}};
-    const MaterialSpec a{"C", 12.0f, 2.0f, {0, 0, 1}, {3.1f, 2.6f, 3.4f}};
-    const MaterialSpec b{"SiO2", 60.08f, 2.2f, {1, 2, 0}, {3.5f, 2.9f, 3.6f}};
+    const MaterialDef bulk{"Si", 28.09f, 2.33f, {1, 0, 0}, {3.0f, 2.5f, 3.3f}};
+    const MaterialDef a{"C", 12.0f, 2.0f, {0, 0, 1}, {3.1f, 2.6f, 3.4f}};
+    const MaterialDef b{"SiO2", 60.08f, 2.2f, {1, 2, 0}, {3.5f, 2.9f, 3.6f}};
     SetupModel(ModPlane, {bulk, a, b});
     DS().MLRepeat = 2;
     PrepareDirect();
@@ -126,9 +126,9 @@ TEST_F(CalcModelIntTest, PolyhedronNormalFacetSeesTheThicknessWhateverTheRadius)
 TEST_F(CalcModelIntTest, IslandCoverageBlendsFullAndBareStacks)
 {
     SetupElements({{"Si", "2p"}, {"O", "1s"}, {"Au", "4f"}});
-    const MaterialSpec bulk{"Si", 28.09f, 2.33f, {1, 0, 0}, {3.0f, 2.5f, 2.0f}};
-    const MaterialSpec oxide{"SiO2", 60.08f, 2.2f, {1, 2, 0}, {3.5f, 2.9f, 2.4f}};
-    MaterialSpec gold{"Au", 197.0f, 19.3f, {0, 0, 1}, {1.6f, 1.3f, 1.1f}};
+    const MaterialDef bulk{"Si", 28.09f, 2.33f, {1, 0, 0}, {3.0f, 2.5f, 2.0f}};
+    const MaterialDef oxide{"SiO2", 60.08f, 2.2f, {1, 2, 0}, {3.5f, 2.9f, 2.4f}};
+    MaterialDef gold{"Au", 197.0f, 19.3f, {0, 0, 1}, {1.6f, 1.3f, 1.1f}};
     for (int16_t geom : {ModPlane, ModSphere, ModNanotube}) {
         SetupElements({{"Si", "2p"}, {"O", "1s"}, {"Au", "4f"}});
         SetWeights({0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.15f, 0.15f, 0.1f});

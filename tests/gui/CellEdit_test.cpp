@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 // Every way a number reaches a table cell: typed and the cell left, the floating editor, Paste Cells, Paste Table.
@@ -74,6 +75,29 @@ struct RangeFixture : LayerModelFixture {
         return n;
     }
 };
+
+// The largest single itself (3.4028235e38 is how it is written) is a number like any other: taken in every entry
+// route, and taken again when its cell is stored once more as it shows it.
+TEST_F(RangeFixture, TheLargestSingleIsTakenAndStaysWhenItsCellIsStoredAgain)
+{
+    const float largest = std::numeric_limits<float>::max();
+    for (Entry how : {Entry::Typed, Entry::Editor, Entry::PasteCells}) {
+        for (const char *text : {"3.4028235e38", "-3.4028235e38"}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(how) << " " << text);
+            GridForm *w = Show(IdElements);
+            ASSERT_NE(w, nullptr);
+            svc.messages.clear();
+            Enter(w, how, 1, 5, QString::fromLatin1(text));
+            EXPECT_EQ(RangeMessages(), 0);
+            const float expected = text[0] == '-' ? -largest : largest;
+            EXPECT_FLOAT_EQ(DS().CrossSec(1), expected); // the cell editor keeps 7 digits
+            const float taken = DS().CrossSec(1);
+            CommitGrid(w); // every cell stored as it is shown
+            EXPECT_EQ(RangeMessages(), 0);
+            EXPECT_EQ(DS().CrossSec(1), taken);
+        }
+    }
+}
 
 // A number beyond what its stored value holds (single precision, or a 16-bit whole number) is never shown as
 // typed while the data set computes with another value: typed or pasted it is refused with a message and the

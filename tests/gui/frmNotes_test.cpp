@@ -287,7 +287,7 @@ TEST_F(NotesTest, ExampleNotesTypedAreKeptBySaveAsAndViewingAsksNothing)
     QTest::keyClick(w->txtNotes, Qt::Key_Return);
     Type(w, QStringLiteral("My own remark"));
     const QString saved = Path(QStringLiteral("mine.kvd"));
-    dialogs.choose(saved);
+    dialogs.chooseSave(saved);
     m->fileItem(FileItem::SaveAs)->trigger();
     ASSERT_TRUE(QFileInfo::exists(saved));
     EXPECT_FALSE(DS().ExampleOpen);

@@ -304,14 +304,14 @@ TEST_F(MainWindowTest, SaveQuestionAnswers)
 
     // Yes and a save that fails (the folder does not exist): Cancel, the data set stays.
     svc.answers = {MsgAnswer::Yes};
-    dialogs.choose(Path(QStringLiteral("missing/answers.kvd")));
+    dialogs.chooseSave(Path(QStringLiteral("missing/answers.kvd")));
     EXPECT_EQ(m->AskSaveChanges(), SaveCancel);
     EXPECT_TRUE(DS().DataFileName.isEmpty()); // the failed Save As kept the old (empty) name
     EXPECT_TRUE(DS().Modified);
 
     // Yes and a save that writes.
     svc.answers = {MsgAnswer::Yes};
-    dialogs.choose(Path(QStringLiteral("answers.kvd")));
+    dialogs.chooseSave(Path(QStringLiteral("answers.kvd")));
     EXPECT_EQ(m->AskSaveChanges(), SaveYes);
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("answers.kvd"))));
     EXPECT_FALSE(DS().Modified);
@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, FailedSaveAfterYesKeepsTheDataOnNew)
     auto m = MakeMain();
     MakeData(QStringLiteral("Keep me"));
     svc.answers = {MsgAnswer::Yes};
-    dialogs.choose(Path(QStringLiteral("missing/keep.kvd")));
+    dialogs.chooseSave(Path(QStringLiteral("missing/keep.kvd")));
     m->fileItem(FileItem::New)->trigger(); // File/New
     EXPECT_EQ(DS().Titles(1), QStringLiteral("Keep me"));
     EXPECT_EQ(DS().NumElem, 2);
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, SaveQuestionYesWithTheTemplateFilterIsNoSave)
     auto m = MakeMain();
     MakeData(QStringLiteral("Keep my intensities"));
     svc.answers = {MsgAnswer::Yes};
-    dialogs.choose(Path(QStringLiteral("copy.kvd")), 2);
+    dialogs.chooseSave(Path(QStringLiteral("copy.kvd")), 2);
     m->fileItem(FileItem::New)->trigger(); // File/New
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("copy.kvt"))));
     EXPECT_EQ(DS().NumElem, 2);
@@ -351,7 +351,7 @@ TEST_F(MainWindowTest, SaveQuestionYesWithTheTemplateFilterIsNoSave)
     EXPECT_TRUE(DS().DataFileName.isEmpty());
     // Exit likewise keeps running.
     svc.answers = {MsgAnswer::Yes};
-    dialogs.choose(Path(QStringLiteral("copy.kvd")), 2);
+    dialogs.chooseSave(Path(QStringLiteral("copy.kvd")), 2);
     EXPECT_FALSE(m->close());
     EXPECT_TRUE(m->isVisible());
 }
@@ -432,7 +432,7 @@ TEST_F(MainWindowTest, ExampleLayoutBeyondItsListsOpensAsNone)
     result = Shown(SaveDataFile(path));
     ASSERT_EQ(result, SaveWritten);
     InitData();
-    dialogs.choose(path);
+    dialogs.chooseOpen(path);
     m->fileItem(FileItem::OpenExample)->trigger();
     EXPECT_TRUE(DS().ExampleOpen);
     EXPECT_EQ(DS().NumElem, 2);
@@ -447,7 +447,7 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
     const QString data = Path(QStringLiteral("round.kvd"));
 
     // Save of an untitled data set is Save As; the chosen extension is replaced by the data file's.
-    dialogs.choose(Path(QStringLiteral("round.txt")));
+    dialogs.chooseSave(Path(QStringLiteral("round.txt")));
     m->fileItem(FileItem::Save)->trigger();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].title, QStringLiteral("Save Data As"));
@@ -459,7 +459,7 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
     EXPECT_EQ(m->statusPanels()->PanelText(2), data);
 
     // A template is a copy: the data set keeps its own file.
-    dialogs.choose(Path(QStringLiteral("tmpl.kvd")), 2);
+    dialogs.chooseSave(Path(QStringLiteral("tmpl.kvd")), 2);
     m->fileItem(FileItem::SaveAs)->trigger();
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("tmpl.kvt"))));
     EXPECT_EQ(DS().DataFileName, data);
@@ -470,7 +470,7 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
     EXPECT_TRUE(DS().DataFileName.isEmpty());
     EXPECT_EQ(m->statusPanels()->PanelText(1), QStringLiteral("  "));
 
-    dialogs.choose(data);
+    dialogs.chooseOpen(data);
     m->fileItem(FileItem::Open)->trigger(); // Open
     EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Open Data"));
     EXPECT_EQ(dialogs.shown.back().filters.size(), 5);
@@ -490,13 +490,13 @@ TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
     EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral(".save")));
 
     // The template opens as an untitled data set.
-    dialogs.choose(Path(QStringLiteral("tmpl.kvt")));
+    dialogs.chooseOpen(Path(QStringLiteral("tmpl.kvt")));
     m->fileItem(FileItem::Open)->trigger();
     EXPECT_TRUE(DS().DataFileName.isEmpty());
     EXPECT_FALSE(DS().IsTemplate);
     EXPECT_EQ(DS().NumElem, 2);
 
-    dialogs.choose(data);
+    dialogs.chooseOpen(data);
     m->fileItem(FileItem::Open)->trigger();
     EXPECT_EQ(DS().Titles(1), QStringLiteral("Second title"));
     EXPECT_FALSE(WinState().ui.MenuBusy);
@@ -508,7 +508,7 @@ TEST_F(MainWindowTest, SaveAsReplacesOnlyTheFileNameExtension)
     auto m = MakeMain();
     MakeData(QStringLiteral("Dots"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("run.2024")));
-    dialogs.choose(Path(QStringLiteral("run.2024/sample")));
+    dialogs.chooseSave(Path(QStringLiteral("run.2024/sample")));
     m->fileItem(FileItem::SaveAs)->trigger();
     EXPECT_EQ(DS().DataFileName, Path(QStringLiteral("run.2024/sample.kvd")));
     EXPECT_TRUE(QFileInfo::exists(DS().DataFileName));
@@ -531,7 +531,7 @@ TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
     auto m = MakeMain();
     MakeData(QStringLiteral("Full disk"));
     const QString data = Path(QStringLiteral("full.kvd"));
-    dialogs.choose(data);
+    dialogs.chooseSave(data);
     m->fileItem(FileItem::SaveAs)->trigger();
     const QByteArray saved = ReadFile(data);
     ASSERT_FALSE(saved.isEmpty());
@@ -541,7 +541,7 @@ TEST_F(MainWindowTest, FailedSaveOnAFullDiskKeepsThePreviousFileAndSaysWhy)
         DS().Titles(1) = QStringLiteral("Changed");
         DS().Modified = true;
         svc.clear();
-        if (item == FileItem::SaveAs) dialogs.choose(data);
+        if (item == FileItem::SaveAs) dialogs.chooseSave(data);
         FaultyFileSystem fs;
         fs.failOp = FaultyFileSystem::Write;
         fs.error = ENOSPC;
@@ -577,7 +577,7 @@ TEST_F(MainWindowTest, SaveAsAsksAboutTheFileReallyWritten)
         SCOPED_TRACE(c.typed);
         svc.clear();
         svc.answers = {MsgAnswer::No};
-        dialogs.choose(Path(QString::fromLatin1(c.typed)), c.filter);
+        dialogs.chooseSave(Path(QString::fromLatin1(c.typed)), c.filter);
         m->fileItem(FileItem::SaveAs)->trigger();
         ASSERT_EQ(svc.messages.size(), 1u);
         EXPECT_EQ(svc.messages[0].buttons, MsgButtons::YesNo);
@@ -590,12 +590,12 @@ TEST_F(MainWindowTest, SaveAsAsksAboutTheFileReallyWritten)
     EXPECT_EQ(ReadFile(mine), QByteArray("mine"));
     // Yes replaces it.
     svc.answers = {MsgAnswer::Yes};
-    dialogs.choose(Path(QStringLiteral("mine.kvd")), 2);
+    dialogs.chooseSave(Path(QStringLiteral("mine.kvd")), 2);
     m->fileItem(FileItem::SaveAs)->trigger();
     EXPECT_TRUE(ReadFile(mine).startsWith("KVLT"));
     // The name the dialog itself confirmed is not asked about twice.
     svc.clear();
-    dialogs.choose(precious);
+    dialogs.chooseSave(precious);
     svc.answers = {MsgAnswer::Yes};
     m->fileItem(FileItem::SaveAs)->trigger();
     EXPECT_TRUE(svc.messages.empty());
@@ -611,11 +611,11 @@ TEST_F(MainWindowTest, SaveKeepsTheLinkTheModeAndTheReadOnlyMark)
     MakeData(QStringLiteral("Linked"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
     const QString target = Path(QStringLiteral("real/target.kvd")), link = Path(QStringLiteral("link.kvd"));
-    dialogs.choose(target);
+    dialogs.chooseSave(target);
     m->fileItem(FileItem::SaveAs)->trigger();
     ASSERT_TRUE(QFile::link(target, link));
     ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
-    dialogs.choose(link);
+    dialogs.chooseOpen(link);
     m->fileItem(FileItem::Open)->trigger();
     ASSERT_EQ(DS().DataFileName, link);
     DS().Titles(1) = QStringLiteral("Through the link");
@@ -664,7 +664,7 @@ TEST_F(MainWindowTest, DropOpensLocalFilesOnly)
     m->show();
     MakeData(QStringLiteral("Dropped"));
     const QString data = Path(QStringLiteral("drop.kvd"));
-    dialogs.choose(data);
+    dialogs.chooseSave(data);
     m->fileItem(FileItem::SaveAs)->trigger();
     InitData();
     const QString cwd = QDir::currentPath();
@@ -707,7 +707,7 @@ TEST_F(MainWindowTest, CommandLineFileIsOpenedAbsolute)
     {
         auto writer = MakeMain();
         MakeData(QStringLiteral("Command line"));
-        dialogs.choose(Path(QStringLiteral("cmd.kvd")));
+        dialogs.chooseSave(Path(QStringLiteral("cmd.kvd")));
         writer->fileItem(FileItem::SaveAs)->trigger();
     }
     InitData();

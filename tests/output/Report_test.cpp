@@ -266,7 +266,7 @@ TEST_F(ReportTest, NotesIntoAPdf)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
     ScriptedFileDialogs dlg;
-    dlg.choose(pdf);
+    dlg.chooseSave(pdf);
     ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
     DS().Titles(1) = QStringLiteral("Depth profile of a test wafer");
     DS().PrnFontName = QStringLiteral("Liberation Serif");
@@ -327,7 +327,7 @@ TEST_F(ReportTest, PdfOfAnExampleIsProposedWhereSaveAsProposes)
         SCOPED_TRACE(userFolder.toStdString());
         DS().DataFolder = userFolder;
         ScriptedFileDialogs dialogs;
-        dialogs.choose(example);
+        dialogs.chooseOpen(example);
         main->fileItem(FileItem::OpenExample)->trigger();
         ASSERT_TRUE(DS().ExampleOpen);
         main->fileItem(FileItem::SaveAs)->trigger(); // cancelled

@@ -198,7 +198,7 @@ TEST_F(ChartWindowTest, PrintCurrentWritesAPageWithTheTitleAndTheAxes)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
     ScriptedFileDialogs dlg;
-    dlg.choose(pdf);
+    dlg.chooseSave(pdf);
     PrnObj().SetDevice(PrinterSurface::PdfFile);
     w->subWindow()->setFocus();
     ChildArea()->setActiveSubWindow(w->subWindow());
@@ -215,7 +215,7 @@ TEST_F(ChartWindowTest, PrintCurrentWritesAPageWithTheTitleAndTheAxes)
     EXPECT_TRUE(w->graChart->data.title.isEmpty()); // the screen shows no title again
 
     // Cancel of "Print to PDF" writes nothing and says nothing.
-    dlg.cancel();
+    dlg.cancelSave();
     const QString other = dir.filePath(QStringLiteral("none.pdf"));
     const size_t messages = svc.messages.size();
     main->mnuFileItem_Click(FileItem::PrintCurrent);

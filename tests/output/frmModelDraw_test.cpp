@@ -614,7 +614,7 @@ TEST_F(ModelDrawWindowTest, PrintCurrentWritesAPdfPageWithTheLayerColours)
     QTemporaryDir dir;
     ScriptedFileDialogs dialog;
     const QString pdf = dir.filePath(QStringLiteral("figure.pdf"));
-    dialog.choose(pdf);
+    dialog.chooseSave(pdf);
     DS().PrnOrient = 2;
     frmModelDraw w;
     w.Form_Load();
@@ -636,7 +636,7 @@ TEST_F(ModelDrawWindowTest, CancelOfPrintToPdfWritesNothing)
     QTemporaryDir dir;
     DS().DataFileName = dir.filePath(QStringLiteral("sample.kvd"));
     ScriptedFileDialogs dialog;
-    dialog.cancel();
+    dialog.cancelSave();
     frmModelDraw w;
     w.Form_Load();
     PrintModelDraw();
@@ -653,7 +653,7 @@ TEST_F(ModelDrawWindowTest, UnwritablePdfGivesThePrinterErrorMessage)
     Model(ModPlane, "Si", {{"C", 1}});
     QTemporaryDir dir;
     ScriptedFileDialogs dialog;
-    dialog.choose(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
+    dialog.chooseSave(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
     frmModelDraw w;
     w.Form_Load();
     PrintModelDraw();

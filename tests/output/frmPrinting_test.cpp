@@ -258,7 +258,7 @@ TEST_F(PrintingTest, FullReportIntoAPdf)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("full.pdf"));
     ScriptedFileDialogs dlg;
-    dlg.choose(pdf);
+    dlg.chooseSave(pdf);
     ASSERT_TRUE(PrnObj().SetDevice(PrinterSurface::PdfFile));
     DataSet &d = DS();
     d.Titles(1) = QStringLiteral("Silicon wafer, native oxide");

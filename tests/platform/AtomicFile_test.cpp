@@ -174,8 +174,10 @@ TEST_F(AtomicFileTest, KillAtAnyMomentLeavesOldOrNewFile)
 // alike or belongs to another file.
 TEST_F(AtomicFileTest, NextSaveRemovesWhatKilledSavesLeftAndSparesRunningSaves)
 {
+    // ".mine.kvd.1a2b~" is a leftover of another file whose name is as long as this one's.
     const QStringList bystanders = {QStringLiteral(".data.kvd.my notes~"), QStringLiteral(".other.kvd.1a2b~"),
-                                    QStringLiteral(".data.kvd.1a2b~.bak"), QStringLiteral("data.kvd.1a2b~")};
+                                    QStringLiteral(".mine.kvd.1a2b~"), QStringLiteral(".data.kvd.1a2b~.bak"),
+                                    QStringLiteral("data.kvd.1a2b~")};
     for (const QString &b : bystanders)
         ASSERT_TRUE(WriteFile(dir.filePath(b), "keep"));
     const QStringList before = Entries(dir.path());

@@ -288,7 +288,7 @@ TEST_F(PrinterTest, PrintToPdfAsksForTheNameAndWritesThePages)
 {
     const QString dataFile = dir.filePath(QStringLiteral("glass.kvd"));
     const QString target = dir.filePath(QStringLiteral("report.pdf"));
-    dialog.choose(target);
+    dialog.chooseSave(target);
     PrinterSurface &p = PrnObj();
     p.SetPdfNameSource([&] { return PrinterSurface::ProposedPdfName(dataFile, dir.path()); });
     p.SetScaleMode(ScaleTwips);
@@ -343,7 +343,7 @@ TEST_F(PrinterTest, ProposedNameIsTheDataFilesNameInTheGivenFolder)
 
 TEST_F(PrinterTest, CancelAbandonsTheDocumentQuietly)
 {
-    dialog.cancel();
+    dialog.cancelSave();
     PrinterSurface &p = PrnObj();
     p.Print(QStringLiteral("lost"), true);
     EXPECT_TRUE(p.Abandoned());
@@ -359,7 +359,7 @@ TEST_F(PrinterTest, CancelAbandonsTheDocumentQuietly)
 TEST_F(PrinterTest, UnwritablePathIsAPrinterErrorAndWritesNothing)
 {
     const QString target = dir.filePath(QStringLiteral("missing-folder/out.pdf"));
-    dialog.choose(target);
+    dialog.chooseSave(target);
     PrinterSurface &p = PrnObj();
     EXPECT_FALSE(p.BeginDoc());
     p.Print(QStringLiteral("nowhere"), true);
@@ -370,7 +370,7 @@ TEST_F(PrinterTest, UnwritablePathIsAPrinterErrorAndWritesNothing)
     EXPECT_EQ(services.messages[0].text, QStringLiteral("Printer error.    "));
     EXPECT_EQ(services.messages[0].icon, MsgIcon::Exclamation);
     // The next document starts afresh.
-    dialog.choose(dir.filePath(QStringLiteral("ok.pdf")));
+    dialog.chooseSave(dir.filePath(QStringLiteral("ok.pdf")));
     p.Print(QStringLiteral("here"), true);
     EXPECT_EQ(p.EndDoc(), 0);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("ok.pdf"))));
@@ -383,7 +383,7 @@ TEST_F(PrinterTest, AnExistingPdfIsReplacedWhole)
     const QFileDevice::Permissions perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                                            QFileDevice::WriteUser | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(target, perms));
-    dialog.choose(target);
+    dialog.chooseSave(target);
     PrnObj().Print(QStringLiteral("new"), true);
     EXPECT_EQ(PrnObj().EndDoc(), 0);
     EXPECT_TRUE(ReadFile(target).startsWith("%PDF"));
@@ -414,7 +414,7 @@ TEST_F(PrinterTest, FullDiskKeepsThePreviousPdfAndSaysSo)
         if (c.existed) {
             ASSERT_TRUE(WriteFile(target, old));
         }
-        dialog.choose(target);
+        dialog.chooseSave(target);
         PrinterSurface &p = PrnObj();
         p.Print(QStringLiteral("a report that does not fit"), true);
         int err = 0;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The edges of the stored kinds: single precision holds 3.4028235E+38 at most and 1.1754944E-38 at least in size
-// (below that it keeps fewer digits), 16-bit whole numbers -32768 to 32767 after rounding halves to even.
+// The edges of the stored kinds: single precision holds 3.4028235E+38 at most (what rounds to it) and 1.1754944E-38 at
+// least in size (below that it keeps fewer digits), 16-bit whole numbers -32768 to 32767 after rounding halves to even.
 TEST(BeyondStoredRange, EdgesOfEachKind)
 {
     struct Case {
@@ -13,6 +13,9 @@ TEST(BeyondStoredRange, EdgesOfEachKind)
         bool beyond;
     } const cases[] = {
         {"3.4e38", StoredNumber::Single, false},
+        {"3.4028235e38", StoredNumber::Single, false},   // the largest single as it is written
+        {"-3.40282356e38", StoredNumber::Single, false}, // rounds to it
+        {"3.4028236e38", StoredNumber::Single, true},    // rounds beyond it
         {"3.41e38", StoredNumber::Single, true},
         {"-1e40", StoredNumber::Single, true},
         {"1,5e40", StoredNumber::Single, true}, // either decimal mark

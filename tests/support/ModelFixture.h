@@ -11,7 +11,7 @@
 #include <initializer_list>
 #include <vector>
 
-struct MaterialSpec {
+struct MaterialDef {
     const char *name;
     float molW;              // g/mol
     float dens;              // g/cm3
@@ -45,14 +45,14 @@ inline void SetupElements(std::initializer_list<std::pair<const char *, const ch
 }
 
 // Model geometry and materials: materials[0] is the bulk, then layers 1.. from the outermost.
-inline void SetupModel(int16_t geom, const std::vector<MaterialSpec> &materials, int16_t islandMode = 0)
+inline void SetupModel(int16_t geom, const std::vector<MaterialDef> &materials, int16_t islandMode = 0)
 {
     DataSet &d = DS();
     d.Settings(Set::Model) = geom;
     d.IslandMode = islandMode;
     d.NumLayers = static_cast<int16_t>(materials.size() - 1);
     for (size_t j = 0; j < materials.size(); ++j) {
-        const MaterialSpec &m = materials[j];
+        const MaterialDef &m = materials[j];
         const int jj = static_cast<int>(j);
         d.LayerName(jj) = QString::fromLatin1(m.name);
         d.LayerMolW(jj) = m.molW;

@@ -26,6 +26,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -77,23 +79,28 @@ struct UserSession : ::testing::Test {
     }
 
     // ---- Files
-    // File / Open Example of one of the program's examples.
+    // File / Open Example of one of the program's examples, on a copy in the session's folder: whatever a failing
+    // test writes, the program's examples stay as built.
     void OpenExample(const QString &file)
     {
-        dialogs.choose(ProgramFolder() + QStringLiteral("/Samples/") + file);
+        QDir().mkpath(Path(QStringLiteral("Samples")));
+        const QString copy = Path(QStringLiteral("Samples/") + file);
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("/Samples/") + file, copy)) << file.toStdString();
+        dialogs.chooseOpen(copy);
         Choose("File", main->fileItem(FileItem::OpenExample));
     }
     void OpenFile(const QString &path)
     {
-        dialogs.choose(path);
+        dialogs.chooseOpen(path);
         Choose("File", main->fileItem(FileItem::Open));
     }
     // File / Save, which asks for a name where the data set has none of its own (an example).
     void Save(const QString &path)
     {
-        dialogs.choose(path);
+        dialogs.chooseSave(path);
         Choose("File", main->fileItem(FileItem::Save));
-        dialogs.choices.clear();
+        dialogs.clear();
     }
 
     // ---- Menus
