@@ -33,5 +33,8 @@ class frmElements : public GridForm {
 void LoadElementsTable();
 void ReadElementRows();
 void ReadElementsTable();
+// Drops the rows typed below the lines (not lines yet) among grid rows first to last; true when one was dropped
+// or moved up. The grid shows it at its next load.
+bool DropPendingElemRows(int first, int last);
 // The Tools / Library Lookup command.
 void LibraryLookup();
