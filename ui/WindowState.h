@@ -20,15 +20,10 @@ struct UiState {
     bool MenuBusy = false; // a menu command runs: a cell edit that ends meanwhile is dropped
     int16_t EditRow = 0;   // cell of the open cell edit
     int16_t EditCol = 0;
-    int16_t EditKind = 0;     // the open cell edit takes 1 text, 2 a number; 0 no edit open
-    bool PopupNoEdit = false; // the grid pop-up opened where nothing can be edited
-    int16_t PopupContext = 0; // where a result pop-up opened: 1 column header, 2 row header, 3 a cell
-    int16_t LineListRow = 0;  // element row whose line list the Parameters dialog shows
-    // Rows typed into Elements below its lines before they have a symbol or line: no line the data set can take
-    // yet, so the window keeps them as typed, each a row's texts of columns 1 to 9, from the row below the last
-    // line on (an empty list for an empty row between them). They move with the lines above them, outlive the
-    // window's reloads and closing, and become lines with what they hold.
-    QList<QStringList> PendingElemRows;
+    int16_t EditKind = 0;      // the open cell edit takes 1 text, 2 a number; 0 no edit open
+    bool PopupNoEdit = false;  // the grid pop-up opened where nothing can be edited
+    int16_t PopupContext = 0;  // where a result pop-up opened: 1 column header, 2 row header, 3 a cell
+    int16_t LineListRow = 0;   // element row whose line list the Parameters dialog shows
     bool PsumOn = false;       // the parameter summary is wanted with the tables
     bool PrintJobOpen = false; // a report has pages not yet printed
     // Split Intensity: the experiment, the element rows of the pair (1 first, 2 second) and the step of the last
@@ -36,6 +31,11 @@ struct UiState {
     int16_t SplitExp = 0;
     std::array<int16_t, 3> SplitPair{};
     float SplitStep = 0; // steps below 1 (0.1) are common for small intensities
+    // Rows typed into Elements below its lines before they have a symbol or line: no line the data set can take
+    // yet, so the window keeps them as typed, each a row's texts of columns 1 to 9, from the row below the last
+    // line on (an empty list for an empty row between them). They move with the lines above them, outlive the
+    // window's reloads and closing, and become lines with what they hold.
+    QList<QStringList> PendingElemRows;
 };
 
 // Values the main window sets while it loads and other windows read: the notes-window settings of the "Ini"
