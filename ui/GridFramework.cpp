@@ -434,7 +434,7 @@ void ShowAsLoaded(GridForm *w)
 
 void StoreActiveGrid()
 {
-    CommitOpenEdit(); // a text that is no number stays in its open editor
+    CommitOpenEdit(true); // a text the cell cannot take stays in its open editor
     if (auto *f = qobject_cast<GridForm *>(ActiveChild())) f->StoreGrid();
 }
 

@@ -105,6 +105,12 @@ StoredNumber frmElements::NumberCell(int row, int col) const
     return GridForm::NumberCell(row, col);
 }
 
+QString frmElements::EmptiedShows(int row, int col) const
+{
+    // An empty valence or oxygen count is 0, and shows so.
+    return row >= 1 && (col == ColVal || col == ColOx) ? QStringLiteral("0") : QString();
+}
+
 void frmElements::StoreGrid()
 {
     ReadElementsTable();

@@ -16,6 +16,7 @@ class frmElements : public GridForm {
     void RefreshFromData(bool rebuild) override;
     void StoreGrid() override;
     StoredNumber NumberCell(int row, int col) const override;
+    QString EmptiedShows(int row, int col) const override;
 
     bool keView() const { return keView_; }
 

@@ -8,6 +8,7 @@
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
 #include "support/gui/UserSession.h"
+#include "ui/WindowState.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmElements.h"
 #include "ui/frmNotes.h"
@@ -841,6 +842,57 @@ TEST_F(DataFollows, DeleteRowsTakesRowsTypedBelowTheLines)
     EXPECT_EQ(el->grdEntry->TextMatrix(5, 5).trimmed(), QStringLiteral("7"));
     EXPECT_TRUE(el->grdEntry->TextMatrix(6, 5).trimmed().isEmpty());
     EXPECT_EQ(StoredImage(), image);
+}
+
+// A number the floating editor refuses (beyond a double, or no number) is told, and the editor stays open for a
+// correction; Esc leaves it with the cell as it was; File / Save and closing the program go on, the refused
+// text told and dropped. The B. E. of Si, line 1.
+TEST_F(DataFollows, RefusedNumberInTheCellEditorNeverHoldsUpSaveOrClose)
+{
+    FourLines();
+    const QString file = Path(QStringLiteral("four.kvd"));
+    ASSERT_EQ(Shown(SaveDataFile(file)), SaveWritten);
+    OpenFile(file);
+    View(ViewItem::Elements);
+    GridForm *el = Win(IdElements);
+    ASSERT_NE(el, nullptr);
+    const QString shown = el->grdEntry->TextMatrix(1, 4);
+    auto edit = [&](const QString &text) {
+        DoubleClick(el, 1, 4);
+        EXPECT_TRUE(el->txtEdit->isVisible());
+        el->txtEdit->selectAll();
+        Type(text);
+    };
+    auto told = [&](const QString &start, const QString &end) {
+        EXPECT_EQ(svc.messages.size(), 1u);
+        EXPECT_TRUE(svc.lastText().startsWith(start) && svc.lastText().endsWith(end)) << svc.lastText().toStdString();
+        svc.clear();
+    };
+    svc.clear();
+    edit(QStringLiteral("1e400\n"));
+    told(QStringLiteral("Number out of range:  1e400    \r\n"), QStringLiteral("3.4E+38 in size.    "));
+    EXPECT_TRUE(el->txtEdit->isVisible()) << "open for a correction";
+    QTest::keyClick(el->txtEdit, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(el->txtEdit->isVisible()) << "Esc leaves the editor";
+    EXPECT_EQ(WinState().ui.EditKind, 0);
+    EXPECT_EQ(el->grdEntry->TextMatrix(1, 4), shown);
+    EXPECT_TRUE(svc.messages.empty());
+
+    edit(QStringLiteral("1e\n"));
+    told(QStringLiteral("Not a number:  1e    \r\n"), QStringLiteral("    "));
+    ASSERT_TRUE(QFile::remove(file));
+    Choose("File", main->fileItem(FileItem::Save));
+    EXPECT_TRUE(QFileInfo::exists(file)) << "saved";
+    told(QStringLiteral("Not a number:  1e    \r\n"), QStringLiteral("\r\nThe cell is left as it was.    "));
+    EXPECT_FALSE(el->txtEdit->isVisible());
+    EXPECT_EQ(el->grdEntry->TextMatrix(1, 4), shown);
+    EXPECT_EQ(DS().BE(1), 99.3f);
+
+    edit(QStringLiteral("1e-400"));
+    EXPECT_TRUE(main->close()) << "the program closes";
+    told(QStringLiteral("Number out of range:  1e-400    \r\n"), QStringLiteral("The cell is left as it was.    "));
+    EXPECT_EQ(DS().BE(1), 99.3f);
 }
 
 } // namespace
