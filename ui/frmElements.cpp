@@ -354,13 +354,14 @@ void ReadElementsTable()
     w->Edited = false;
     const QByteArray before = StoredImage();
     CopyElementsTable();
+    // Kept before the change is told: the reloads it brings show the rows below the lines as they are now.
+    KeepPendingRows(w->grdEntry);
     if (StoredImage() != before) {
         const DataSet &d = DS();
         // A new element count changes the columns of the other tables.
         const bool counted = d.NumElem != OldNumElem && d.NumElem > 0;
         DataChanged(ChElements, counted ? Reload::Rebuild : Reload::Now, IdElements, WinState().RefreshFlag);
     }
-    KeepPendingRows(w->grdEntry);
     ShowAsLoaded(w);
 }
 

@@ -815,6 +815,7 @@ TEST_F(DataFollows, RowTypedBelowTheLinesIsTakenWhenItBecomesALine)
         EXPECT_EQ(el->grdEntry->TextMatrix(r, 5).trimmed(), QStringLiteral("0.5")) << "shown as typed";
         TypeInto(el, r, 1, QStringLiteral("N\t1s\n"));
         ASSERT_EQ(DS().NumElem, r);
+        EXPECT_TRUE(el->grdEntry->TextMatrix(r + 1, 5).trimmed().isEmpty()) << "no copy of it left below";
         const QString saved = Path(QStringLiteral("%1.kvd").arg(&route - routes));
         dialogs.choose(saved);
         Choose("File", main->fileItem(FileItem::SaveAs));
