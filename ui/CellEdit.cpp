@@ -22,6 +22,18 @@ namespace {
 QPointer<GridForm> EditWindow;
 // A refused number of the open editor is being told: further focus losses before the message add no second one.
 bool RefusalTold = false;
+// The cell keys were typed into last: a text there that is no number is the user's typing, refused when the cell
+// is committed; a pasted one is taken as the read-back takes any text (0).
+QPointer<GridForm> TypedWindow;
+int TypedRow = 0, TypedCol = 0;
+
+void MarkTyped(GridForm *w)
+{
+    if (!w) return;
+    TypedWindow = w;
+    TypedRow = w->grdEntry->Row();
+    TypedCol = w->grdEntry->Col();
+}
 } // namespace
 
 void ClearGrid(GridForm *w, bool saveUndo)
@@ -63,6 +75,7 @@ void GridKeyDown(GridForm *w, int &keyCode, int, int direction)
         const QString t = g->Text();
         if (!t.isEmpty()) g->setText(t.left(t.size() - 1));
         GridEdited(w);
+        MarkTyped(w);
         return;
     }
     case Grid::KeyReturn:
@@ -95,7 +108,10 @@ void GridKeyDown(GridForm *w, int &keyCode, int, int direction)
 QString FilterKey(int &keyAscii, bool numeric)
 {
     QString add = TypedKeyText(keyAscii, numeric);
-    if (!add.isEmpty()) GridEdited(nullptr);
+    if (!add.isEmpty()) {
+        GridEdited(nullptr);
+        MarkTyped(qobject_cast<GridForm *>(ActiveChild()));
+    }
     return add;
 }
 
@@ -157,38 +173,41 @@ void BeginCellEdit(GridForm *w, int kind)
 
 namespace {
 // Ends the edit of window w. byCommand: a command that reads the grids back ends it, so the text is stored
-// whatever command runs or window is active. False when the text is no valid number: the editor stays open.
-bool FinishCellEdit(GridForm *w, bool byCommand)
+// whatever command runs or window is active; a text the cell cannot take is then dropped with its message, unless
+// keepRefused. False when such a text stays in the open editor for a correction.
+bool FinishCellEdit(GridForm *w, bool byCommand, bool keepRefused)
 {
     Grid *g = w->grdEntry;
     QString text = w->txtEdit->text();
     const bool changed = text.trimmed() != g->TextMatrix(WinState().ui.EditRow, WinState().ui.EditCol).trimmed();
     if (changed) {
-        bool valid = true;
         RangeRefusal refusal;
         if (WinState().ui.EditKind == 2) {
-            bool bad = false;
+            bool bad = false, beyond = false;
             const QString typed = text;
-            text = EvalCellText(text, bad);
+            text = EvalCellText(text, bad, &beyond);
             StoredNumber kind = w->NumberCell(WinState().ui.EditRow, WinState().ui.EditCol);
             if (kind == StoredNumber::None) kind = StoredNumber::Single; // a numeric label, kept as typed
-            if (!bad && BeyondStoredRange(text, kind)) refusal.add(typed, kind);
+            if (beyond || (!bad && BeyondStoredRange(text, kind)))
+                refusal.add(typed, kind);
+            else if (bad)
+                refusal.addNoNumber(typed);
             const float v = ValSng(text, bad);
-            valid = !bad && refusal.empty();
-            if (valid) text = GeneralNum(v, 7);
+            if (bad && refusal.empty()) refusal.addNoNumber(typed);
+            if (refusal.empty()) text = GeneralNum(v, 7);
         }
         if (!byCommand && (WinState().ui.MenuBusy || ActiveChild() != w)) {
             Svc().beep(); // the edit ended while a command ran or another window was active: dropped
-        } else if (!valid) {
+        } else if (!refusal.empty() && byCommand && !keepRefused) {
+            refusal.show(RangeRefusal::Cells::AsTheyWere); // the command goes on without it
+        } else if (!refusal.empty()) {
             w->txtEdit->setFocus();
-            if (refusal.empty()) {
-                Svc().beep();
-            } else if (!RefusalTold) {
+            if (!RefusalTold) {
                 // Told once the focus has settled in the editor: a box opened while it moves would hand it back
                 // to where the click went, and the correction would be typed there.
                 RefusalTold = true;
                 QTimer::singleShot(0, w->txtEdit, [refusal, editor = w->txtEdit] {
-                    refusal.show(false);
+                    refusal.show(RangeRefusal::Cells::Unchanged);
                     RefusalTold = false;
                     if (editor->isVisible()) editor->setFocus();
                 });
@@ -209,17 +228,26 @@ bool FinishCellEdit(GridForm *w, bool byCommand)
 
 void EndCellEdit(GridForm *w)
 {
-    FinishCellEdit(w, false);
+    FinishCellEdit(w, false, false);
 }
 
-bool CommitOpenEdit()
+void CancelCellEdit(GridForm *w)
+{
+    // Nothing is written and no undo step recorded: the cell keeps its text. The edit is over before the editor
+    // hides, so that its focus loss ends nothing.
+    ClearEditStatus();
+    w->txtEdit->hide();
+    w->grdEntry->setFocus();
+}
+
+bool CommitOpenEdit(bool keepRefused)
 {
     if (WinState().ui.EditKind == 0) return true;
     if (!EditWindow) {
         ClearEditStatus();
         return true;
     }
-    return FinishCellEdit(EditWindow, true);
+    return FinishCellEdit(EditWindow, true, keepRefused);
 }
 
 GridForm *OpenEditWindow()
@@ -241,17 +269,25 @@ void CommitCellCalc(GridForm *w, const std::array<int, 5> &range)
     Grid *g = w->grdEntry;
     const int c = g->Col(), r = g->Row();
     if (c < range[1] || c > range[2] || r < range[3] || r > range[4]) return;
-    bool err = false;
+    bool err = false, beyond = false;
     const QString before = g->Text();
-    const QString after = EvalCellText(before, err);
-    // A number its stored value cannot hold would be stored as another: the cell is emptied, and told why.
-    if (const StoredNumber kind = w->NumberCell(r, c); !err && BeyondStoredRange(after, kind)) {
+    const QString after = EvalCellText(before, err, &beyond);
+    const bool typed = TypedWindow == w && TypedRow == r && TypedCol == c;
+    if (typed) TypedWindow = nullptr;
+    // A number its stored value cannot hold, or a text typed that is no number, would be stored as another value
+    // (0 for the text): the cell is emptied, and told why.
+    if (const StoredNumber kind = w->NumberCell(r, c); kind != StoredNumber::None) {
         RangeRefusal refusal;
-        refusal.add(before, kind);
-        g->setText(QString());
-        GridEdited(w);
-        refusal.show(true);
-        return;
+        if (beyond || (!err && BeyondStoredRange(after, kind)))
+            refusal.add(before, kind, w->EmptiedShows(r, c));
+        else if (err && typed)
+            refusal.addNoNumber(before, w->EmptiedShows(r, c));
+        if (!refusal.empty()) {
+            g->setText(QString());
+            GridEdited(w);
+            refusal.show(RangeRefusal::Cells::Emptied);
+            return;
+        }
     }
     if (after != before) {
         PushUndo(UndoActCalculation, w);
@@ -269,7 +305,7 @@ bool RefuseSelectionBeyondRange(GridForm *w)
             const StoredNumber kind = w->NumberCell(r, c);
             const QString t = g->TextMatrix(r, c);
             if (!BeyondStoredRange(t, kind)) continue;
-            refusal.add(t, kind);
+            refusal.add(t, kind, w->EmptiedShows(r, c));
             g->setTextMatrix(r, c, QString());
         }
     if (refusal.empty()) return false;

@@ -18,15 +18,19 @@ void MatClassKey(int &keyAscii, const QString &current, QString &result);
 void GridCellFromMouse(GridForm *w);
 void BeginCellEdit(GridForm *w, int kind);
 void EndCellEdit(GridForm *w);
-// Ends an open floating-editor edit before a command reads the grids back (save, exit, new, open, a drop,
-// the Edit and View menus): a valid text is stored, whatever command runs. False when the text is no valid
-// number: the editor stays open with the focus and a beep, and the command must not go on.
-bool CommitOpenEdit();
+// Esc in the floating editor: the edit ends and the cell keeps its text.
+void CancelCellEdit(GridForm *w);
+// Ends an open floating-editor edit before a command reads the grids back: a valid text is stored, whatever
+// command runs. A text the cell cannot take is told and dropped, the cell as it was, so that the command goes on
+// (save, exit, new, open, a drop); with keepRefused it stays in its open editor instead and the result is false
+// (the Edit and View menus opening).
+bool CommitOpenEdit(bool keepRefused = false);
 // The window whose floating editor is open, nullptr when none is.
 GridForm *OpenEditWindow();
 void ClearEditStatus();
 // Evaluates the expression typed into the current cell when it lies in range; a number its stored value cannot
-// hold (GridForm::NumberCell) is refused with a message and the cell emptied.
+// hold (GridForm::NumberCell), or a text in a number's cell that is no number, is refused with a message and the
+// cell emptied.
 void CommitCellCalc(GridForm *w, const std::array<int, 5> &range);
 // Empties the cells of the selection that hold a number their stored value cannot hold (a paste), telling which in
 // one message. True when one was.

@@ -191,8 +191,13 @@ void DeleteRows(GridForm *w)
     // The grid is stored before the row count is taken: rows typed in count.
     w->StoreGrid();
     const int n = id == IdIntensity ? d.NumExpRows : d.NumElem;
+    // Rows typed below the lines go with the selection too: they are no lines Undo Delete Rows could bring back.
+    const bool pendingGone = id == IdElements && DropPendingElemRows(std::max(first, n + 1), last);
     if (first > n) {
-        Svc().beep();
+        if (pendingGone)
+            LoadElementsTable();
+        else
+            Svc().beep();
         return;
     }
     last = std::min(last, n);

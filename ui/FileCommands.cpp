@@ -72,7 +72,8 @@ void mdiMain::OpenCommandLineFile()
 
 void mdiMain::OpenDroppedFile(const QString &path)
 {
-    if (DropBlocked() || !CommitOpenEdit()) return;
+    if (DropBlocked()) return;
+    CommitOpenEdit();
     if (AskSaveChanges() == SaveCancel) return;
     activateWindow();
     InitData();
@@ -114,7 +115,7 @@ void mdiMain::mnuFileItem_Click(int index)
 {
     MainSaveCancelled = false;
     // A value still in the floating editor belongs to the data the command saves or replaces.
-    if (!CommitOpenEdit()) return;
+    CommitOpenEdit();
     // New, Open and Open Example replace the data set: ask first, before the command counts as running.
     if ((index == FileItem::New || index == FileItem::Open || index == FileItem::OpenExample) &&
         AskSaveChanges() == SaveCancel)

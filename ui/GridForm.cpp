@@ -97,6 +97,10 @@ bool GridForm::eventFilter(QObject *watched, QEvent *e)
                 grdEntry->setFocus(); // ends the edit through the editor's focus loss
                 return true;
             }
+            if (k->key() == Qt::Key_Escape) {
+                CancelCellEdit(this);
+                return true;
+            }
             if (!k->text().isEmpty() && k->text().at(0).unicode() >= 32) {
                 int ascii = k->text().at(0).unicode();
                 txtEdit_KeyPress(ascii);

@@ -69,6 +69,9 @@ class GridForm : public QWidget {
     // What a cell's number is stored as, so that a number its value cannot hold is refused where it is typed or
     // pasted: by default a single-precision value within EntryRange and no number elsewhere.
     virtual StoredNumber NumberCell(int row, int col) const;
+    // What a number's cell shows once emptied and stored (what an empty cell stands for), for the message that
+    // refuses an entry there: blank by default.
+    virtual QString EmptiedShows(int row, int col) const { return {}; }
 
     // Closes the window as code does (unload mode 0); false when its query kept it open.
     bool UnloadByCode();

@@ -135,7 +135,7 @@ bool ActivateBeforeInput(QWidget *child)
     if (!theArea || !sw || IdOf(child) < 0) return true;
     // Finished before the activation moves the focus: a focus loss in the middle of it finds the edit's window
     // half left (the number dropped), or its commit reloads every window while the clicked one is coming up.
-    if (GridForm *editing = OpenEditWindow(); editing && editing != child && !CommitOpenEdit()) return false;
+    if (GridForm *editing = OpenEditWindow(); editing && editing != child && !CommitOpenEdit(true)) return false;
     if (sw->widget() == lastActivated) return true;
     theArea->setActiveSubWindow(sw);
     OnActivated(sw); // when the area already counted it active, its activation signal may still be on the way
@@ -462,7 +462,7 @@ void ShowAsLoaded(GridForm *w)
 
 void StoreActiveGrid()
 {
-    CommitOpenEdit(); // a text that is no number stays in its open editor
+    CommitOpenEdit(true); // a text the cell cannot take stays in its open editor
     if (auto *f = qobject_cast<GridForm *>(ActiveChild())) f->StoreGrid();
 }
 

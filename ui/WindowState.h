@@ -6,7 +6,9 @@
 // WinState() is the live main window's object. A process without a main window (tests of a single window,
 // benchmarks) gets a spare object instead; the test programs start each test with a fresh one
 // (ResetSpareWindowState).
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -29,6 +31,11 @@ struct UiState {
     int16_t SplitExp = 0;
     std::array<int16_t, 3> SplitPair{};
     float SplitStep = 0; // steps below 1 (0.1) are common for small intensities
+    // Rows typed into Elements below its lines before they have a symbol or line: no line the data set can take
+    // yet, so the window keeps them as typed, each a row's texts of columns 1 to 9, from the row below the last
+    // line on (an empty list for an empty row between them). They move with the lines above them, outlive the
+    // window's reloads and closing, and become lines with what they hold.
+    QList<QStringList> PendingElemRows;
 };
 
 // Values the main window sets while it loads and other windows read: the notes-window settings of the "Ini"

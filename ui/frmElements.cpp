@@ -105,6 +105,12 @@ StoredNumber frmElements::NumberCell(int row, int col) const
     return GridForm::NumberCell(row, col);
 }
 
+QString frmElements::EmptiedShows(int row, int col) const
+{
+    // An empty valence or oxygen count is 0, and shows so.
+    return row >= 1 && (col == ColVal || col == ColOx) ? QStringLiteral("0") : QString();
+}
+
 void frmElements::StoreGrid()
 {
     ReadElementsTable();
@@ -215,6 +221,48 @@ void frmElements::ShowKE(bool on)
     g->setRow(1);
 }
 
+// The rows below the lines that hold typing, as the window keeps them until they become lines.
+static void KeepPendingRows(const Grid *g)
+{
+    QList<QStringList> &pending = WinState().ui.PendingElemRows;
+    pending.clear();
+    for (int r = DS().NumElem + 1; r < g->Rows(); ++r) {
+        QStringList texts;
+        bool typed = false;
+        for (int c = ColSym; c <= ColOx; ++c) {
+            texts << g->TextMatrix(r, c);
+            typed = typed || !texts.back().trimmed().isEmpty();
+        }
+        pending << (typed ? texts : QStringList());
+    }
+    while (!pending.isEmpty() && pending.back().isEmpty())
+        pending.removeLast();
+}
+
+static void PutPendingRows(Grid *g)
+{
+    const QList<QStringList> &pending = WinState().ui.PendingElemRows;
+    for (qsizetype k = 0; k < pending.size(); ++k) {
+        const int r = DS().NumElem + 1 + static_cast<int>(k);
+        if (r >= g->Rows()) break;
+        for (int c = ColSym; c <= ColOx && c - ColSym < pending[k].size(); ++c)
+            g->setTextMatrix(r, c, pending[k][c - ColSym]);
+    }
+}
+
+bool DropPendingElemRows(int first, int last)
+{
+    QList<QStringList> &pending = WinState().ui.PendingElemRows;
+    const qsizetype before = pending.size();
+    for (int r = last; r >= first; --r) {
+        const qsizetype k = r - DS().NumElem - 1;
+        if (k >= 0 && k < pending.size()) pending.removeAt(k);
+    }
+    while (!pending.isEmpty() && pending.back().isEmpty())
+        pending.removeLast();
+    return pending.size() != before;
+}
+
 void LoadElementsTable()
 {
     frmElements *w = Window();
@@ -223,6 +271,7 @@ void LoadElementsTable()
     Grid *g = w->grdEntry;
     ClearGrid(w, false);
     w->Stale = false;
+    PutPendingRows(g);
     if (d.NumElem < 1) return;
     const double exc = d.ExcEnergy;
     for (int e = 1; e <= d.NumElem; ++e) {
@@ -305,21 +354,14 @@ void ReadElementsTable()
     w->Edited = false;
     const QByteArray before = StoredImage();
     CopyElementsTable();
+    // Kept before the change is told: the reloads it brings show the rows below the lines as they are now.
+    KeepPendingRows(w->grdEntry);
     if (StoredImage() != before) {
         const DataSet &d = DS();
         // A new element count changes the columns of the other tables.
         const bool counted = d.NumElem != OldNumElem && d.NumElem > 0;
         DataChanged(ChElements, counted ? Reload::Rebuild : Reload::Now, IdElements, WinState().RefreshFlag);
     }
-    // A row typed below the lines without a symbol or line yet is no line the data set can take: it stays as
-    // typed, still to be taken, until it becomes one.
-    const Grid *g = w->grdEntry;
-    for (int r = DS().NumElem + 1; r < g->Rows(); ++r)
-        for (int c = ColSym; c <= ColOx; ++c)
-            if (!g->TextMatrix(r, c).trimmed().isEmpty()) {
-                w->Edited = true;
-                return;
-            }
     ShowAsLoaded(w);
 }
 

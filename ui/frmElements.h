@@ -16,6 +16,7 @@ class frmElements : public GridForm {
     void RefreshFromData(bool rebuild) override;
     void StoreGrid() override;
     StoredNumber NumberCell(int row, int col) const override;
+    QString EmptiedShows(int row, int col) const override;
 
     bool keView() const { return keView_; }
 
@@ -33,5 +34,8 @@ class frmElements : public GridForm {
 void LoadElementsTable();
 void ReadElementRows();
 void ReadElementsTable();
+// Drops the rows typed below the lines (not lines yet) among grid rows first to last; true when one was dropped
+// or moved up. The grid shows it at its next load.
+bool DropPendingElemRows(int first, int last);
 // The Tools / Library Lookup command.
 void LibraryLookup();

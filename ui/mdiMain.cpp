@@ -262,7 +262,8 @@ void mdiMain::closeEvent(QCloseEvent *event)
 
 bool mdiMain::Closing()
 {
-    if (!CommitOpenEdit() || AskSaveChanges() == SaveCancel) return false;
+    CommitOpenEdit();
+    if (AskSaveChanges() == SaveCancel) return false;
     UpperWindows().endPrintJob();
     if (mnuFileItem[FileItem::SaveWorkspace]->isChecked()) SaveWorkspace();
     // The windows go without reading back, checking or asking.

@@ -28,9 +28,14 @@ QString TypedKeyText(int &keyAscii, bool numeric)
     return {};
 }
 
-QString EvalCellText(const QString &text, bool &errFlag)
+QString EvalCellText(const QString &text, bool &errFlag, bool *beyondDouble)
 {
     errFlag = false;
+    if (beyondDouble) *beyondDouble = false;
+    // The operands are well formed once read: a conversion that fails is a number beyond a double.
+    auto beyond = [&] {
+        if (beyondDouble) *beyondDouble = true;
+    };
     auto fail = [&] {
         Svc().beep();
         errFlag = true;
@@ -98,11 +103,17 @@ QString EvalCellText(const QString &text, bool &errFlag)
     if (first.isEmpty()) return second.isEmpty() ? text : fail();
     bool ok = false;
     const double a = first.toDouble(&ok);
-    if (!ok || !std::isfinite(a)) return fail();
+    if (!ok || !std::isfinite(a)) {
+        beyond();
+        return fail();
+    }
     if (second.isEmpty()) return op.isNull() ? text : fail();
     if (!mantissa) return fail();
     const double b = second.toDouble(&ok);
-    if (!ok || !std::isfinite(b)) return fail();
+    if (!ok || !std::isfinite(b)) {
+        beyond();
+        return fail();
+    }
     double v = 0;
     switch (op.unicode()) {
     case '+':
@@ -119,7 +130,10 @@ QString EvalCellText(const QString &text, bool &errFlag)
         v = a / b;
         break;
     }
-    if (!std::isfinite(v)) return fail();
+    if (!std::isfinite(v)) {
+        beyond();
+        return fail();
+    }
     return GeneralNum(v, 15);
 }
 
@@ -132,7 +146,7 @@ bool BeyondStoredRange(const QString &text, StoredNumber kind)
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return true; // beyond even a double: overflow or underflow
+    if (!ok) return true; // beyond even a double: overflow or underflow
     if (kind == StoredNumber::Whole) {
         const double r = std::nearbyint(v);
         return r < -32768.0 || r > 32767.0;
@@ -141,33 +155,78 @@ bool BeyondStoredRange(const QString &text, StoredNumber kind)
     return size >= SingleOverflow || (size != 0 && size < std::numeric_limits<float>::min());
 }
 
-void RangeRefusal::add(const QString &text, StoredNumber kind)
+namespace {
+// A number of a hundred digits is named by its start.
+QString Named(const QString &text)
 {
-    // A number of a hundred digits is named by its start.
     constexpr qsizetype Shown = 24;
     const QString t = text.trimmed();
-    texts_ << (t.size() > Shown ? t.left(Shown) + QChar(0x2026) : t);
+    return t.size() > Shown ? t.left(Shown) + QChar(0x2026) : t;
+}
+
+QString NamedList(const QStringList &texts)
+{
+    constexpr qsizetype Named = 5;
+    QString list = texts.mid(0, Named).join(QStringLiteral(", "));
+    if (texts.size() > Named) list += QStringLiteral(", ...");
+    return list;
+}
+} // namespace
+
+void RangeRefusal::add(const QString &text, StoredNumber kind, const QString &emptiedShows)
+{
+    ranged_ << Named(text);
+    emptiedShows_ << emptiedShows.trimmed();
     (kind == StoredNumber::Whole ? whole_ : single_) = true;
 }
 
-QString RangeRefusal::text(bool cellsEmptied) const
+void RangeRefusal::addNoNumber(const QString &text, const QString &emptiedShows)
 {
-    constexpr qsizetype Named = 5;
-    const bool one = texts_.size() == 1;
-    QString list = texts_.mid(0, Named).join(QStringLiteral(", "));
-    if (texts_.size() > Named) list += QStringLiteral(", ...");
-    QString msg = (one ? QStringLiteral("Number out of range:  ") : QStringLiteral("Numbers out of range:  ")) + list +
-                  QStringLiteral("    ");
-    const QString crLf = QStringLiteral("\r\n");
-    if (single_) msg += crLf + QStringLiteral("A value is 0 or lies between 1.2E-38 and 3.4E+38 in size.    ");
-    if (whole_) msg += crLf + QStringLiteral("A whole number lies between -32768 and 32767.    ");
-    if (cellsEmptied)
-        msg += crLf +
-               (one ? QStringLiteral("The cell is left empty.    ") : QStringLiteral("The cells are left empty.    "));
-    return msg;
+    noNumber_ << Named(text);
+    emptiedShows_ << emptiedShows.trimmed();
 }
 
-void RangeRefusal::show(bool cellsEmptied) const
+QString RangeRefusal::text(Cells cells) const
 {
-    if (!texts_.isEmpty()) Svc().message(text(cellsEmptied), MsgIcon::Exclamation);
+    const QString crLf = QStringLiteral("\r\n");
+    QStringList lines;
+    if (!ranged_.isEmpty()) {
+        lines << (ranged_.size() == 1 ? QStringLiteral("Number out of range:  ")
+                                      : QStringLiteral("Numbers out of range:  ")) +
+                     NamedList(ranged_) + QStringLiteral("    ");
+        if (single_) lines << QStringLiteral("A value is 0 or lies between 1.2E-38 and 3.4E+38 in size.    ");
+        if (whole_) lines << QStringLiteral("A whole number lies between -32768 and 32767.    ");
+    }
+    if (!noNumber_.isEmpty()) {
+        lines << (noNumber_.size() == 1 ? QStringLiteral("Not a number:  ") : QStringLiteral("Not numbers:  ")) +
+                     NamedList(noNumber_) + QStringLiteral("    ");
+        lines << QStringLiteral("A cell takes a number or one operation on two numbers, such as 2.5*4.    ");
+    }
+    const bool one = ranged_.size() + noNumber_.size() == 1;
+    const QString cell = one ? QStringLiteral("The cell is ") : QStringLiteral("The cells are ");
+    if (cells == Cells::AsTheyWere) {
+        lines << cell + QStringLiteral("left as ") +
+                     (one ? QStringLiteral("it was.    ") : QStringLiteral("they were.    "));
+    } else if (cells == Cells::Emptied) {
+        // An emptied cell keeps the value an empty cell stands for: blank for most, 0 for a count.
+        QString shown;
+        bool blank = false;
+        for (const QString &s : emptiedShows_) {
+            if (s.isEmpty())
+                blank = true;
+            else if (shown.isEmpty())
+                shown = s;
+        }
+        if (shown.isEmpty())
+            lines << cell + QStringLiteral("left empty.    ");
+        else
+            lines << cell + (blank ? QStringLiteral("left empty or set to ") : QStringLiteral("set to ")) + shown +
+                         QStringLiteral(".    ");
+    }
+    return lines.join(crLf);
+}
+
+void RangeRefusal::show(Cells cells) const
+{
+    if (!empty()) Svc().message(text(cells), MsgIcon::Exclamation);
 }

@@ -14,8 +14,9 @@ QString GeneralNum(double value, int digits);
 // "E", the four operators and a decimal mark (added as the locale's). A refused key beeps and sets keyAscii to 0.
 QString TypedKeyText(int &keyAscii, bool numeric);
 // The text with one arithmetic operation on two numbers replaced by its value; a malformed expression
-// beeps, sets errFlag and gives the text unchanged.
-QString EvalCellText(const QString &text, bool &errFlag);
+// beeps, sets errFlag and gives the text unchanged. beyondDouble, where given, tells whether the failure was a
+// number or a result beyond a double (overflow, underflow) rather than a malformed text.
+QString EvalCellText(const QString &text, bool &errFlag, bool *beyondDouble = nullptr);
 
 // What a table cell's number is stored as: no number (a text or a list), a single-precision value, or a 16-bit
 // whole number.
@@ -25,19 +26,29 @@ enum class StoredNumber { None, Single, Whole };
 constexpr double SingleOverflow = 0x1.ffffffp127;
 // True when text reads as a number (either decimal mark, an exponent) that a value of this kind cannot hold: a
 // single-precision value beyond 3.4E+38 in size, or one other than 0 below 1.2E-38 (it would be stored as 0 or
-// as a rougher number); a whole number beyond -32768 to 32767. Text that is no number is not judged here.
+// as a rougher number), a number beyond even a double; a whole number beyond -32768 to 32767. Text that is no
+// number is not judged here.
 bool BeyondStoredRange(const QString &text, StoredNumber kind);
 
-// Numbers refused because their stored value cannot hold them, told in one message (exclamation icon): the
-// texts as typed, the range of each kind among them and, when the cells were emptied, that they were.
+// Entries refused where they are typed or pasted, told in one message (exclamation icon): numbers their stored
+// value cannot hold, with the range of each kind among them, and texts that are neither a number nor one
+// operation on two numbers; then what became of their cells.
 class RangeRefusal {
   public:
-    void add(const QString &text, StoredNumber kind);
-    bool empty() const { return texts_.isEmpty(); }
-    QString text(bool cellsEmptied) const;
-    void show(bool cellsEmptied) const;
+    // What the refused cells hold now: the refused text is still open in the editor (Unchanged), the cells were
+    // emptied (Emptied), or they hold what they held before (AsTheyWere).
+    enum class Cells { Unchanged, Emptied, AsTheyWere };
+    // A number beyond its kind's range; emptiedShows is what its cell shows once emptied (blank by default).
+    void add(const QString &text, StoredNumber kind, const QString &emptiedShows = {});
+    // A text that is no number (a malformed expression, a division by zero).
+    void addNoNumber(const QString &text, const QString &emptiedShows = {});
+    bool empty() const { return ranged_.isEmpty() && noNumber_.isEmpty(); }
+    QString text(Cells cells) const;
+    QString text(bool cellsEmptied) const { return text(cellsEmptied ? Cells::Emptied : Cells::Unchanged); }
+    void show(Cells cells) const;
+    void show(bool cellsEmptied) const { show(cellsEmptied ? Cells::Emptied : Cells::Unchanged); }
 
   private:
-    QStringList texts_;
+    QStringList ranged_, noNumber_, emptiedShows_;
     bool single_ = false, whole_ = false;
 };

@@ -6,8 +6,10 @@
 #include "dialogs/frmParam.h"
 #include "dialogs/frmWizard.h"
 #include "support/QStringPrint.h"
+#include "support/QuantData.h"
 #include "support/gui/UserSession.h"
 #include "ui/UndoStack.h"
+#include "ui/WindowState.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmElements.h"
 #include "ui/frmNotes.h"
@@ -1037,6 +1039,164 @@ TEST_F(DataFollows, ModelWeightsAndAnUnknownDensityStayWhenAnotherModelCellIsTyp
     for (int j = 0; j <= DS().NumLayers; ++j)
         EXPECT_EQ(DS().LayerMolW(j), weights[size_t(j)]) << "layer " << j;
     EXPECT_EQ(DS().LayerDens(1), -1.0f);
+}
+
+// A homogeneous data set of four lines (Si 2p metal and oxide, O 1s, C 1s) and two experiments.
+void FourLines()
+{
+    DataSet &d = DS();
+    d.Titles(1) = "Four lines";
+    d.Settings(Set::CrossSection) = d.CSExplicit;
+    SetElements({{.sym = "Si", .line = "2p ", .state = "Me", .be = 99.3f, .crossSec = 0.817f},
+                 {.sym = "Si", .line = "2p ", .state = "Ox", .be = 103.5f, .crossSec = 0.817f},
+                 {.sym = "O ", .line = "1s ", .be = 531.0f, .crossSec = 2.93f},
+                 {.sym = "C ", .line = "1s ", .be = 284.8f, .crossSec = 1.0f}});
+    SetIntensities(1, {1000, 400, 2000, 300});
+    SetIntensities(2, {800, 600, 2400, 200});
+    d.NumExpRows = 2;
+}
+
+// A row typed below the lines before it has a symbol or line stays as typed, whatever reloads the Elements
+// window meanwhile, and what it holds is taken with the line it becomes: the saved line has the typed cross
+// section. Four lines, two experiments; Elements and Intensity open.
+TEST_F(DataFollows, RowTypedBelowTheLinesIsTakenWhenItBecomesALine)
+{
+    struct Route {
+        const char *name;
+        std::function<void(DataFollows &)> between;
+        int rowAfter; // where the typed row is once the route has run
+    };
+    const Route routes[] = {
+        {"nothing in between", [](DataFollows &) {}, 5},
+        {"a commit in the Intensity window",
+         [](DataFollows &t) {
+             GridForm *in = Win(IdIntensity);
+             t.TypeInto(in, 1, in->EntryRange[1], QStringLiteral("\x7f") + QStringLiteral("777\n"));
+             t.Activate(Win(IdElements));
+         },
+         5},
+        {"the Elements window closed and opened again",
+         [](DataFollows &t) {
+             t.Choose("View", t.main->viewItem(ViewItem::Elements));
+             ASSERT_EQ(Win(IdElements), nullptr);
+             t.View(ViewItem::Elements);
+         },
+         5},
+        {"a line inserted above it",
+         [](DataFollows &t) {
+             t.Click(Win(IdElements), 2, 0); // the row header selects the whole row
+             t.Choose("Edit", t.main->editItem(EditItem::InsertRow));
+             ASSERT_EQ(DS().NumElem, 5);
+         },
+         6},
+        {"a line deleted above it",
+         [](DataFollows &t) {
+             t.Click(Win(IdElements), 2, 0);
+             t.Choose("Edit", t.main->editItem(EditItem::DeleteRows));
+             ASSERT_EQ(DS().NumElem, 3);
+         },
+         4},
+    };
+    FourLines();
+    const QString file = Path(QStringLiteral("four.kvd"));
+    ASSERT_EQ(Shown(SaveDataFile(file)), SaveWritten);
+    for (const Route &route : routes) {
+        SCOPED_TRACE(route.name);
+        ForgetPending();
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        OpenFile(file);
+        ASSERT_EQ(DS().NumElem, 4);
+        View(ViewItem::Intensity);
+        View(ViewItem::Elements);
+        GridForm *el = Win(IdElements);
+        ASSERT_TRUE(el && Win(IdIntensity));
+        TypeInto(el, 5, 5, QStringLiteral("0.5\n"));
+        route.between(*this);
+        el = Win(IdElements);
+        ASSERT_NE(el, nullptr);
+        const int r = route.rowAfter;
+        EXPECT_EQ(el->grdEntry->TextMatrix(r, 5).trimmed(), QStringLiteral("0.5")) << "shown as typed";
+        TypeInto(el, r, 1, QStringLiteral("N\t1s\n"));
+        ASSERT_EQ(DS().NumElem, r);
+        EXPECT_TRUE(el->grdEntry->TextMatrix(r + 1, 5).trimmed().isEmpty()) << "no copy of it left below";
+        const QString saved = Path(QStringLiteral("%1.kvd").arg(&route - routes));
+        dialogs.choose(saved);
+        Choose("File", main->fileItem(FileItem::SaveAs));
+        ASSERT_FALSE(DS().Modified);
+        OpenFile(saved);
+        ASSERT_EQ(DS().NumElem, r);
+        EXPECT_EQ(DS().ElemSym(r).trimmed(), QStringLiteral("N"));
+        EXPECT_EQ(DS().CrossSec(r), 0.5f);
+    }
+}
+
+// Delete Rows takes rows typed below the lines with the selection, and the rows below them move up; the lines
+// stay as they are.
+TEST_F(DataFollows, DeleteRowsTakesRowsTypedBelowTheLines)
+{
+    FourLines();
+    View(ViewItem::Elements);
+    GridForm *el = Win(IdElements);
+    ASSERT_NE(el, nullptr);
+    const QByteArray image = StoredImage();
+    TypeInto(el, 5, 5, QStringLiteral("0.5\n"));
+    TypeInto(el, 6, 5, QStringLiteral("7\n"));
+    Click(el, 5, 0);
+    Choose("Edit", main->editItem(EditItem::DeleteRows));
+    EXPECT_EQ(el->grdEntry->TextMatrix(5, 5).trimmed(), QStringLiteral("7"));
+    EXPECT_TRUE(el->grdEntry->TextMatrix(6, 5).trimmed().isEmpty());
+    EXPECT_EQ(StoredImage(), image);
+}
+
+// A number the floating editor refuses (beyond a double, or no number) is told, and the editor stays open for a
+// correction; Esc leaves it with the cell as it was; File / Save and closing the program go on, the refused
+// text told and dropped. The B. E. of Si, line 1.
+TEST_F(DataFollows, RefusedNumberInTheCellEditorNeverHoldsUpSaveOrClose)
+{
+    FourLines();
+    const QString file = Path(QStringLiteral("four.kvd"));
+    ASSERT_EQ(Shown(SaveDataFile(file)), SaveWritten);
+    OpenFile(file);
+    View(ViewItem::Elements);
+    GridForm *el = Win(IdElements);
+    ASSERT_NE(el, nullptr);
+    const QString shown = el->grdEntry->TextMatrix(1, 4);
+    auto edit = [&](const QString &text) {
+        DoubleClick(el, 1, 4);
+        EXPECT_TRUE(el->txtEdit->isVisible());
+        el->txtEdit->selectAll();
+        Type(text);
+    };
+    auto told = [&](const QString &start, const QString &end) {
+        EXPECT_EQ(svc.messages.size(), 1u);
+        EXPECT_TRUE(svc.lastText().startsWith(start) && svc.lastText().endsWith(end)) << svc.lastText().toStdString();
+        svc.clear();
+    };
+    svc.clear();
+    edit(QStringLiteral("1e400\n"));
+    told(QStringLiteral("Number out of range:  1e400    \r\n"), QStringLiteral("3.4E+38 in size.    "));
+    EXPECT_TRUE(el->txtEdit->isVisible()) << "open for a correction";
+    QTest::keyClick(el->txtEdit, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(el->txtEdit->isVisible()) << "Esc leaves the editor";
+    EXPECT_EQ(WinState().ui.EditKind, 0);
+    EXPECT_EQ(el->grdEntry->TextMatrix(1, 4), shown);
+    EXPECT_TRUE(svc.messages.empty());
+
+    edit(QStringLiteral("1e\n"));
+    told(QStringLiteral("Not a number:  1e    \r\n"), QStringLiteral("    "));
+    ASSERT_TRUE(QFile::remove(file));
+    Choose("File", main->fileItem(FileItem::Save));
+    EXPECT_TRUE(QFileInfo::exists(file)) << "saved";
+    told(QStringLiteral("Not a number:  1e    \r\n"), QStringLiteral("\r\nThe cell is left as it was.    "));
+    EXPECT_FALSE(el->txtEdit->isVisible());
+    EXPECT_EQ(el->grdEntry->TextMatrix(1, 4), shown);
+    EXPECT_EQ(DS().BE(1), 99.3f);
+
+    edit(QStringLiteral("1e-400"));
+    EXPECT_TRUE(main->close()) << "the program closes";
+    told(QStringLiteral("Number out of range:  1e-400    \r\n"), QStringLiteral("The cell is left as it was.    "));
+    EXPECT_EQ(DS().BE(1), 99.3f);
 }
 
 } // namespace

@@ -67,13 +67,14 @@ struct RangeFixture : LayerModelFixture {
             break;
         }
     }
-    int RangeMessages() const
+    int Messages(const QString &start) const
     {
         int n = 0;
         for (const auto &m : svc.messages)
-            n += m.text.contains(QStringLiteral("out of range")) ? 1 : 0;
+            n += m.text.startsWith(start) ? 1 : 0;
         return n;
     }
+    int RangeMessages() const { return Messages(QStringLiteral("Number out of range:  ")); }
 };
 
 // The largest single itself (3.4028235e38 is how it is written) is a number like any other: taken in every entry
@@ -99,9 +100,10 @@ TEST_F(RangeFixture, TheLargestSingleIsTakenAndStaysWhenItsCellIsStoredAgain)
     }
 }
 
-// A number beyond what its stored value holds (single precision, or a 16-bit whole number) is never shown as
-// typed while the data set computes with another value: typed or pasted it is refused with a message and the
-// cell left empty; in the floating editor it is refused with a message and the editor stays open.
+// A number beyond what its stored value holds (single precision, or a 16-bit whole number; beyond even a double
+// too) is never shown as typed while the data set computes with another value: typed or pasted it is refused
+// with a message and the cell left empty; in the floating editor it is refused with a message and the editor
+// stays open. A text typed that is no number ("1e") is refused the same way, with its own message.
 TEST_F(RangeFixture, NumbersBeyondTheStoredRangeAreRefusedInEveryTable)
 {
     DataSet &d = DS();
@@ -117,20 +119,28 @@ TEST_F(RangeFixture, NumbersBeyondTheStoredRangeAreRefusedInEveryTable)
     const QString hundredDigits = QStringLiteral("1234567890").repeated(10);
     struct Typed {
         QString text;
-        bool single, whole; // beyond the range of a single-precision cell, of a whole-number cell
+        bool single, whole; // refused in a single-precision cell, in a whole-number cell
+        QString message = QStringLiteral("Number out of range:  ");
     };
     const Typed texts[] = {{QStringLiteral("1e40"), true, true},
                            {QStringLiteral("1e20*1e20"), true, true},
                            {hundredDigits, true, true},
                            {QStringLiteral("1e-50"), true, false}, // a whole number 0
-                           {QStringLiteral("40000"), false, true}};
+                           {QStringLiteral("40000"), false, true},
+                           {QStringLiteral("1e400"), true, true}, // beyond a double
+                           {QStringLiteral("1e-400"), true, false},
+                           {QStringLiteral("1e"), true, true, QStringLiteral("Not a number:  1e    ")},
+                           {QStringLiteral("3/0"), true, true, QStringLiteral("Not a number:  3/0    ")}};
     const bool wholeCell[] = {false, true, false, false, false, false, true};
     for (Entry how : {Entry::Typed, Entry::Editor, Entry::PasteCells}) {
         for (size_t i = 0; i < std::size(cells); ++i) {
             const Cell &c = cells[i];
             for (const Typed &t : texts) {
                 if (!(wholeCell[i] ? t.whole : t.single)) continue;
-                if (how != Entry::Typed && how != Entry::Editor && t.text.contains(QLatin1Char('*'))) continue;
+                // A paste is no typing: a text that is no number is the read-back's.
+                const bool typedOnly = t.text.contains(QLatin1Char('*')) || t.text.contains(QLatin1Char('/')) ||
+                                       !t.message.startsWith(QStringLiteral("Number"));
+                if (how != Entry::Typed && how != Entry::Editor && typedOnly) continue;
                 SCOPED_TRACE(testing::Message()
                              << c.what << " " << static_cast<int>(how) << " " << t.text.left(12).toStdString());
                 GridForm *w = Show(c.window);
@@ -139,7 +149,8 @@ TEST_F(RangeFixture, NumbersBeyondTheStoredRangeAreRefusedInEveryTable)
                 const QString before = g->TextMatrix(c.row, c.col);
                 svc.messages.clear();
                 Enter(w, how, c.row, c.col, t.text);
-                EXPECT_EQ(RangeMessages(), 1);
+                EXPECT_EQ(Messages(t.message), 1);
+                EXPECT_EQ(svc.messages.size(), 1u);
                 if (how == Entry::Editor) {
                     EXPECT_TRUE(w->txtEdit->isVisible()) << "kept open for a correction";
                     EXPECT_EQ(g->TextMatrix(c.row, c.col), before);
@@ -152,6 +163,12 @@ TEST_F(RangeFixture, NumbersBeyondTheStoredRangeAreRefusedInEveryTable)
                 // The refused cell was emptied and committed: it shows and stores what a cell emptied by hand does.
                 const QString shownRefused = g->TextMatrix(c.row, c.col);
                 EXPECT_NE(shownRefused, t.text);
+                // The message says what the cell keeps.
+                const QString kept = shownRefused.trimmed();
+                EXPECT_TRUE(svc.lastText().endsWith(kept.isEmpty() ? QStringLiteral("\r\nThe cell is left empty.    ")
+                                                                   : QStringLiteral("\r\nThe cell is set to ") + kept +
+                                                                         QStringLiteral(".    ")))
+                    << svc.lastText().toStdString();
                 const double refused = c.stored();
                 g->setTextMatrix(c.row, c.col, QString());
                 GridEdited(w);

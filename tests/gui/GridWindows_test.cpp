@@ -79,6 +79,7 @@ TEST(EvalCellText, NumbersAndOneOperation)
     struct Case {
         const char *in, *dot, *comma;
         bool err;
+        bool beyond = false; // a number or result beyond a double, not a malformed text
     };
     const Case cases[] = {
         {"3 + 4", "7", "7", false},
@@ -96,13 +97,18 @@ TEST(EvalCellText, NumbersAndOneOperation)
         {"2x3", "2x3", "2x3", true},
         {"", "", "", false},
         {"1e-2*1e2", "1", "1", false},
+        {"1e400", "1e400", "1e400", true, true},
+        {"1e-400", "1e-400", "1e-400", true, true},
+        {"2*1e400", "2*1e400", "2*1e400", true, true},
+        {"1e200*1e200", "1e200*1e200", "1e200*1e200", true, true},
     };
     for (const char *sep : kDecSeps) {
         LocaleScope loc(QString::fromLatin1(sep));
         for (const Case &c : cases) {
-            bool err = false;
+            bool err = false, beyond = false;
             const int beeps = svc.beeps;
-            const QString out = EvalCellText(QString::fromLatin1(c.in), err);
+            const QString out = EvalCellText(QString::fromLatin1(c.in), err, &beyond);
+            EXPECT_EQ(beyond, c.beyond) << c.in;
             EXPECT_EQ(out, QString::fromLatin1(std::strcmp(sep, ".") == 0 ? c.dot : c.comma)) << c.in << " sep " << sep;
             EXPECT_EQ(err, c.err) << c.in;
             EXPECT_EQ(svc.beeps - beeps, c.err ? 1 : 0) << c.in;

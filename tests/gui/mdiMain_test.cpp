@@ -357,7 +357,7 @@ TEST_F(MainWindowTest, SaveQuestionYesWithTheTemplateFilterIsNoSave)
 }
 
 // A value still in the floating cell editor when a command saves or replaces the data set is stored first;
-// one that is no number keeps the editor open and stops the command.
+// one that is no number is told and dropped, and the command goes on.
 TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
 {
     enum Command { Save, Exit, New };
@@ -397,7 +397,7 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
         EXPECT_FLOAT_EQ(DS().BE(1), 72.5f);
     }
 
-    // Not a number: the editor stays open, nothing is written.
+    // Not a number: told, the editor closed with the cell as it was, and the data saved.
     InitData();
     auto m = MakeMain();
     MakeData(QStringLiteral("Bad entry"));
@@ -409,14 +409,22 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
     ASSERT_NE(el, nullptr);
     el->grdEntry->mouseDownInput(Grid::LeftButton, 0, 1, 4);
     el->grdEntry->dblClickInput(1, 4);
+    const float be = DS().BE(1);
     el->txtEdit->setText(QStringLiteral("3+"));
-    const int beeps = svc.beeps;
+    svc.clear();
     m->fileItem(FileItem::Save)->trigger();
-    EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_TRUE(el->txtEdit->isVisible());
-    EXPECT_EQ(WinState().ui.EditKind, 2);
-    EXPECT_GT(svc.beeps, beeps);
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_EQ(svc.lastText(),
+              QStringLiteral("Not a number:  3+    \r\n"
+                             "A cell takes a number or one operation on two numbers, such as 2.5*4.    \r\n"
+                             "The cell is left as it was.    "));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(el->txtEdit->isVisible());
+    EXPECT_EQ(WinState().ui.EditKind, 0);
     EXPECT_FALSE(WinState().ui.MenuBusy);
+    InitData();
+    ASSERT_TRUE(LoadDataFile(path));
+    EXPECT_EQ(DS().BE(1), be);
     DS().Modified = false;
     DS().NoValidate = true;
 }

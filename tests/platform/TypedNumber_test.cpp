@@ -34,8 +34,36 @@ TEST(BeyondStoredRange, EdgesOfEachKind)
         {"-32768", StoredNumber::Whole, false},
         {"-32769", StoredNumber::Whole, true},
         {"1e-50", StoredNumber::Whole, false}, // the whole number 0
+        {"1e-400", StoredNumber::Whole, true}, // beyond a double, which the program cannot read
     };
     for (const Case &c : cases)
         EXPECT_EQ(BeyondStoredRange(QString::fromLatin1(c.text), c.kind), c.beyond) << c.text;
+}
+
+// One message for every entry refused at once: what each is, the ranges among them, and what the cells now hold.
+TEST(RangeRefusal, SaysWhatWasRefusedAndWhatTheCellsKeep)
+{
+    using Cells = RangeRefusal::Cells;
+    const QString crLf = QStringLiteral("\r\n");
+    RangeRefusal valence;
+    valence.add(QStringLiteral("40000"), StoredNumber::Whole, QStringLiteral("0"));
+    EXPECT_EQ(valence.text(Cells::Emptied), QStringLiteral("Number out of range:  40000    ") + crLf +
+                                                QStringLiteral("A whole number lies between -32768 and 32767.    ") +
+                                                crLf + QStringLiteral("The cell is set to 0.    "));
+    RangeRefusal both;
+    both.add(QStringLiteral("1e400"), StoredNumber::Single);
+    both.add(QStringLiteral("40000"), StoredNumber::Whole, QStringLiteral("0"));
+    both.addNoNumber(QStringLiteral("1e"));
+    EXPECT_EQ(both.text(Cells::Emptied),
+              QStringLiteral("Numbers out of range:  1e400, 40000    ") + crLf +
+                  QStringLiteral("A value is 0 or lies between 1.2E-38 and 3.4E+38 in size.    ") + crLf +
+                  QStringLiteral("A whole number lies between -32768 and 32767.    ") + crLf +
+                  QStringLiteral("Not a number:  1e    ") + crLf +
+                  QStringLiteral("A cell takes a number or one operation on two numbers, such as 2.5*4.    ") + crLf +
+                  QStringLiteral("The cells are left empty or set to 0.    "));
+    RangeRefusal editor;
+    editor.addNoNumber(QStringLiteral("3/0"));
+    EXPECT_TRUE(editor.text(Cells::Unchanged).endsWith(QStringLiteral("2.5*4.    ")));
+    EXPECT_TRUE(editor.text(Cells::AsTheyWere).endsWith(crLf + QStringLiteral("The cell is left as it was.    ")));
 }
 } // namespace
