@@ -1120,7 +1120,7 @@ TEST_F(DataFollows, RowTypedBelowTheLinesIsTakenWhenItBecomesALine)
         ASSERT_EQ(DS().NumElem, r);
         EXPECT_TRUE(el->grdEntry->TextMatrix(r + 1, 5).trimmed().isEmpty()) << "no copy of it left below";
         const QString saved = Path(QStringLiteral("%1.kvd").arg(&route - routes));
-        dialogs.choose(saved);
+        dialogs.chooseSave(saved);
         Choose("File", main->fileItem(FileItem::SaveAs));
         ASSERT_FALSE(DS().Modified);
         OpenFile(saved);
