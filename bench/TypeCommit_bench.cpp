@@ -6,6 +6,8 @@
 // activates the Composition window, target 5 ms. The counters say how many widgets painted per commit.
 #include "BenchWindows.h"
 #include "data/DataSet.h"
+#include "platform/core/Services.h"
+#include "platform/core/WindowServices.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/WindowRegistry.h"
@@ -18,9 +20,21 @@
 #include <vector>
 
 namespace {
+// The scripted services of the benchmark with the program's status refresh: the status bar's error panel
+// follows the checks of every calculation, as in the program.
+class StatusRefresh final : public ServicesLayer {
+  public:
+    void refreshStatus() override
+    {
+        inner_.refreshStatus();
+        UpperWindows().refreshStatus();
+    }
+};
+
 constexpr int TypedRow = 7, TypedLine = 3; // experiment and element line of the typed cell
 
 struct TypingSession : AllWindows {
+    StatusRefresh status;
     GridForm *intensity = nullptr;
     int col = 0;
     bool flip = false;
