@@ -19,6 +19,8 @@
 #include "ui/mdiMain.h"
 #include <QApplication>
 #include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QSet>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -150,18 +152,22 @@ class PaintCount : public QObject {
     Q_DISABLE_COPY(PaintCount)
 
     int paints = 0;
+    double pixels = 0; // the area painted, in pixels
     QSet<const QObject *> painted;
     bool eventFilter(QObject *watched, QEvent *e) override
     {
         if (e->type() == QEvent::Paint) {
             ++paints;
             painted.insert(watched);
+            for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
+                pixels += static_cast<double>(r.width()) * r.height();
         }
         return false;
     }
     void reset()
     {
         paints = 0;
+        pixels = 0;
         painted.clear();
     }
     // Whether the widget, or a widget inside it, has painted.

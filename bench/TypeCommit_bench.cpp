@@ -1,9 +1,10 @@
 // A value typed into a cell of the Intensity window and committed with Enter, as a user types it, until every
 // window that shows the change has painted and nothing more paints: on the homogeneous data set (20 library
 // lines, 40 experiments) with the Elements, Intensity, IMFP & Contamination, Composition, Chart, Notes and
-// parameter summary windows open, target 4 ms; on a five-layer plane model with its nine windows, where the
-// intensity moves the layer thicknesses, target 3 ms; and the homogeneous case followed by a click that
-// activates the Composition window, target 5 ms. The counters say how many widgets painted per commit.
+// parameter summary windows open, target 4 ms; on a five-layer plane model with its nine windows (the
+// intensities are what the layer thicknesses are fitted to), target 3 ms; and the homogeneous case followed by
+// a click that activates the Composition window, target 5 ms. The counters say how many widgets painted per
+// commit and how many pixels.
 #include "BenchWindows.h"
 #include "data/DataSet.h"
 #include "platform/core/Services.h"
@@ -53,12 +54,14 @@ struct TypingSession : AllWindows {
     {
         if (auto *sw = qobject_cast<QMdiSubWindow *>(w->parentWidget())) main->mdiArea()->setActiveSubWindow(sw);
     }
-    // The windows a typed intensity shows in: the typed table, the results and the chart.
+    // The windows a typed intensity shows in: the typed table, where the current cell moves on, and the
+    // composition and its chart (the model's thicknesses stay until they are fitted again).
     std::vector<const QWidget *> showing() const
     {
         std::vector<const QWidget *> list;
-        for (int id : {IdIntensity, IdResults, IdModelRes, IdChart})
-            if (const QWidget *w = Windows::Find(id)) list.push_back(w);
+        for (int id : {IdIntensity, IdResults, IdChart})
+            if (const QWidget *w = Windows::Find(id); w && (id == IdIntensity || Windows::IsOpen(IdResults)))
+                list.push_back(w);
         return list;
     }
     // The cell chosen, emptied with Delete, a new value typed and Enter; false when the data set did not take it.
@@ -91,7 +94,7 @@ void TypeCommit(benchmark::State &state, bool model, bool thenActivate)
     }
     PaintCount paints;
     paints.settle({});
-    double widgets = 0, paintEvents = 0;
+    double widgets = 0, paintEvents = 0, pixels = 0;
     for (auto _ : state) {
         if (thenActivate) {
             state.PauseTiming();
@@ -111,10 +114,12 @@ void TypeCommit(benchmark::State &state, bool model, bool thenActivate)
         }
         widgets += paints.painted.size();
         paintEvents += paints.paints;
+        pixels += paints.pixels;
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["painted_widgets"] = n > 0 ? widgets / n : 0;
     state.counters["paints"] = n > 0 ? paintEvents / n : 0;
+    state.counters["painted_px"] = n > 0 ? pixels / n : 0;
     state.counters["windows"] = static_cast<double>(Windows::OpenWindows().size());
 }
 
