@@ -885,8 +885,11 @@ void Grid::flushRepaint()
     }
     if (layoutDirty_) applyLayout();
     if (repaintAll_ || rows_ == 0 || cols_ == 0 || !layoutAsShown()) {
-        // A new layout: the views take it whole, as from a new table.
+        // A new layout: the views take it whole, as from a new table, merged cells included.
         model_->reset();
+        for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_})
+            v->clearSpans();
+        spans_.clear();
         applyLayout();
         repaintAll_ = false;
         cellsTouched_ = false;
