@@ -24,66 +24,6 @@
 #include <vector>
 
 namespace {
-// A five-layer plane model over the library lines: every layer holds some of them, the top one islands.
-void AddFiveLayerModel()
-{
-    DataSet &d = DS();
-    d.Settings(Set::Model) = ModPlane;
-    d.Settings(Set::LengthUnit) = UnitNm;
-    d.IslandMode = 1;
-    d.NumLayers = 5;
-    for (int j = 0; j <= 5; ++j) {
-        d.LayerName(j) = QStringLiteral("Layer %1").arg(j);
-        d.LayerType(j) = static_cast<int16_t>(j == 5 ? 2 : 1);
-        d.LayerMolW(j) = 40.0f + 10 * j;
-        d.LayerDens(j) = 2.0f + 0.3f * j;
-        for (int k = 1; k <= d.NumElem; ++k) {
-            d.LayerComp(j, k) = (k + j) % 4 == 0 ? 1.0f : -1.0f;
-            d.LayerIMFP(j, k) = 1.5f + 0.05f * k + 0.1f * j;
-        }
-    }
-    for (int x = 1; x <= d.NumExper; ++x) {
-        for (int j = 1; j <= 5; ++j)
-            d.ThickRes(x, j) = 0.1f * static_cast<float>(j + x % 5);
-        d.CoverRes(x) = 0.5f;
-    }
-    d.SelExp = 1;
-    d.NeedCalc = true;
-}
-
-// The windows each kind of data set can show: the homogeneous tables, or the model's.
-const std::vector<int> HomogeneousWindows = {IdElements, IdIntensity, IdIMFPs, IdResults, IdChart, IdNotes, IdPsum};
-const std::vector<int> ModelWindows = {IdElements, IdModel,     IdIntensity, IdModIMFPs, IdModelRes,
-                                       IdChart,    IdModelDraw, IdNotes,     IdPsum};
-
-bool IsModelWindow(int id)
-{
-    return id == IdModel || id == IdModIMFPs || id == IdModelRes || id == IdModelDraw || id == IdCalculation;
-}
-
-struct AllWindows : BenchMainWindow {
-    std::vector<int> ids;
-    explicit AllWindows(bool model)
-    {
-        FillLibraryDataSet();
-        if (model) AddFiveLayerModel();
-        WinState().ui.PsumOn = true;
-        ids = model ? ModelWindows : HomogeneousWindows;
-        for (int id : ids)
-            Windows::Open(id);
-        QApplication::processEvents();
-    }
-    bool ready(benchmark::State &state) const
-    {
-        for (int id : ids)
-            if (!Windows::IsOpen(id)) {
-                state.SkipWithError(("window " + std::to_string(id) + " did not open").c_str());
-                return false;
-            }
-        return true;
-    }
-};
-
 // The chart window's width in pixels: the size a user's main window gives it, so that its paint is measured.
 double ChartWidth()
 {

@@ -115,11 +115,20 @@ ChangeSubscription &ChangeSubscription::operator=(ChangeSubscription &&o) noexce
     return *this;
 }
 
+Changes ChangedParts(const StoredParts &before, const StoredParts &after)
+{
+    Changes changed = 0;
+    for (size_t b = 0; b < before.size(); ++b)
+        if (before[b] != after[b]) changed |= 1u << b;
+    return changed;
+}
+
 bool AnnounceIfStoredChanged(Changes what, const std::function<void()> &step, Reload reload, int from)
 {
-    const QByteArray before = StoredImage();
+    const StoredParts before = StoredImageParts();
     step();
-    if (StoredImage() == before) return false;
-    DataChanged(what, reload, from);
+    const Changes changed = ChangedParts(before, StoredImageParts());
+    if (!changed) return false;
+    DataChanged(changed | (what & ~ChStored), reload, from);
     return true;
 }

@@ -6,7 +6,10 @@
 //
 // Modified is cleared only by DataReplaced (New, a file read) and DataSaved (a successful save), or put back by
 // a window whose Cancel undoes its own changes.
+#include <QByteArray>
 #include <QtGlobal>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,8 +84,16 @@ class ChangeSubscription {
 // The data file image of the data set as a save would write it (no file is touched); two images differ exactly
 // when the data set holds stored values that differ. Defined with the writer (data/FileIOSave.cpp).
 QByteArray StoredImage();
+// The same image cut by kind of change, indexed by the kind's bit (empty for kinds the file does not hold): two
+// parts of a kind differ exactly when the data set holds stored values of that kind that differ.
+using StoredParts = std::array<QByteArray, std::bit_width(unsigned(ChAll))>;
+StoredParts StoredImageParts();
+// The kinds whose parts differ.
+Changes ChangedParts(const StoredParts &before, const StoredParts &after);
 
-// Runs a step that may write into the data set and announces the kinds given when the stored data changed;
-// true when it changed. For steps that copy a window's contents into the data set wholesale.
+// Runs a step that may write into the data set and announces what it changed: the kinds whose stored values
+// differ afterwards, with the kinds of what that the data file does not hold; nothing when no stored value
+// changed. True when something was announced. For steps that copy a window's contents into the data set
+// wholesale: a typed intensity announces the intensities, not every kind the window shows.
 bool AnnounceIfStoredChanged(Changes what, const std::function<void()> &step, Reload reload = Reload::Now,
                              int from = -1);

@@ -128,10 +128,10 @@ void PutElementBlocks(ByteWriter &w, int ne)
     PutIntBlock(w, BlkOxNum, 1, ne, -1, -1, [&](int i, int) { return d.OxNum(i); });
 }
 
-void PutExperimentBlocks(ByteWriter &w, int ne, int nx, int nr)
+void PutExperimentBlocks(ByteWriter &w, int ne, int nx, int nr, Changes part)
 {
     DataSet &d = DS();
-    if (nr > 0) {
+    if (nr > 0 && (part & ChIMFPs)) {
         auto contam = [&](int i, int) { return d.ContamF(i); };
         auto atw = [&](int i, int) { return d.ExpAtW(i); };
         auto dens = [&](int i, int) { return d.ExpDens(i); };
@@ -144,20 +144,22 @@ void PutExperimentBlocks(ByteWriter &w, int ne, int nx, int nr)
         if (AnyDiff(imfp, -1.0f, 1, nr, 1, ne)) PutSngBlock(w, BlkExpIMFP, 1, nr, 1, ne, imfp);
     }
     if (d.IsTemplate) return;
-    if (nr > 0) {
+    if (nr > 0 && (part & ChLabels)) {
         PutBlockHeader(w, BlkExpLabel, 15, nr, 7, nr * 7 * 15);
         for (int x = 1; x <= nr; ++x)
             for (int m = 2; m <= 8; ++m)
                 w.text(d.ExpLabel(x, m).str(), 15);
     }
-    if (nx > 0 && ne > 0) PutSngBlock(w, BlkIntensity, 1, nx, 1, ne, [&](int i, int j) { return d.Intensity(i, j); });
+    if (nx > 0 && ne > 0 && (part & ChIntensities))
+        PutSngBlock(w, BlkIntensity, 1, nx, 1, ne, [&](int i, int j) { return d.Intensity(i, j); });
 }
 
-void PutModelBlocks(ByteWriter &w, int ne, int nx)
+void PutModelBlocks(ByteWriter &w, int ne, int nx, Changes part)
 {
     DataSet &d = DS();
     const int nl = d.NumLayers;
-    if (d.Settings(Set::Model) != ModHomogen || nl > 0) {
+    const bool model = part & ChModel;
+    if (model && (d.Settings(Set::Model) != ModHomogen || nl > 0)) {
         PutBlockHeader(w, BlkModelHead, BtIntSng, 4, 2, 4 * 2 + 2 * 4);
         w.i16(d.NumLayers);
         w.i16(d.MLRepeat);
@@ -173,59 +175,85 @@ void PutModelBlocks(ByteWriter &w, int ne, int nx)
         const bool islands = d.Settings(Set::Islands) == 1 ||
                              AnyDiff([&](int j, int) { return d.LayerType(j) == 2; }, false, 1, nl) ||
                              AnyDiff([&](int x, int) { return d.CoverRes(x); }, -1.0f, 1, nx);
-        PutTextBlock(w, BlkLayerName, 12, 0, nl, [&](int j) { return d.LayerName(j).str(); });
-        PutSngBlock(w, BlkLayerDens, 0, nl, -1, -1, [&](int j, int) { return d.LayerDens(j); });
-        if (imfpData) PutSngBlock(w, BlkLayerBandgap, 0, nl, -1, -1, [&](int j, int) { return d.LayerBandgap(j); });
-        PutIntBlock(w, BlkLayerClass, 0, nl, -1, -1, [&](int j, int) { return d.LayerClass(j); });
-        if (imfpData) PutIntBlock(w, BlkLayerValElec, 0, nl, -1, -1, [&](int j, int) { return d.LayerValElec(j); });
-        PutSngBlock(w, BlkLayerMolW, 0, nl, -1, -1, [&](int j, int) { return d.LayerMolW(j); });
-        if (islands) PutIntBlock(w, BlkLayerType, 0, nl, -1, -1, [&](int j, int) { return d.LayerType(j); });
-        auto link = [&](int j, int) { return d.LayerLink(j); };
-        if (AnyDiff(link, int16_t(0), 0, nl)) PutIntBlock(w, BlkLayerLink, 0, nl, -1, -1, link);
-        PutSngBlock(w, BlkLayerComp, 0, nl, 0, ne, [&](int j, int k) { return d.LayerComp(j, k); });
-        PutSngBlock(w, BlkLayerIMFP, 0, nl, 1, ne, [&](int j, int k) { return d.LayerIMFP(j, k); });
-        PutIntBlock(w, BlkFitOmit, 1, ne, -1, -1, [&](int k, int) { return d.FitOmit(k); });
-        if (!d.IsTemplate && nx > 0) {
+        if (model) {
+            PutTextBlock(w, BlkLayerName, 12, 0, nl, [&](int j) { return d.LayerName(j).str(); });
+            PutSngBlock(w, BlkLayerDens, 0, nl, -1, -1, [&](int j, int) { return d.LayerDens(j); });
+            if (imfpData) PutSngBlock(w, BlkLayerBandgap, 0, nl, -1, -1, [&](int j, int) { return d.LayerBandgap(j); });
+            PutIntBlock(w, BlkLayerClass, 0, nl, -1, -1, [&](int j, int) { return d.LayerClass(j); });
+            if (imfpData) PutIntBlock(w, BlkLayerValElec, 0, nl, -1, -1, [&](int j, int) { return d.LayerValElec(j); });
+            PutSngBlock(w, BlkLayerMolW, 0, nl, -1, -1, [&](int j, int) { return d.LayerMolW(j); });
+            if (islands) PutIntBlock(w, BlkLayerType, 0, nl, -1, -1, [&](int j, int) { return d.LayerType(j); });
+            auto link = [&](int j, int) { return d.LayerLink(j); };
+            if (AnyDiff(link, int16_t(0), 0, nl)) PutIntBlock(w, BlkLayerLink, 0, nl, -1, -1, link);
+            PutSngBlock(w, BlkLayerComp, 0, nl, 0, ne, [&](int j, int k) { return d.LayerComp(j, k); });
+        }
+        if (part & ChModelIMFPs)
+            PutSngBlock(w, BlkLayerIMFP, 0, nl, 1, ne, [&](int j, int k) { return d.LayerIMFP(j, k); });
+        if (model) PutIntBlock(w, BlkFitOmit, 1, ne, -1, -1, [&](int k, int) { return d.FitOmit(k); });
+        if (!d.IsTemplate && nx > 0 && (part & ChThickness)) {
             PutSngBlock(w, BlkThickRes, 1, nx, 1, nl, [&](int x, int j) { return d.ThickRes(x, j); });
             if (islands) PutSngBlock(w, BlkCoverRes, 1, nx, -1, -1, [&](int x, int) { return d.CoverRes(x); });
         }
     }
     auto poly = [&](int i, int) { return d.PolyFactor(i); };
-    if (d.Settings(Set::Model) == ModPolyhedron || AnyDiff(poly, 0.0f, 1, 9))
+    if ((part & (ChModel | ChParameters)) && (d.Settings(Set::Model) == ModPolyhedron || AnyDiff(poly, 0.0f, 1, 9)))
         PutSngBlock(w, BlkPolyFactor, 1, 9, -1, -1, poly);
 }
 
-QByteArray BuildFile()
+// The data file, or of it the blocks that hold the stored values of the kinds in part (a block that belongs to
+// several kinds goes with each): the image of one kind differs exactly when a value of that kind differs.
+QByteArray BuildFile(Changes part = ChAll)
 {
     DataSet &d = DS();
     ByteWriter w;
-    w.raw(d.IsTemplate ? "KVLT" : "KVLD", 4);
-    w.i16(ProgVersion);
-    w.i16(DataFileVersion);
+    const bool whole = part == ChAll;
+    if (whole) {
+        w.raw(d.IsTemplate ? "KVLT" : "KVLD", 4);
+        w.i16(ProgVersion);
+        w.i16(DataFileVersion);
+    }
 
-    PutIntBlock(w, BlkSettings, 1, 15, -1, -1, [&](int i, int) { return d.Settings(i); });
-    PutSngBlock(w, BlkSingles, 1, 7, -1, -1, [&](int i, int) { return d.SetSingles(i); });
-    PutStrBlock(w, BlkTitle, d.Titles(1));
-    PutStrBlock(w, BlkTransPath, d.Titles(2));
-    PutIntBlock(w, BlkLibOpt, 1, 4, -1, -1, [&](int i, int) { return d.LibOpt(i); });
-    PutIntBlock(w, BlkLabelVis, 1, 8, -1, -1, [&](int i, int) { return d.LabelVis(i); });
-    PutIntBlock(w, BlkUnitIdx, 1, 3, -1, -1, [&](int i, int) { return d.UnitIdx(i); });
-    PutTextBlock(w, BlkLabelNames, 15, 7, 8, [&](int i) { return d.LabelName(i).str(); });
+    if (part & ChParameters) {
+        PutIntBlock(w, BlkSettings, 1, 15, -1, -1, [&](int i, int) { return d.Settings(i); });
+        PutSngBlock(w, BlkSingles, 1, 7, -1, -1, [&](int i, int) { return d.SetSingles(i); });
+    }
+    if (part & ChTitle) PutStrBlock(w, BlkTitle, d.Titles(1));
+    if (part & ChParameters) {
+        PutStrBlock(w, BlkTransPath, d.Titles(2));
+        PutIntBlock(w, BlkLibOpt, 1, 4, -1, -1, [&](int i, int) { return d.LibOpt(i); });
+    }
+    // The label columns shown, their units and names: parameters, and the labels' own look.
+    if (part & (ChParameters | ChLabels)) {
+        PutIntBlock(w, BlkLabelVis, 1, 8, -1, -1, [&](int i, int) { return d.LabelVis(i); });
+        PutIntBlock(w, BlkUnitIdx, 1, 3, -1, -1, [&](int i, int) { return d.UnitIdx(i); });
+        PutTextBlock(w, BlkLabelNames, 15, 7, 8, [&](int i) { return d.LabelName(i).str(); });
+    }
 
     const int ne = std::clamp<int>(d.NumElem, 0, MaxElem);
     const int nx = d.IsTemplate ? 0 : std::clamp<int>(d.NumExper, 0, MaxExp);
     const int nr = d.IsTemplate ? TemplateExpRows() : std::clamp<int>(d.NumExpRows, 0, MaxExp);
-    PutBlockHeader(w, BlkCounts, BtIntSng, 4, 0, 8);
-    w.i16(int16_t(ne));
-    w.i16(int16_t(nx));
-    w.i16(int16_t(nr));
-    w.i16(d.ChartAxis);
+    if (whole) {
+        PutBlockHeader(w, BlkCounts, BtIntSng, 4, 0, 8);
+        w.i16(int16_t(ne));
+        w.i16(int16_t(nx));
+        w.i16(int16_t(nr));
+        w.i16(d.ChartAxis);
+    } else {
+        // The counts one by one: the line count is the elements', the experiment counts the rows', the chart's
+        // axis the labels'.
+        if (part & ChElements) w.i16(int16_t(ne));
+        if (part & ChExpRows) {
+            w.i16(int16_t(nx));
+            w.i16(int16_t(nr));
+        }
+        if (part & ChLabels) w.i16(d.ChartAxis);
+    }
 
-    PutElementBlocks(w, ne);
-    PutExperimentBlocks(w, ne, nx, nr);
-    PutModelBlocks(w, ne, nx);
-    PutStrBlock(w, BlkNotes, d.Notes);
-    w.raw(kEndMark, 6);
+    if (part & ChElements) PutElementBlocks(w, ne);
+    PutExperimentBlocks(w, ne, nx, nr, part);
+    PutModelBlocks(w, ne, nx, part);
+    if (part & ChNotes) PutStrBlock(w, BlkNotes, d.Notes);
+    if (whole) w.raw(kEndMark, 6);
     return w.bytes();
 }
 
@@ -281,6 +309,15 @@ QByteArray StoredImage()
     // A template leaves the experiments out of its file; the image holds them, so that their change counts.
     QScopedValueRollback asData(DS().IsTemplate, false);
     return BuildFile();
+}
+
+StoredParts StoredImageParts()
+{
+    QScopedValueRollback asData(DS().IsTemplate, false);
+    StoredParts parts;
+    for (size_t b = 0; b < parts.size(); ++b)
+        if (ChStored & (1u << b)) parts[b] = BuildFile(1u << b);
+    return parts;
 }
 
 Reported<int16_t> SaveDataFile(const QString &fileName)

@@ -129,8 +129,10 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
         o->setFont(font());
         // The pointer always reaches the main view; cells are found from the grid's own geometry.
         o->setAttribute(Qt::WA_TransparentForMouseEvents);
+        o->viewport()->installEventFilter(this);
         *v = o;
     }
+    viewport()->installEventFilter(this);
 
     // Row height in the platform's habit: the font's line plus a small margin, in twips.
     const int fontPx = fontMetrics().height() + 4;
@@ -178,6 +180,7 @@ void Grid::resizeCells(int rows, int cols)
     fixedAlign_.resize(static_cast<size_t>(cols), -1);
     rows_ = rows;
     cols_ = cols;
+    cellsTouched_ = true;
     fixedRows_ = std::min(fixedRows_, std::max(rows_ - 1, 0));
     fixedCols_ = std::min(fixedCols_, std::max(cols_ - 1, 0));
     // The current cell stays inside the grid and out of the fixed cells while there are others.
@@ -229,6 +232,7 @@ void Grid::writeCell(int r, int c, const QString &text)
     if (x.text == text) return;
     x.text = text;
     x.hasValue = false;
+    cellsTouched_ = true;
     const int oldPx = x.widthPx;
     measure(x);
     if (r >= fixedRows_ && c >= fixedCols_) {
@@ -435,7 +439,7 @@ void Grid::followText(int row, int col, int oldPx)
 int Grid::TextTwips(const QString &text, bool bold) const
 {
     if (text.isEmpty()) return 0;
-    return NeedTwips(QFontMetrics(bold ? boldFont_ : font()).horizontalAdvance(text), overheadPx());
+    return NeedTwips(shapeOf(text, bold).widthPx, overheadPx());
 }
 
 Grid::TextShape &Grid::shapeOf(const QString &text, bool bold) const
@@ -504,6 +508,7 @@ void Grid::fontOrStyleChanged()
         known.clear();
     for (Cell &x : cells_)
         measure(x);
+    repaintAll_ = true;
     if (askedWidth_.size() == static_cast<size_t>(cols_))
         for (int c = 0; c < cols_; ++c)
             fitToTexts(c);
@@ -602,6 +607,7 @@ void Grid::setFixedAlignment(int col, int align)
 void Grid::setCellAlignment(int row, int col, int align)
 {
     if (!valid(row, col)) return;
+    cellsTouched_ = true;
     cell(row, col).align = align;
     scheduleRepaint();
 }
@@ -613,6 +619,7 @@ int Grid::CellAlignment(int row, int col) const
 void Grid::setCellBackColor(int row, int col, const QColor &color)
 {
     if (!valid(row, col)) return;
+    cellsTouched_ = true;
     cell(row, col).back = color;
     scheduleRepaint();
 }
@@ -623,6 +630,7 @@ void Grid::setCellFontBold(int row, int col, bool bold)
     Cell &x = cell(row, col);
     if (x.bold == bold) return;
     x.bold = bold;
+    cellsTouched_ = true;
     const int oldPx = x.widthPx;
     measure(x);
     if (row < fixedRows_ || col < fixedCols_)
@@ -640,6 +648,7 @@ bool Grid::CellFontBold(int row, int col) const
 void Grid::setCellForeColor(int row, int col, const QColor &color)
 {
     if (!valid(row, col)) return;
+    cellsTouched_ = true;
     cell(row, col).fore = color;
     scheduleRepaint();
 }
@@ -683,6 +692,8 @@ void Grid::setHighLight(Highlight h)
 
 void Grid::setScrollBars(ScrollBarsMode m)
 {
+    // The same bars again would lay the view out anew and repaint them.
+    if (m == scrollBars_) return;
     scrollBars_ = m;
     setHorizontalScrollBarPolicy(m & ScrollHorizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(m & ScrollVertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
@@ -793,8 +804,21 @@ void Grid::ensureVisible(int r, int c)
 
 void Grid::setPaintHeld(bool held)
 {
-    for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_})
-        v->viewport()->setUpdatesEnabled(!held);
+    paintHeld_ = held;
+    if (held || !heldRepaint_) return;
+    heldRepaint_ = false;
+    scheduleRepaint();
+}
+
+bool Grid::eventFilter(QObject *watched, QEvent *e)
+{
+    // A message shown in the middle of a reload runs the event loop: the half-filled table does not paint then,
+    // and paints whole once it is released.
+    if (paintHeld_ && e->type() == QEvent::Paint) {
+        repaintAll_ = heldRepaint_ = true;
+        return true;
+    }
+    return QTableView::eventFilter(watched, e);
 }
 
 void Grid::scheduleRepaint()
@@ -804,19 +828,119 @@ void Grid::scheduleRepaint()
     QMetaObject::invokeMethod(this, &Grid::flushRepaint, Qt::QueuedConnection);
 }
 
+bool Grid::layoutAsShown() const
+{
+    const Shown &s = shown_;
+    return s.rows == rows_ && s.cols == cols_ && s.fixedRows == fixedRows_ && s.fixedCols == fixedCols_ &&
+           s.colWidth == colWidth_ && s.rowHeight == rowHeight_ && s.colAlign == colAlign_ &&
+           s.fixedAlign == fixedAlign_ && s.mergeRow == mergeRow_ && s.mergeCells == mergeCells_;
+}
+
+void Grid::keepShown()
+{
+    Shown &s = shown_;
+    s.rows = rows_;
+    s.cols = cols_;
+    s.fixedRows = fixedRows_;
+    s.fixedCols = fixedCols_;
+    s.colWidth = colWidth_;
+    s.rowHeight = rowHeight_;
+    s.colAlign = colAlign_;
+    s.fixedAlign = fixedAlign_;
+    s.mergeRow = mergeRow_;
+    s.mergeCells = mergeCells_;
+    s.cells.resize(cells_.size());
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        const Cell &x = cells_[i];
+        s.cells[i] = {x.text, x.back, x.fore, x.align, x.bold};
+    }
+}
+
+void Grid::updateCells(int r0, int c0, int r1, int c1)
+{
+    r0 = std::clamp(r0, 0, rows_ - 1);
+    r1 = std::clamp(r1, 0, rows_ - 1);
+    c0 = std::clamp(c0, 0, cols_ - 1);
+    c1 = std::clamp(c1, 0, cols_ - 1);
+    const QModelIndex first = model_->index(std::min(r0, r1), std::min(c0, c1));
+    const QModelIndex last = model_->index(std::max(r0, r1), std::max(c0, c1));
+    for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_}) {
+        if ((v == top_ || v == corner_) && std::min(r0, r1) >= fixedRows_) continue;
+        if ((v == left_ || v == corner_) && std::min(c0, c1) >= fixedCols_) continue;
+        v->viewport()->update(v->visualRect(first).united(v->visualRect(last)));
+    }
+}
+
 void Grid::flushRepaint()
 {
     repaintPending_ = false;
-    // The view learns of new rows or columns only from a reset; the model itself always reads the cell table.
-    if (verticalHeader()->count() != rows_ || horizontalHeader()->count() != cols_ || layoutDirty_) {
-        model_->reset();
-        applyLayout();
-    } else {
-        model_->changedAll();
+    if (paintHeld_) {
+        heldRepaint_ = true;
+        return;
     }
-    viewport()->update();
-    for (QTableView *o : {top_, left_, corner_})
-        o->viewport()->update();
+    // The view learns of new rows or columns only from a reset; the model itself always reads the cell table.
+    if (verticalHeader()->count() != rows_ || horizontalHeader()->count() != cols_) {
+        model_->reset();
+        layoutDirty_ = true;
+    }
+    if (layoutDirty_) applyLayout();
+    if (repaintAll_ || rows_ == 0 || cols_ == 0 || !layoutAsShown()) {
+        // A new layout: the views take it whole, as from a new table, merged cells included.
+        model_->reset();
+        for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_})
+            v->clearSpans();
+        spans_.clear();
+        applyLayout();
+        repaintAll_ = false;
+        cellsTouched_ = false;
+        keepShown();
+        shown_.row = row_;
+        shown_.col = col_;
+        shown_.rowSel = rowSel_;
+        shown_.colSel = colSel_;
+        shown_.highlight = highlight_;
+        shown_.focused = focused_;
+        model_->changedAll();
+        viewport()->update();
+        for (QTableView *o : {top_, left_, corner_})
+            o->viewport()->update();
+        return;
+    }
+    if (cellsTouched_) {
+        cellsTouched_ = false;
+        bool spansMayChange = false;
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < cols_; ++c) {
+                const size_t i = static_cast<size_t>(r) * cols_ + c;
+                const Cell &x = cells_[i];
+                ShownCell &was = shown_.cells[i];
+                if (x.text == was.text && x.back == was.back && x.fore == was.fore && x.align == was.align &&
+                    x.bold == was.bold)
+                    continue;
+                was = {x.text, x.back, x.fore, x.align, x.bold};
+                if (mergeCells_ && mergeRow_[static_cast<size_t>(r)]) spansMayChange = true;
+                updateCells(r, c, r, c);
+            }
+        if (spansMayChange) {
+            updateSpans();
+            viewport()->update();
+            for (QTableView *o : {top_, left_, corner_})
+                o->viewport()->update();
+        }
+    }
+    Shown &s = shown_;
+    if (s.row != row_ || s.col != col_ || s.rowSel != rowSel_ || s.colSel != colSel_ || s.highlight != highlight_ ||
+        s.focused != focused_) {
+        // The selection's highlight and the current cell's frame move: the cells of the old and the new selection.
+        updateCells(s.row, s.col, s.rowSel, s.colSel);
+        updateCells(row_, col_, rowSel_, colSel_);
+        s.row = row_;
+        s.col = col_;
+        s.rowSel = rowSel_;
+        s.colSel = colSel_;
+        s.highlight = highlight_;
+        s.focused = focused_;
+    }
 }
 
 void Grid::applyLayout()
@@ -838,22 +962,25 @@ void Grid::applyLayout()
 
 void Grid::updateSpans()
 {
-    for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_})
-        v->clearSpans();
-    if (!mergeCells_) return;
-    auto span = [&](int r, int c, int rs, int cs) {
-        for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_})
-            v->setSpan(r, c, rs, cs);
-    };
-    for (int r = 0; r < rows_; ++r) {
-        if (!mergeRow_[static_cast<size_t>(r)]) continue;
-        for (int c = 0; c < cols_;) {
-            int e = c + 1;
-            while (e < cols_ && !cell(r, c).text.isEmpty() && cell(r, e).text == cell(r, c).text)
-                ++e;
-            if (e - c > 1) span(r, c, 1, e - c);
-            c = e;
+    std::vector<std::array<int, 4>> spans;
+    if (mergeCells_)
+        for (int r = 0; r < rows_; ++r) {
+            if (!mergeRow_[static_cast<size_t>(r)]) continue;
+            for (int c = 0; c < cols_;) {
+                int e = c + 1;
+                while (e < cols_ && !cell(r, c).text.isEmpty() && cell(r, e).text == cell(r, c).text)
+                    ++e;
+                if (e - c > 1) spans.push_back({r, c, 1, e - c});
+                c = e;
+            }
         }
+    // Setting the spans repaints the views: only a change of them does.
+    if (spans == spans_) return;
+    spans_ = std::move(spans);
+    for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_}) {
+        v->clearSpans();
+        for (const auto &x : spans_)
+            v->setSpan(x[0], x[1], x[2], x[3]);
     }
 }
 

@@ -159,6 +159,8 @@ class Grid : public QTableView {
     bool isDragging() const { return dragging_; }
 
     // ---- Painting: while held, the cells are not painted (a table being reloaded); released, they paint once.
+    // A repaint paints the cells whose text or look differs from what the grid last showed, and the whole grid
+    // only where its layout changed: a reload that rewrites every cell repaints the few that changed.
     void setPaintHeld(bool held);
 
     // ---- Twips and pixels of this screen
@@ -210,6 +212,7 @@ class Grid : public QTableView {
     void resizeEvent(QResizeEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
   private:
     struct Cell {
@@ -262,6 +265,27 @@ class Grid : public QTableView {
     QPoint pointerTwips(int row, int col) const;
     void scheduleRepaint();
     void flushRepaint();
+    // What the views last showed, so that a repaint can tell which cells changed.
+    struct ShownCell {
+        QString text;
+        QColor back, fore;
+        int align = -1;
+        bool bold = false;
+    };
+    struct Shown {
+        int rows = -1, cols = -1, fixedRows = -1, fixedCols = -1;
+        std::vector<int> colWidth, rowHeight, colAlign, fixedAlign;
+        std::vector<char> mergeRow;
+        bool mergeCells = false;
+        std::vector<ShownCell> cells;
+        int row = -1, col = -1, rowSel = -1, colSel = -1;
+        Highlight highlight = HighlightAlways;
+        bool focused = false;
+    };
+    bool layoutAsShown() const;
+    void keepShown();
+    // Repaints a block of cells in every view that shows part of it (the frozen views show the fixed cells).
+    void updateCells(int r0, int c0, int r1, int c1);
     void applyLayout();
     void updateOverlays();
     void updateSpans();
@@ -287,9 +311,15 @@ class Grid : public QTableView {
     bool hasPointer_ = false; // false: the event came through the input methods, use the cell's corner
     bool focused_ = false;
     bool dragging_ = false;
-    bool selecting_ = false; // left button held: moving extends the selection
-    bool repaintPending_ = false;
+    bool selecting_ = false;      // left button held: moving extends the selection
+    bool repaintPending_ = false; // a repaint is queued
     bool layoutDirty_ = true;
+    Shown shown_;
+    bool cellsTouched_ = true; // a cell was written since the last repaint
+    bool repaintAll_ = true;   // the next repaint paints every cell
+    bool paintHeld_ = false;
+    bool heldRepaint_ = false;              // a repaint came while painting was held
+    std::vector<std::array<int, 4>> spans_; // merged cells as the views have them: row, column, rows, columns
     QFont boldFont_;
     mutable int overheadPx_ = -1;                             // -1: not measured in the present style and font
     mutable std::array<QHash<QString, TextShape>, 2> shapes_; // normal and bold; cleared on a font change

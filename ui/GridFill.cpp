@@ -55,20 +55,27 @@ int TextColTwips(const Grid *g, int col, int minTwips, const QStringList &more)
     return std::max(minTwips, std::min(need, g->ScreenColTwips()));
 }
 
-void SetupLabelCols(GridForm *w)
+void SetupLabelCols(GridForm *w, bool inPlace)
 {
     DataSet &d = DS();
     Grid *g = w->grdEntry;
-    g->setRows(2);
+    if (inPlace) {
+        // The rows and columns stay; their cells are emptied as the dropped ones would come back.
+        for (int r = 1; r < g->Rows(); ++r)
+            for (int c = 1; c < g->Cols(); ++c)
+                g->setTextMatrix(r, c, QString());
+    } else {
+        g->setRows(2);
+        for (int c = 1; c < g->Cols(); ++c)
+            g->setTextMatrix(1, c, QString());
+    }
     d.NumLabelCols = 0;
     w->BuiltLabelSet.fill(0);
-    for (int c = 1; c < g->Cols(); ++c)
-        g->setTextMatrix(1, c, QString());
     for (int m = 1; m <= MaxLabels; ++m) {
         if (d.LabelVis(m) != 1) continue;
         const int k = ++d.NumLabelCols;
         w->BuiltLabelSet[k] = m;
-        g->setCols(k + 1);
+        if (!inPlace) g->setCols(k + 1);
         g->setFixedAlignment(k, Grid::CenterCenter);
         g->setColAlignment(k, Grid::LeftCenter);
         // As wide as the longest label of the set: the cells are filled later, from the same texts.
@@ -82,6 +89,14 @@ void SetupLabelCols(GridForm *w)
         d.LabelNum(k) = (m >= 3 && m <= 5) || m == 8;
     }
     w->BuiltLabelCols = d.NumLabelCols;
+}
+
+int ShownLabelCols()
+{
+    int n = 0;
+    for (int m = 1; m <= MaxLabels; ++m)
+        n += DS().LabelVis(m) == 1;
+    return n;
 }
 
 bool LabelLayoutCurrent(const GridForm *w)
@@ -134,12 +149,20 @@ void MarkOmitted(GridForm *w, int offset)
         if (d.ExpOmit(x)) w->grdEntry->setTextMatrix(x + offset - 1, 0, QStringLiteral("X"));
 }
 
-void SetupResultCols(GridForm *w, int nCols)
+bool ResultColsStand(const GridForm *w, int nCols)
+{
+    const Grid *g = w->grdEntry;
+    const bool oxide = w->WindowId == IdResults && IsOxideType();
+    return LabelLayoutCurrent(w) && w->BuiltElemCols == nCols && g->Rows() == MaxExp + 1 &&
+           g->Cols() == ShownLabelCols() + nCols + 1 + (oxide ? 1 : 0);
+}
+
+void SetupResultCols(GridForm *w, int nCols, bool inPlace)
 {
     DataSet &d = DS();
     Grid *g = w->grdEntry;
     const int16_t kind = w->WindowId == IdIntensity ? 1 : w->WindowId == IdResults ? 3 : 0;
-    SetupLabelCols(w);
+    SetupLabelCols(w, inPlace && ResultColsStand(w, nCols));
     SetColLabels(kind);
     g->setRows(MaxExp + 1);
     g->setCols(d.NumLabelCols + nCols + 1);

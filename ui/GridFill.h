@@ -14,7 +14,12 @@ class Grid;
 // as another.
 int TextColTwips(const Grid *g, int col, int minTwips, const QStringList &more = {});
 
-void SetupLabelCols(GridForm *w);
+// The label columns laid out anew. In place: the grid keeps its rows and columns, which the caller has found to
+// be those the layout gives it, and its cells are emptied rather than dropped, so that only what a reload changes
+// is painted again.
+void SetupLabelCols(GridForm *w, bool inPlace = false);
+// The number of label columns the data set shows.
+int ShownLabelCols();
 void PutLabelCols(GridForm *w, int firstRow, int count);
 // True when the label columns the grid was built with are the ones the data set now shows.
 bool LabelLayoutCurrent(const GridForm *w);
@@ -22,7 +27,10 @@ bool LabelLayoutCurrent(const GridForm *w);
 void ReadLabelCols(const GridForm *w, int row, int x);
 void PutRowNumbers(GridForm *w, int offset);
 void MarkOmitted(GridForm *w, int offset);
-void SetupResultCols(GridForm *w, int nCols);
+// The label columns, nCols value columns and the row numbers of an experiment table; in place where the grid's
+// rows and columns stand as this layout gives them.
+void SetupResultCols(GridForm *w, int nCols, bool inPlace = false);
+bool ResultColsStand(const GridForm *w, int nCols);
 template <int R, int C>
 void PutMatrix(GridForm *w, const Mat<float, R, C> &values, int nCols, int nRows, int colOffset, int rowOffset,
                const QString &pattern);

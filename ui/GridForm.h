@@ -49,6 +49,10 @@ class GridForm : public QWidget {
     bool Edited = false;
     // The window is being reloaded from the data set: the cell moves of the reload are not the user's.
     bool Reloading = false;
+    // The last change of what the window shows that its last load came after (-1: none, or its messages were
+    // held back), and the main window's width the load fitted it to (ShowsCurrentData).
+    int64_t LoadedAt = -1;
+    int LoadedFor = -1;
 
     QMdiSubWindow *subWindow() const;
     bool minimized() const;

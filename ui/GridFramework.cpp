@@ -460,6 +460,48 @@ void ShowAsLoaded(GridForm *w)
     if (w) ReloadWindow(w, w->WindowId, false);
 }
 
+namespace {
+// Notes whether a message met a layer that holds messages back.
+class HeldWatch final : public ServicesLayer {
+  public:
+    bool held = false;
+    MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override
+    {
+        held = held || !inner_.showsMessages();
+        return inner_.message(text, icon, buttons, title);
+    }
+    MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton) override
+    {
+        held = held || !inner_.showsMessages();
+        return inner_.messageDefault(text, icon, buttons, defaultButton);
+    }
+};
+
+int MainWidth()
+{
+    return theArea ? theArea->window()->frameGeometry().width() : -1;
+}
+} // namespace
+
+void LoadNoted(GridForm *w, const std::function<void()> &load)
+{
+    bool held = false;
+    {
+        HeldWatch watch;
+        load();
+        held = watch.held;
+    }
+    if (!w) return;
+    w->LoadedAt = held ? -1 : static_cast<int64_t>(LastChange(ShownKinds(w->WindowId)));
+    w->LoadedFor = MainWidth();
+}
+
+bool ShowsCurrentData(const GridForm *w)
+{
+    return w && !w->Stale && w->LoadedAt >= 0 &&
+           static_cast<int64_t>(LastChange(ShownKinds(w->WindowId))) <= w->LoadedAt && w->LoadedFor == MainWidth();
+}
+
 void StoreActiveGrid()
 {
     CommitOpenEdit(true); // a text the cell cannot take stays in its open editor
@@ -521,7 +563,6 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset)
         w->fillClientArea(topPx);
         return;
     }
-    g->setScrollBars(Grid::ScrollNone);
     if (maxCols <= 0 || maxCols >= g->Cols()) maxCols = g->Cols();
     // The margin around whole columns and rows is the grid's own frame (the platform's border sizes).
     const int frame = 2 * g->frameWidth();
@@ -544,6 +585,8 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset)
         width += static_cast<int32_t>(bar * TwipsPerPixelX());
         bars |= Grid::ScrollVertical;
     }
+    // Set once, to what the table needs: switched off and on again, the bars would lay the grid out anew and
+    // repaint all of it at every reload.
     g->setScrollBars(static_cast<Grid::ScrollBarsMode>(bars));
     int wPx = TwipsToPixelsX(width);
     const int hPx = TwipsToPixelsY(height);

@@ -63,6 +63,13 @@ bool TakeTyping(GridForm *w, const std::function<void()> &copy, Reload reload = 
 bool ActivateBeforeInput(QWidget *child);
 // Reloads the window whose typing the data set just took, so that it shows the values as a load shows them.
 void ShowAsLoaded(GridForm *w);
+// Runs a load of the window from the data set and notes that the window then shows the data set as it is,
+// unless a message of the load was held back (a window reloaded while the user works in another): then its
+// next activation loads it again, to show the message.
+void LoadNoted(GridForm *w, const std::function<void()> &load);
+// Nothing the window shows changed since its last noted load, and the main window has the width it was fitted
+// to: an activation need not load it again.
+bool ShowsCurrentData(const GridForm *w);
 // Commits the active table window's typing (and an open floating editor) before a command runs.
 void StoreActiveGrid();
 void UnloadChildren();

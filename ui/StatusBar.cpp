@@ -154,8 +154,11 @@ void StatusPanels::UpdateErrorStatus()
         errorIcon = WinState().ui.PrintJobOpen ? 108 : 0;
         if (!errorIcon) panel[3]->setToolTip(QStringLiteral("No error or pending page"));
     }
+    // Called after every calculation: the panel, and with it the status bar, repaints only when its icon changes.
+    if (shownIcon == errorIcon) return;
     panel[3]->setText(QString());
     panel[3]->setPixmap(errorIcon ? StatusIcon(errorIcon).pixmap(16, 16) : QPixmap());
+    shownIcon = errorIcon;
 }
 
 // While a cell edit is open: no picture, the text "Edit".
@@ -168,6 +171,7 @@ void StatusPanels::ShowEditPanel(bool editing)
     panel[3]->setPixmap(QPixmap());
     panel[3]->setToolTip(QStringLiteral("Cell edit mode"));
     panel[3]->setText(QStringLiteral("Edit"));
+    shownIcon = -1;
 }
 
 void StatusPanels::EditTitle(const QString &prompt)

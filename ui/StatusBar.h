@@ -57,6 +57,7 @@ class StatusPanels : public QWidget {
     std::array<QLabel *, 5> panel{}; // 1..4
     QTimer *tmrTipOff = nullptr;
     int errorIcon = 0;
+    int shownIcon = -1; // the icon panel 3 shows (0 none), -1 when it shows a text
     bool titleSprings = false;
     int titleMinTwips = 1000;
     int fileAlign = 0; // 0 left, 1 middle, 2 right

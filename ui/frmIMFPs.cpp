@@ -44,7 +44,8 @@ void frmIMFPs::Form_Load()
 void frmIMFPs::Form_Activate()
 {
     if (minimized()) return;
-    LoadTable(true); // every activation reloads, the first one after Load included
+    // Every activation reloads, the first one after Load included, unless nothing the table shows has changed.
+    if (!ShowsCurrentData(this)) LoadTable(true);
     GridCellFromMouse(this);
     DS().ColsStale = false;
 }
@@ -76,26 +77,31 @@ bool frmIMFPs::LayoutCurrent() const
     return material == material_ && BuiltElemCols == (material ? 0 : DS().NumElem) && LabelLayoutCurrent(this);
 }
 
-void frmIMFPs::LoadTable(bool rebuild)
+void frmIMFPs::LoadTable(bool rebuild, bool inPlace)
 {
-    if (rebuild || !LayoutCurrent()) {
-        SetupIMFPCols();
-        if (!userSized_) {
-            int n = 0;
-            VisibleGridCols(this, n);
-            FitFormToGrid(this, 11, n, 0);
+    LoadNoted(this, [&] {
+        if (rebuild || !LayoutCurrent()) {
+            SetupIMFPCols(inPlace);
+            if (!userSized_) {
+                int n = 0;
+                VisibleGridCols(this, n);
+                FitFormToGrid(this, 11, n, 0);
+            }
         }
-    }
-    LoadIMFPTable();
+        LoadIMFPTable();
+    });
     SetEditRange();
 }
 
-void frmIMFPs::SetupIMFPCols()
+void frmIMFPs::SetupIMFPCols(bool inPlace)
 {
     DataSet &d = DS();
     Grid *g = grdEntry;
-    material_ = MaterialIMFPMethod();
-    SetupLabelCols(this);
+    const bool material = MaterialIMFPMethod();
+    const int cols = ShownLabelCols() + (material ? 5 : d.NumElem + 2);
+    inPlace = inPlace && LayoutCurrent() && g->Rows() == MaxExp + 1 && g->Cols() == cols;
+    material_ = material;
+    SetupLabelCols(this, inPlace);
     const int L = d.NumLabelCols;
     g->setRows(MaxExp + 1);
     int contam = 0;

@@ -13,12 +13,13 @@ class frmIMFPs : public GridForm {
     bool Form_QueryUnload(int mode) override;
     void Form_Unload() override;
     void Form_Resize() override;
-    // Built anew every time, as at every activation: the line names in its header follow the Elements window.
-    void RefreshFromData(bool) override { LoadTable(true); }
+    // Built anew every time: the line names in its header follow the Elements window. In place where its rows
+    // and columns stand, so that only the cells that changed are painted again.
+    void RefreshFromData(bool) override { LoadTable(true, true); }
     void StoreGrid() override;
 
-    void LoadTable(bool rebuild = false);
-    void SetupIMFPCols();
+    void LoadTable(bool rebuild = false, bool inPlace = false);
+    void SetupIMFPCols(bool inPlace = false);
     void SetEditRange();
     bool materialMode() const { return material_; }
     // The grid's columns are those of the current method, element count and label columns.

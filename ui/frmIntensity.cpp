@@ -39,7 +39,7 @@ void frmIntensity::Form_Activate()
         return;
     }
     if (minimized()) return;
-    LoadTable(true);
+    if (!ShowsCurrentData(this)) LoadTable(true);
     DS().ColsStale = false;
 }
 
@@ -60,18 +60,20 @@ void frmIntensity::Form_Resize()
     EntryRange[2] = BuiltLabelCols + BuiltElemCols;
 }
 
-void frmIntensity::LoadTable(bool rebuild)
+void frmIntensity::LoadTable(bool rebuild, bool inPlace)
 {
-    // A grid built for another element count or other label columns is rebuilt before it is filled.
-    if (rebuild || BuiltElemCols != DS().NumElem || !LabelLayoutCurrent(this)) {
-        SetupResultCols(this, DS().NumElem);
-        if (!userSized_) {
-            int n = 0;
-            VisibleGridCols(this, n);
-            FitFormToGrid(this, 11, n, 0);
+    LoadNoted(this, [&] {
+        // A grid built for another element count or other label columns is rebuilt before it is filled.
+        if (rebuild || BuiltElemCols != DS().NumElem || !LabelLayoutCurrent(this)) {
+            SetupResultCols(this, DS().NumElem, inPlace);
+            if (!userSized_) {
+                int n = 0;
+                VisibleGridCols(this, n);
+                FitFormToGrid(this, 11, n, 0);
+            }
         }
-    }
-    LoadIntensityTable();
+        LoadIntensityTable();
+    });
     EntryRange[1] = BuiltLabelCols + 1;
     EntryRange[2] = BuiltLabelCols + BuiltElemCols;
 }

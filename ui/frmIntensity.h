@@ -11,11 +11,12 @@ class frmIntensity : public GridForm {
     void Form_Activate() override;
     void Form_Unload() override;
     void Form_Resize() override;
-    // Built anew every time, as at every activation: the line names in its header follow the Elements window.
-    void RefreshFromData(bool) override { LoadTable(true); }
+    // Built anew every time: the line names in its header follow the Elements window. In place where its rows
+    // and columns stand, so that only the cells that changed are painted again.
+    void RefreshFromData(bool) override { LoadTable(true, true); }
     void StoreGrid() override;
 
-    void LoadTable(bool rebuild = false);
+    void LoadTable(bool rebuild = false, bool inPlace = false);
 
   protected:
     ENTRY_GRID_HANDLERS

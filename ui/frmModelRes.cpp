@@ -103,13 +103,13 @@ void frmModelRes::RefreshFromData(bool)
 {
     DS().NeedCalc = true;
     // Built anew every time: the layer names in its header and its columns follow the Model window.
-    LoadTable(true);
+    LoadTable(true, true);
 }
 
-void frmModelRes::LoadTable(bool rebuild)
+void frmModelRes::LoadTable(bool rebuild, bool inPlace)
 {
     if (rebuild) {
-        SetupModelRes();
+        SetupModelRes(inPlace);
         if (!userSized_) {
             int n = 0;
             VisibleGridCols(this, n);
@@ -119,13 +119,14 @@ void frmModelRes::LoadTable(bool rebuild)
     LoadModelResTable();
 }
 
-void frmModelRes::SetupModelRes()
+void frmModelRes::SetupModelRes(bool inPlace)
 {
     DataSet &d = DS();
     Grid *g = grdEntry;
-    SetupLabelCols(this);
-    const int C = d.NumLabelCols, L = d.NumLayers;
     const bool islands = d.IslandMode == 1;
+    SetupLabelCols(this, inPlace && LabelLayoutCurrent(this) && g->Rows() == TableRows && g->FixedRows() == 2 &&
+                             g->Cols() == ShownLabelCols() + d.NumLayers + 1 + (islands ? 1 : 0));
+    const int C = d.NumLabelCols, L = d.NumLayers;
     g->setCols(C + L + 1 + (islands ? 1 : 0));
     g->setRows(TableRows);
     g->setFixedRows(2);

@@ -20,8 +20,9 @@ class frmModelRes : public GridForm {
     void StoreGrid() override;
     StoredNumber NumberCell(int row, int col) const override;
 
-    void LoadTable(bool rebuild = false);
-    void SetupModelRes();
+    void LoadTable(bool rebuild = false, bool inPlace = false);
+    // In place where the grid's rows and columns stand as the layout gives them (SetupLabelCols).
+    void SetupModelRes(bool inPlace = false);
     // True when the selection is one whole experiment row (a click on its row header); x its experiment.
     bool WholeRowSelected(int &x) const;
 

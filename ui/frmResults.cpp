@@ -111,7 +111,8 @@ void frmResults::Form_Activate()
         skipActivate_ = false;
         return;
     }
-    if (!minimized()) LoadTable();
+    // Recomputed at every activation after something the table shows changed.
+    if (!minimized() && !ShowsCurrentData(this)) LoadTable();
 }
 
 void frmResults::Form_Unload()
@@ -188,22 +189,25 @@ void frmResults::LayoutBar()
 void frmResults::RefreshFromData(bool)
 {
     DS().NeedCalc = true;
+    const QScopedValueRollback inPlace(inPlace_, true);
     LoadTable();
 }
 
 void frmResults::LoadTable(bool)
 {
-    LoadResultsTable();
-    if (!userSized_) {
-        int n = 0;
-        VisibleGridCols(this, n);
-        FitFormToGrid(this, 11, n, 400);
-        // The fit sizes the content and then its sub-window, which can undo the spring-back that the
-        // content's Resize made: apply the minimum once more to the final size.
-        SpringBack();
-        LayoutBar();
-    }
-    FitResultCols();
+    LoadNoted(this, [this] {
+        LoadResultsTable();
+        if (!userSized_) {
+            int n = 0;
+            VisibleGridCols(this, n);
+            FitFormToGrid(this, 11, n, 400);
+            // The fit sizes the content and then its sub-window, which can undo the spring-back that the
+            // content's Resize made: apply the minimum once more to the final size.
+            SpringBack();
+            LayoutBar();
+        }
+        FitResultCols();
+    });
 }
 
 void frmResults::LoadResultsTable()
@@ -215,7 +219,7 @@ void frmResults::LoadResultsTable()
         d.IsOxygen(e) = false;
     const QString pattern = IsPercentType() ? QStringLiteral("####0.0;\\ ") : QStringLiteral("####0.00;\\ ");
     if (d.NumExper < 1) {
-        SetupResultCols(this, d.NumElem);
+        SetupResultCols(this, d.NumElem, inPlace_);
         return;
     }
     {
@@ -224,10 +228,10 @@ void frmResults::LoadResultsTable()
         ReportResults(CalcResults(d.ResType));
     }
     if (d.NumElemCalc < 1) {
-        SetupResultCols(this, d.NumElem);
+        SetupResultCols(this, d.NumElem, inPlace_);
         return;
     }
-    SetupResultCols(this, d.NumElemCalc);
+    SetupResultCols(this, d.NumElemCalc, inPlace_);
     PutLabelCols(this, 1, d.NumExper);
     PutMatrix(this, d.Result, d.NumElemCalc, d.NumExper, d.NumLabelCols + 1, 1, pattern);
     if (IsOxideType())

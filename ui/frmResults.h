@@ -46,6 +46,7 @@ class frmResults : public GridForm {
     void LayoutBar();
     bool inResize_ = false;
     bool skipActivate_ = false;
+    bool inPlace_ = false; // a reload lays the table out in place where its rows and columns stand
 };
 
 // The commands of the result pop-ups on the Composition and the Layer Thickness window (ResultItem: Omit,

@@ -1,8 +1,11 @@
 #include "platform/core/NumFormat.h"
 #include "platform/core/Locale.h"
+#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -219,9 +222,9 @@ QString FormatAny(double value, const QString &section)
 }
 } // namespace
 
-QString FormatNum(double value, const QString &pattern)
+namespace {
+QString FormatNumNow(double value, const QString &pattern)
 {
-    if (!std::isfinite(value)) return QString();
     const QStringList sections = SplitSections(pattern);
     if (value < 0 && sections.size() >= 2) {
         if (sections[1].isEmpty()) return QStringLiteral(" ");
@@ -234,6 +237,39 @@ QString FormatNum(double value, const QString &pattern)
     const QString s = FormatAny(value, sections[0]);
     // A value that rounds to zero shows without a sign.
     if (value < 0 && s.contains(QRegularExpression(QStringLiteral("[1-9]")))) return QLatin1Char('-') + s;
+    return s;
+}
+
+// The tables write the same few hundred numbers in the same patterns at every reload: each is formatted once,
+// for the separators in force.
+struct FormatKey {
+    double value;
+    QString pattern, decSep, thouSep;
+    bool operator==(const FormatKey &o) const
+    {
+        return std::memcmp(&value, &o.value, sizeof value) == 0 && pattern == o.pattern && decSep == o.decSep &&
+               thouSep == o.thouSep;
+    }
+};
+size_t qHash(const FormatKey &k, size_t seed = 0)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &k.value, sizeof bits);
+    return qHashMulti(seed, bits, k.pattern, k.decSep, k.thouSep);
+}
+} // namespace
+
+QString FormatNum(double value, const QString &pattern)
+{
+    if (!std::isfinite(value)) return QString();
+    constexpr qsizetype MaxKept = 20000;
+    thread_local QHash<FormatKey, QString> kept;
+    FormatKey key{value, pattern, DecSep, ThouSep};
+    const auto it = kept.constFind(key);
+    if (it != kept.constEnd()) return it.value();
+    if (kept.size() >= MaxKept) kept.clear();
+    const QString s = FormatNumNow(value, pattern);
+    kept.insert(std::move(key), s);
     return s;
 }
 

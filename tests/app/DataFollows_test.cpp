@@ -384,6 +384,30 @@ int MessagesStartingWith(const ScriptedServices &svc, const QString &start)
                                           [&](const RecordedMessage &m) { return m.text.startsWith(start); }));
 }
 
+// The Composition window loads again when activated only after something it shows changed: its table stays as
+// it is when the user comes back to it with nothing changed, and a change made in another window is shown at
+// once.
+TEST_F(DataFollows, CompositionActivatedReloadsOnlyAfterAChange)
+{
+    OpenExample(QStringLiteral("Leached glass depth profile.kvd"));
+    View(ViewItem::Elements);
+    View(ViewItem::Intensity);
+    View(ViewItem::Results);
+    GridForm *el = Win(IdElements), *in = Win(IdIntensity), *res = Win(IdResults);
+    ASSERT_TRUE(el && in && res);
+    const QStringList shown = Cells(res);
+    const QString mark = QStringLiteral("not reloaded");
+    res->grdEntry->setTextMatrix(1, 1, mark);
+    Activate(in);
+    Activate(res);
+    EXPECT_EQ(res->grdEntry->TextMatrix(1, 1), mark) << "loaded again with nothing changed";
+
+    const int c = in->BuiltLabelCols + 1;
+    TypeInto(in, 2, c, QStringLiteral("\x7f") + QStringLiteral("123456\n"));
+    EXPECT_NE(res->grdEntry->TextMatrix(1, 1), mark) << "not reloaded after the change";
+    EXPECT_NE(Cells(res), shown) << "the composition follows the intensity";
+}
+
 // A double click on a cell of a modal window's grid.
 void DoubleClickIn(Grid *g, int row, int col)
 {

@@ -2,6 +2,7 @@
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "support/ScriptedServices.h"
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -116,6 +117,61 @@ TEST_F(ChangesTest, AStoreIsAnnouncedOnlyWhenItChangedAStoredValue)
     d.IsTemplate = true;
     EXPECT_TRUE(AnnounceIfStoredChanged(ChIntensities, [&] { d.Intensity(1, 1) = 102; }));
     EXPECT_TRUE(d.IsTemplate);
+}
+
+// A store of a whole table announces the kinds of the values that changed, not every kind the table holds: a
+// typed intensity reloads no window that shows only labels. A value of a kind the table was not expected to
+// write still gets its own kind announced, and a kind the file does not hold goes along with a stored change.
+TEST_F(ChangesTest, AStoreAnnouncesTheKindsOfWhatChanged)
+{
+    struct Case {
+        const char *what;
+        std::function<void(DataSet &)> step;
+        Changes announced;
+    };
+    constexpr Changes table = ChIntensities | ChLabels | ChExpRows;
+    const Case cases[] = {
+        {"an intensity", [](DataSet &d) { d.Intensity(2, 1) = 555; }, ChIntensities},
+        {"a label", [](DataSet &d) { d.ExpLabel(1, 2) = QStringLiteral("Sputtered"); }, ChLabels},
+        {"a contamination factor", [](DataSet &d) { d.ContamF(1) = 0.3f; }, ChIMFPs},
+        {"a line's cross section", [](DataSet &d) { d.CrossSec(1) = 2.5f; }, ChElements},
+        {"a layer IMFP", [](DataSet &d) { d.LayerIMFP(1, 1) = 2.2f; }, ChModelIMFPs},
+        {"a layer density", [](DataSet &d) { d.LayerDens(1) = 3.3f; }, ChModel},
+        {"a thickness", [](DataSet &d) { d.ThickRes(2, 1) = 1.5f; }, ChThickness},
+        {"the notes", [](DataSet &d) { d.Notes = QStringLiteral("noted"); }, ChNotes},
+        {"the title", [](DataSet &d) { d.Titles(1) = QStringLiteral("Another"); }, ChTitle},
+        {"a parameter", [](DataSet &d) { d.SetSingles(2) = 0.7f; }, ChParameters},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        InitData();
+        DataSet &d = DS();
+        d.NumElem = 2;
+        d.ElemSym(1) = "Si";
+        d.ElemSym(2) = "O";
+        d.NumExper = d.NumExpRows = 2;
+        d.Intensity(1, 1) = d.Intensity(1, 2) = d.Intensity(2, 1) = d.Intensity(2, 2) = 100;
+        d.NumLayers = 1;
+        const QByteArray image = StoredImage();
+        Changes told = 0;
+        ChangeSubscription sub(ChAll, [&](const ChangeNote &n) { told |= n.what; });
+        EXPECT_TRUE(AnnounceIfStoredChanged(table, [&] { c.step(d); }));
+        EXPECT_EQ(told, c.announced);
+        EXPECT_NE(StoredImage(), image);
+    }
+    InitData();
+    DS().NumElem = DS().NumExper = DS().NumExpRows = 1;
+    Changes told = 0;
+    ChangeSubscription sub(ChAll, [&](const ChangeNote &n) { told |= n.what; });
+    EXPECT_TRUE(AnnounceIfStoredChanged(ChIntensities | ChResultView, [] { DS().Intensity(1, 1) = 9; }));
+    EXPECT_EQ(told, ChIntensities | ChResultView);
+    // An intensity in a new row adds a row to every table of the experiments: the rows are announced with it.
+    told = 0;
+    EXPECT_TRUE(AnnounceIfStoredChanged(table, [] {
+        DS().Intensity(2, 1) = 7;
+        DS().NumExper = DS().NumExpRows = 2;
+    }));
+    EXPECT_EQ(told & (ChIntensities | ChExpRows), ChIntensities | ChExpRows);
 }
 
 } // namespace

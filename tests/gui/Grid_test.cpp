@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -341,5 +343,73 @@ TEST_F(GridFixture, RewrittenCellsPaintAsFreshOnes)
     EXPECT_TRUE(g.ShownText(3, 3).endsWith(QChar(0x2026))) << g.ShownText(3, 3).toStdString();
     EXPECT_GE(g.ColWidth(2), g.TextTwips(header, true));
     EXPECT_EQ(g.ColWidth(2), fresh.ColWidth(2));
+}
+} // namespace
+
+namespace {
+// The areas of the grid's cells that paint, in the view's coordinates.
+struct PaintLog : QObject {
+    QRegion painted;
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(e)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// A reload rewrites every cell, and may drop the rows and add them again on the way: the grid then paints the
+// cell whose text changed and the cells the current cell left and reached, nothing else, and nothing while it is
+// held, even when a message runs the event loop in between. A wider column lays the whole grid out anew.
+TEST_F(GridFixture, ARewriteRepaintsOnlyTheCellsThatChanged)
+{
+    auto fill = [&](const QString &changed) {
+        for (int r = 1; r < g.Rows(); ++r)
+            for (int c = 1; c < g.Cols(); ++c)
+                g.setTextMatrix(r, c, r == 3 && c == 3 ? changed : QStringLiteral("%1.%2").arg(r).arg(c));
+    };
+    g.resize(500, 300);
+    fill(QStringLiteral("old"));
+    // A change paints in the event loop's second pass: the first runs the grid's queued repaint.
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    };
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    settle();
+    PaintLog log;
+    g.viewport()->installEventFilter(&log);
+    const QRect cell = g.cellRect(3, 3).translated(-g.viewport()->pos());
+
+    g.setPaintHeld(true);
+    g.setRows(2);
+    g.setRows(6);
+    fill(QStringLiteral("new"));
+    settle();
+    EXPECT_EQ(log.paints, 0) << "painted while held";
+    g.setPaintHeld(false);
+    settle();
+    EXPECT_GT(log.paints, 0);
+    EXPECT_TRUE(cell.contains(log.painted.boundingRect()))
+        << "painted " << log.painted.boundingRect().width() << " x " << log.painted.boundingRect().height();
+
+    log.painted = {};
+    fill(QStringLiteral("new"));
+    g.setCurrentCell(4, 2);
+    settle();
+    const QRect moved = g.cellRect(1, 1).united(g.cellRect(4, 2)).translated(-g.viewport()->pos());
+    EXPECT_FALSE(log.painted.isEmpty());
+    EXPECT_TRUE(moved.contains(log.painted.boundingRect())) << "the current cell's move paints more";
+    EXPECT_FALSE(log.painted.intersects(cell));
+
+    log.painted = {};
+    g.setColWidth(2, g.ColWidth(2) + 300);
+    settle();
+    EXPECT_TRUE(log.painted.contains(QRect(QPoint(0, 0), g.viewport()->size()).adjusted(0, 0, -1, -1)));
+    g.viewport()->removeEventFilter(&log);
 }
 } // namespace
