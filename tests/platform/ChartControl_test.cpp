@@ -302,6 +302,11 @@ TEST_F(ChartControlTest, NothingBreaksOnATinyAreaOrWithoutPoints)
     EXPECT_EQ(ColouredPixels(Render(empty)), 0);
     ChartData none; // chart type 0: a white area
     EXPECT_EQ(NonWhitePixels(Render(none)), 0);
+    // Also when it still holds the titles and series of an earlier plot.
+    ChartData emptied;
+    TwoSeries(emptied);
+    emptied.SetType(0);
+    EXPECT_EQ(NonWhitePixels(Render(emptied)), 0);
 }
 
 TEST_F(ChartControlTest, BarAndComparisonChartsShowTheirBars)

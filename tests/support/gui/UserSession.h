@@ -267,9 +267,12 @@ struct UserSession : ::testing::Test {
         }
         return rows;
     }
-    // The chart as drawn: type, titles, and every set's legend and values, every point's label and X value.
+    // The chart as drawn: type, titles, and every set's legend and values, every point's label and X value. A chart
+    // of type 0 draws only its title: the axis titles and data it keeps from an earlier plot are not shown, and
+    // the window's next plot sets them all anew.
     static QStringList ChartText(const ChartData &c)
     {
+        if (c.Type() == ChartType::None) return {QStringLiteral("type 0"), c.title};
         QStringList t{
             QStringLiteral("type %1 sets %2 points %3").arg(int(c.Type())).arg(c.NumSets()).arg(c.NumPoints()),
             c.xTitle, c.yTitle};
