@@ -976,7 +976,12 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
     {
         if (!failure.isEmpty()) return std::exchange(failure, QString());
         // A cell left typed for the next command waits; the cell editor is never open after a command that commits.
-        if (leftTyped && TypingPending()) return {};
+        if (leftTyped && TypingPending()) {
+            // Checked after a later command, the typed value's cell still must show it; other cells may have
+            // changed by that command meanwhile.
+            if (expect) expect->strict = false;
+            return {};
+        }
         leftTyped = false;
         if (EditorOpen())
             return QStringLiteral("the cell editor is still open after the command, in ") +
