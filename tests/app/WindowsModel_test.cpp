@@ -280,9 +280,11 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
                 if (now[r] == it.value()[r]) continue;
                 const QStringList x = it.value()[r].split(QLatin1Char('|')), y = now[r].split(QLatin1Char('|'));
                 for (qsizetype c = 0; c < std::min(x.size(), y.size()); ++c)
-                    // The typed field may show in another window too (a layer's density in both model windows).
+                    // The typed field may show in another window too (a layer's density in both model windows, an
+                    // experiment's name in every table of experiments).
                     if (x[c] != y[c] && !(it.key() == w->WindowId && r == e.t.row && c == e.t.col) &&
-                        !(it.key() != w->WindowId && e.numeric && Shows(y[c], e.value)))
+                        !(it.key() != w->WindowId &&
+                          (e.numeric ? Shows(y[c], e.value) : y[c].trimmed() == e.t.text.trimmed())))
                         return QStringLiteral("%1 typed into %2 and committed, and %3 (%4, %5) changed from \"%6\" "
                                               "to \"%7\"")
                             .arg(e.t.text, Where(e.t), Windows::Find(it.key())->windowTitle())
