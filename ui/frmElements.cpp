@@ -363,6 +363,11 @@ void ReadElementsTable()
     w->Edited = false;
     const QByteArray before = StoredImage();
     CopyElementsTable();
+    if (DataSet &d = DS(); d.NumElem != OldNumElem) {
+        // The experiments count the intensities of the lines there are now, as the Intensity table does.
+        d.NumExper = CountIntRows();
+        d.NumExpRows = std::max(d.NumExpRows, d.NumExper);
+    }
     // Kept before the change is told: the reloads it brings show the rows below the lines as they are now.
     KeepPendingRows(w->grdEntry);
     if (StoredImage() != before) {

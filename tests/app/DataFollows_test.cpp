@@ -8,6 +8,7 @@
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
 #include "support/gui/UserSession.h"
+#include "ui/GridFramework.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowState.h"
 #include "ui/frmCalculation.h"
@@ -1249,6 +1250,55 @@ TEST_F(DataFollows, EmptyLinesNeverCutOffTheLinesBelowThem)
                 EXPECT_EQ(d.Intensity(x, e), was == 0 ? -1.0f : intensities[size_t(was - 1)][x - 1])
                     << "row " << e << ", experiment " << x;
         }
+    }
+}
+
+// Row operations leave the experiment counts as the Intensity table reads them, so that storing the table after
+// them changes nothing: a deleted line takes the experiment whose only intensity it held, and an empty experiment
+// row dragged to the end stays a row. Four lines; the second experiment has an intensity for C 1s only.
+TEST_F(DataFollows, IntensityTableStoredAfterARowOperationChangesNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(DataFollows &)> act;
+        int numExper, numExpRows;
+    };
+    const Case cases[] = {
+        {"the line with the last experiment's only intensity deleted",
+         [](DataFollows &t) {
+             t.Click(Win(IdElements), 4, 0); // the row header selects the whole row
+             t.Choose("Edit", t.main->editItem(EditItem::DeleteRows));
+             ASSERT_EQ(DS().NumElem, 3);
+         },
+         1, 2},
+        {"an inserted experiment row dragged to the end",
+         [](DataFollows &t) {
+             t.Click(Win(IdIntensity), 1, 0);
+             t.Choose("Edit", t.main->editItem(EditItem::InsertRow));
+             ASSERT_EQ(DS().NumExpRows, 3);
+             DragRow(Win(IdIntensity), 1, 3);
+             ASSERT_EQ(DS().Intensity(2, 4), 200.0f);
+         },
+         2, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetPending();
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        Choose("File", main->fileItem(FileItem::New));
+        FourLines();
+        SetIntensities(2, {-1, -1, -1, 200});
+        View(ViewItem::Intensity);
+        View(ViewItem::Elements);
+        ASSERT_TRUE(Win(IdElements) && Win(IdIntensity));
+        c.act(*this);
+        EXPECT_EQ(DS().NumExper, c.numExper);
+        EXPECT_EQ(DS().NumExpRows, c.numExpRows);
+        const QByteArray image = StoredImage();
+        CommitGrid(Win(IdIntensity)); // as if every cell had been typed
+        EXPECT_EQ(DS().NumExper, c.numExper);
+        EXPECT_EQ(DS().NumExpRows, c.numExpRows);
+        EXPECT_TRUE(StoredImage() == image) << "storing the Intensity table changed the data set";
     }
 }
 
