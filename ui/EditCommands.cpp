@@ -208,6 +208,8 @@ void DeleteRows(GridForm *w)
     } else {
         SaveDeletedRows(KindElemRows, first, last);
         DeleteElemRows(first, last);
+        // Experiments whose only intensities were on the deleted lines have none now.
+        d.NumExper = CountIntRows();
     }
     WinState().rows.UndoInfo(UndoNumElem) = d.NumElem;
     WinState().rows.UndoInfo(UndoNumExpRows) = d.NumExpRows;

@@ -226,27 +226,47 @@ int16_t CountIntRows()
     return 0;
 }
 
+namespace {
+// Whether experiment row x holds any per-experiment data that CountExpRows counts.
+bool ExpRowHolds(int x, bool withLabels)
+{
+    const DataSet &d = DS();
+    const int16_t method = GetIMFPMethod(1);
+    bool any = false;
+    if (method == ImfpSeahDench || method == ImfpJablonski || method == ImfpGries) {
+        any = d.ExpClass(x) != 0 || d.ExpAtW(x) != -1.0f || d.ExpDens(x) != -1.0f;
+    } else {
+        for (int e = 1; e <= d.NumElem && !any; ++e)
+            any = d.ExpIMFP(x, e) != -1.0f;
+    }
+    any = any || d.ContamF(x) != -1.0f;
+    if (withLabels)
+        for (int m = 2; m <= MaxLabels && !any; ++m)
+            any = d.LabelVis(m) == 1 && !d.ExpLabel(x, m).isBlank();
+    return any;
+}
+} // namespace
+
 int16_t CountExpRows(bool withLabels)
 {
     const DataSet &d = DS();
     int n = 0;
-    const int16_t method = GetIMFPMethod(1);
-    for (int x = 1; x <= MaxExp; ++x) {
-        bool any = false;
-        if (method == ImfpSeahDench || method == ImfpJablonski || method == ImfpGries) {
-            any = d.ExpClass(x) != 0 || d.ExpAtW(x) != -1.0f || d.ExpDens(x) != -1.0f;
-        } else {
-            for (int e = 1; e <= d.NumElem && !any; ++e)
-                any = d.ExpIMFP(x, e) != -1.0f;
-        }
-        any = any || d.ContamF(x) != -1.0f;
-        if (withLabels)
-            for (int m = 2; m <= MaxLabels && !any; ++m)
-                any = d.LabelVis(m) == 1 && !d.ExpLabel(x, m).isBlank();
-        if (any) n = x;
-    }
+    for (int x = 1; x <= MaxExp; ++x)
+        if (ExpRowHolds(x, withLabels)) n = x;
     if (withLabels) n = std::max<int>(n, d.NumExper);
     return static_cast<int16_t>(n);
+}
+
+int16_t EmptyExpRowsHeld()
+{
+    const DataSet &d = DS();
+    for (int x = d.NumExpRows; x >= 1; --x) {
+        bool any = ExpRowHolds(x, true);
+        for (int e = 1; e <= d.NumElem && !any; ++e)
+            any = d.Intensity(x, e) != -1.0f;
+        if (!any) return static_cast<int16_t>(x);
+    }
+    return 0;
 }
 
 void ToggleExpOmit(int gridRow, GridForm *w)

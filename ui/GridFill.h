@@ -40,6 +40,9 @@ void PutListCol(GridForm *w, const Vec<int16_t, 40> &codes, int count, int col, 
 void PutDepthCol(GridForm *w);
 int16_t CountIntRows();
 int16_t CountExpRows(bool withLabels);
+// The last empty experiment row the data set holds (one Insert Row or a drag left), 0 when none: a table read
+// back keeps it, and every row above it, as rows of the table.
+int16_t EmptyExpRowsHeld();
 
 // One number into a cell: the formatted text, with the number kept behind it for the read-back.
 void PutNumber(Grid *g, int row, int col, double value, const QString &pattern);

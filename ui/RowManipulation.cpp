@@ -1,5 +1,6 @@
 #include "ui/RowManipulation.h"
 
+#include "ui/GridFill.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/UndoStack.h"
@@ -239,6 +240,8 @@ void MoveExpRow(int from, int to)
     DeleteExpRows(from, from);
     InsertExpRow(to);
     PasteExpRows(to, to, 0);
+    // The experiments count to the last row with intensities, wherever the moved row went.
+    d.NumExper = CountIntRows();
     CarryUndoWithRow(KindExpRows, from, to);
     WinState().rows.UndoInfo(UndoRearranged) = 1;
     DataChanged(ExpRowKinds, Reload::Now);

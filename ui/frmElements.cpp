@@ -301,6 +301,15 @@ void ReadElementRows()
     DataSet &d = DS();
     Grid *g = w->grdEntry;
     OldNumElem = d.NumElem;
+    const auto named = [g](int r) {
+        return !NormSymbol(g->TextMatrix(r, ColSym)).trimmed().isEmpty() ||
+               !NormLine(g->TextMatrix(r, ColLine)).trimmed().isEmpty();
+    };
+    // The data set's own lines stay lines: a named one, and an empty one as Insert Row makes it, wherever it
+    // stands. Only a line whose names were emptied in the table, with no such line below it, can end the table.
+    int kept = 0;
+    for (int r = 1; r <= d.NumElem; ++r)
+        if (named(r) || (d.ElemSym(r).isBlank() && d.LineName(r).isBlank())) kept = r;
     int blanks = 0, r = 1;
     for (; r <= MaxElem; ++r) {
         d.ElemSym(r) = NormSymbol(g->TextMatrix(r, ColSym));
@@ -308,7 +317,7 @@ void ReadElementRows()
         // Shown as a load shows them.
         g->setTextMatrix(r, ColSym, d.ElemSym(r).trimmed());
         g->setTextMatrix(r, ColLine, d.LineName(r).trimmed());
-        if (d.ElemSym(r).isBlank() && d.LineName(r).isBlank())
+        if (r > kept && d.ElemSym(r).isBlank() && d.LineName(r).isBlank())
             ++blanks;
         else
             blanks = 0;
@@ -354,6 +363,11 @@ void ReadElementsTable()
     w->Edited = false;
     const QByteArray before = StoredImage();
     CopyElementsTable();
+    if (DataSet &d = DS(); d.NumElem != OldNumElem) {
+        // The experiments count the intensities of the lines there are now, as the Intensity table does.
+        d.NumExper = CountIntRows();
+        d.NumExpRows = std::max(d.NumExpRows, d.NumExper);
+    }
     // Kept before the change is told: the reloads it brings show the rows below the lines as they are now.
     KeepPendingRows(w->grdEntry);
     if (StoredImage() != before) {

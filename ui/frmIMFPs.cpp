@@ -246,6 +246,7 @@ static void CopyIMFPTable()
     // A grid that no longer shows the data set has nothing to give back: the data set holds the values.
     if (!w || w->Stale) return;
     DataSet &d = DS();
+    const int16_t held = EmptyExpRowsHeld();
     const Grid *g = w->grdEntry;
     // Columns as the grid was built: the element count may have changed since.
     const int L = w->BuiltLabelCols;
@@ -264,7 +265,8 @@ static void CopyIMFPTable()
         d.ContamF(x) = ReadSng(g, x, contam, -1);
     }
     d.NumExper = CountIntRows();
-    d.NumExpRows = CountExpRows(true);
+    // Empty rows the data set holds stay rows: only rows emptied in the table can end it.
+    d.NumExpRows = std::max(CountExpRows(true), held);
 }
 
 void ReadIMFPTable()

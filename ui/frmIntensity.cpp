@@ -148,6 +148,7 @@ static void CopyIntensityTable()
     // A grid that no longer shows the data set has nothing to give back: the data set holds the values.
     if (!w || w->Stale) return;
     DataSet &d = DS();
+    const int16_t held = EmptyExpRowsHeld();
     const Grid *g = w->grdEntry;
     for (int x = 1; x <= MaxExp; ++x) {
         // Columns as the grid was built: the element count may have changed since.
@@ -159,7 +160,8 @@ static void CopyIntensityTable()
         }
     }
     d.NumExper = CountIntRows();
-    d.NumExpRows = CountExpRows(true);
+    // Empty rows the data set holds stay rows: only rows emptied in the table can end it.
+    d.NumExpRows = std::max(CountExpRows(true), held);
 }
 
 void ReadIntensityTable()

@@ -296,7 +296,8 @@ static void CopyModelTable()
         for (int e = 1; e <= n; ++e) {
             const int r = i + 5 + n + e;
             if (g->TextMatrix(r, c).trimmed() == QLatin1String("---")) g->setTextMatrix(r, c, QString());
-            d.LayerIMFP(j, e) = ReadCell(g, r, c);
+            // Untouched, a computed IMFP out of range (shown blank) stays what it is, for the model check to tell.
+            d.LayerIMFP(j, e) = ReadStoredCell(g, r, c);
         }
         d.LayerLink(j) = LinkCode(g->TextMatrix(i + 2, c));
     }

@@ -8,6 +8,7 @@
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
 #include "support/gui/UserSession.h"
+#include "ui/GridFramework.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowState.h"
 #include "ui/frmCalculation.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -1170,6 +1172,134 @@ TEST_F(DataFollows, DeleteRowsTakesRowsTypedBelowTheLines)
     EXPECT_EQ(el->grdEntry->TextMatrix(5, 5).trimmed(), QStringLiteral("7"));
     EXPECT_TRUE(el->grdEntry->TextMatrix(6, 5).trimmed().isEmpty());
     EXPECT_EQ(StoredImage(), image);
+}
+
+// Empty rows among the lines, made by Insert Row or by a drag, stay lines when the table is read back: a value
+// typed into the first line keeps every line below them with its intensities. Only the last line loses its place
+// when its names are emptied. Leached glass (five lines), Elements and Intensity open.
+TEST_F(DataFollows, EmptyLinesNeverCutOffTheLinesBelowThem)
+{
+    struct Case {
+        const char *name;
+        std::function<void(DataFollows &, GridForm *)> act;
+        std::vector<int> lines; // the line each row now holds, as numbered before (0: an empty line)
+        std::vector<int> unnamed = {};
+    };
+    auto insertAt = [](DataFollows &t, GridForm *el, int row) {
+        t.Click(el, row, 0); // the row header selects the whole row
+        t.Choose("Edit", t.main->editItem(EditItem::InsertRow));
+    };
+    const Case cases[] = {
+        {"two lines inserted at row 3",
+         [&](DataFollows &t, GridForm *el) {
+             insertAt(t, el, 3);
+             insertAt(t, el, 3);
+         },
+         {1, 2, 0, 0, 3, 4, 5}},
+        {"a line inserted below the last",
+         [&](DataFollows &t, GridForm *el) { insertAt(t, el, 6); },
+         {1, 2, 3, 4, 5, 0}},
+        {"an inserted line dragged to the end",
+         [&](DataFollows &t, GridForm *el) {
+             insertAt(t, el, 1);
+             DragRow(el, 1, 6);
+         },
+         {1, 2, 3, 4, 5, 0}},
+        {"the names of lines 3 and 4 emptied",
+         [](DataFollows &t, GridForm *el) {
+             t.TypeInto(el, 3, 1, QStringLiteral("\x7f\t\x7f\t"));
+             t.TypeInto(el, 4, 1, QStringLiteral("\x7f\t\x7f\t"));
+         },
+         {1, 2, 3, 4, 5},
+         {3, 4}},
+        {"the names of the last line emptied",
+         [](DataFollows &t, GridForm *el) { t.TypeInto(el, 5, 1, QStringLiteral("\x7f\t\x7f\t")); },
+         {1, 2, 3, 4}},
+    };
+    const DataSet &d = DS();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetPending();
+        if (d.Modified) svc.answers.push_back(MsgAnswer::No);
+        OpenExample(QStringLiteral("Leached glass depth profile.kvd"));
+        ASSERT_EQ(d.NumElem, 5);
+        QStringList names;
+        std::vector<QList<float>> intensities;
+        for (int e = 1; e <= 5; ++e) {
+            names << d.ElemSym(e).trimmed() + QLatin1Char(' ') + d.LineName(e).trimmed();
+            QList<float> v;
+            for (int x = 1; x <= d.NumExpRows; ++x)
+                v << d.Intensity(x, e);
+            intensities.push_back(v);
+        }
+        View(ViewItem::Intensity);
+        View(ViewItem::Elements);
+        GridForm *el = Win(IdElements);
+        ASSERT_TRUE(el && Win(IdIntensity));
+        c.act(*this, el);
+        TypeInto(el, 1, 5, QStringLiteral("\x7f") + QStringLiteral("1.5\n")); // Cross s.
+        EXPECT_EQ(d.CrossSec(1), 1.5f);
+        EXPECT_EQ(d.NumElem, int(c.lines.size()));
+        for (int e = 1; e <= std::min<int>(d.NumElem, int(c.lines.size())); ++e) {
+            const int was = c.lines[size_t(e - 1)];
+            const bool unnamed = was == 0 || std::ranges::count(c.unnamed, e) > 0;
+            EXPECT_EQ(d.ElemSym(e).trimmed() + QLatin1Char(' ') + d.LineName(e).trimmed(),
+                      unnamed ? QStringLiteral(" ") : names[was - 1])
+                << "row " << e;
+            for (int x = 1; x <= d.NumExpRows; ++x)
+                EXPECT_EQ(d.Intensity(x, e), was == 0 ? -1.0f : intensities[size_t(was - 1)][x - 1])
+                    << "row " << e << ", experiment " << x;
+        }
+    }
+}
+
+// Row operations leave the experiment counts as the Intensity table reads them, so that storing the table after
+// them changes nothing: a deleted line takes the experiment whose only intensity it held, and an empty experiment
+// row dragged to the end stays a row. Four lines; the second experiment has an intensity for C 1s only.
+TEST_F(DataFollows, IntensityTableStoredAfterARowOperationChangesNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(DataFollows &)> act;
+        int numExper, numExpRows;
+    };
+    const Case cases[] = {
+        {"the line with the last experiment's only intensity deleted",
+         [](DataFollows &t) {
+             t.Click(Win(IdElements), 4, 0); // the row header selects the whole row
+             t.Choose("Edit", t.main->editItem(EditItem::DeleteRows));
+             ASSERT_EQ(DS().NumElem, 3);
+         },
+         1, 2},
+        {"an inserted experiment row dragged to the end",
+         [](DataFollows &t) {
+             t.Click(Win(IdIntensity), 1, 0);
+             t.Choose("Edit", t.main->editItem(EditItem::InsertRow));
+             ASSERT_EQ(DS().NumExpRows, 3);
+             DragRow(Win(IdIntensity), 1, 3);
+             ASSERT_EQ(DS().Intensity(2, 4), 200.0f);
+         },
+         2, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetPending();
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        Choose("File", main->fileItem(FileItem::New));
+        FourLines();
+        SetIntensities(2, {-1, -1, -1, 200});
+        View(ViewItem::Intensity);
+        View(ViewItem::Elements);
+        ASSERT_TRUE(Win(IdElements) && Win(IdIntensity));
+        c.act(*this);
+        EXPECT_EQ(DS().NumExper, c.numExper);
+        EXPECT_EQ(DS().NumExpRows, c.numExpRows);
+        const QByteArray image = StoredImage();
+        CommitGrid(Win(IdIntensity)); // as if every cell had been typed
+        EXPECT_EQ(DS().NumExper, c.numExper);
+        EXPECT_EQ(DS().NumExpRows, c.numExpRows);
+        EXPECT_TRUE(StoredImage() == image) << "storing the Intensity table changed the data set";
+    }
 }
 
 // A number the floating editor refuses (beyond a double, or no number) is told, and the editor stays open for a

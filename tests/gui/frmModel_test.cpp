@@ -63,6 +63,7 @@ TEST_F(ModelWindowFixture, LayoutAndRoundTripWithAndWithoutIslands)
         DataSet &d = DS();
         d.IslandMode = islands;
         d.LayerType(1) = 2;
+        d.LayerIMFP(1, 2) = -1.5f;
         frmModel *w = open();
         ASSERT_NE(w, nullptr);
         Grid *g = w->grdEntry;
@@ -99,6 +100,7 @@ TEST_F(ModelWindowFixture, LayoutAndRoundTripWithAndWithoutIslands)
         EXPECT_EQ(d.LayerDens(0), 2.33f);
         EXPECT_EQ(d.LayerComp(2, 2), 2.0f);
         EXPECT_EQ(d.LayerIMFP(2, 3), 3.2f);
+        EXPECT_EQ(d.LayerIMFP(1, 2), -1.5f) << "a computed IMFP out of range, shown blank, untouched";
         EXPECT_EQ(d.LayerLink(2), -1);
         EXPECT_EQ(d.LayerType(1), islands ? 2 : 2) << "without the Type row the kind is kept";
         EXPECT_EQ(d.FitOmit(2), 1);
