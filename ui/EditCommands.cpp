@@ -161,6 +161,7 @@ void InsertRow(GridForm *w)
             Svc().beep();
             return;
         }
+        CarryUndoOverRows(KindExpRows, {RowChange::Insert, r, r});
         InsertExpRow(r);
         LoadIntensityTable();
         d.NumExper = CountIntRows();
@@ -170,6 +171,7 @@ void InsertRow(GridForm *w)
             Svc().beep();
             return;
         }
+        CarryUndoOverRows(KindElemRows, {RowChange::Insert, r, r});
         InsertElemRow(r);
         LoadElementsTable();
         // Every table with a column per line takes the new one now: a table still built for the old lines would
@@ -194,13 +196,17 @@ void DeleteRows(GridForm *w)
     // Rows typed below the lines go with the selection too: they are no lines Undo Delete Rows could bring back.
     const bool pendingGone = id == IdElements && DropPendingElemRows(std::max(first, n + 1), last);
     if (first > n) {
-        if (pendingGone)
+        if (pendingGone) {
+            CarryUndoOverRows(KindElemRows, {RowChange::Remove, first, first - 1, last});
             LoadElementsTable();
-        else
+        } else {
             Svc().beep();
+        }
         return;
     }
+    const int shownLast = last;
     last = std::min(last, n);
+    CarryUndoOverRows(id == IdIntensity ? KindExpRows : KindElemRows, {RowChange::Remove, first, last, shownLast});
     if (id == IdIntensity) {
         SaveDeletedRows(KindExpRows, first, last);
         DeleteExpRows(first, last);
@@ -234,6 +240,8 @@ MsgAnswer AskUndoAnyway(const QString &reason, int dropped)
 void RestoreDeletedRows(int kind)
 {
     DataSet &d = DS();
+    const Vec<int16_t, 6> &info = WinState().rows.UndoInfo;
+    CarryUndoOverRows(kind, {RowChange::Restore, info(UndoFirst), info(UndoLast)});
     UndoDeleteRows(kind);
     if (kind == KindElemRows) d.ColsStale = true;
     d.NumExper = CountIntRows();
@@ -260,6 +268,7 @@ void UndoDeleteRowsCmd(GridForm *w)
             dropped);
         if (a == MsgAnswer::Yes) {
             if (dropped > 0) {
+                CarryUndoOverRows(kind, {RowChange::Remove, then + 1, now});
                 // The rows that go are emptied, so that nothing of them comes back with a later count.
                 if (elem) {
                     ClearElemRows(then + 1, now);

@@ -236,13 +236,13 @@ void MoveExpRow(int from, int to)
     DataSet &d = DS();
     const int n = d.NumExpRows;
     if (from < 1 || from > n || to < 1 || to > n || from == to) return;
+    CarryUndoOverRows(KindExpRows, {RowChange::Move, from, to});
     CopyExpRows(from, from, 0);
     DeleteExpRows(from, from);
     InsertExpRow(to);
     PasteExpRows(to, to, 0);
     // The experiments count to the last row with intensities, wherever the moved row went.
     d.NumExper = CountIntRows();
-    CarryUndoWithRow(KindExpRows, from, to);
     WinState().rows.UndoInfo(UndoRearranged) = 1;
     DataChanged(ExpRowKinds, Reload::Now);
 }
@@ -252,11 +252,11 @@ void MoveElemRow(int from, int to)
     DataSet &d = DS();
     const int n = d.NumElem;
     if (from < 1 || from > n || to < 1 || to > n || from == to) return;
+    CarryUndoOverRows(KindElemRows, {RowChange::Move, from, to});
     CopyElemRows(from, from, 0);
     DeleteElemRows(from, from);
     InsertElemRow(to);
     PasteElemRows(to, to, 0);
-    CarryUndoWithRow(KindElemRows, from, to);
     WinState().rows.UndoInfo(UndoRearranged) = 1;
     DataChanged(ElemRowKinds, Reload::Now);
 }

@@ -9,6 +9,7 @@
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/WindowState.h"
+#include "ui/frmIMFPs.h"
 
 #include <algorithm>
 #include <array>
@@ -108,57 +109,114 @@ void RestoreCleared(GridForm *w, const UndoStep &s)
     d.NumExpRows = CountExpRows(true);
 }
 
-// Where data row i (1..n) is after the row from moved to to.
-int MovedIndex(int i, int from, int to)
+// Where row i (1-based) of the kind is after the change, 0 when it goes. Rows beyond the n data rows (blank, or
+// typed below the Elements lines) follow the data rows' count; a move leaves them where they are.
+int RowAfter(const RowChange &c, int i, int n)
 {
-    if (i == from) return to;
-    if (from < to && i > from && i <= to) return i - 1;
-    if (from > to && i >= to && i < from) return i + 1;
+    const int count = c.last - c.first + 1;
+    switch (c.op) {
+    case RowChange::Move:
+        if (i > n) return i;
+        if (i == c.first) return c.last;
+        if (c.first < c.last && i > c.first && i <= c.last) return i - 1;
+        if (c.first > c.last && i >= c.last && i < c.first) return i + 1;
+        return i;
+    case RowChange::Insert:
+    case RowChange::Restore:
+        return i >= c.first ? i + count : i;
+    case RowChange::Remove:
+        return count <= 0 || i < c.first ? i : i <= c.last ? 0 : i - count;
+    }
     return i;
 }
 
-// Moves the grid range a..b, whose grid index offset + i shows data row i (1..n), with a row move; false when
-// the range no longer lies in one piece in its order.
-bool CarryRange(int16_t &a, int16_t &b, int offset, int n, int from, int to)
+int CountChange(const RowChange &c)
 {
-    auto moved = [&](int g) {
-        return g - offset >= 1 && g - offset <= n ? MovedIndex(g - offset, from, to) + offset : g;
-    };
-    for (int g = std::min(a, b) + 1; g <= std::max(a, b); ++g)
-        if (moved(g) != moved(g - 1) + 1) return false;
-    a = static_cast<int16_t>(moved(a));
-    b = static_cast<int16_t>(moved(b));
+    const int count = std::max(0, c.last - c.first + 1);
+    return c.op == RowChange::Move ? 0 : c.op == RowChange::Remove ? -count : count;
+}
+
+// One axis of a grid as a step's range sees it: after offset fixed indices come blocks of n indices, one per row
+// of the kind (the Model table has a block of composition rows and one of IMFP rows); limit is the highest index
+// the grid has, 0 when it grows with the rows.
+struct Axis {
+    int offset, blocks, n, limit;
+};
+
+int IndexAfter(int g, const Axis &x, const RowChange &c)
+{
+    if (g <= x.offset) return g;
+    const int nAfter = x.n + CountChange(c);
+    for (int b = 0; b < x.blocks; ++b) {
+        const int base = x.offset + b * x.n;
+        if (b == x.blocks - 1 || g <= base + x.n) {
+            const int i = RowAfter(c, g - base, x.n);
+            return i == 0 ? 0 : x.offset + b * nAfter + i;
+        }
+    }
+    return g;
+}
+
+// Carries the grid range a..b over the change; false when it no longer lies in one piece in its order, lost an
+// index, or left the grid.
+bool CarryRange(int16_t &a, int16_t &b, const Axis &x, const RowChange &c)
+{
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    int last = IndexAfter(lo, x, c);
+    if (last == 0) return false;
+    for (int g = lo + 1; g <= hi; ++g) {
+        const int now = IndexAfter(g, x, c);
+        if (now != last + 1) return false;
+        last = now;
+    }
+    if (x.limit > 0 && last > x.limit) return false;
+    a = static_cast<int16_t>(IndexAfter(a, x, c));
+    b = static_cast<int16_t>(IndexAfter(b, x, c));
     return true;
 }
 
-// Carries one step over a row move; false when it cannot follow its rows.
-bool CarryStep(UndoStep &s, int kind, int from, int to)
+// Carries one step over a change of experiment rows; false when it cannot follow its rows.
+bool CarryOverExpRows(UndoStep &s, const RowChange &c)
 {
     const DataSet &d = DS();
-    if (kind == KindExpRows) {
-        switch (s.FormTag) {
-        case IdIntensity:
-        case IdIMFPs:
-            return CarryRange(s.Row, s.RowSel, 0, d.NumExpRows, from, to);
-        case IdModelRes:
-            // An angle-resolved set shows one thickness row for all its experiments: no row of it moves.
-            return d.AngleDep || CarryRange(s.Row, s.RowSel, 1, d.NumExpRows, from, to);
-        default:
-            return true;
-        }
+    // The undo of Clear Table puts every experiment row it keeps back in its own place, the rows taken out or
+    // rearranged since included; a row inserted since would be overwritten.
+    if (s.cleared && !s.cleared->rows.empty()) return c.op != RowChange::Insert;
+    const int n = d.NumExpRows;
+    switch (s.FormTag) {
+    case IdIntensity:
+    case IdIMFPs:
+        return CarryRange(s.Row, s.RowSel, {0, 1, n, MaxExp}, c);
+    case IdModelRes:
+        // An angle-resolved set shows one thickness row for all its experiments: no row of it moves.
+        return d.AngleDep || CarryRange(s.Row, s.RowSel, {1, 1, n, MaxExp + 1}, c);
+    default:
+        return true;
+    }
+}
+
+// Carries one step over a change of element rows (lines); false when it cannot follow its rows.
+bool CarryOverElemRows(UndoStep &s, const RowChange &c)
+{
+    const DataSet &d = DS();
+    const int n = d.NumElem;
+    // The tables with a column or row per line see the lines only, the Elements table also the rows typed below.
+    RowChange lines = c, shown = c;
+    if (c.op == RowChange::Remove) {
+        lines.last = std::min(c.last, n);
+        shown.last = std::max(c.last, c.shownLast);
     }
     switch (s.FormTag) {
     case IdElements:
-        return CarryRange(s.Row, s.RowSel, 0, d.NumElem, from, to);
+        return CarryRange(s.Row, s.RowSel, {0, 1, n, MaxElem}, shown);
     case IdIntensity:
+        return CarryRange(s.Col, s.ColSel, {s.NumLabelCols, 1, n, 0}, lines);
     case IdIMFPs:
-        return CarryRange(s.Col, s.ColSel, s.NumLabelCols, d.NumElem, from, to);
-    case IdModel: {
+        // With IMFPs from each experiment's material the columns hold the material, not the lines.
+        return MaterialIMFPMethod() || CarryRange(s.Col, s.ColSel, {s.NumLabelCols, 1, n, 0}, lines);
+    case IdModel:
         // A row of compositions per line, then a row of IMFPs per line.
-        const int top = d.IslandRowOffset() + 5;
-        return CarryRange(s.Row, s.RowSel, top, d.NumElem, from, to) &&
-               CarryRange(s.Row, s.RowSel, top + d.NumElem, d.NumElem, from, to);
-    }
+        return CarryRange(s.Row, s.RowSel, {d.IslandRowOffset() + 5, 2, n, 0}, lines);
     default:
         return true;
     }
@@ -323,10 +381,19 @@ void RemoveUndo(int i)
     --st.count;
 }
 
-void CarryUndoWithRow(int kind, int from, int to)
+void CarryUndoOverRows(int kind, const RowChange &change)
 {
-    for (int i = Stack().count; i >= 1; --i)
-        if (!CarryStep(UndoRec(i), kind, from, to)) RemoveUndo(i);
+    RowChange c = change;
+    // A row inserted below the last one becomes the row after it.
+    const int n = kind == KindElemRows ? DS().NumElem : DS().NumExpRows;
+    if (c.op == RowChange::Insert && c.first > n + 1) {
+        c.last -= c.first - (n + 1);
+        c.first = n + 1;
+    }
+    for (int i = Stack().count; i >= 1; --i) {
+        UndoStep &s = UndoRec(i);
+        if (!(kind == KindElemRows ? CarryOverElemRows(s, c) : CarryOverExpRows(s, c))) RemoveUndo(i);
+    }
 }
 
 void ClearUndoStack()

@@ -81,10 +81,19 @@ void DoUndo();
 void ApplyUndo(int i);
 void UndoBlocked(int i);
 void RemoveUndo(int i);
-// A row of the data set moved from one place to another (a drag; kind KindElemRows or KindExpRows): every step
-// recorded over rows or columns of that kind moves with them. A step whose range the move splits or reorders
-// would write into other rows than it was taken from: it is dropped.
-void CarryUndoWithRow(int kind, int from, int to);
+// How a row command renumbers the rows of one kind (KindElemRows or KindExpRows) of the data set.
+struct RowChange {
+    enum Op { Move, Insert, Restore, Remove } op;
+    // Move: the row first goes to last. Insert (empty rows) and Restore (rows Undo Delete Rows brings back): rows
+    // first..last open there. Remove: rows first..last go.
+    int first = 0, last = 0;
+    // Remove in the Elements table: the last table row that goes, rows typed below the lines included.
+    int shownLast = 0;
+};
+// Called just before the rows change: every step recorded over rows or columns of that kind follows its rows, in
+// every table window. A step whose range the change splits, reorders, cuts into or pushes off the table would
+// write into other rows than it was taken from: it is dropped.
+void CarryUndoOverRows(int kind, const RowChange &change);
 // Empties the stack and forgets the kept rows (a new data set).
 void ClearUndoStack();
 

@@ -676,3 +676,222 @@ TEST_F(UndoFixture, RowMoveCarriesTheStepsOfItsRows)
         }
     }
 }
+
+// Insert Row, Delete Rows and Undo Delete Rows renumber rows as a move does: every step follows its rows in every
+// table with a row or a column per line or experiment, and a step the command splits, cuts into or pushes off the
+// table is dropped.
+TEST_F(UndoFixture, RowCommandsCarryTheStepsOfTheirRows)
+{
+    const DataSet start = DS();
+    const int L = 3, top = start.IslandRowOffset() + 5, n = start.NumElem; // 4 lines, 3 experiment rows
+    struct Range {
+        int r0, r1, c0, c1;
+        bool operator==(const Range &) const = default;
+    };
+    enum Command { Insert, Delete, DeleteThenRestore };
+    struct Case {
+        const char *name;
+        int window; // IdElements or IdIntensity: where the command runs
+        Command command;
+        int row;
+        int tag;
+        Range before;
+        std::optional<Range> after; // none: dropped
+        bool cleared = false;       // a Clear Table step that keeps the experiment rows
+    };
+    const int elemRows = MaxElem, expRows = MaxExp;
+    const Case cases[] = {
+        {"Elements rows below the inserted one", IdElements, Insert, 2, IdElements, {3, 4, 1, 9}, Range{4, 5, 1, 9}},
+        {"Elements rows above the inserted one", IdElements, Insert, 3, IdElements, {1, 2, 5, 5}, Range{1, 2, 5, 5}},
+        {"Elements rows the insertion splits", IdElements, Insert, 2, IdElements, {1, 2, 1, 9}, {}},
+        {"Elements table pushed off the grid", IdElements, Insert, 1, IdElements, {1, elemRows, 1, 9}, {}},
+        {"Intensity column of a line below",
+         IdElements,
+         Insert,
+         2,
+         IdIntensity,
+         {1, 3, L + 3, L + 3},
+         Range{1, 3, L + 4, L + 4}},
+        {"Intensity label columns", IdElements, Insert, 1, IdIntensity, {1, 3, 1, L}, Range{1, 3, 1, L}},
+        {"IMFP contamination column",
+         IdElements,
+         Insert,
+         2,
+         IdIMFPs,
+         {2, 2, L + n + 1, L + n + 1},
+         Range{2, 2, L + n + 2, L + n + 2}},
+        {"Model IMFP row of a line below",
+         IdElements,
+         Insert,
+         2,
+         IdModel,
+         {top + n + 2, top + n + 2, 2, 3},
+         Range{top + n + 4, top + n + 4, 2, 3}},
+        {"Model composition row of a line above",
+         IdElements,
+         Insert,
+         2,
+         IdModel,
+         {top + 1, top + 1, 2, 7},
+         Range{top + 1, top + 1, 2, 7}},
+        {"Elements row below the deleted one", IdElements, Delete, 2, IdElements, {3, 3, 1, 9}, Range{2, 2, 1, 9}},
+        {"Elements rows over the deleted one", IdElements, Delete, 2, IdElements, {2, 3, 1, 9}, {}},
+        {"Intensity columns of lines below",
+         IdElements,
+         Delete,
+         2,
+         IdIntensity,
+         {1, 1, L + 3, L + 4},
+         Range{1, 1, L + 2, L + 3}},
+        {"Intensity column of the deleted line", IdElements, Delete, 2, IdIntensity, {1, 3, L + 2, L + 2}, {}},
+        {"Model IMFP row of the last line",
+         IdElements,
+         Delete,
+         2,
+         IdModel,
+         {top + n + 4, top + n + 4, 2, 2},
+         Range{top + n + 2, top + n + 2, 2, 2}},
+        {"Elements row of a line the restored one moves down",
+         IdElements,
+         DeleteThenRestore,
+         2,
+         IdElements,
+         {2, 2, 1, 9},
+         Range{3, 3, 1, 9}},
+        {"IMFP column of a line the restored one moves right",
+         IdElements,
+         DeleteThenRestore,
+         1,
+         IdIMFPs,
+         {1, 1, L + 1, L + 1},
+         Range{1, 1, L + 2, L + 2}},
+        {"Intensity row below the inserted one",
+         IdIntensity,
+         Insert,
+         1,
+         IdIntensity,
+         {2, 2, L + 1, L + 4},
+         Range{3, 3, L + 1, L + 4}},
+        {"Intensity rows the insertion splits", IdIntensity, Insert, 2, IdIntensity, {1, 3, L + 1, L + 1}, {}},
+        {"Intensity table pushed off the grid", IdIntensity, Insert, 1, IdIntensity, {1, expRows, 1, L + n}, {}},
+        {"IMFP rows below the inserted one",
+         IdIntensity,
+         Insert,
+         1,
+         IdIMFPs,
+         {1, 2, L + 1, L + 1},
+         Range{2, 3, L + 1, L + 1}},
+        {"Layer Thickness row below its two header rows",
+         IdIntensity,
+         Insert,
+         1,
+         IdModelRes,
+         {3, 3, L + 1, L + 1},
+         Range{4, 4, L + 1, L + 1}},
+        {"Intensity row of the deleted experiment", IdIntensity, Delete, 1, IdIntensity, {1, 1, L + 1, L + 1}, {}},
+        {"Layer Thickness row below the deleted one",
+         IdIntensity,
+         Delete,
+         1,
+         IdModelRes,
+         {4, 4, L + 1, L + 1},
+         Range{3, 3, L + 1, L + 1}},
+        {"Intensity row the restored one moves down",
+         IdIntensity,
+         DeleteThenRestore,
+         1,
+         IdIntensity,
+         {1, 1, L + 1, L + 1},
+         Range{2, 2, L + 1, L + 1}},
+        {"Clear Table of the experiment rows, one deleted since",
+         IdIntensity,
+         Delete,
+         1,
+         IdIntensity,
+         {1, expRows, 1, L + n},
+         Range{1, expRows, 1, L + n},
+         true},
+        {"Clear Table of the experiment rows, one inserted since",
+         IdIntensity,
+         Insert,
+         1,
+         IdIntensity,
+         {1, expRows, 1, L + n},
+         {},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DiscardChildren();
+        DS() = start;
+        ClearUndoStack();
+        GridForm *w =
+            c.window == IdElements ? open(ViewItem::Elements, IdElements) : open(ViewItem::Intensity, IdIntensity);
+        ASSERT_TRUE(w);
+        auto selectRow = [&] { Select(w->grdEntry, c.row, 1, c.row, w->grdEntry->Cols() - 1); };
+        if (c.command == DeleteThenRestore) {
+            selectRow();
+            main->mnuEditItem_Click(EditItem::DeleteRows);
+        }
+        UndoStep &s = WinState().undo.rec[1];
+        s = UndoStep{};
+        s.FormTag = static_cast<int16_t>(c.tag);
+        s.Action = c.cleared ? UndoActClearTable : UndoActPasteCells;
+        s.NumLabelCols = static_cast<int16_t>(L);
+        s.Row = static_cast<int16_t>(c.before.r0);
+        s.RowSel = static_cast<int16_t>(c.before.r1);
+        s.Col = static_cast<int16_t>(c.before.c0);
+        s.ColSel = static_cast<int16_t>(c.before.c1);
+        if (c.cleared) {
+            s.cleared = std::make_shared<ClearedData>();
+            s.cleared->first = 1;
+            s.cleared->last = 1;
+            s.cleared->rows.resize(1);
+        }
+        WinState().undo.count = 1;
+        const int rowsBefore = c.window == IdElements ? DS().NumElem : DS().NumExpRows;
+        selectRow();
+        if (c.command == DeleteThenRestore)
+            main->mnuEditItem_Click(EditItem::UndoDeleteRows);
+        else
+            main->mnuEditItem_Click(c.command == Insert ? EditItem::InsertRow : EditItem::DeleteRows);
+        ASSERT_EQ(c.window == IdElements ? DS().NumElem : DS().NumExpRows, rowsBefore + (c.command == Delete ? -1 : 1));
+        ASSERT_EQ(UndoCount(), c.after ? 1 : 0);
+        if (c.after) {
+            const UndoStep &t = UndoRec(1);
+            EXPECT_EQ((Range{t.Row, t.RowSel, t.Col, t.ColSel}), *c.after);
+        }
+    }
+}
+
+// The grid's Undo after a row command puts the old texts back into the rows they came from, and never into the
+// row the command inserted.
+TEST_F(UndoFixture, UndoAfterInsertRowWritesOnlyIntoTheRowsItCameFrom)
+{
+    const DataSet &d = DS();
+    GridForm *el = open(ViewItem::Elements, IdElements);
+    ASSERT_TRUE(el);
+    Grid *g = el->grdEntry;
+    const int crossSec = 5;
+    g->setCurrentCell(3, crossSec); // Si
+    main->mnuPopupItem_Click(PopupItem::CutCells);
+    ASSERT_EQ(d.CrossSec(3), -1);
+    Select(g, 1, 1, 1, g->Cols() - 1);
+    main->mnuEditItem_Click(EditItem::InsertRow);
+    ASSERT_EQ(d.ElemSym(4).str(), "Si");
+    svc.answers = {MsgAnswer::Yes}; // one line more than when the step was taken
+    main->mnuPopupItem_Click(PopupItem::Undo);
+    EXPECT_EQ(d.CrossSec(4), 3);
+    EXPECT_EQ(d.CrossSec(3), 2); // O keeps its own
+    EXPECT_TRUE(g->TextMatrix(1, crossSec).trimmed().isEmpty());
+
+    // A whole table pasted, then a row inserted at the top: the paste's undo has no rows left to write into.
+    QGuiApplication::clipboard()->setText(QStringLiteral("N\t1s\r\nC\t1s"));
+    main->mnuEditItem_Click(EditItem::PasteTable);
+    Select(g, 1, 1, 1, g->Cols() - 1);
+    main->mnuEditItem_Click(EditItem::InsertRow);
+    main->mnuPopupItem_Click(PopupItem::Undo);
+    for (int c = 1; c < g->Cols(); ++c)
+        EXPECT_TRUE(g->TextMatrix(1, c).trimmed().isEmpty()) << c;
+    EXPECT_EQ(g->TextMatrix(2, 1), QStringLiteral("N"));
+}
