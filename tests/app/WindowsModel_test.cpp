@@ -411,8 +411,10 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
             t.text = QString::number(v / 2, 'f', decimals + 1) + QStringLiteral("*2");
         }
         const QString before = t.w->grdEntry->TextMatrix(t.row, t.col).trimmed();
-        if ((route == Closing || route == Renewing) && (before == t.text || (numeric && Shows(before, v))))
-            return {}; // no change: nothing to ask about
+        // No change, nothing to ask about; a blank cell may hold a zero that its format leaves blank.
+        if ((route == Closing || route == Renewing) &&
+            (before == t.text || (numeric && (Shows(before, v) || (v == 0 && before.isEmpty())))))
+            return {};
         const bool editor = Chance(35);
         Expected e{t, t.w->WindowId, v, numeric, false, InputCells()};
         const bool pendingBefore = TypingPending(); // committed with this one, in another cell
@@ -979,9 +981,8 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         if (!failure.isEmpty()) return std::exchange(failure, QString());
         // A cell left typed for the next command waits; the cell editor is never open after a command that commits.
         if (leftTyped && TypingPending()) {
-            // Checked after a later command, the typed value's cell still must show it; other cells may have
-            // changed by that command meanwhile.
-            if (expect) expect->strict = false;
+            // A typed commit is checked right after its command: a later command (a row deleted) can move its cell.
+            expect.reset();
             return {};
         }
         leftTyped = false;
