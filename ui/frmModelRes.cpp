@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QScopeGuard>
+#include <vector>
 
 namespace {
 const QString PatThick = QStringLiteral("####0.00;\\ ");
@@ -170,6 +172,19 @@ void LoadModelResTable()
     PutLabelCols(w, 2, d.NumExper);
     const int C = d.NumLabelCols, L = d.NumLayers;
     if (d.Settings(Set::Model) == ModOxide) {
+        // The oxide thickness is worked out here; the chart and the drawing show it too. Loaded after them (opened
+        // afresh, or activated), this window tells them when it found another.
+        const auto found = [&d] {
+            std::vector<float> v{float(ModelWorkState().OxIdx), float(ModelWorkState().MeIdx)};
+            for (int x = 1; x <= d.NumExper; ++x)
+                v.push_back(d.Result(x, 1));
+            return v;
+        };
+        const auto followers = qScopeGuard([found, before = found()] {
+            if (found() == before) return;
+            Windows::Refresh(IdChart, false);
+            Windows::Refresh(IdModelDraw, false);
+        });
         int16_t flags = 0;
         QString msg;
         CheckModel(flags, msg);

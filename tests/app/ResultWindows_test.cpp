@@ -1,6 +1,7 @@
 // The Chart and the Model Layout show the results as the data set holds them, tried as a user does with every
 // window open: after a Layer Calculation is cancelled, after the results become empty, and after every later change.
 #include "data/SystemProc.h"
+#include "engine/StructMod.h"
 #include "support/QStringPrint.h"
 #include "support/gui/UserSession.h"
 #include "ui/frmCalculation.h"
@@ -173,6 +174,30 @@ TEST_F(ResultWindows, ChartAndDrawingShowNoResultWhenTheResultsBecomeEmpty)
         EXPECT_EQ(ChartTypeShown(), int(ChartType::XY));
         EXPECT_EQ(Drawn(), drawnBefore);
     }
+}
+
+// The oxide thickness is worked out by the Layer Thickness window: typed while that window is closed, an intensity
+// shows in the drawing once the window opens again, as in a drawing opened afresh.
+TEST_F(ResultWindows, DrawingFollowsTheOxideThicknessFoundWhenLayerThicknessOpens)
+{
+    OpenCopyOf(QStringLiteral("Oxide on aluminium, Oxide-Layer.kvd"));
+    ViewEveryWindow();
+    ASSERT_NE(Win(IdModelRes), nullptr);
+    const QStringList drawnBefore = Drawn();
+    Choose("View", main->viewItem(ViewItem::Results)); // Layer Thickness closed
+    ASSERT_EQ(Win(IdModelRes), nullptr);
+    GridForm *in = Win(IdIntensity);
+    ASSERT_NE(in, nullptr);
+    const int sel = DS().SelExp < 1 ? 1 : DS().SelExp;
+    const int col = DS().NumLabelCols + ModelWorkState().OxIdx;
+    TypeInto(in, sel, col,
+             QStringLiteral("\x7f") + QString::number(DS().Intensity(sel, ModelWorkState().OxIdx) * 3) +
+                 QStringLiteral("\n"));
+    View(ViewItem::Results);
+    ASSERT_NE(Win(IdModelRes), nullptr);
+    const QStringList drawn = Drawn();
+    EXPECT_NE(drawn, drawnBefore) << "a thicker oxide";
+    EXPECT_EQ(drawn, ReopenedDrawing());
 }
 
 } // namespace
