@@ -958,11 +958,9 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
                     if (x[i] != y[i] && x[i].trimmed() != QLatin1String("---")) return false;
                 return true;
             };
-            // Rows typed below the element lines are no line yet: a reload does not keep them so far.
-            const bool elements = item == ViewItem::Elements;
             bool equal = fresh.size() == shown.size();
             for (qsizetype i = 0; equal && i < fresh.size(); ++i)
-                equal = same(shown[i], fresh[i]) || (elements && i > DS().NumElem);
+                equal = same(shown[i], fresh[i]);
             if (equal) continue;
             qsizetype r = 0;
             while (r < shown.size() && r < fresh.size() && shown[r] == fresh[r])
