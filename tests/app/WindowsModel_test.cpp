@@ -269,7 +269,9 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         const QStringList cells = after.value(w->WindowId);
         const QString row = cells.value(e.t.row);
         const QString shown = row.split(QLatin1Char('|')).value(e.t.col);
-        if (e.numeric && !Shows(shown, e.value))
+        // The Model's compositions leave a zero blank.
+        const bool blankZero = e.window == IdModel && e.value == 0 && shown.trimmed().isEmpty();
+        if (e.numeric && !Shows(shown, e.value) && !blankZero)
             return QStringLiteral("%1 typed into %2 and committed; opened afresh the cell shows \"%3\"")
                 .arg(e.t.text, Where(e.t), shown);
         if (!e.strict) return {};
