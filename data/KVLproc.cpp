@@ -298,11 +298,11 @@ void InitData(DefaultsFrom from)
     Svc().refreshStatus();
 }
 
-void MarkCrossedLayers()
+void MarkCrossedLayers(int first, int last)
 {
     DataSet &d = DS();
     const bool tube = d.Settings(Set::Model) == ModNanotube;
-    for (int e = 1; e <= d.NumElem; ++e) {
+    for (int e = first; e <= (last < 0 ? d.NumElem : last); ++e) {
         bool present = d.LayerComp(0, e) != 0;
         for (int j = d.NumLayers; j >= 1; --j) {
             float &v = d.LayerComp(j, e);

@@ -18,5 +18,5 @@ Notices CheckIndexMax();
 // code).
 float ExcitationEnergy(int source);
 // Crossing markers of the structure model: an element absent from a layer whose photoelectrons cross it gets -1
-// in that layer's composition (0 stays for absent and not crossed).
-void MarkCrossedLayers();
+// in that layer's composition (0 stays for absent and not crossed); lines first..last, every line by default.
+void MarkCrossedLayers(int first = 1, int last = -1);

@@ -1,5 +1,6 @@
 #include "ui/RowManipulation.h"
 
+#include "data/KVLproc.h"
 #include "ui/GridFill.h"
 #include "ui/GridForm.h"
 #include "ui/GridFramework.h"
@@ -174,6 +175,8 @@ void InsertElemRow(int pos)
     ShiftElemRows(d.NumElem, pos, pos, -1);
     ClearElemRows(pos, pos);
     ++d.NumElem;
+    // The new line is in no layer, held as the Model table stores such a line (crossed where the model says so).
+    MarkCrossedLayers(pos, pos);
     if (d.BaseElem >= pos) ++d.BaseElem;
     if (d.BaseElem > MaxElem) d.BaseElem = 1;
 }

@@ -9,6 +9,7 @@
 #include "support/QuantData.h"
 #include "support/gui/UserSession.h"
 #include "ui/GridFramework.h"
+#include "ui/GridWindows.h"
 #include "ui/UndoStack.h"
 #include "ui/WindowState.h"
 #include "ui/frmCalculation.h"
@@ -1351,6 +1352,34 @@ TEST_F(DataFollows, RefusedNumberInTheCellEditorNeverHoldsUpSaveOrClose)
     EXPECT_TRUE(main->close()) << "the program closes";
     told(QStringLiteral("Number out of range:  1e-400    \r\n"), QStringLiteral("The cell is left as it was.    "));
     EXPECT_EQ(DS().BE(1), 99.3f);
+}
+
+// A line inserted in the Elements window takes, in every layer, what the Model table stores for a line the layer
+// lacks: in a nanotube model every empty composition is a crossed one. Storing the Model window afterwards, as if
+// each cell were typed, then changes nothing, also with a value typed into the Intensity window and not left.
+TEST_F(DataFollows, LineInsertedUnderANanotubeModelIsStoredAsTheModelShowsIt)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "an intensity typed and not left" : "nothing typed");
+        ForgetPending();
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        OpenExample(QStringLiteral("Titania on carbon nanotubes, Nanotube.kvd"));
+        View(ViewItem::Intensity);
+        View(ViewItem::Model);
+        View(ViewItem::Elements);
+        ASSERT_TRUE(Win(IdElements) && Win(IdIntensity) && Win(IdModel));
+        const int lines = DS().NumElem;
+        if (typed)
+            TypeInto(Win(IdIntensity), 1, Win(IdIntensity)->EntryRange[1],
+                     QStringLiteral("\x7f") + QStringLiteral("333077"));
+        Click(Win(IdElements), 2, 0); // the row header selects the whole row
+        Choose("Edit", main->editItem(EditItem::InsertRow));
+        ASSERT_EQ(DS().NumElem, lines + 1);
+        StoreOpenGrids();
+        const QByteArray image = StoredImage();
+        CommitGrid(Win(IdModel)); // as if every cell had been typed
+        EXPECT_TRUE(StoredImage() == image) << "storing the Model table changed the data set";
+    }
 }
 
 } // namespace
