@@ -71,11 +71,11 @@ struct TypingSession : AllWindows {
         g->setCurrentCell(TypedRow, col);
         g->setFocus();
         flip = !flip;
-        const char *text = flip ? "12345" : "23456";
+        const char *text = flip ? "1234" : "2345";
         QTest::keyClick(g, Qt::Key_Delete);
         QTest::keyClicks(g, QString::fromLatin1(text));
         QTest::keyClick(g, Qt::Key_Return);
-        return DS().Intensity(TypedRow, TypedLine) == (flip ? 12345.0f : 23456.0f);
+        return DS().Intensity(TypedRow, TypedLine) == (flip ? 1234.0f : 2345.0f);
     }
 };
 

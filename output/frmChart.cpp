@@ -163,7 +163,7 @@ void frmChart::FitChart()
 {
     if (Minimized()) return;
     graChart->setGeometry(0, 0, width(), height());
-    graChart->update();
+    graChart->DrawAction(2);
 }
 
 void frmChart::resizeEvent(QResizeEvent *e)

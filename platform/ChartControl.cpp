@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -24,7 +25,7 @@ void ChartControl::DrawAction(int action)
     switch (action) {
     case 2:
     case 3:
-        update();
+        Redraw();
         break;
     case 4: {
         const QImage img = Picture(size());
@@ -55,10 +56,21 @@ QImage ChartControl::Picture(QSize sz) const
     return img;
 }
 
-void ChartControl::paintEvent(QPaintEvent *)
+void ChartControl::Redraw()
 {
+    const QRegion changed = ChartChangedRegion(shown_, data, placed_, rect());
+    shown_ = data;
+    if (!changed.isEmpty()) update(changed);
+}
+
+void ChartControl::paintEvent(QPaintEvent *e)
+{
+    const bool whole = (QRegion(rect()) - e->region()).isEmpty();
+    // Data changed without a redraw: a part painted now would not match the rest of the chart.
+    if (!whole && !ChartChangedRegion(shown_, data, placed_, rect()).isEmpty()) update();
     QPainter p(this);
-    PaintChart(p, QRectF(rect()), data);
+    placed_ = PaintChart(p, QRectF(rect()), data, whole ? QRegion() : e->region());
+    shown_ = data;
 }
 
 void ChartControl::mousePressEvent(QMouseEvent *e)

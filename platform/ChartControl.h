@@ -2,6 +2,7 @@
 // The chart control: a widget that holds a chart's data and paints it, copies it to the clipboard as a
 // picture and prints it as a document of its own on the current printer.
 #include "platform/ChartData.h"
+#include "platform/ChartRender.h"
 
 #include <QImage>
 #include <QWidget>
@@ -27,6 +28,14 @@ class ChartControl : public QWidget {
   protected:
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
+
+  private:
+    // A redraw repaints only what differs from what the control shows or is about to show: a typed value that
+    // moves one point of every curve repaints the strip around that point, not the whole chart.
+    void Redraw();
+
+    ChartData shown_; // the data of the last painting or redraw, whichever came later
+    ChartPlacement placed_;
 };
 
 // Prints a chart as a document of its own on the current printer (CurrentPrinter), as large as the page allows with the

@@ -184,3 +184,14 @@ bool ChartData::AnyXValue() const
         if (xGiven_[p]) return true;
     return false;
 }
+
+bool ChartData::SameButValues(const ChartData &o) const
+{
+    // The current set, point and font target only say where the next write goes.
+    return type_ == o.type_ && style_ == o.style_ && numSets_ == o.numSets_ && numPoints_ == o.numPoints_ &&
+           x_ == o.x_ && xGiven_ == o.xGiven_ && label_ == o.label_ && setLegend_ == o.setLegend_ &&
+           pointLegend_ == o.pointLegend_ && colour_ == o.colour_ && symbol_ == o.symbol_ &&
+           styleAttr_ == o.styleAttr_ && fontSize_ == o.fontSize_ && fontStyle_ == o.fontStyle_ && title == o.title &&
+           xTitle == o.xTitle && yTitle == o.yTitle && freeText == o.freeText && colourSwitch == o.colourSwitch &&
+           startOption == o.startOption;
+}

@@ -65,6 +65,8 @@ class ChartData {
     int Colour(int set) const;
     int Symbol(int set) const;
     bool AnyXValue() const;
+    // Both draw the same but for the values of their points (what the painter reads besides them is equal).
+    bool SameButValues(const ChartData &o) const;
 
   private:
     bool InSet(int s) const { return s >= 1 && s <= MaxSets; }

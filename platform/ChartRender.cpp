@@ -7,6 +7,9 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 double NiceStep(double span, int parts)
@@ -71,6 +74,43 @@ QString TickText(double v, double step)
     return QString::number(v, 'f', decimals);
 }
 
+int ShownSets(const ChartData &c)
+{
+    return std::clamp(c.NumSets(), 1, ChartData::MaxSets);
+}
+
+int ShownPoints(const ChartData &c)
+{
+    return std::clamp(c.NumPoints(), 1, ChartData::MaxPoints);
+}
+
+// The sets whose values the chart draws.
+int DrawnSets(const ChartData &c)
+{
+    return c.Type() == ChartType::Bars ? 1 : c.Type() == ChartType::Compare ? 2 : ShownSets(c);
+}
+
+// The value scale: round ends around every finite value given, from zero.
+Range ValueScale(const ChartData &c)
+{
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (int s = 1; s <= DrawnSets(c); ++s)
+        for (int pt = 1; pt <= ShownPoints(c); ++pt) {
+            if (!c.HasValue(s, pt)) continue;
+            const double v = c.Value(s, pt);
+            if (!std::isfinite(v)) continue;
+            lo = any ? std::min(lo, v) : v;
+            hi = any ? std::max(hi, v) : v;
+            any = true;
+        }
+    if (!any) {
+        lo = 0;
+        hi = 1;
+    }
+    return AxisRange(lo, hi, true);
+}
+
 QFont TargetFont(const QPainter &p, const ChartData &c, int target)
 {
     QFont f = p.font();
@@ -82,10 +122,22 @@ QFont TargetFont(const QPainter &p, const ChartData &c, int target)
     return f;
 }
 
+// Text widths by font and resolution, then by text: the chart measures the same texts at every painting, and
+// shaping them again is most of the cost of repainting a strip of it.
+using TextWidths = std::unordered_map<QString, double>;
+std::unordered_map<QString, TextWidths> &KnownWidths()
+{
+    static std::unordered_map<QString, TextWidths> known;
+    return known;
+}
+
 class Painter {
   public:
-    Painter(QPainter &p, const QRectF &area, const ChartData &c) : p(p), area(area), c(c)
+    Painter(QPainter &p, const QRectF &area, const ChartData &c, const QRegion &visible)
+        : p(p), area(area), c(c), visible(visible)
     {
+        // Fonts of every size a window was ever given: let them go now and then (no table is held across paintings).
+        if (KnownWidths().size() > 256) KnownWidths().clear();
         colours = c.colourSwitch[0] != 0;
         titleFont = TargetFont(p, c, 1);
         labelFont = TargetFont(p, c, 2);
@@ -100,6 +152,7 @@ class Painter {
     }
 
     void Run();
+    ChartPlacement placed;
 
   private:
     struct Entry {
@@ -110,8 +163,15 @@ class Painter {
         bool bar = false;
     };
 
-    int ShownSets() const { return std::clamp(c.NumSets(), 1, ChartData::MaxSets); }
-    int ShownPoints() const { return std::clamp(c.NumPoints(), 1, ChartData::MaxPoints); }
+    int ShownSets() const { return ::ShownSets(c); }
+    int ShownPoints() const { return ::ShownPoints(c); }
+    // Whether what is drawn within `box` needs drawing; text may reach a little beyond its box.
+    bool Needed(const QRectF &box, double margin = 2) const
+    {
+        return visible.isEmpty() || visible.intersects(box.adjusted(-margin, -margin, margin, margin).toAlignedRect());
+    }
+    bool TextNeeded(const QRectF &box) const { return Needed(box, 6); }
+    double Advance(const QFont &f, const QString &text) const;
     QColor SetColour(int s) const;
     // Series lines: one screen pixel wide, the same physical width on a printer. A one-pixel cosmetic pen
     // keeps the screen's antialiased drawing fast (wide antialiased strokes cost ten times as much).
@@ -124,7 +184,6 @@ class Painter {
     }
     QColor PointColour(int pt) const;
     std::vector<Entry> LegendEntries() const;
-    void ValueRange(double &lo, double &hi) const;
     void DrawMarker(QPointF at, int symbol, const QColor &colour, double size) const;
     void DrawLegend(const std::vector<Entry> &entries, const QRectF &box) const;
     // Values map into `data`: the frame inset by a marker's margin on a series chart, so that no marker of the
@@ -133,7 +192,8 @@ class Painter {
     double YOf(double y) const { return data.bottom() - (y - yr.lo) / (yr.hi - yr.lo) * data.height(); }
     double SlotX(int i, int n) const { return data.left() + (i - 0.5) * data.width() / n; }
     double MarkerSize() const { return std::max(5.0, unit * 0.55); }
-    void DrawSeries(bool numericX) const;
+    void DrawSeries() const;
+    void DrawRun(const std::vector<QPointF> &run) const;
     void DrawBars() const;
 
     // How the point labels under the X axis are written: every label is shown, in a smaller font or turned
@@ -149,12 +209,31 @@ class Painter {
     QPainter &p;
     QRectF area;
     const ChartData &c;
+    QRegion visible;
+    mutable std::vector<std::pair<QFont, TextWidths *>> widthsOf; // the tables of the fonts met in this painting
     bool colours = true;
     QFont titleFont, labelFont, legendFont, axisTitleFont, headFont;
     double unit = 12; // one line of label text, device units
     QRectF plot, data;
     Range xr, yr;
 };
+
+double Painter::Advance(const QFont &f, const QString &text) const
+{
+    TextWidths *widths = nullptr;
+    for (const auto &[font, table] : widthsOf)
+        if (font == f) widths = table;
+    if (!widths) {
+        const QString key = f.key() + QChar(0x1F) + QString::number(p.device() ? p.device()->logicalDpiX() : 0);
+        widths = &KnownWidths()[key];
+        widthsOf.emplace_back(f, widths);
+    }
+    if (const auto it = widths->find(text); it != widths->end()) return it->second;
+    if (widths->size() > 4096) widths->clear();
+    const double w = QFontMetricsF(f, p.device()).horizontalAdvance(text);
+    widths->emplace(text, w);
+    return w;
+}
 
 QColor Painter::SetColour(int s) const
 {
@@ -195,27 +274,6 @@ std::vector<Painter::Entry> Painter::LegendEntries() const
     return out;
 }
 
-void Painter::ValueRange(double &lo, double &hi) const
-{
-    lo = 0;
-    hi = 0;
-    bool any = false;
-    const int sets = c.Type() == ChartType::Bars ? 1 : c.Type() == ChartType::Compare ? 2 : ShownSets();
-    for (int s = 1; s <= sets; ++s)
-        for (int pt = 1; pt <= ShownPoints(); ++pt) {
-            if (!c.HasValue(s, pt)) continue;
-            const double v = c.Value(s, pt);
-            if (!std::isfinite(v)) continue;
-            lo = any ? std::min(lo, v) : v;
-            hi = any ? std::max(hi, v) : v;
-            any = true;
-        }
-    if (!any) {
-        lo = 0;
-        hi = 1;
-    }
-}
-
 void Painter::DrawMarker(QPointF at, int symbol, const QColor &colour, double size) const
 {
     if (symbol <= 0) return;
@@ -252,6 +310,10 @@ void Painter::DrawLegend(const std::vector<Entry> &entries, const QRectF &box) c
     for (const Entry &e : entries) {
         if (y + line > box.bottom() + 0.5) break;
         const double mid = y + line / 2;
+        if (!TextNeeded(QRectF(box.left(), y, box.width(), line))) {
+            y += line;
+            continue;
+        }
         if (e.bar) {
             p.setPen(QPen(Qt::black, 0));
             p.setBrush(e.colour);
@@ -277,10 +339,9 @@ Painter::LabelLayout Painter::FitCategoryLabels(int n, double slot, double maxHe
     LabelLayout out;
     out.font = labelFont;
     auto widest = [&](const QFont &f) {
-        const QFontMetricsF fm(f, p.device());
         double w = 0;
         for (int pt = 1; pt <= n; ++pt)
-            w = std::max(w, fm.horizontalAdvance(c.Label(pt).trimmed()));
+            w = std::max(w, Advance(f, c.Label(pt).trimmed()));
         return w;
     };
     // Level text first, down to three quarters of the label size (not below the smallest chart text).
@@ -318,12 +379,13 @@ void Painter::DrawCategoryLabels(int n, const LabelLayout &layout) const
         if (t.isEmpty()) continue;
         const double x = SlotX(pt, n);
         if (!layout.turned) {
-            p.drawText(QRectF(x - slot / 2, plot.bottom() + fm.height() * 0.3, slot, fm.height()),
-                       Qt::AlignHCenter | Qt::AlignTop, t);
+            const QRectF box(x - slot / 2, plot.bottom() + fm.height() * 0.3, slot, fm.height());
+            if (TextNeeded(box)) p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, t);
             continue;
         }
         // Read from the bottom up, ending just under the frame.
         const double room = layout.height - fm.height() * 0.3;
+        if (!TextNeeded(QRectF(x - fm.height() / 2, plot.bottom() + fm.height() * 0.3, fm.height(), room))) continue;
         p.save();
         p.translate(x, plot.bottom() + fm.height() * 0.3);
         p.rotate(-90);
@@ -333,7 +395,7 @@ void Painter::DrawCategoryLabels(int n, const LabelLayout &layout) const
     }
 }
 
-void Painter::DrawSeries(bool numericX) const
+void Painter::DrawSeries() const
 {
     const int n = ShownPoints();
     static const Qt::PenStyle dashes[5] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
@@ -350,7 +412,7 @@ void Painter::DrawSeries(bool numericX) const
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         auto endRun = [&] {
-            if (run.size() > 1) p.drawPolyline(run.data(), static_cast<int>(run.size()));
+            DrawRun(run);
             run.clear();
         };
         for (int pt = 1; pt <= n; ++pt) {
@@ -358,15 +420,39 @@ void Painter::DrawSeries(bool numericX) const
                 endRun();
                 continue;
             }
-            const double x = numericX ? XOf(c.HasXValue(pt) ? c.XValueAt(pt) : pt) : SlotX(pt, n);
-            run.push_back({x, YOf(c.Value(s, pt))});
+            run.push_back({placed.x[pt], YOf(c.Value(s, pt))});
             all.push_back(run.back());
         }
         endRun();
+        const double h = markerSize / 2 + 1;
         for (const QPointF &q : all)
-            DrawMarker(q, c.Symbol(s) > 0 ? c.Symbol(s) : 3, col, markerSize);
+            if (Needed(QRectF(q.x() - h, q.y() - h, 2 * h, 2 * h)))
+                DrawMarker(q, c.Symbol(s) > 0 ? c.Symbol(s) : 3, col, markerSize);
     }
     p.restore();
+}
+
+void Painter::DrawRun(const std::vector<QPointF> &run) const
+{
+    if (run.size() < 2) return;
+    if (visible.isEmpty()) {
+        p.drawPolyline(run.data(), static_cast<int>(run.size()));
+        return;
+    }
+    // Only the stretches with a segment in the visible part, each drawn with the segments that touch it, so that
+    // where a stretch begins or ends (where its pixels could differ from the whole line's) lies outside.
+    const auto touches = [&](size_t i) { return Needed(QRectF(run[i], run[i + 1]).normalized()); };
+    for (size_t i = 0; i + 1 < run.size();) {
+        if (!touches(i)) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end + 1 < run.size() - 1 && touches(end + 1))
+            ++end;
+        p.drawPolyline(run.data() + i, static_cast<int>(end - i + 2));
+        i = end + 1;
+    }
 }
 
 void Painter::DrawBars() const
@@ -383,8 +469,10 @@ void Painter::DrawBars() const
             if (!c.HasValue(s, pt) || !std::isfinite(c.Value(s, pt))) continue;
             const double left = pairs ? mid - barW + (s - 1) * barW : mid - barW / 2;
             const double y = YOf(c.Value(s, pt));
+            const QRectF bar(left, std::min(y, y0), barW, std::fabs(y0 - y));
+            if (!Needed(bar)) continue;
             p.setBrush(pairs ? SetColour(s) : PointColour(pt));
-            p.drawRect(QRectF(left, std::min(y, y0), barW, std::fabs(y0 - y)));
+            p.drawRect(bar);
         }
     }
 }
@@ -404,8 +492,8 @@ void Painter::Run()
         const QFontMetricsF fm(headFont, p.device());
         p.setFont(headFont);
         p.setPen(Qt::black);
-        p.drawText(QRectF(room.left(), room.top(), room.width(), fm.height()), Qt::AlignCenter,
-                   fm.elidedText(c.title, Qt::ElideRight, room.width()));
+        const QRectF box(room.left(), room.top(), room.width(), fm.height());
+        if (TextNeeded(box)) p.drawText(box, Qt::AlignCenter, fm.elidedText(c.title, Qt::ElideRight, room.width()));
         room.setTop(room.top() + fm.height() * 1.4);
     }
     if (c.Type() == ChartType::None || room.width() < 10 || room.height() < 10) {
@@ -419,15 +507,13 @@ void Painter::Run()
         const QFontMetricsF fm(legendFont, p.device());
         double w = 0;
         for (const Entry &e : entries)
-            w = std::max(w, fm.horizontalAdvance(e.text));
+            w = std::max(w, Advance(legendFont, e.text));
         w = std::min(w + fm.height() * 2.6, room.width() / 3);
         DrawLegend(entries, QRectF(room.right() - w, room.top(), w, room.height()));
         room.setRight(room.right() - w - pad);
     }
 
-    double lo, hi;
-    ValueRange(lo, hi);
-    yr = AxisRange(lo, hi, true);
+    yr = ValueScale(c);
     const bool numericX = c.Type() == ChartType::XY && c.AnyXValue();
     if (numericX) {
         double xlo = 0, xhi = 0;
@@ -446,7 +532,7 @@ void Painter::Run()
     const QFontMetricsF lf(labelFont, p.device()), tf(axisTitleFont, p.device());
     double tickW = 0;
     for (double v = yr.lo; v <= yr.hi + yr.step * 0.5; v += yr.step)
-        tickW = std::max(tickW, lf.horizontalAdvance(TickText(v, yr.step)));
+        tickW = std::max(tickW, Advance(labelFont, TickText(v, yr.step)));
     const double left = room.left() + (c.yTitle.isEmpty() ? 0 : tf.height() * 1.3) + tickW + lf.height() * 0.5;
     const double right = room.right() - lf.height() * 0.5;
     const bool series = c.Type() == ChartType::XY;
@@ -473,8 +559,8 @@ void Painter::Run()
         p.setPen(QPen(QColor(220, 220, 220), 0));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(Qt::black);
-        p.drawText(QRectF(room.left(), y - lf.height() / 2, plot.left() - room.left() - lf.height() * 0.3, lf.height()),
-                   Qt::AlignRight | Qt::AlignVCenter, TickText(v, yr.step));
+        const QRectF box(room.left(), y - lf.height() / 2, plot.left() - room.left() - lf.height() * 0.3, lf.height());
+        if (TextNeeded(box)) p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, TickText(v, yr.step));
     }
     if (numericX) {
         for (double v = xr.lo; v <= xr.hi + xr.step * 0.5; v += xr.step) {
@@ -483,9 +569,9 @@ void Painter::Run()
             p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
             p.setPen(Qt::black);
             const QString t = TickText(v, xr.step);
-            const double w = lf.horizontalAdvance(t);
-            p.drawText(QRectF(x - w, plot.bottom() + lf.height() * 0.3, 2 * w, lf.height()),
-                       Qt::AlignHCenter | Qt::AlignTop, t);
+            const double w = Advance(labelFont, t);
+            const QRectF box(x - w, plot.bottom() + lf.height() * 0.3, 2 * w, lf.height());
+            if (TextNeeded(box)) p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, t);
         }
     } else {
         DrawCategoryLabels(ShownPoints(), labels);
@@ -497,10 +583,10 @@ void Painter::Run()
 
     // Axis titles.
     p.setFont(axisTitleFont);
-    if (!c.xTitle.isEmpty())
-        p.drawText(QRectF(plot.left(), room.bottom() - tf.height(), plot.width(), tf.height()), Qt::AlignCenter,
-                   tf.elidedText(c.xTitle, Qt::ElideRight, plot.width()));
-    if (!c.yTitle.isEmpty()) {
+    const QRectF xTitleBox(plot.left(), room.bottom() - tf.height(), plot.width(), tf.height());
+    if (!c.xTitle.isEmpty() && TextNeeded(xTitleBox))
+        p.drawText(xTitleBox, Qt::AlignCenter, tf.elidedText(c.xTitle, Qt::ElideRight, plot.width()));
+    if (!c.yTitle.isEmpty() && TextNeeded(QRectF(room.left(), plot.top(), tf.height(), plot.height()))) {
         p.save();
         p.translate(room.left(), plot.center().y());
         p.rotate(-90);
@@ -509,16 +595,62 @@ void Painter::Run()
         p.restore();
     }
 
-    if (c.Type() == ChartType::XY)
-        DrawSeries(numericX);
-    else
+    placed.valid = true;
+    placed.plot = plot;
+    placed.yLo = yr.lo;
+    placed.yHi = yr.hi;
+    const int n = ShownPoints();
+    for (int pt = 1; pt <= n; ++pt)
+        placed.x[pt] = numericX ? XOf(c.HasXValue(pt) ? c.XValueAt(pt) : pt) : SlotX(pt, n);
+    if (c.Type() == ChartType::XY) {
+        placed.reach = MarkerSize() / 2 + LinePen(Qt::black).widthF() + 3;
+        DrawSeries();
+    } else {
+        placed.reach = data.width() / n / 2 + 3;
         DrawBars();
+    }
     p.restore();
 }
 
 } // namespace
 
-void PaintChart(QPainter &p, const QRectF &area, const ChartData &c)
+ChartPlacement PaintChart(QPainter &p, const QRectF &area, const ChartData &c, const QRegion &visible)
 {
-    Painter(p, area, c).Run();
+    Painter painter(p, area, c, visible);
+    painter.Run();
+    return painter.placed;
+}
+
+QRegion ChartChangedRegion(const ChartData &before, const ChartData &after, const ChartPlacement &placed,
+                           const QRect &area)
+{
+    std::vector<int> changed;
+    for (int s = 1; s <= DrawnSets(after); ++s)
+        for (int pt = 1; pt <= ShownPoints(after); ++pt) {
+            const bool given = after.HasValue(s, pt);
+            // Compared bit for bit: a NaN that stays is no change, and -0 drawn as 0 is one.
+            const double a = before.Value(s, pt), b = after.Value(s, pt);
+            if (given != before.HasValue(s, pt) || (given && std::memcmp(&a, &b, sizeof a) != 0)) changed.push_back(pt);
+        }
+    const bool sameRest = after.SameButValues(before);
+    if (sameRest && changed.empty()) return {};
+    const Range scale = ValueScale(after);
+    if (!sameRest || !placed.valid || scale.lo != placed.yLo || scale.hi != placed.yHi) return QRegion(area);
+    // A point's curve runs to its neighbours on either side.
+    const int n = ShownPoints(after);
+    QRegion region;
+    for (const int pt : changed) {
+        double lo = placed.x[pt], hi = lo;
+        if (after.Type() == ChartType::XY)
+            for (const int q : {pt - 1, pt + 1})
+                if (q >= 1 && q <= n) {
+                    lo = std::min(lo, placed.x[q]);
+                    hi = std::max(hi, placed.x[q]);
+                }
+        if (!std::isfinite(lo) || !std::isfinite(hi)) return QRegion(area);
+        const QRectF strip(QPointF(lo - placed.reach, placed.plot.top() - 2),
+                           QPointF(hi + placed.reach, placed.plot.bottom() + 2));
+        region += strip.toAlignedRect() & area;
+    }
+    return region;
 }

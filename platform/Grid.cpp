@@ -1234,15 +1234,26 @@ void Grid::mouseMoveEvent(QMouseEvent *e)
     e->accept();
 }
 
+void Grid::repaintFocusFrame()
+{
+    // The item view repaints its whole table, and its frame with every cell inside, when the focus comes or goes.
+    // Here only the current cell's frame and the selection show the focus, and they repaint themselves
+    // (flushRepaint); of the rest only the frame around the cells may look different.
+    const QRegion frame = QRegion(rect()).subtracted(contentsRect());
+    if (!frame.isEmpty()) update(frame);
+}
+
 void Grid::focusInEvent(QFocusEvent *e)
 {
-    QTableView::focusInEvent(e);
+    e->accept();
+    repaintFocusFrame();
     focusInput(true);
 }
 
 void Grid::focusOutEvent(QFocusEvent *e)
 {
-    QTableView::focusOutEvent(e);
+    e->accept();
+    repaintFocusFrame();
     // A menu opening (by the mouse, or from the keyboard through the menu bar) or another program taking over
     // is no focus loss of the grid: nothing is read back, and coming back does not move the current cell.
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::MenuBarFocusReason ||

@@ -265,6 +265,7 @@ class Grid : public QTableView {
     QPoint pointerTwips(int row, int col) const;
     void scheduleRepaint();
     void flushRepaint();
+    void repaintFocusFrame();
     // What the views last showed, so that a repaint can tell which cells changed.
     struct ShownCell {
         QString text;
