@@ -402,7 +402,7 @@ void Painter::DrawSeries() const
                                            Qt::DashDotDotLine};
     const double markerSize = MarkerSize();
     p.save();
-    p.setClipRect(plot);
+    p.setClipRect(plot, Qt::IntersectClip); // within any clip of the caller's
     for (int s = 1; s <= ShownSets(); ++s) {
         const QColor col = SetColour(s);
         QPen pen = LinePen(colours ? col : QColor(Qt::black));
@@ -439,18 +439,21 @@ void Painter::DrawRun(const std::vector<QPointF> &run) const
         p.drawPolyline(run.data(), static_cast<int>(run.size()));
         return;
     }
-    // Only the stretches with a segment in the visible part, each drawn with the segments that touch it, so that
-    // where a stretch begins or ends (where its pixels could differ from the whole line's) lies outside.
+    // Only the stretches with a segment in the visible part, each with one segment more at either end: where a
+    // line turns decides how the pixels next to the turn are drawn, so the turns of the stretch that shows are
+    // those of the whole line, and its ends (drawn as ends) lie on segments outside.
+    const size_t segments = run.size() - 1;
     const auto touches = [&](size_t i) { return Needed(QRectF(run[i], run[i + 1]).normalized()); };
-    for (size_t i = 0; i + 1 < run.size();) {
+    for (size_t i = 0; i < segments;) {
         if (!touches(i)) {
             ++i;
             continue;
         }
         size_t end = i;
-        while (end + 1 < run.size() - 1 && touches(end + 1))
+        while (end + 1 < segments && touches(end + 1))
             ++end;
-        p.drawPolyline(run.data() + i, static_cast<int>(end - i + 2));
+        const size_t from = i > 0 ? i - 1 : 0, to = std::min(end + 1, segments - 1);
+        p.drawPolyline(run.data() + from, static_cast<int>(to - from + 2));
         i = end + 1;
     }
 }
@@ -606,7 +609,8 @@ void Painter::Run()
         placed.reach = MarkerSize() / 2 + LinePen(Qt::black).widthF() + 3;
         DrawSeries();
     } else {
-        placed.reach = data.width() / n / 2 + 3;
+        // To the middle of the gaps between the bars: a repainted strip cuts no bar of a neighbour.
+        placed.reach = data.width() / n / 2;
         DrawBars();
     }
     p.restore();
@@ -636,13 +640,14 @@ QRegion ChartChangedRegion(const ChartData &before, const ChartData &after, cons
     if (sameRest && changed.empty()) return {};
     const Range scale = ValueScale(after);
     if (!sameRest || !placed.valid || scale.lo != placed.yLo || scale.hi != placed.yHi) return QRegion(area);
-    // A point's curve runs to its neighbours on either side.
+    // A point's curve runs to its neighbours on either side, and where it turns there changes how the line
+    // beyond is drawn into the pixels next to the neighbour.
     const int n = ShownPoints(after);
     QRegion region;
     for (const int pt : changed) {
         double lo = placed.x[pt], hi = lo;
         if (after.Type() == ChartType::XY)
-            for (const int q : {pt - 1, pt + 1})
+            for (const int q : {pt - 2, pt - 1, pt + 1, pt + 2})
                 if (q >= 1 && q <= n) {
                     lo = std::min(lo, placed.x[q]);
                     hi = std::max(hi, placed.x[q]);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QScrollBar>
@@ -411,5 +412,45 @@ TEST_F(GridFixture, ARewriteRepaintsOnlyTheCellsThatChanged)
     settle();
     EXPECT_TRUE(log.painted.contains(QRect(QPoint(0, 0), g.viewport()->size()).adjusted(0, 0, -1, -1)));
     g.viewport()->removeEventFilter(&log);
+}
+} // namespace
+
+namespace {
+// The table shows the focus in its current cell's frame alone: the focus going to another widget and coming
+// back repaints that cell, not the table.
+TEST(GridFocus, FocusGoingAndComingBackRepaintsOnlyTheCurrentCell)
+{
+    GuiApp();
+    QWidget top;
+    auto *g = new Grid(&top);
+    auto *other = new QLineEdit(&top);
+    g->setGeometry(0, 0, 500, 250);
+    other->setGeometry(0, 260, 200, 25);
+    g->setRows(8);
+    g->setCols(5);
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    for (int r = 1; r < 8; ++r)
+        for (int c = 1; c < 5; ++c)
+            g->setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+    g->setCurrentCell(3, 2);
+    top.resize(520, 300);
+    top.show();
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    g->setFocus();
+    QTest::qWait(20);
+    PaintLog log;
+    g->viewport()->installEventFilter(&log);
+    const QRect cell = g->cellRect(3, 2).translated(-g->viewport()->pos());
+    for (QWidget *to : {static_cast<QWidget *>(other), static_cast<QWidget *>(g)}) {
+        log.painted = {};
+        to->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !log.painted.isEmpty(); }, 2000)) << "the focus mark did not repaint";
+        QTest::qWait(20);
+        EXPECT_TRUE(cell.contains(log.painted.boundingRect()))
+            << "painted " << log.painted.boundingRect().width() << " x " << log.painted.boundingRect().height();
+    }
+    g->viewport()->removeEventFilter(&log);
 }
 } // namespace

@@ -23,7 +23,10 @@
 #include <QDir>
 #include <QImage>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -606,6 +609,45 @@ TEST_F(ModelDrawWindowTest, PopupSwitchesRedrawAndCopyFigurePastesThePicture)
     ASSERT_FALSE(pasted.isNull());
     EXPECT_EQ(pasted.size(), QSize(600, 400));
     EXPECT_GT(CountColour(pasted, QRect(0, 0, 600, 400), Pink), 1000);
+}
+
+// Every change of the data set redraws the picture: a redraw that changes nothing in it repaints nothing, one that
+// changes it repaints every pixel that changed.
+TEST_F(ModelDrawWindowTest, ARedrawRepaintsWhatChangedInThePicture)
+{
+    Model(ModPlane, "Si", {{"C", 1}, {"SiO2", 1}});
+    frmModelDraw w;
+    w.Form_Load();
+    w.resize(600, 400);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(20);
+    struct Log : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } log;
+    w.picModelDraw->installEventFilter(&log);
+    w.Redraw();
+    QTest::qWait(20);
+    EXPECT_TRUE(log.painted.isEmpty());
+    const QImage before = w.Picture();
+    DS().ThickRes(1, 2) = 3; // the outer layer three times as thick
+    w.Redraw();
+    const QImage after = w.Picture();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.painted.isEmpty(); }, 2000));
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y)) {
+                ++changed;
+                ASSERT_TRUE(log.painted.contains(QPoint(x, y))) << x << "," << y;
+            }
+    EXPECT_GT(changed, 100);
+    w.picModelDraw->removeEventFilter(&log);
 }
 
 TEST_F(ModelDrawWindowTest, PrintCurrentWritesAPdfPageWithTheLayerColours)

@@ -7,7 +7,10 @@
 #include <QClipboard>
 #include <QImage>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -420,3 +423,161 @@ TEST_F(ChartControlTest, CopyPutsThePictureOnTheClipboard)
 }
 
 } // namespace
+
+namespace {
+// A chart of 20 points per set, as an experiment series draws it: the strips around a point are a small part of it.
+void LongSeries(ChartData &c)
+{
+    TwoSeries(c);
+    c.SetNumPoints(20);
+    for (int s = 1; s <= 2; ++s) {
+        c.SetThisSet(s);
+        for (int p = 1; p <= 20; ++p) {
+            c.SetThisPoint(p);
+            c.SetValue(s * 10 + p % 7);
+            c.SetLabel(QString::number(p));
+        }
+    }
+}
+
+// Twenty X values, closer together at the start.
+std::vector<double> XValues()
+{
+    std::vector<double> x;
+    for (int p = 1; p <= 20; ++p)
+        x.push_back(p * std::sqrt(p));
+    return x;
+}
+
+void SetValue(ChartData &c, int set, int point, double v)
+{
+    c.SetThisSet(set);
+    c.SetThisPoint(point);
+    c.SetValue(v);
+}
+} // namespace
+
+// A change of values repaints the strips around the points it moved, and those strips painted over the old chart
+// give the new chart pixel for pixel; a new scale or any other change repaints the whole chart, no change nothing.
+TEST_F(ChartControlTest, TheRegionAChangeRepaintsPaintedOverTheOldChartGivesTheNewChart)
+{
+    enum Repaint { Nothing, Strips, Whole };
+    struct Case {
+        const char *what;
+        void (*base)(ChartData &);
+        void (*change)(ChartData &);
+        Repaint repaint;
+    };
+    const Case cases[] = {
+        {"one value within the scale", LongSeries, [](ChartData &c) { SetValue(c, 1, 7, 12.5); }, Strips},
+        {"values at both ends", LongSeries,
+         [](ChartData &c) {
+             SetValue(c, 2, 1, 20.5);
+             SetValue(c, 1, 20, 10.5);
+         },
+         Strips},
+        {"a value taken away", LongSeries,
+         [](ChartData &c) {
+             c.SetThisSet(2);
+             c.SetThisPoint(9);
+             c.SetNoValue();
+         },
+         Strips},
+        {"a value beyond the scale", LongSeries, [](ChartData &c) { SetValue(c, 1, 7, 95); }, Whole},
+        {"a label", LongSeries,
+         [](ChartData &c) {
+             c.SetThisPoint(4);
+             c.SetLabel("four");
+         },
+         Whole},
+        {"the colours", LongSeries,
+         [](ChartData &c) {
+             c.colourSwitch = {0, 0};
+         },
+         Whole},
+        {"only where the next write goes", LongSeries,
+         [](ChartData &c) {
+             c.SetThisSet(2);
+             c.SetThisPoint(5);
+         },
+         Nothing},
+        {"a bar of a comparison", [](ChartData &c) { Comparison(c, 20); },
+         [](ChartData &c) { SetValue(c, 2, 6, 0.65); }, Strips},
+        {"a point over X values", [](ChartData &c) { RedSeries(c, XValues(), XValues()); },
+         [](ChartData &c) { SetValue(c, 1, 12, 7.5); }, Strips},
+    };
+    const QSize size(600, 400);
+    const QRect area(QPoint(0, 0), size);
+    for (const Case &k : cases) {
+        ChartData before;
+        k.base(before);
+        ChartData after = before;
+        k.change(after);
+        QImage shown(size, QImage::Format_RGB32);
+        shown.setDotsPerMeterX(3780);
+        shown.setDotsPerMeterY(3780);
+        ChartPlacement placed;
+        {
+            QPainter p(&shown);
+            placed = PaintChart(p, QRectF(area), before);
+        }
+        const QRegion region = ChartChangedRegion(before, after, placed, area);
+        switch (k.repaint) {
+        case Nothing:
+            EXPECT_TRUE(region.isEmpty()) << k.what;
+            continue;
+        case Whole:
+            EXPECT_EQ(region, QRegion(area)) << k.what;
+            continue;
+        case Strips: {
+            int pixels = 0;
+            for (const QRect &r : region)
+                pixels += r.width() * r.height();
+            EXPECT_GT(pixels, 0) << k.what;
+            EXPECT_LT(pixels, size.width() * size.height() / 4) << k.what;
+            break;
+        }
+        }
+        {
+            QPainter p(&shown);
+            p.setClipRegion(region);
+            PaintChart(p, QRectF(area), after, region);
+        }
+        EXPECT_EQ(shown, Render(after, size)) << k.what;
+    }
+}
+
+// The control repaints what its redraw changed: nothing when the chart stays, the strip of a moved point else.
+TEST_F(ChartControlTest, ARedrawRepaintsOnlyWhatChanged)
+{
+    ChartControl w;
+    w.resize(600, 400);
+    LongSeries(w.data);
+    w.DrawAction(3);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QApplication::processEvents();
+    struct Log : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } log;
+    w.installEventFilter(&log);
+    w.DrawAction(2);
+    QApplication::processEvents();
+    EXPECT_TRUE(log.painted.isEmpty());
+    SetValue(w.data, 2, 10, 19.5);
+    w.DrawAction(2);
+    QApplication::processEvents();
+    EXPECT_FALSE(log.painted.isEmpty());
+    EXPECT_LT(log.painted.boundingRect().width(), w.width() / 4);
+    // Data changed without a redraw, then a part of the control exposed: all of it repaints, old and new never mix.
+    log.painted = {};
+    SetValue(w.data, 1, 3, 11.5);
+    w.update(QRect(500, 0, 100, 100));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (QRegion(w.rect()) - log.painted).isEmpty(); }, 2000));
+    w.removeEventFilter(&log);
+}
