@@ -3,7 +3,9 @@
 // lines, 40 experiments) with the Elements, Intensity, IMFP & Contamination, Composition, Chart, Notes and
 // parameter summary windows open, target 4 ms; on a five-layer plane model with its nine windows (the
 // intensities are what the layer thicknesses are fitted to), target 3 ms; and the homogeneous case followed by
-// a click that activates the Composition window, target 5 ms. The counters say how many widgets painted per
+// a click that activates the Composition window, target 5 ms. The values typed lie among the data set's
+// intensities (1000 to 2850), as a corrected reading does; a value ten times the others, which sets a new scale
+// on the chart and so repaints all of it, is measured apart. The counters say how many widgets painted per
 // commit and how many pixels.
 #include "BenchWindows.h"
 #include "data/DataSet.h"
@@ -39,6 +41,7 @@ struct TypingSession : AllWindows {
     GridForm *intensity = nullptr;
     int col = 0;
     bool flip = false;
+    bool large = false;  // values ten times the data set's
     bool active = false; // the main window took the keyboard
 
     explicit TypingSession(bool model) : AllWindows(model)
@@ -71,17 +74,19 @@ struct TypingSession : AllWindows {
         g->setCurrentCell(TypedRow, col);
         g->setFocus();
         flip = !flip;
-        const char *text = flip ? "1234" : "2345";
+        const float value = (flip ? 1234.0f : 2345.0f) * (large ? 10.0f : 1.0f);
+        const QString text = QString::number(static_cast<double>(value));
         QTest::keyClick(g, Qt::Key_Delete);
-        QTest::keyClicks(g, QString::fromLatin1(text));
+        QTest::keyClicks(g, text);
         QTest::keyClick(g, Qt::Key_Return);
-        return DS().Intensity(TypedRow, TypedLine) == (flip ? 1234.0f : 2345.0f);
+        return DS().Intensity(TypedRow, TypedLine) == value;
     }
 };
 
-void TypeCommit(benchmark::State &state, bool model, bool thenActivate)
+void TypeCommit(benchmark::State &state, bool model, bool thenActivate, bool large = false)
 {
     TypingSession s(model);
+    s.large = large;
     if (!s.ready(state)) return;
     if (!s.intensity || !s.active) {
         state.SkipWithError(s.intensity ? "the main window did not become active" : "no Intensity window");
@@ -134,6 +139,12 @@ void BM_TypeCommitModel(benchmark::State &state)
     TypeCommit(state, true, false);
 }
 BENCHMARK(BM_TypeCommitModel)->Unit(benchmark::kMillisecond);
+
+void BM_TypeCommitRescale(benchmark::State &state)
+{
+    TypeCommit(state, false, false, true);
+}
+BENCHMARK(BM_TypeCommitRescale)->Unit(benchmark::kMillisecond);
 
 void BM_TypeCommitThenActivate(benchmark::State &state)
 {
