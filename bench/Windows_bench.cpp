@@ -7,10 +7,12 @@
 #include "data/KVLproc.h"
 #include "output/frmChart.h"
 #include "platform/ChartControl.h"
+#include "platform/Grid.h"
 #include "support/LibraryDataSet.h"
 #include "support/ScriptedServices.h"
 #include "support/TestUtil.h"
 #include "support/gui/GuiTestEnv.h"
+#include "ui/GridForm.h"
 #include "ui/GridFramework.h"
 #include "ui/WindowRegistry.h"
 #include "ui/WindowState.h"
@@ -85,8 +87,15 @@ void BM_RefreshAllWindows(benchmark::State &state)
 {
     AllWindows w(true);
     if (!w.ready(state)) return;
-    FirstPaint chartPaint; // the chart's canvas, uncovered at its default size, repaints in every refresh
-    ChartWindow()->graChart->installEventFilter(&chartPaint);
+    // The Intensity table shows the changed value: it repaints in every refresh. The windows whose content stays
+    // (the chart of the thicknesses, the drawing) need not.
+    FirstPaint tablePaint;
+    QWidget *table = FindGridForm(IdIntensity) ? FindGridForm(IdIntensity)->grdEntry->viewport() : nullptr;
+    if (!table) {
+        state.SkipWithError("no Intensity window");
+        return;
+    }
+    table->installEventFilter(&tablePaint);
     float step = 1.0f;
     for (auto _ : state) {
         step = -step;
@@ -97,8 +106,8 @@ void BM_RefreshAllWindows(benchmark::State &state)
     }
     state.counters["windows"] = static_cast<double>(Windows::OpenWindows().size());
     state.counters["chart_px"] = ChartWidth();
-    ChartWindow()->graChart->removeEventFilter(&chartPaint);
-    if (!chartPaint.painted) state.SkipWithError("the chart did not paint");
+    table->removeEventFilter(&tablePaint);
+    if (!tablePaint.painted) state.SkipWithError("the Intensity table did not paint");
 }
 BENCHMARK(BM_RefreshAllWindows)->Unit(benchmark::kMillisecond);
 

@@ -65,7 +65,8 @@ void ChartControl::Redraw()
 
 void ChartControl::paintEvent(QPaintEvent *e)
 {
-    const bool whole = (QRegion(rect()) - e->region()).isEmpty();
+    // All that can be seen of the chart, or a part of it.
+    const bool whole = (visibleRegion() - e->region()).isEmpty();
     // Data changed without a redraw: a part painted now would not match the rest of the chart.
     if (!whole && !ChartChangedRegion(shown_, data, placed_, rect()).isEmpty()) update();
     QPainter p(this);

@@ -20,27 +20,35 @@ void PictureBox::paintEvent(QPaintEvent *)
 void PictureBox::ShowChanges(const QImage &before)
 {
     const QImage &now = surface_.Image();
-    if (before.size() != now.size() || before.format() != now.format() || before.depth() % 8 != 0) {
+    // Not shown yet (a window opening): it paints whole when it shows.
+    if (!isVisible() || before.size() != now.size() || before.format() != now.format() || before.depth() != 32) {
         update();
         return;
     }
-    const int bytes = now.depth() / 8;
-    const auto rowBytes = static_cast<size_t>(now.width()) * bytes;
-    int top = -1, bottom = -1, left = now.width(), right = -1;
-    for (int y = 0; y < now.height(); ++y) {
-        const uchar *a = before.constScanLine(y), *b = now.constScanLine(y);
-        if (std::memcmp(a, b, rowBytes) == 0) continue;
-        if (top < 0) top = y;
-        bottom = y;
-        int l = 0, r = now.width() - 1;
-        while (std::memcmp(a + l * bytes, b + l * bytes, bytes) == 0)
+    const int w = now.width(), h = now.height();
+    const auto rowBytes = static_cast<size_t>(w) * 4;
+    const auto same = [&](int y) { return std::memcmp(before.constScanLine(y), now.constScanLine(y), rowBytes) == 0; };
+    int top = 0, bottom = h - 1;
+    while (top < h && same(top))
+        ++top;
+    if (top == h) return;
+    while (same(bottom))
+        --bottom;
+    // The changed columns: rows that differ across the whole width end the search.
+    int left = w, right = -1;
+    for (int y = top; y <= bottom && (left > 0 || right < w - 1); ++y) {
+        const auto *a = reinterpret_cast<const quint32 *>(before.constScanLine(y));
+        const auto *b = reinterpret_cast<const quint32 *>(now.constScanLine(y));
+        int l = 0;
+        while (l < left && a[l] == b[l])
             ++l;
-        while (std::memcmp(a + r * bytes, b + r * bytes, bytes) == 0)
-            --r;
         left = std::min(left, l);
+        int r = w - 1;
+        while (r > right && a[r] == b[r])
+            --r;
         right = std::max(right, r);
     }
-    if (top >= 0) update(QRect(QPoint(left, top), QPoint(right, bottom)));
+    if (right >= left) update(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 void PictureBox::resizeEvent(QResizeEvent *)

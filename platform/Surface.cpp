@@ -463,6 +463,20 @@ void ScreenSurface::Resize(QSize pixels)
     d_->image.fill(BackColor());
 }
 
+void ScreenSurface::Cls()
+{
+    // A picture still held elsewhere (the one shown until a redraw is compared with it) is left to its holder,
+    // not copied only to be cleared.
+    EndPainting();
+    if (!d_->image.isDetached()) {
+        QImage fresh(d_->image.size(), d_->image.format());
+        fresh.setDotsPerMeterX(d_->image.dotsPerMeterX());
+        fresh.setDotsPerMeterY(d_->image.dotsPerMeterY());
+        d_->image = fresh;
+    }
+    Surface::Cls();
+}
+
 const QImage &ScreenSurface::Image()
 {
     EndPainting();

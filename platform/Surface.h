@@ -200,6 +200,7 @@ class ScreenSurface final : public Surface {
     void Resize(QSize pixels);
     // The persistent picture (pending painting is finished first).
     const QImage &Image();
+    void Cls() override;
 
   protected:
     QSize DeviceSize() const override;
