@@ -229,14 +229,10 @@ void frmModelDraw::picModelDraw_MouseDown(int button, int shift, int x, int y)
 
 bool frmModelDraw::MakeDraw(int16_t mode, Surface &target)
 {
-    const bool onPicture = mode == DrawPicture && &target == &picModelDraw->surface();
-    const QImage before = onPicture ? picModelDraw->surface().Image() : QImage();
+    const QImage before = mode == DrawPicture ? picModelDraw->surface().Image() : QImage();
     const bool drawn = ::MakeDraw(mode, target, State, DS(), Input(*this));
     setWindowTitle(State.Caption);
-    if (onPicture)
-        picModelDraw->ShowChanges(before);
-    else if (mode == DrawPicture)
-        picModelDraw->update();
+    if (mode == DrawPicture) picModelDraw->ShowChanges(before);
     return drawn;
 }
 

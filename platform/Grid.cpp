@@ -828,31 +828,13 @@ void Grid::scheduleRepaint()
     QMetaObject::invokeMethod(this, &Grid::flushRepaint, Qt::QueuedConnection);
 }
 
-bool Grid::layoutAsShown() const
-{
-    const Shown &s = shown_;
-    return s.rows == rows_ && s.cols == cols_ && s.fixedRows == fixedRows_ && s.fixedCols == fixedCols_ &&
-           s.colWidth == colWidth_ && s.rowHeight == rowHeight_ && s.colAlign == colAlign_ &&
-           s.fixedAlign == fixedAlign_ && s.mergeRow == mergeRow_ && s.mergeCells == mergeCells_;
-}
-
 void Grid::keepShown()
 {
-    Shown &s = shown_;
-    s.rows = rows_;
-    s.cols = cols_;
-    s.fixedRows = fixedRows_;
-    s.fixedCols = fixedCols_;
-    s.colWidth = colWidth_;
-    s.rowHeight = rowHeight_;
-    s.colAlign = colAlign_;
-    s.fixedAlign = fixedAlign_;
-    s.mergeRow = mergeRow_;
-    s.mergeCells = mergeCells_;
-    s.cells.resize(cells_.size());
+    shown_.layout = layoutNow();
+    shown_.cells.resize(cells_.size());
     for (size_t i = 0; i < cells_.size(); ++i) {
         const Cell &x = cells_[i];
-        s.cells[i] = {x.text, x.back, x.fore, x.align, x.bold};
+        shown_.cells[i] = {x.text, x.back, x.fore, x.align, x.bold};
     }
 }
 
@@ -884,7 +866,7 @@ void Grid::flushRepaint()
         layoutDirty_ = true;
     }
     if (layoutDirty_) applyLayout();
-    if (repaintAll_ || rows_ == 0 || cols_ == 0 || !layoutAsShown()) {
+    if (repaintAll_ || rows_ == 0 || cols_ == 0 || layoutNow() != shown_.layout) {
         // A new layout: the views take it whole, as from a new table, merged cells included.
         model_->reset();
         for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_})
@@ -894,12 +876,7 @@ void Grid::flushRepaint()
         repaintAll_ = false;
         cellsTouched_ = false;
         keepShown();
-        shown_.row = row_;
-        shown_.col = col_;
-        shown_.rowSel = rowSel_;
-        shown_.colSel = colSel_;
-        shown_.highlight = highlight_;
-        shown_.focused = focused_;
+        shown_.look = lookNow();
         model_->changedAll();
         viewport()->update();
         for (QTableView *o : {top_, left_, corner_})
@@ -928,18 +905,12 @@ void Grid::flushRepaint()
                 o->viewport()->update();
         }
     }
-    Shown &s = shown_;
-    if (s.row != row_ || s.col != col_ || s.rowSel != rowSel_ || s.colSel != colSel_ || s.highlight != highlight_ ||
-        s.focused != focused_) {
+    if (lookNow() != shown_.look) {
         // The selection's highlight and the current cell's frame move: the cells of the old and the new selection.
-        updateCells(s.row, s.col, s.rowSel, s.colSel);
+        const auto &[row, col, rowSel, colSel, highlight, focused] = shown_.look;
+        updateCells(row, col, rowSel, colSel);
         updateCells(row_, col_, rowSel_, colSel_);
-        s.row = row_;
-        s.col = col_;
-        s.rowSel = rowSel_;
-        s.colSel = colSel_;
-        s.highlight = highlight_;
-        s.focused = focused_;
+        shown_.look = lookNow();
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTableView>
 #include <array>
+#include <tuple>
 #include <vector>
 
 class QStyledItemDelegate;
@@ -273,17 +274,22 @@ class Grid : public QTableView {
         int align = -1;
         bool bold = false;
     };
+    // What the views last showed: the layout (rows, columns, fixed ones, sizes, alignments, merging), the cells, and
+    // the current cell with the selection and how it is lit.
+    using Layout = std::tuple<int, int, int, int, std::vector<int>, std::vector<int>, std::vector<int>,
+                              std::vector<int>, std::vector<char>, bool>;
+    using Look = std::tuple<int, int, int, int, Highlight, bool>;
     struct Shown {
-        int rows = -1, cols = -1, fixedRows = -1, fixedCols = -1;
-        std::vector<int> colWidth, rowHeight, colAlign, fixedAlign;
-        std::vector<char> mergeRow;
-        bool mergeCells = false;
+        Layout layout{-1, -1, -1, -1, {}, {}, {}, {}, {}, false};
         std::vector<ShownCell> cells;
-        int row = -1, col = -1, rowSel = -1, colSel = -1;
-        Highlight highlight = HighlightAlways;
-        bool focused = false;
+        Look look{-1, -1, -1, -1, HighlightAlways, false};
     };
-    bool layoutAsShown() const;
+    auto layoutNow() const
+    {
+        return std::tie(rows_, cols_, fixedRows_, fixedCols_, colWidth_, rowHeight_, colAlign_, fixedAlign_, mergeRow_,
+                        mergeCells_);
+    }
+    auto lookNow() const { return std::tie(row_, col_, rowSel_, colSel_, highlight_, focused_); }
     void keepShown();
     // Repaints a block of cells in every view that shows part of it (the frozen views show the fixed cells).
     void updateCells(int r0, int c0, int r1, int c1);

@@ -1,5 +1,6 @@
 #include "platform/Grid.h"
 #include "support/gui/GuiTestEnv.h"
+#include "support/gui/PaintLog.h"
 
 #include <QApplication>
 #include <QFont>
@@ -348,20 +349,6 @@ TEST_F(GridFixture, RewrittenCellsPaintAsFreshOnes)
 } // namespace
 
 namespace {
-// The areas of the grid's cells that paint, in the view's coordinates.
-struct PaintLog : QObject {
-    QRegion painted;
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent *>(e)->region();
-            ++paints;
-        }
-        return false;
-    }
-};
-
 // A reload rewrites every cell, and may drop the rows and add them again on the way: the grid then paints the
 // cell whose text changed and the cells the current cell left and reached, nothing else, and nothing while it is
 // held, even when a message runs the event loop in between. A wider column lays the whole grid out anew.

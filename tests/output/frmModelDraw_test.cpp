@@ -13,6 +13,7 @@
 #include "support/TestUtil.h"
 #include "support/gui/GridWindowsFixture.h"
 #include "support/gui/GuiTestEnv.h"
+#include "support/gui/PaintLog.h"
 #include "support/gui/PdfRender.h"
 #include "ui/MenuItems.h"
 #include "ui/WindowRegistry.h"
@@ -622,14 +623,7 @@ TEST_F(ModelDrawWindowTest, ARedrawRepaintsWhatChangedInThePicture)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::qWait(20);
-    struct Log : QObject {
-        QRegion painted;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent *>(e)->region();
-            return false;
-        }
-    } log;
+    PaintLog log;
     w.picModelDraw->installEventFilter(&log);
     w.Redraw();
     QTest::qWait(20);

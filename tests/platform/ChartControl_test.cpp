@@ -2,6 +2,7 @@
 #include "platform/ChartControl.h"
 #include "platform/ChartRender.h"
 #include "support/gui/GuiTestEnv.h"
+#include "support/gui/PaintLog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -557,14 +558,7 @@ TEST_F(ChartControlTest, ARedrawRepaintsOnlyWhatChanged)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QApplication::processEvents();
-    struct Log : QObject {
-        QRegion painted;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent *>(e)->region();
-            return false;
-        }
-    } log;
+    PaintLog log;
     w.installEventFilter(&log);
     w.DrawAction(2);
     QApplication::processEvents();
