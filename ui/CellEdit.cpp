@@ -18,21 +18,21 @@
 #include <cmath>
 
 namespace {
-// The window whose floating editor is open.
-QPointer<GridForm> EditWindow;
-// A refused number of the open editor is being told: further focus losses before the message add no second one.
-bool RefusalTold = false;
-// The cell keys were typed into last: a text there that is no number is the user's typing, refused when the cell
-// is committed; a pasted one is taken as the read-back takes any text (0).
-QPointer<GridForm> TypedWindow;
-int TypedRow = 0, TypedCol = 0;
-
-void MarkTyped(GridForm *w)
+// Keys are about to change the current cell of w to after: a new mark keeps what the cell holds now.
+void MarkTyped(GridForm *w, const QString &after)
 {
-    if (!w) return;
-    TypedWindow = w;
-    TypedRow = w->grdEntry->Row();
-    TypedCol = w->grdEntry->Col();
+    if (!w || WinState().ui.EditKind != 0) return; // the keys go to the floating editor
+    const Grid *g = w->grdEntry;
+    TypedCell &t = WinState().ui.Typed;
+    const int r = g->Row(), c = g->Col();
+    if (t.window != w || t.row != r || t.col != c || g->Text() != t.after) {
+        t.window = w;
+        t.row = r;
+        t.col = c;
+        t.before = g->Text();
+        t.beforeHasValue = g->CellValue(r, c, t.beforeValue);
+    }
+    t.after = after;
 }
 } // namespace
 
@@ -68,14 +68,15 @@ void GridKeyDown(GridForm *w, int &keyCode, int, int direction)
         if (header) return; // row numbers and headers are not data
         if (w->WindowId != IdSimul) PushUndo(UndoActDeleteCell, w);
         g->setText(QString());
+        WinState().ui.Typed.window = nullptr; // what follows is typed into an empty cell
         GridEdited(w);
         return;
     case Grid::KeyBack: {
         if (header) return;
         const QString t = g->Text();
+        MarkTyped(w, t.left(t.size() - 1));
         if (!t.isEmpty()) g->setText(t.left(t.size() - 1));
         GridEdited(w);
-        MarkTyped(w);
         return;
     }
     case Grid::KeyReturn:
@@ -110,7 +111,11 @@ QString FilterKey(int &keyAscii, bool numeric)
     QString add = TypedKeyText(keyAscii, numeric);
     if (!add.isEmpty()) {
         GridEdited(nullptr);
-        MarkTyped(qobject_cast<GridForm *>(ActiveChild()));
+        if (auto *w = qobject_cast<GridForm *>(ActiveChild())) {
+            // The caller appends it as AppendTyped does: a blank cell is replaced.
+            const QString now = w->grdEntry->Text();
+            MarkTyped(w, (now.trimmed().isEmpty() ? QString() : now) + add);
+        }
     }
     return add;
 }
@@ -159,7 +164,7 @@ void BeginCellEdit(GridForm *w, int kind)
     WinState().ui.EditKind = static_cast<int16_t>(kind);
     WinState().ui.EditRow = static_cast<int16_t>(g->MouseRow());
     WinState().ui.EditCol = static_cast<int16_t>(g->MouseCol());
-    EditWindow = w;
+    WinState().ui.EditWindow = w;
     const QRect cell = g->cellRect(g->Row(), g->Col());
     w->txtEdit->setGeometry(cell.translated(g->pos()));
     w->txtEdit->setText(g->TextMatrix(WinState().ui.EditRow, WinState().ui.EditCol));
@@ -194,7 +199,8 @@ bool FinishCellEdit(GridForm *w, bool byCommand, bool keepRefused)
                 refusal.addNoNumber(typed);
             const float v = ValSng(text, bad);
             if (bad && refusal.empty()) refusal.addNoNumber(typed);
-            if (refusal.empty()) text = GeneralNum(v, 7);
+            // The value as typed: a text that reads back as the same single.
+            if (refusal.empty()) text = GeneralSingle(v);
         }
         if (!byCommand && (WinState().ui.MenuBusy || ActiveChild() != w)) {
             Svc().beep(); // the edit ended while a command ran or another window was active: dropped
@@ -202,13 +208,13 @@ bool FinishCellEdit(GridForm *w, bool byCommand, bool keepRefused)
             refusal.show(RangeRefusal::Cells::AsTheyWere); // the command goes on without it
         } else if (!refusal.empty()) {
             w->txtEdit->setFocus();
-            if (!RefusalTold) {
+            if (!WinState().ui.RefusalTold) {
                 // Told once the focus has settled in the editor: a box opened while it moves would hand it back
                 // to where the click went, and the correction would be typed there.
-                RefusalTold = true;
+                WinState().ui.RefusalTold = true;
                 QTimer::singleShot(0, w->txtEdit, [refusal, editor = w->txtEdit] {
                     refusal.show(RangeRefusal::Cells::Unchanged);
-                    RefusalTold = false;
+                    WinState().ui.RefusalTold = false;
                     if (editor->isVisible()) editor->setFocus();
                 });
             }
@@ -243,22 +249,23 @@ void CancelCellEdit(GridForm *w)
 bool CommitOpenEdit(bool keepRefused)
 {
     if (WinState().ui.EditKind == 0) return true;
-    if (!EditWindow) {
+    GridForm *w = WinState().ui.EditWindow;
+    if (!w) {
         ClearEditStatus();
         return true;
     }
-    return FinishCellEdit(EditWindow, true, keepRefused);
+    return FinishCellEdit(w, true, keepRefused);
 }
 
 GridForm *OpenEditWindow()
 {
-    return WinState().ui.EditKind != 0 ? EditWindow.data() : nullptr;
+    return WinState().ui.EditKind != 0 ? WinState().ui.EditWindow.data() : nullptr;
 }
 
 void ClearEditStatus()
 {
-    EditWindow = nullptr;
-    RefusalTold = false;
+    WinState().ui.EditWindow = nullptr;
+    WinState().ui.RefusalTold = false;
     WinState().ui.EditRow = WinState().ui.EditCol = WinState().ui.EditKind = 0;
     MainWindow::ShowEditPanel(false);
     Svc().refreshStatus();
@@ -272,10 +279,13 @@ void CommitCellCalc(GridForm *w, const std::array<int, 5> &range)
     bool err = false, beyond = false;
     const QString before = g->Text();
     const QString after = EvalCellText(before, err, &beyond);
-    const bool typed = TypedWindow == w && TypedRow == r && TypedCol == c;
-    if (typed) TypedWindow = nullptr;
+    TypedCell &mark = WinState().ui.Typed;
+    const bool typed = mark.window == w && mark.row == r && mark.col == c && mark.after == before;
+    const TypedCell kept = mark;
+    if (typed) mark.window = nullptr;
     // A number its stored value cannot hold, or a text typed that is no number, would be stored as another value
-    // (0 for the text): the cell is emptied, and told why.
+    // (0 for the text): refused, and told why. Typed keys are taken back, the cell as it was before them; another
+    // text (a paste's) is emptied.
     if (const StoredNumber kind = w->NumberCell(r, c); kind != StoredNumber::None) {
         RangeRefusal refusal;
         if (beyond || (!err && BeyondStoredRange(after, kind)))
@@ -283,9 +293,12 @@ void CommitCellCalc(GridForm *w, const std::array<int, 5> &range)
         else if (err && typed)
             refusal.addNoNumber(before, w->EmptiedShows(r, c));
         if (!refusal.empty()) {
-            g->setText(QString());
+            if (typed && kept.beforeHasValue)
+                g->setTextMatrixValue(r, c, kept.before, kept.beforeValue);
+            else
+                g->setText(typed ? kept.before : QString());
             GridEdited(w);
-            refusal.show(RangeRefusal::Cells::Emptied);
+            refusal.show(typed ? RangeRefusal::Cells::AsTheyWere : RangeRefusal::Cells::Emptied);
             return;
         }
     }
@@ -296,7 +309,7 @@ void CommitCellCalc(GridForm *w, const std::array<int, 5> &range)
     }
 }
 
-bool RefuseSelectionBeyondRange(GridForm *w)
+bool RefusePastedCells(GridForm *w)
 {
     Grid *g = w->grdEntry;
     RangeRefusal refusal;
@@ -304,9 +317,19 @@ bool RefuseSelectionBeyondRange(GridForm *w)
         for (int c = std::min(g->Col(), g->ColSel()); c <= std::max(g->Col(), g->ColSel()); ++c) {
             const StoredNumber kind = w->NumberCell(r, c);
             const QString t = g->TextMatrix(r, c);
-            if (!BeyondStoredRange(t, kind)) continue;
-            refusal.add(t, kind, w->EmptiedShows(r, c));
-            g->setTextMatrix(r, c, QString());
+            if (kind == StoredNumber::None || t.trimmed().isEmpty()) continue;
+            // A number cell takes what typing takes: a number, or one operation worked out.
+            bool bad = false, beyond = false;
+            const QString value = ReadsAsNumber(t) ? t : EvalCellText(t, bad, &beyond, false);
+            const bool ranged = beyond || (!bad && BeyondStoredRange(value, kind));
+            if (ranged)
+                refusal.add(t, kind, w->EmptiedShows(r, c));
+            else if (bad)
+                refusal.addNoNumber(t, w->EmptiedShows(r, c));
+            if (ranged || bad)
+                g->setTextMatrix(r, c, QString());
+            else if (value != t)
+                g->setTextMatrix(r, c, value);
         }
     if (refusal.empty()) return false;
     refusal.show(true);

@@ -29,9 +29,10 @@ bool CommitOpenEdit(bool keepRefused = false);
 GridForm *OpenEditWindow();
 void ClearEditStatus();
 // Evaluates the expression typed into the current cell when it lies in range; a number its stored value cannot
-// hold (GridForm::NumberCell), or a text in a number's cell that is no number, is refused with a message and the
-// cell emptied.
+// hold (GridForm::NumberCell), or a text in a number's cell that is no number, is refused with a message: typed
+// keys are taken back, the cell as it was before them; any other text is emptied.
 void CommitCellCalc(GridForm *w, const std::array<int, 5> &range);
-// Empties the cells of the selection that hold a number their stored value cannot hold (a paste), telling which in
-// one message. True when one was.
-bool RefuseSelectionBeyondRange(GridForm *w);
+// The number cells of a pasted selection take what typing takes: one operation is worked out; a text that is no
+// number, or a number its stored value cannot hold, empties its cell, and the cells refused are told in one
+// message. True when one was.
+bool RefusePastedCells(GridForm *w);

@@ -77,6 +77,39 @@ bool TableWindow(int id)
            id == IdModel;
 }
 
+// Copy Table starts with the column headers, and in the model tables with the row names in front: pasted back, the
+// rows that equal the header rows above the data area are no data. When they match from the column left of the
+// data area, the first cell of every row is a row name and goes as well.
+QString WithoutHeaders(const Grid *g, const QString &text, int row0, int col0)
+{
+    QStringList lines = text.split(CR);
+    auto isHeader = [g, &lines](int headerRow, int firstCol) {
+        if (lines.isEmpty() || firstCol < 0) return false;
+        const QStringList cells = lines.first().split(Tab);
+        if (firstCol + cells.size() > g->Cols()) return false;
+        bool named = false;
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            const QString header = g->TextMatrix(headerRow, firstCol + static_cast<int>(i)).trimmed();
+            if (cells[i].trimmed() != header) return false;
+            named = named || !header.isEmpty();
+        }
+        return named || headerRow > 0; // an empty row pastes nothing: only the first must name the columns
+    };
+    int firstCol = col0;
+    if (!isHeader(0, firstCol)) {
+        firstCol = col0 - 1;
+        if (!isHeader(0, firstCol)) return text;
+    }
+    for (int r = 0; r < row0 && isHeader(r, firstCol); ++r)
+        lines.removeFirst();
+    if (firstCol < col0)
+        for (QString &line : lines) {
+            const qsizetype tab = line.indexOf(Tab);
+            line = tab < 0 ? QString() : line.mid(tab + 1);
+        }
+    return lines.join(CR);
+}
+
 void PasteTable(GridForm *w)
 {
     const int id = w->WindowId;
@@ -90,8 +123,8 @@ void PasteTable(GridForm *w)
     g->setColSel(g->Cols() - 1);
     PushUndo(UndoActPasteTable, w);
     int16_t shape = 0;
-    g->setClip(ParseClipText(QGuiApplication::clipboard()->text(), PastePlain, shape));
-    RefuseSelectionBeyondRange(w);
+    g->setClip(WithoutHeaders(g, ParseClipText(QGuiApplication::clipboard()->text(), PastePlain, shape), row0, col0));
+    RefusePastedCells(w);
     g->setRowSel(1);
     g->setColSel(1);
     // The pasted values reach the data set now, so that the results and the other windows follow them at once.
@@ -329,7 +362,7 @@ void PasteCells(GridForm *w)
         else if (shape == ShapeColumn && sel == ShapeRow)
             text.replace(CR, Tab);
         g->setClip(text);
-        RefuseSelectionBeyondRange(w);
+        RefusePastedCells(w);
         CommitGrid(w);
     }
 }

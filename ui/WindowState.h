@@ -7,6 +7,7 @@
 // benchmarks) gets a spare object instead; the test programs start each test with a fresh one
 // (ResetSpareWindowState).
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -15,12 +16,29 @@
 #include "ui/RowBuffer.h"
 #include "ui/UndoStack.h"
 
+class GridForm;
+
+// The cell keys were typed into last and what it held before the first of them: a text there that is no number, or
+// a number its value cannot hold, is the user's typing, refused when the cell is committed and the cell given back
+// what it held. The mark holds while the cell shows what the keys left (after).
+struct TypedCell {
+    QPointer<GridForm> window;
+    int row = 0, col = 0;
+    QString before, after;
+    bool beforeHasValue = false; // the cell held a loaded value behind its text (more digits than it shows)
+    double beforeValue = 0;
+};
+
 // Window and editor state; a new data set (InitData) starts it afresh.
 struct UiState {
     bool MenuBusy = false; // a menu command runs: a cell edit that ends meanwhile is dropped
     int16_t EditRow = 0;   // cell of the open cell edit
     int16_t EditCol = 0;
-    int16_t EditKind = 0;      // the open cell edit takes 1 text, 2 a number; 0 no edit open
+    int16_t EditKind = 0;          // the open cell edit takes 1 text, 2 a number; 0 no edit open
+    QPointer<GridForm> EditWindow; // the window whose floating editor is open
+    // A refused number of the open editor is being told: further focus losses before the message add no second one.
+    bool RefusalTold = false;
+    TypedCell Typed;
     bool PopupNoEdit = false;  // the grid pop-up opened where nothing can be edited
     int16_t PopupContext = 0;  // where a result pop-up opened: 1 column header, 2 row header, 3 a cell
     int16_t LineListRow = 0;   // element row whose line list the Parameters dialog shows

@@ -17,6 +17,18 @@ QString GeneralNum(double value, int digits)
     return s;
 }
 
+QString GeneralSingle(float value)
+{
+    // Seven digits name most singles; some need eight or nine (16777216, 123456.78, the largest single).
+    QString s;
+    for (int digits = 7; digits <= 9; ++digits) {
+        s = QString::number(static_cast<double>(value), 'g', digits);
+        if (static_cast<float>(s.toDouble()) == value) break;
+    }
+    s.replace(QLatin1Char('.'), DecSep);
+    return s;
+}
+
 QString TypedKeyText(int &keyAscii, bool numeric)
 {
     if (keyAscii == 13 || keyAscii == 8 || keyAscii == 9) return {};
@@ -28,7 +40,7 @@ QString TypedKeyText(int &keyAscii, bool numeric)
     return {};
 }
 
-QString EvalCellText(const QString &text, bool &errFlag, bool *beyondDouble)
+QString EvalCellText(const QString &text, bool &errFlag, bool *beyondDouble, bool beep)
 {
     errFlag = false;
     if (beyondDouble) *beyondDouble = false;
@@ -37,7 +49,7 @@ QString EvalCellText(const QString &text, bool &errFlag, bool *beyondDouble)
         if (beyondDouble) *beyondDouble = true;
     };
     auto fail = [&] {
-        Svc().beep();
+        if (beep) Svc().beep();
         errFlag = true;
         return text;
     };
@@ -101,6 +113,8 @@ QString EvalCellText(const QString &text, bool &errFlag, bool *beyondDouble)
     }
     if (inExp) return fail();
     if (first.isEmpty()) return second.isEmpty() ? text : fail();
+    // A sign or a point without a digit is no number, whatever a conversion makes of it.
+    if (op.isNull() && !mantissa) return fail();
     bool ok = false;
     const double a = first.toDouble(&ok);
     if (!ok || !std::isfinite(a)) {
@@ -130,18 +144,25 @@ QString EvalCellText(const QString &text, bool &errFlag, bool *beyondDouble)
         v = a / b;
         break;
     }
-    if (!std::isfinite(v)) {
+    // A product or quotient of two numbers other than 0 that comes out 0 is beyond a double, as 1e-400 is.
+    const bool underflow = (op == QLatin1Char('*') || op == QLatin1Char('/')) && a != 0 && v == 0;
+    if (!std::isfinite(v) || underflow) {
         beyond();
         return fail();
     }
     return GeneralNum(v, 15);
 }
 
+bool ReadsAsNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+[.,]?\\d*|[.,]\\d+)([eE][+-]?\\d+)?\\s*$"));
+    return number.match(text).hasMatch();
+}
+
 bool BeyondStoredRange(const QString &text, StoredNumber kind)
 {
     if (kind == StoredNumber::None || text.trimmed().isEmpty()) return false;
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+[.,]?\\d*|[.,]\\d+)([eE][+-]?\\d+)?\\s*$"));
-    if (!number.match(text).hasMatch()) return false;
+    if (!ReadsAsNumber(text)) return false;
     QString t = text.trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;

@@ -10,13 +10,17 @@
 bool IsDecimalMark(QChar ch);
 // value with up to digits significant digits and the locale's decimal mark.
 QString GeneralNum(double value, int digits);
+// A single-precision value in the general form with the fewest digits, 7 to 9, that read back as the same value
+// (16777216, not 1.677722e+07, which reads back as 16777220).
+QString GeneralSingle(float value);
 // The text a typed key adds, or empty: Enter, Backspace and Tab add nothing; a numeric field takes digits,
 // "E", the four operators and a decimal mark (added as the locale's). A refused key beeps and sets keyAscii to 0.
 QString TypedKeyText(int &keyAscii, bool numeric);
 // The text with one arithmetic operation on two numbers replaced by its value; a malformed expression
 // beeps, sets errFlag and gives the text unchanged. beyondDouble, where given, tells whether the failure was a
-// number or a result beyond a double (overflow, underflow) rather than a malformed text.
-QString EvalCellText(const QString &text, bool &errFlag, bool *beyondDouble = nullptr);
+// number or a result beyond a double (overflow, underflow) rather than a malformed text. Without beep the failure
+// is silent (a paste tells its refusals in one message).
+QString EvalCellText(const QString &text, bool &errFlag, bool *beyondDouble = nullptr, bool beep = true);
 
 // What a table cell's number is stored as: no number (a text or a list), a single-precision value, or a 16-bit
 // whole number.
@@ -24,6 +28,8 @@ enum class StoredNumber { None, Single, Whole };
 // The size from which a number rounds beyond the largest single (its last step's half above it): anything smaller
 // is stored as a finite single, 3.4028235e38 (how the largest is written) included.
 constexpr double SingleOverflow = 0x1.ffffffp127;
+// True when text is one number (either decimal mark, an exponent), as a table's read-back takes it.
+bool ReadsAsNumber(const QString &text);
 // True when text reads as a number (either decimal mark, an exponent) that a value of this kind cannot hold: a
 // single-precision value beyond 3.4E+38 in size, or one other than 0 below 1.2E-38 (it would be stored as 0 or
 // as a rougher number), a number beyond even a double; a whole number beyond -32768 to 32767. Text that is no

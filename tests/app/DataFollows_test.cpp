@@ -8,6 +8,7 @@
 #include "support/QStringPrint.h"
 #include "support/QuantData.h"
 #include "support/gui/UserSession.h"
+#include "ui/EditCommands.h"
 #include "ui/GridFramework.h"
 #include "ui/GridWindows.h"
 #include "ui/UndoStack.h"
@@ -16,9 +17,11 @@
 #include "ui/frmElements.h"
 #include "ui/frmNotes.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -1352,6 +1355,47 @@ TEST_F(DataFollows, RefusedNumberInTheCellEditorNeverHoldsUpSaveOrClose)
     EXPECT_TRUE(main->close()) << "the program closes";
     told(QStringLiteral("Number out of range:  1e-400    \r\n"), QStringLiteral("The cell is left as it was.    "));
     EXPECT_EQ(DS().BE(1), 99.3f);
+}
+
+// Edit / Copy Table, then Edit / Paste Table, gives back the table as it was in every window that takes a pasted
+// table: the column headers the copy starts with, and the row names in front of the model tables' rows, are no
+// data (the header row became a line "Sy lin State" and every line took its neighbour's intensities).
+TEST_F(DataFollows, PasteTableOfItsOwnCopyTableShiftsNothing)
+{
+    const struct {
+        const char *example;
+        int item, id;
+    } cases[] = {
+        {"Leached glass depth profile.kvd", ViewItem::Elements, IdElements},
+        {"Leached glass depth profile.kvd", ViewItem::Intensity, IdIntensity},
+        {"Leached glass depth profile.kvd", ViewItem::IMFPs, IdIMFPs},
+        {"HfO2 gate stack, Plane layers.kvd", ViewItem::Model, IdModel},
+        {"HfO2 gate stack, Plane layers.kvd", ViewItem::IMFPs, IdModIMFPs},
+        {"HfO2 gate stack, Plane layers.kvd", ViewItem::Results, IdModelRes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        OpenExample(QString::fromLatin1(c.example));
+        View(ViewItem::Elements);
+        View(ViewItem::Intensity);
+        View(c.item);
+        GridForm *w = Win(c.id);
+        ASSERT_NE(w, nullptr);
+        Activate(w);
+        const QString shown = CopyTableText(c.id, false, false);
+        const QList<float> si = IntensitiesOf(QStringLiteral("Si"));
+        const int lines = DS().NumElem, experiments = DS().NumExper;
+        svc.messages.clear();
+        Choose("Edit", main->copytoItem(CopytoItem::Ascii));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
+        Choose("Edit", main->editItem(EditItem::PasteTable));
+        EXPECT_TRUE(svc.messages.empty()) << svc.lastText().toStdString();
+        EXPECT_EQ(CopyTableText(c.id, false, false), shown);
+        EXPECT_EQ(DS().NumElem, lines);
+        EXPECT_EQ(DS().NumExper, experiments);
+        EXPECT_EQ(IntensitiesOf(QStringLiteral("Si")), si);
+    }
 }
 
 // A line inserted in the Elements window takes, in every layer, what the Model table stores for a line the layer

@@ -91,7 +91,7 @@ TEST_F(RangeFixture, TheLargestSingleIsTakenAndStaysWhenItsCellIsStoredAgain)
             Enter(w, how, 1, 5, QString::fromLatin1(text));
             EXPECT_EQ(RangeMessages(), 0);
             const float expected = text[0] == '-' ? -largest : largest;
-            EXPECT_FLOAT_EQ(DS().CrossSec(1), expected); // the cell editor keeps 7 digits
+            EXPECT_EQ(DS().CrossSec(1), expected);
             const float taken = DS().CrossSec(1);
             CommitGrid(w); // every cell stored as it is shown
             EXPECT_EQ(RangeMessages(), 0);
@@ -101,9 +101,10 @@ TEST_F(RangeFixture, TheLargestSingleIsTakenAndStaysWhenItsCellIsStoredAgain)
 }
 
 // A number beyond what its stored value holds (single precision, or a 16-bit whole number; beyond even a double
-// too) is never shown as typed while the data set computes with another value: typed or pasted it is refused
-// with a message and the cell left empty; in the floating editor it is refused with a message and the editor
-// stays open. A text typed that is no number ("1e") is refused the same way, with its own message.
+// too) is never shown as typed while the data set computes with another value: typed it is refused with a message
+// and the cell left as it was before the keys (emptied here first), pasted the cell is left empty; in the floating
+// editor it is refused with a message and the editor stays open. A text that is no number ("1e", a lone sign) is
+// refused the same way by every route, with its own message.
 TEST_F(RangeFixture, NumbersBeyondTheStoredRangeAreRefusedInEveryTable)
 {
     DataSet &d = DS();
@@ -129,18 +130,17 @@ TEST_F(RangeFixture, NumbersBeyondTheStoredRangeAreRefusedInEveryTable)
                            {QStringLiteral("40000"), false, true},
                            {QStringLiteral("1e400"), true, true}, // beyond a double
                            {QStringLiteral("1e-400"), true, false},
+                           {QStringLiteral("1e-200*1e-200"), true, true}, // 0 only by underflow
                            {QStringLiteral("1e"), true, true, QStringLiteral("Not a number:  1e    ")},
-                           {QStringLiteral("3/0"), true, true, QStringLiteral("Not a number:  3/0    ")}};
+                           {QStringLiteral("3/0"), true, true, QStringLiteral("Not a number:  3/0    ")},
+                           {QStringLiteral("-"), true, true, QStringLiteral("Not a number:  -    ")},
+                           {QStringLiteral("-."), true, true, QStringLiteral("Not a number:  -.    ")}};
     const bool wholeCell[] = {false, true, false, false, false, false, true};
     for (Entry how : {Entry::Typed, Entry::Editor, Entry::PasteCells}) {
         for (size_t i = 0; i < std::size(cells); ++i) {
             const Cell &c = cells[i];
             for (const Typed &t : texts) {
                 if (!(wholeCell[i] ? t.whole : t.single)) continue;
-                // A paste is no typing: a text that is no number is the read-back's.
-                const bool typedOnly = t.text.contains(QLatin1Char('*')) || t.text.contains(QLatin1Char('/')) ||
-                                       !t.message.startsWith(QStringLiteral("Number"));
-                if (how != Entry::Typed && how != Entry::Editor && typedOnly) continue;
                 SCOPED_TRACE(testing::Message()
                              << c.what << " " << static_cast<int>(how) << " " << t.text.left(12).toStdString());
                 GridForm *w = Show(c.window);
@@ -165,10 +165,11 @@ TEST_F(RangeFixture, NumbersBeyondTheStoredRangeAreRefusedInEveryTable)
                 EXPECT_NE(shownRefused, t.text);
                 // The message says what the cell keeps.
                 const QString kept = shownRefused.trimmed();
-                EXPECT_TRUE(svc.lastText().endsWith(kept.isEmpty() ? QStringLiteral("\r\nThe cell is left empty.    ")
-                                                                   : QStringLiteral("\r\nThe cell is set to ") + kept +
-                                                                         QStringLiteral(".    ")))
-                    << svc.lastText().toStdString();
+                const QString end = how == Entry::Typed ? QStringLiteral("\r\nThe cell is left as it was.    ")
+                                    : kept.isEmpty()
+                                        ? QStringLiteral("\r\nThe cell is left empty.    ")
+                                        : QStringLiteral("\r\nThe cell is set to ") + kept + QStringLiteral(".    ");
+                EXPECT_TRUE(svc.lastText().endsWith(end)) << svc.lastText().toStdString();
                 const double refused = c.stored();
                 g->setTextMatrix(c.row, c.col, QString());
                 GridEdited(w);
@@ -192,5 +193,81 @@ TEST_F(RangeFixture, NumbersBeyondTheStoredRangeAreRefusedInEveryTable)
     EXPECT_TRUE(in->grdEntry->TextMatrix(1, 1).trimmed().isEmpty());
     EXPECT_EQ(d.Intensity(1, 1), -1.0f);
     EXPECT_EQ(d.Intensity(1, 2), 5.0f);
+}
+// Keys typed onto a cell's value that make a refused text are taken back: the cell keeps the value it held, with
+// the digits it does not show, and the message says so. Enter and Tab leave the cell alike.
+TEST_F(RangeFixture, ARefusedTextTypedOntoAValueLeavesTheValue)
+{
+    DataSet &d = DS();
+    d.BE(1) = 99.62f; // shown 99.6
+    d.Valence(1) = 3;
+    d.Intensity(1, 1) = 2500;
+    const struct {
+        Cell cell;
+        const char *typed, *message;
+        int leaveKey;
+    } cases[] = {
+        {{IdElements, 1, 4, [] { return DS().BE(1); }, "B.E."},
+         "1e400",
+         "Number out of range:  99.61e400    ",
+         Grid::KeyReturn},
+        {{IdElements, 1, 8, [] { return DS().Valence(1); }, "valence"},
+         "00000",
+         "Number out of range:  300000    ",
+         Grid::KeyTab},
+        {{IdIntensity, 1, 1, [] { return DS().Intensity(1, 1); }, "intensity"},
+         "e",
+         "Not a number:  2500e    ",
+         Grid::KeyReturn},
+        {{IdElements, 1, 4, [] { return DS().BE(1); }, "B.E., a sign"}, "-", "Not a number:  99.6-    ", Grid::KeyTab},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell.what);
+        GridForm *w = Show(c.cell.window);
+        ASSERT_NE(w, nullptr);
+        Grid *g = w->grdEntry;
+        const QString shown = g->TextMatrix(c.cell.row, c.cell.col);
+        const double stored = c.cell.stored();
+        svc.messages.clear();
+        g->setFocus();
+        g->setCurrentCell(c.cell.row, c.cell.col);
+        for (const char *k = c.typed; *k; ++k)
+            g->keyPressInput(*k);
+        g->keyDownInput(c.leaveKey, 0);
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_TRUE(svc.lastText().startsWith(QString::fromLatin1(c.message))) << svc.lastText().toStdString();
+        EXPECT_TRUE(svc.lastText().endsWith(QStringLiteral("\r\nThe cell is left as it was.    ")));
+        EXPECT_EQ(g->TextMatrix(c.cell.row, c.cell.col), shown);
+        EXPECT_EQ(c.cell.stored(), stored);
+        CommitGrid(w); // stored once more as it shows
+        EXPECT_EQ(c.cell.stored(), stored);
+    }
+}
+
+// A value is stored as typed whichever way it is entered: typed, in the floating editor or pasted, the data set
+// holds the single the text reads as, also where seven digits would name another (16777216, 123456.78).
+TEST_F(RangeFixture, AValueIsStoredAsTypedByEveryRoute)
+{
+    const struct {
+        const char *text;
+        float value;
+    } texts[] = {{"16777216", 16777216.0f},
+                 {"123456.78", 123456.78f},
+                 {"3.4028235e38", std::numeric_limits<float>::max()},
+                 {"1.1754944e-38", std::numeric_limits<float>::min()},
+                 {"0.1", 0.1f},
+                 {"1/3", static_cast<float>(1.0 / 3.0)},
+                 {"2*0.35", 0.7f}};
+    for (Entry how : {Entry::Typed, Entry::Editor, Entry::PasteCells}) {
+        for (const auto &t : texts) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(how) << " " << t.text);
+            GridForm *w = Show(IdElements);
+            ASSERT_NE(w, nullptr);
+            svc.messages.clear();
+            Enter(w, how, 1, 5, QString::fromLatin1(t.text));
+            EXPECT_TRUE(svc.messages.empty());
+            EXPECT_EQ(DS().CrossSec(1), t.value);
+        }
+    }
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/KVLproc.h"
 #include "platform/core/Locale.h"
@@ -391,9 +392,11 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
         KeysHeld shift(main.get(), Qt::Key_Shift, Qt::ShiftModifier);
         main->mnuPopupItem_Click(PopupItem::PasteCells);
     }
-    EXPECT_EQ(d.Intensity(5, 1), 0.0f); // a text that is no number is taken as 0, and shown so
-    EXPECT_EQ(g->TextMatrix(5, 2), QStringLiteral("0"));
+    EXPECT_EQ(d.Intensity(5, 1), -1.0f); // a text that is no number is refused, its cell left empty
+    EXPECT_TRUE(g->TextMatrix(5, 2).trimmed().isEmpty());
     EXPECT_EQ(d.Intensity(5, 2), -1.0f);
+    EXPECT_TRUE(svc.lastText().startsWith(QStringLiteral("Not a number:  1,5 2,5    ")))
+        << svc.lastText().toStdString();
 
     // Without text on the clipboard nothing is pasted, and nothing counts as changed.
     QGuiApplication::clipboard()->clear();
@@ -402,7 +405,75 @@ TEST_F(EditFixture, CutCopyAndPasteCells)
     main->mnuPopupItem_Click(PopupItem::PasteCells);
     EXPECT_EQ(undo.size(), steps);
     EXPECT_FALSE(d.Modified);
-    EXPECT_EQ(g->TextMatrix(5, 2), QStringLiteral("0"));
+    EXPECT_TRUE(g->TextMatrix(5, 2).trimmed().isEmpty());
+}
+
+// A pasted text that is no number is refused as the same text typed is, never read as 0: one message names every
+// cell refused, and those cells are left empty; the other cells of the paste are taken, an operation worked out.
+TEST_F(EditFixture, PastedTextsThatAreNoNumbersAreRefusedInOneMessage)
+{
+    DataSet &d = DS();
+    const struct {
+        const char *name;
+        bool table; // Paste Table, else Paste Cells over the same block
+    } routes[] = {{"Paste Cells", false}, {"Paste Table", true}};
+    for (const auto &route : routes) {
+        SCOPED_TRACE(route.name);
+        GridForm *in = open(ViewItem::Intensity, IdIntensity);
+        ASSERT_NE(in, nullptr);
+        Grid *g = in->grdEntry;
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("first\tabc\t7\r\nsecond\tNaN\t2*3\r\nthird\t1e\t10/0\r\nfourth\t1,5\t1e20*1e20\r\n"));
+        svc.messages.clear();
+        if (route.table) {
+            main->mnuEditItem_Click(EditItem::PasteTable);
+        } else {
+            Select(g, 1, 1, 4, 3);
+            main->mnuPopupItem_Click(PopupItem::PasteCells);
+        }
+        ASSERT_EQ(svc.messages.size(), 1u);
+        EXPECT_EQ(svc.lastText(), QStringLiteral("Number out of range:  1e20*1e20    \r\n"
+                                                 "A value is 0 or lies between 1.2E-38 and 3.4E+38 in size.    \r\n"
+                                                 "Not numbers:  abc, NaN, 1e, 10/0    \r\n"
+                                                 "A cell takes a number or one operation on two numbers, such as "
+                                                 "2.5*4.    \r\n"
+                                                 "The cells are left empty.    "));
+        const float refused = -1;
+        const float expected[4][2] = {{refused, 7}, {refused, 6}, {refused, refused}, {1.5f, refused}};
+        for (int x = 1; x <= 4; ++x)
+            for (int e = 1; e <= 2; ++e) {
+                EXPECT_EQ(d.Intensity(x, e), expected[x - 1][e - 1]) << x << " " << e;
+                if (expected[x - 1][e - 1] == refused) {
+                    EXPECT_TRUE(g->TextMatrix(x, e + 1).trimmed().isEmpty());
+                }
+            }
+        EXPECT_EQ(d.ExpLabel(3, 2).str().trimmed(), QStringLiteral("third"));
+        main->mnuViewItem_Click(ViewItem::Intensity); // closed
+        QApplication::processEvents();
+    }
+}
+
+// Paste Table of the program's own Copy Table gives back the same table: the header row it starts with is no data
+// (it would become a line, every line moving down a row), and in the model tables neither are the row names.
+TEST_F(EditFixture, PasteTableOfItsOwnCopyTableChangesNothing)
+{
+    const struct {
+        int item, id;
+    } windows[] = {{ViewItem::Elements, IdElements}, {ViewItem::Intensity, IdIntensity}};
+    for (const auto &win : windows) {
+        SCOPED_TRACE(win.id);
+        GridForm *w = open(win.item, win.id);
+        ASSERT_NE(w, nullptr);
+        // The data alone pasted back first: the fixture's values stored as the table shows them.
+        QGuiApplication::clipboard()->setText(CopyTableText(win.id, false, true));
+        main->mnuEditItem_Click(EditItem::PasteTable);
+        const QString table = CopyTableText(win.id, false, false);
+        const QByteArray before = StoredImage();
+        QGuiApplication::clipboard()->setText(table);
+        main->mnuEditItem_Click(EditItem::PasteTable);
+        EXPECT_EQ(CopyTableText(win.id, false, false), table);
+        EXPECT_EQ(StoredImage(), before);
+    }
 }
 
 TEST_F(EditFixture, EnablingOfTheEditMenuAndThePopUp)

@@ -101,6 +101,15 @@ TEST(EvalCellText, NumbersAndOneOperation)
         {"1e-400", "1e-400", "1e-400", true, true},
         {"2*1e400", "2*1e400", "2*1e400", true, true},
         {"1e200*1e200", "1e200*1e200", "1e200*1e200", true, true},
+        {"1e-200*1e-200", "1e-200*1e-200", "1e-200*1e-200", true, true}, // 0 only by underflow
+        {"1e-200/1e200", "1e-200/1e200", "1e-200/1e200", true, true},
+        {"0*1e-200", "0", "0", false},
+        {"1e-300*1e-10", "9.99999999999997e-311", "9,99999999999997e-311", false}, // judged by the cell's range
+        {"-", "-", "-", true}, // a sign or a point alone is no number, not one beyond a double
+        {"+", "+", "+", true},
+        {".", ".", ".", true},
+        {"-.", "-.", "-.", true},
+        {"e5", "e5", "e5", true},
     };
     for (const char *sep : kDecSeps) {
         LocaleScope loc(QString::fromLatin1(sep));
@@ -112,6 +121,9 @@ TEST(EvalCellText, NumbersAndOneOperation)
             EXPECT_EQ(out, QString::fromLatin1(std::strcmp(sep, ".") == 0 ? c.dot : c.comma)) << c.in << " sep " << sep;
             EXPECT_EQ(err, c.err) << c.in;
             EXPECT_EQ(svc.beeps - beeps, c.err ? 1 : 0) << c.in;
+            EvalCellText(QString::fromLatin1(c.in), err, &beyond, false);
+            EXPECT_EQ(err, c.err) << c.in;
+            EXPECT_EQ(svc.beeps - beeps, c.err ? 1 : 0) << c.in << ": silent without beep";
         }
     }
 }

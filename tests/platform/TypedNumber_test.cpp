@@ -1,6 +1,7 @@
 #include "platform/core/TypedNumber.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 // The edges of the stored kinds: single precision holds 3.4028235E+38 at most (what rounds to it) and 1.1754944E-38 at
@@ -38,6 +39,38 @@ TEST(BeyondStoredRange, EdgesOfEachKind)
     };
     for (const Case &c : cases)
         EXPECT_EQ(BeyondStoredRange(QString::fromLatin1(c.text), c.kind), c.beyond) << c.text;
+}
+
+// A single is written with the fewest digits that read back as the same single: seven for most, up to nine.
+TEST(GeneralSingle, ReadsBackAsTheSameSingle)
+{
+    const struct {
+        float value;
+        const char *text;
+    } cases[] = {
+        {16777216.0f, "16777216"},
+        {123456.78f, "123456.78"},
+        {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {-std::numeric_limits<float>::min(), "-1.1754944e-38"},
+        {static_cast<float>(1.0 / 3.0), "0.33333334"},
+        {0.1f, "0.1"},
+        {99.3f, "99.3"},
+        {0.0f, "0"},
+    };
+    for (const auto &c : cases) {
+        const QString text = GeneralSingle(c.value);
+        EXPECT_EQ(text, QString::fromLatin1(c.text));
+        EXPECT_EQ(static_cast<float>(text.toDouble()), c.value) << c.text;
+    }
+}
+
+// The texts a table's read-back takes as a number; any other text in a number cell would be read as 0.
+TEST(ReadsAsNumber, PlainNumbersOnly)
+{
+    for (const char *t : {"7", " -1.5 ", "1,5", ".5", "5.", "2.5e-3", "1E40"})
+        EXPECT_TRUE(ReadsAsNumber(QString::fromLatin1(t))) << t;
+    for (const char *t : {"abc", "NaN", "inf", "1e", "10/0", "2*3", "-", ".", "1.5.2", ""})
+        EXPECT_FALSE(ReadsAsNumber(QString::fromLatin1(t))) << t;
 }
 
 // One message for every entry refused at once: what each is, the ranges among them, and what the cells now hold.
