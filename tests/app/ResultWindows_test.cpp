@@ -319,7 +319,7 @@ TEST_F(ResultWindows, CompositionWithoutAResultNamesTheLinesOfItsDataSet)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(text);
     out.close();
-    svc.answers.push_back(MsgAnswer::No); // the glass is not saved
+    if (DS().Modified) svc.answers.push_back(MsgAnswer::No); // the glass is not saved
     OpenFile(exchange);
     ASSERT_EQ(DS().NumElem, 4);
     ASSERT_EQ(DS().ElemSym(1).trimmed(), QStringLiteral("Fe"));
