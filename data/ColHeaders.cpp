@@ -1,5 +1,6 @@
 #include "data/ColHeaders.h"
 #include "data/DataSet.h"
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -51,11 +52,20 @@ QString ResultLabel(int i, int16_t style)
     }
     return t;
 }
+
+// The header of element line i in the tables of lines.
+QString LineLabel(int i, int16_t style)
+{
+    const DataSet &d = DS();
+    QString t = d.ElemSym(i).trimmed();
+    if (style == SymbolLineState) t += d.LineName(i).trimmed();
+    return (t + QLatin1Char(' ') + d.ChemState(i).trimmed()).trimmed();
+}
 } // namespace
 
 void SetColLabels(int16_t kind)
 {
-    const DataSet &d = DS();
+    DataSet &d = DS();
     if (kind < 1 || kind > 3) return;
     // Lines are named with their line where one element has several lines: found from the element table itself,
     // so that a table shows the same headers whichever calculation ran last.
@@ -66,6 +76,11 @@ void SetColLabels(int16_t kind)
                 d.ElemSym(a).trimmed() == d.ElemSym(b).trimmed() && d.LineName(a).trimmed() != d.LineName(b).trimmed();
     const int16_t plain = multi ? SymbolLineState : SymbolState;
     MakeColLabels(kind, kind == 3 ? ResultStyle() : plain);
+    // Lines without a result column (no calculation formed one for this data set) are named as the lines of the
+    // data set, never as the results of a data set before.
+    if (kind == 3)
+        for (int i = std::max<int>(d.NumElemCalc, 0) + 1; i <= d.NumElem; ++i)
+            d.ElemHeader(i) = LineLabel(i, plain);
 }
 
 QString ResultColLabel(int k)
@@ -77,11 +92,8 @@ void MakeColLabels(int16_t kind, int16_t style)
 {
     DataSet &d = DS();
     if (kind == 1 || kind == 2) {
-        for (int i = 1; i <= d.NumElem; ++i) {
-            QString t = d.ElemSym(i).trimmed();
-            if (style == SymbolLineState) t += d.LineName(i).trimmed();
-            d.ElemHeader(i) = (t + QLatin1Char(' ') + d.ChemState(i).trimmed()).trimmed();
-        }
+        for (int i = 1; i <= d.NumElem; ++i)
+            d.ElemHeader(i) = LineLabel(i, style);
     } else if (kind == 3) {
         for (int i = 1; i <= d.NumElemCalc; ++i)
             d.ElemHeader(i) = ResultLabel(i, style);

@@ -257,10 +257,13 @@ void mdiMain::ApplyExampleLayout(const QString &path)
         return;
     }
     d.ExLayout = code;
-    // The layout word comes from the file: a result type or chart axis beyond its list opens as none.
+    // The layout word comes from the file: a result type beyond its list opens as none, a chart axis beyond its
+    // list or 0 opens no chart window. The data set then keeps the first label set as its axis, as every other
+    // way into a data set gives it: a chart opened later has nothing to raise.
     const int16_t resType = static_cast<int16_t>(code & 15), axis = static_cast<int16_t>((code & 240) / 16);
+    const bool chart = axis >= 1 && axis <= MaxLabels;
     d.ResType = resType <= 7 ? resType : int16_t(0);
-    d.ChartAxis = axis <= MaxLabels ? axis : int16_t(0);
+    d.ChartAxis = chart ? axis : int16_t(1);
     const int w = (code & 32512) / 256;
     d.LibOpt(LibOption::ExampleLayout) = 0;
     if (mnuToolsItem[ToolsItem::DataWizard]->isChecked()) {
@@ -286,7 +289,7 @@ void mdiMain::ApplyExampleLayout(const QString &path)
         mnuViewItem_Click(ViewItem::Notes);
     }
     if (w & 16) mnuViewItem[ViewItem::Intensity]->setChecked(Windows::Open(IdIntensity));
-    if (d.ChartAxis != 0) mnuViewItem[ViewItem::Chart]->setChecked(Windows::Open(IdChart));
+    if (chart) mnuViewItem[ViewItem::Chart]->setChecked(Windows::Open(IdChart));
     if (w & 2) {
         mnuViewItem[ViewItem::ModelLayout]->setChecked(Windows::Open(IdModelDraw));
         // The legend bit switches the legend, as the drawing pop-up's Legend command does.

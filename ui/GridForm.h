@@ -41,8 +41,8 @@ class GridForm : public QWidget {
     std::array<int, 9> BuiltLabelSet{};
     int BuiltLabelCols = 0;
     int BuiltElemCols = 0;
-    // RefreshWindows passed this window over (minimized) after the data set changed: its grid no longer shows
-    // the data set and is not read back until it has been reloaded.
+    // RefreshWindows reloaded this window while it was minimized: its grid follows the data set, but its layout
+    // was fitted to no window. It is reloaded when restored and, until then, never read back.
     bool Stale = false;
     // The grid holds typing that the data set has not taken yet (a cell typed, emptied, pasted or cycled). Only
     // then does storing the window write anything: a grid with no typing shows what the data set holds.

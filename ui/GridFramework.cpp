@@ -368,12 +368,12 @@ void RefreshWindows(bool rebuild, bool keepFocus, Changes what, int from)
             if (!Loaded(sw)) continue;
             const int id = IdOf(w);
             if (!(ShownKinds(id) & what) || (!rebuild && id == from)) continue;
-            if (sw->isMinimized()) {
-                // Reloaded by its own Activate when restored; until then its grid is neither shown nor read back.
-                if (auto *f = qobject_cast<GridForm *>(w)) f->Stale = true;
-                continue;
-            }
+            // A minimized window follows too: what its reload works out (the results of Composition and Layer
+            // Thickness, a density completed from the library) is what the other windows show. It reloads once
+            // more when restored, to fit its layout to the window it then has.
             ReloadWindow(w, id, rebuild, w != active);
+            if (sw->isMinimized())
+                if (auto *f = qobject_cast<GridForm *>(w)) f->Stale = true;
         }
     if (keepFocus && active && theArea)
         if (auto *sw = qobject_cast<QMdiSubWindow *>(active->parentWidget())) {

@@ -3,6 +3,7 @@
 #include "ui/WindowRegistry.h"
 #include <algorithm>
 
+#include "data/Changes.h"
 #include "data/DataSet.h"
 #include "data/Library.h"
 #include "data/Lists.h"
@@ -89,7 +90,12 @@ void frmModIMFPs::Form_Load()
     g->setTextMatrix(0, 6, QStringLiteral("Bulk"));
     FitFormToGrid(this, 0, 0, 0);
     WinState().framework.SkipResize = true;
-    ShowNotices(LibRefreshElements());
+    // What the library gives the lines (atomic number, density, valence electrons) is a change of the lines
+    // where it differs from what the data set held.
+    Notices notices;
+    AnnounceIfStoredChanged(
+        ChElements, [&notices] { notices = LibRefreshElements(); }, Reload::Now, IdModIMFPs);
+    ShowNotices(notices);
     EntryRange = {0, 1, 6, RowMolW, RowValElec};
 }
 
@@ -213,16 +219,28 @@ void LoadModIMFPTable()
     DataSet &d = DS();
     Grid *g = w->grdEntry;
     const QString classes = ResStr(ResMaterialClasses);
+    bool completed = false;
     for (int j = 0; j <= MaxLayers; ++j) {
         const int c = ModIMFPCol(j);
         g->setTextMatrix(RowName, c, d.LayerName(j).trimmed());
         g->setTextMatrix(RowClass, c, d.LayerClass(j) >= 1 ? ListItem(d.LayerClass(j), classes) : QString());
         PutNumber(g, RowMolW, c, d.LayerMolW(j), PatMolW);
-        if (d.LayerClass(j) == 1 && d.LayerDens(j) <= 0) d.LayerDens(j) = SingleElemDensity(LayerComposition(j));
+        if (d.LayerClass(j) == 1 && d.LayerDens(j) <= 0) {
+            // Only a density the library knows completes the data set: an unknown one (-1) over none (0) would
+            // change nothing the user sees, yet leave the data unsaved after a mere look.
+            const float dens = SingleElemDensity(LayerComposition(j));
+            if (dens > 0) {
+                d.LayerDens(j) = dens;
+                completed = true;
+            }
+        }
         PutNumber(g, RowDens, c, d.LayerDens(j), PatDens);
         PutNumber(g, RowGap, c, d.LayerBandgap(j), PatGap);
         PutNumber(g, RowValElec, c, d.LayerValElec(j), PatValElec);
     }
+    // A density completed from the library is a change of the model as a typed one is: the results, the
+    // drawing and the Model window follow it.
+    if (completed) DataChanged(ChModel, Reload::Now, IdModIMFPs);
 }
 
 static void CopyModIMFPTable()

@@ -19,6 +19,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -1423,6 +1424,54 @@ TEST_F(DataFollows, LineInsertedUnderANanotubeModelIsStoredAsTheModelShowsIt)
         const QByteArray image = StoredImage();
         CommitGrid(Win(IdModel)); // as if every cell had been typed
         EXPECT_TRUE(StoredImage() == image) << "storing the Model table changed the data set";
+    }
+}
+
+// Opening or activating a window stores nothing behind the change path's back: whatever a window's load writes
+// into the data set (line data and a layer density from the library, the chart's axis) is announced, so that the
+// other windows and the unsaved mark follow it. Tried on every example, and on a model whose lines hold other
+// densities than the library's and whose element bulk has none.
+TEST_F(DataFollows, WhatAWindowsLoadStoresIsAnnounced)
+{
+    QStringList files = QDir(ProgramFolder() + QStringLiteral("/Samples")).entryList(QDir::Files);
+    OpenExample(QStringLiteral("Oxide on aluminium, Oxide-Layer.kvd"));
+    DataSet &d = DS();
+    ASSERT_EQ(d.LayerClass(0), 1);
+    for (int e = 1; e <= d.NumElem; ++e)
+        d.ElemDens(e) = 1.5f; // as an older library gave them
+    d.LayerDens(0) = 0;
+    const QString unlike = Path(QStringLiteral("unlike the library.kvd"));
+    Save(unlike);
+    files << unlike;
+    for (const QString &file : files) {
+        SCOPED_TRACE(file.toStdString());
+        ForgetPending();
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        // An example opens with its own layout of windows; an exchange file opens as read, not as saved.
+        if (file == unlike)
+            OpenFile(file);
+        else
+            OpenExample(file);
+        const bool unsaved = DS().Modified;
+        for (int item : {ViewItem::Elements, ViewItem::Intensity, ViewItem::IMFPs, ViewItem::Model, ViewItem::Results,
+                         ViewItem::Chart, ViewItem::ModelLayout, ViewItem::IMFPs, ViewItem::Results}) {
+            const StoredParts before = StoredImageParts();
+            const uint64_t serial = LastChange(ChAll);
+            View(item);
+            const Changes changed = ChangedParts(before, StoredImageParts());
+            for (size_t b = 0; b < before.size(); ++b)
+                if (changed & (1u << b)) {
+                    EXPECT_GT(LastChange(1u << b), serial) << "View item " << item << ", kind " << b;
+                }
+        }
+        if (file == unlike) {
+            EXPECT_TRUE(DS().Modified);
+            EXPECT_NEAR(DS().LayerDens(0), 2.699f, 1e-4) << "aluminium's density from the library";
+            for (int e = 1; e <= DS().NumElem; ++e)
+                EXPECT_NE(DS().ElemDens(e), 1.5f) << "line " << e;
+        } else {
+            EXPECT_EQ(DS().Modified, unsaved) << "nothing but a look";
+        }
     }
 }
 

@@ -48,6 +48,14 @@ struct ResultWindows : UserSession {
         t << QString::number(w->State.BandFrac);
         return t;
     }
+    // What a window shows once closed and opened afresh: a table's cells or the chart.
+    QStringList Reopened(int item)
+    {
+        Reopen(item);
+        if (item == ViewItem::Chart) return ChartShown();
+        auto *w = qobject_cast<GridForm *>(ViewWindow(item));
+        return w ? Cells(w) : QStringList();
+    }
     QStringList ReopenedDrawing()
     {
         Reopen(ViewItem::ModelLayout);
@@ -198,6 +206,136 @@ TEST_F(ResultWindows, DrawingFollowsTheOxideThicknessFoundWhenLayerThicknessOpen
     const QStringList drawn = Drawn();
     EXPECT_NE(drawn, drawnBefore) << "a thicker oxide";
     EXPECT_EQ(drawn, ReopenedDrawing());
+}
+
+// A minimized window holds no other window back: with the window of results minimized, a typed intensity moves
+// the chart and the drawing at once, to what they show once that window is restored.
+TEST_F(ResultWindows, ChartAndDrawingFollowAChangeWhileTheResultWindowIsMinimized)
+{
+    struct Route {
+        const char *example;
+        const char *line; // the Intensity column typed into, in the first experiment
+        const char *typed;
+    };
+    const Route routes[] = {{"Leached glass depth profile.kvd", "Si", "50000"},
+                            {"Oxide on aluminium, Oxide-Layer.kvd", "Al oxide", "90000"}};
+    for (const Route &route : routes) {
+        SCOPED_TRACE(route.example);
+        OpenCopyOf(QString::fromLatin1(route.example));
+        ViewEveryWindow();
+        GridForm *in = Win(IdIntensity), *res = Win(IdResults) ? Win(IdResults) : Win(IdModelRes);
+        ASSERT_TRUE(in && res && ChartWindow() && ModelDrawWindow());
+        const int col = ColumnOf(in, 0, QString::fromLatin1(route.line));
+        ASSERT_GE(col, 1) << Cells(in).first().toStdString();
+        const QStringList chartBefore = ChartShown();
+        res->subWindow()->showMinimized();
+        Settle();
+        TypeInto(in, 1, col, QStringLiteral("\x7f") + QString::fromLatin1(route.typed) + QStringLiteral("\n"));
+        const QStringList chart = ChartShown(), drawn = Drawn();
+        EXPECT_NE(chart, chartBefore);
+        res->subWindow()->showNormal();
+        Activate(res);
+        EXPECT_EQ(ChartShown(), chart) << "the chart once the window of results is restored";
+        EXPECT_EQ(Drawn(), drawn) << "the drawing once the window of results is restored";
+        EXPECT_EQ(ChartShown(), Reopened(ViewItem::Chart));
+    }
+}
+
+// A density that the IMFP & Contamination window fills in from the library is a change like a typed one: the
+// layer thicknesses, the chart, the drawing and the Model window show it at once, as when they are opened afresh,
+// whether the density was emptied in the Model window or cut in the IMFP window, and with the IMFP window
+// minimized too.
+TEST_F(ResultWindows, DensityFilledInFromTheLibraryReachesEveryWindow)
+{
+    struct Route {
+        const char *name;
+        bool cut; // Cut Cells in the IMFP window, else Delete and Enter in the Model window
+        bool imfpMinimized;
+    };
+    const Route routes[] = {{"emptied in Model", false, false},
+                            {"cut in IMFP & Contamination", true, false},
+                            {"emptied in Model, IMFP & Contamination minimized", false, true}};
+    for (const Route &route : routes) {
+        SCOPED_TRACE(route.name);
+        OpenCopyOf(QStringLiteral("Oxide on aluminium, Oxide-Layer.kvd"));
+        ViewEveryWindow();
+        GridForm *thick = Win(IdModelRes), *model = Win(IdModel), *imfp = Win(IdModIMFPs);
+        ASSERT_TRUE(thick && model && imfp && ChartWindow() && ModelDrawWindow());
+        ASSERT_EQ(DS().LayerClass(0), 1) << "an element bulk";
+        const int densRow = RowOf(model, QStringLiteral("Density")), bulk = ColumnOf(model, 1, QStringLiteral("Al"));
+        const int imfpBulk = ColumnOf(imfp, 1, QStringLiteral("Al"));
+        ASSERT_GE(densRow, 1);
+        ASSERT_GE(bulk, 1);
+        ASSERT_GE(imfpBulk, 1);
+
+        if (route.imfpMinimized) {
+            imfp->subWindow()->showMinimized();
+            Settle();
+        }
+        if (route.cut) {
+            Click(imfp, 4, imfpBulk); // the Density row
+            main->mnuPopUp_Click();
+            ASSERT_TRUE(main->popupItem(PopupItem::CutCells)->isEnabled());
+            ChooseInPopup(main->popupItem(PopupItem::CutCells));
+            Grid *g = imfp->grdEntry;
+            QTest::mouseClick(g->viewport(), Qt::RightButton, {},
+                              g->cellRect(4, imfpBulk).center() - g->viewport()->pos());
+            Settle();
+        } else {
+            TypeInto(model, densRow, bulk, QStringLiteral("\x7f\n"));
+        }
+        const float density = DS().LayerDens(0);
+        EXPECT_NEAR(density, 2.699f, 1e-4) << "aluminium's density from the library";
+        EXPECT_EQ(model->grdEntry->TextMatrix(densRow, bulk).trimmed(), QStringLiteral("2.699")) << "Model";
+        EXPECT_TRUE(DS().Modified);
+        const QStringList thickShown = Cells(thick), chart = ChartShown(), drawn = Drawn();
+        EXPECT_EQ(ChartTypeShown(), int(ChartType::XY));
+        EXPECT_GT(ModelDrawWindow()->State.BandFrac, 0.0f) << "the oxide drawn";
+        if (route.imfpMinimized) {
+            imfp->subWindow()->showNormal();
+            Settle();
+        }
+        EXPECT_EQ(thickShown, Reopened(ViewItem::Results)) << "Layer Thickness";
+        EXPECT_EQ(chart, Reopened(ViewItem::Chart));
+        EXPECT_EQ(drawn, ReopenedDrawing());
+        EXPECT_FLOAT_EQ(DS().LayerDens(0), density);
+    }
+}
+
+// A calculation that stops at the excitation check leaves no result: the Composition window names the lines of
+// the data set it shows, never the result columns of the data set before, also when opened afresh.
+TEST_F(ResultWindows, CompositionWithoutAResultNamesTheLinesOfItsDataSet)
+{
+    OpenCopyOf(QStringLiteral("Leached glass depth profile.kvd"));
+    View(ViewItem::Results);
+    ASSERT_NE(Win(IdResults), nullptr);
+    QFile example(ProgramFolder() + QStringLiteral("/Samples/Stainless steel sputter series.kvx"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    QByteArray text = example.readAll();
+    ASSERT_TRUE(text.contains("EXCI;AL"));
+    text.replace("EXCI;AL", "EXCI;OTHER;0");
+    const QString exchange = Path(QStringLiteral("steel.kvx"));
+    QFile out(exchange);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+    if (DS().Modified) svc.answers.push_back(MsgAnswer::No); // the glass is not saved
+    OpenFile(exchange);
+    ASSERT_EQ(DS().NumElem, 4);
+    ASSERT_EQ(DS().ElemSym(1).trimmed(), QStringLiteral("Fe"));
+    View(ViewItem::Results);
+    auto headers = [] {
+        const GridForm *res = Win(IdResults);
+        QStringList h;
+        if (!res) return h;
+        for (int c = DS().NumLabelCols + 1; c < res->grdEntry->Cols(); ++c)
+            h << res->grdEntry->TextMatrix(0, c).trimmed();
+        return h;
+    };
+    const QStringList lines{QStringLiteral("Fe"), QStringLiteral("Cr"), QStringLiteral("Ni"), QStringLiteral("O")};
+    EXPECT_EQ(headers(), lines);
+    Reopen(ViewItem::Results);
+    EXPECT_EQ(headers(), lines) << "opened afresh";
 }
 
 } // namespace

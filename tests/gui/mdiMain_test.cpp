@@ -429,7 +429,8 @@ TEST_F(MainWindowTest, CommandsStoreTheOpenCellEditFirst)
     DS().NoValidate = true;
 }
 
-// The example layout word comes from the file: a result type or chart axis beyond its list opens as none.
+// The example layout word comes from the file: a result type beyond its list opens as none, a chart axis beyond
+// its list opens no chart, and the data set keeps the first label set as its axis.
 TEST_F(MainWindowTest, ExampleLayoutBeyondItsListsOpensAsNone)
 {
     auto m = MakeMain();
@@ -445,7 +446,8 @@ TEST_F(MainWindowTest, ExampleLayoutBeyondItsListsOpensAsNone)
     EXPECT_TRUE(DS().ExampleOpen);
     EXPECT_EQ(DS().NumElem, 2);
     EXPECT_EQ(DS().ResType, 0);
-    EXPECT_EQ(DS().ChartAxis, 0);
+    EXPECT_EQ(DS().ChartAxis, 1);
+    EXPECT_EQ(Windows::Find(IdChart), nullptr);
 }
 
 TEST_F(MainWindowTest, NewOpenSaveAndSaveAsRoundTrip)
