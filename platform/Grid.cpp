@@ -471,7 +471,8 @@ QString Grid::fittedText(const Cell &x, int widthPx) const
 
 const QStaticText &Grid::preparedText(const Cell &x, int widthPx) const
 {
-    const int cutFor = x.widthPx <= widthPx ? -1 : widthPx;
+    // A sliver narrower than the margins shows nothing of the text; its width must not read as a marker.
+    const int cutFor = x.widthPx <= widthPx ? -1 : std::max(widthPx, 0);
     if (x.shownFor == cutFor) return x.shown;
     auto prepare = [this, &x](QStaticText &out, const QString &text) {
         out = QStaticText(text);
