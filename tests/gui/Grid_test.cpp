@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
@@ -502,5 +503,41 @@ TEST_F(GridFixture, SelectedCellsWithTheirOwnBackgroundShowLit)
     QApplication::processEvents();
     EXPECT_EQ(g.grab().toImage().pixelColor(g.cellRect(2, 1).topLeft() + QPoint(2, 2)), own[0])
         << "out of the selection the cell has its own colour again";
+}
+} // namespace
+
+namespace {
+// The pixels a grid's repaints left on the screen (its backing store) equal the grid painted afresh: a selection
+// that goes out while the cells beside it change leaves no stray pixel of a grid line.
+TEST_F(GridFixture, RepaintsLeaveThePixelsOfAFreshPaint)
+{
+    auto fill = [&](const QString &tag) {
+        for (int r = 1; r < g.Rows(); ++r)
+            for (int c = 1; c < g.Cols(); ++c)
+                g.setTextMatrix(r, c, c == 3 ? tag + QString::number(r) : QStringLiteral("%1.%2").arg(r).arg(c));
+    };
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    };
+    auto shown = [&] {
+        return g.screen()
+            ->grabWindow(g.winId(), 0, 0, g.width(), g.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    fill(QStringLiteral("a"));
+    g.setHighLight(Grid::HighlightAlways);
+    g.resize(500, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    settle();
+    g.mouseDownInput(Grid::LeftButton, 0, 0, 2); // a column header: the column is selected and lit
+    settle();
+    ASSERT_EQ(shown(), g.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    g.setHighLight(Grid::HighlightNever);
+    fill(QStringLiteral("b"));
+    settle();
+    EXPECT_EQ(shown(), g.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 } // namespace
