@@ -206,6 +206,7 @@ bool ShowChartWindow(bool open)
     NextWindowPos(x, y);
     w->Form_Load();
     if (x >= 0 && y >= 0) sw->move(TwipsToPixelsX(x), TwipsToPixelsY(y));
+    KeepInClientArea(sw);
     KeepClearOfWizard(sw);
     QObject::connect(area, &QMdiArea::subWindowActivated, w, [w](QMdiSubWindow *active) {
         if (active && active == w->subWindow()) w->Form_Activate();

@@ -203,6 +203,7 @@ bool OpenModelDraw()
         int l = 0, t = 0, width = 0, height = 0;
         ChildGeometry(w, l, t, width, height);
         SetChildGeometry(w, x, y, width, height);
+        KeepInClientArea(sw);
         KeepClearOfWizard(sw);
         sw->show();
         area->setActiveSubWindow(sw);

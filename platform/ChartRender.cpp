@@ -435,7 +435,8 @@ void Painter::DrawSeries() const
 void Painter::DrawRun(const std::vector<QPointF> &run) const
 {
     if (run.size() < 2) return;
-    if (visible.isEmpty()) {
+    // A dashed line starts its pattern where its polyline starts: a stretch of it would lay the dashes elsewhere.
+    if (visible.isEmpty() || p.pen().style() != Qt::SolidLine) {
         p.drawPolyline(run.data(), static_cast<int>(run.size()));
         return;
     }

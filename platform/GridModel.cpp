@@ -39,9 +39,9 @@ QVariant GridModel::data(const QModelIndex &ix, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignment(r, c));
     case Qt::BackgroundRole:
+        if (!fixed && g_->highlighted(r, c)) return g_->palette().color(QPalette::Highlight);
         if (cell.back.isValid()) return cell.back;
         if (fixed) return g_->palette().color(QPalette::Button);
-        if (g_->highlighted(r, c)) return g_->palette().color(QPalette::Highlight);
         return {};
     case Qt::FontRole:
         if (cell.bold) {
@@ -128,15 +128,17 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QMo
     if (!g_->valid(r, c)) return;
     const auto &cell = g_->cell(r, c);
     const bool fixed = r < g_->fixedRows_ || c < g_->fixedCols_;
-    const bool lit = g_->highlighted(r, c);
+    // A selection shows over a cell's own colour as over any other: its lit text on the cell's own colour could
+    // be white on white.
+    const bool lit = !fixed && g_->highlighted(r, c);
     const QRect rect = visiblePart(ix, opt.rect, opt.widget);
     const QPalette &pal = g_->palette();
-    if (cell.back.isValid())
+    if (lit)
+        p->fillRect(rect, pal.color(QPalette::Highlight));
+    else if (cell.back.isValid())
         p->fillRect(rect, cell.back);
     else if (fixed)
         p->fillRect(rect, pal.color(QPalette::Button));
-    else if (lit)
-        p->fillRect(rect, pal.color(QPalette::Highlight));
 
     if (!cell.text.isEmpty()) {
         const int overhead = g_->overheadPx();
@@ -160,7 +162,7 @@ void GridDelegate::paint(QPainter *p, const QStyleOptionViewItem &opt, const QMo
         QColor ink = opt.palette.color(group, QPalette::Text);
         if (cell.fore.isValid())
             ink = cell.fore;
-        else if (!fixed && lit)
+        else if (lit)
             ink = pal.color(QPalette::HighlightedText);
         p->save();
         if (size.width() > area.width() || size.height() > area.height()) p->setClipRect(rect, Qt::IntersectClip);

@@ -52,6 +52,14 @@ QRect OnScreen(const QRect &frame)
     return r;
 }
 
+QRect Within(const QRect &frame, const QRect &area)
+{
+    QRect r = frame;
+    r.moveLeft(std::max(std::min(r.left(), area.right() + 1 - r.width()), area.left()));
+    r.moveTop(std::max(std::min(r.top(), area.bottom() + 1 - r.height()), area.top()));
+    return r;
+}
+
 void PlaceFrame(QWidget *w, QPoint frameTopLeft)
 {
     const QMargins m = FrameMargins(w);

@@ -15,6 +15,8 @@ QMargins FrameMargins(const QWidget *w);
 // The frame rectangle moved, and cut where it is larger, to lie within the available area of the screen that
 // holds its centre (the primary screen when none does).
 QRect OnScreen(const QRect &frame);
+// The frame moved to lie within `area`, its size kept; one larger than the area keeps its top left corner in it.
+QRect Within(const QRect &frame, const QRect &area);
 // Puts the window's outer frame at frameTopLeft, or as near as the screen allows; before or after the window
 // is shown.
 void PlaceFrame(QWidget *w, QPoint frameTopLeft);

@@ -1,5 +1,6 @@
 #include "ui/GridFramework.h"
 #include "platform/Twips.h"
+#include "platform/WindowPlace.h"
 
 #include "data/Changes.h"
 #include "ui/CellEdit.h"
@@ -342,6 +343,7 @@ bool ShowGridWindow(int id, bool open)
     f->Form_Load();
     SetUsableMinimum(f);
     if (x >= 0 && y >= 0) sw->move(TwipsToPixelsX(x), TwipsToPixelsY(y));
+    KeepInClientArea(sw);
     KeepClearOfWizard(sw);
     sw->show();
     theArea->setActiveSubWindow(sw);
@@ -652,6 +654,13 @@ void NextWindowPos(int &x, int &y)
         x = lastW;
         y = lastTop;
     }
+}
+
+void KeepInClientArea(QMdiSubWindow *sw)
+{
+    if (!theArea || !sw || sw->isMaximized() || sw->isMinimized()) return;
+    const QRect at = WindowPlace::Within(sw->geometry(), QRect(QPoint(0, 0), ClientAreaSize()));
+    if (at != sw->geometry()) sw->move(at.topLeft());
 }
 
 void KeepClearOfWizard(QMdiSubWindow *sw)

@@ -85,6 +85,9 @@ void FitFormToGrid(GridForm *w, int maxRows, int maxCols, int topOffset);
 QSize FrameExtra(QMdiSubWindow *sw);
 void VisibleGridCols(GridForm *w, int &count);
 void NextWindowPos(int &x, int &y);
+// A child window about to be shown at the next position is moved as far as it must to lie wholly within the
+// client area (to its top left corner where it is larger).
+void KeepInClientArea(QMdiSubWindow *sw);
 // A child window about to be shown is moved out from under the docked Data Wizard (a window of its own that
 // stays above the client area): to the wizard's left or below it, whichever is nearer; where it fits neither,
 // it stays.

@@ -49,6 +49,7 @@ bool ShowModelWindow(int id, bool open)
     if (x >= 0 && y >= 0)
         sw->move(static_cast<int>(std::lround(x / Grid::twipsPerPixelX())),
                  static_cast<int>(std::lround(y / Grid::twipsPerPixelY())));
+    KeepInClientArea(sw);
     KeepClearOfWizard(sw);
     sw->show();
     area->setActiveSubWindow(sw);

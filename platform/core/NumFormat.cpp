@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -215,10 +216,54 @@ QString FormatScientific(double value, const QString &section, qsizetype at)
     return out;
 }
 
+// From here on a fixed pattern would write more integer digits than a table's column shows and than the
+// single-precision values of the data set hold: 3.4e38 would take 39 digits.
+constexpr double LargestFixed = 1e10;
+
+// |value| in exponent form, with as many digits as read back as the same number: the single-precision value the
+// tables hold, or the double where the value is none.
+QString ExponentText(double value)
+{
+    const double a = std::fabs(value);
+    char buf[64];
+    const auto f = static_cast<float>(a);
+    const std::to_chars_result r = static_cast<double>(f) == a
+                                       ? std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific)
+                                       : std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific);
+    QString s = QString::fromLatin1(buf, r.ptr - buf);
+    s.replace(QLatin1Char('.'), DecSep);
+    return s;
+}
+
+// A value too large for a fixed pattern: its exponent form in place of the digits, the section's literal text
+// before and after them kept. A section without digits shows its text.
+QString FormatLarge(double value, const QString &section)
+{
+    qsizetype first = -1, last = -1;
+    bool digits = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        const bool digit = c == QLatin1Char('0') || c == QLatin1Char('#');
+        digits = digits || digit;
+        if (digit || c == QLatin1Char('.') || (c == QLatin1Char(',') && first >= 0)) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    }
+    if (!digits) return FormatSection(value, section);
+    return FormatSection(0, section.left(first)) + ExponentText(value) + FormatSection(0, section.mid(last + 1));
+}
+
 QString FormatAny(double value, const QString &section)
 {
     const qsizetype at = ExponentAt(section);
-    return at < 0 ? FormatSection(value, section) : FormatScientific(value, section, at);
+    if (at >= 0) return FormatScientific(value, section, at);
+    if (std::fabs(value) >= LargestFixed) return FormatLarge(value, section);
+    return FormatSection(value, section);
 }
 } // namespace
 

@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -439,5 +441,103 @@ TEST(GridFocus, FocusGoingAndComingBackRepaintsOnlyTheCurrentCell)
             << "painted " << log.painted.boundingRect().width() << " x " << log.painted.boundingRect().height();
     }
     g->viewport()->removeEventFilter(&log);
+}
+} // namespace
+
+namespace {
+// A column cut to a sliver narrower than the cell's margins: whatever the width, the text drawn is made for it,
+// never the text the cell showed before its last rewrite.
+TEST_F(GridFixture, ASliverOfAColumnPaintsAsAFreshGrid)
+{
+    auto shape = [](Grid &x, const QString &text, int widthPx) {
+        x.setColAlignment(2, Grid::CenterCenter);
+        x.setColWidth(2, static_cast<int>(std::lround(widthPx * Grid::twipsPerPixelX())));
+        x.setTextMatrix(2, 2, text);
+        x.resize(400, 150);
+    };
+    const QString old = QStringLiteral("MMMMMMMMMMMM"), now = QStringLiteral("1");
+    g.show();
+    for (int w = 1; w <= 16; ++w) {
+        shape(g, old, 200);
+        QApplication::processEvents();
+        (void)g.grab(); // the old text laid out for its cell
+        shape(g, now, w);
+        QApplication::processEvents();
+        Grid fresh;
+        fresh.setRows(6);
+        fresh.setCols(5);
+        fresh.setFixedRows(1);
+        fresh.setFixedCols(1);
+        shape(fresh, now, w);
+        fresh.show();
+        QApplication::processEvents();
+        g.focusInput(false);
+        fresh.focusInput(false);
+        EXPECT_EQ(g.grab().toImage(), fresh.grab().toImage()) << "a column " << w << " px wide";
+    }
+}
+
+// A selection shows over cells with colours of their own as over any other: lit, with the lit text colour, never
+// the lit text on the cell's own background (white on white in the Model table).
+TEST_F(GridFixture, SelectedCellsWithTheirOwnBackgroundShowLit)
+{
+    const QColor own[] = {Qt::white, g.palette().color(QPalette::Button)};
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 3; ++c)
+            g.setTextMatrix(r, c, QStringLiteral("12.5"));
+    g.setCellBackColor(2, 1, own[0]);
+    g.setCellBackColor(2, 2, own[1]);
+    g.setHighLight(Grid::HighlightAlways);
+    g.setCurrentCell(1, 1);
+    g.setRowSel(3);
+    g.setColSel(3);
+    g.resize(500, 200);
+    g.show();
+    QApplication::processEvents();
+    const QImage shown = g.grab().toImage();
+    const QImage plain = shown.copy(g.cellRect(2, 3)); // lit, no colour of its own
+    EXPECT_EQ(shown.copy(g.cellRect(2, 1)), plain) << "white";
+    EXPECT_EQ(shown.copy(g.cellRect(2, 2)), plain) << "button face";
+    g.setRowSel(1);
+    g.setColSel(1);
+    QApplication::processEvents();
+    EXPECT_EQ(g.grab().toImage().pixelColor(g.cellRect(2, 1).topLeft() + QPoint(2, 2)), own[0])
+        << "out of the selection the cell has its own colour again";
+}
+} // namespace
+
+namespace {
+// The pixels a grid's repaints left on the screen (its backing store) equal the grid painted afresh: a selection
+// that goes out while the cells beside it change leaves no stray pixel of a grid line.
+TEST_F(GridFixture, RepaintsLeaveThePixelsOfAFreshPaint)
+{
+    auto fill = [&](const QString &tag) {
+        for (int r = 1; r < g.Rows(); ++r)
+            for (int c = 1; c < g.Cols(); ++c)
+                g.setTextMatrix(r, c, c == 3 ? tag + QString::number(r) : QStringLiteral("%1.%2").arg(r).arg(c));
+    };
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    };
+    auto shown = [&] {
+        return g.screen()
+            ->grabWindow(g.winId(), 0, 0, g.width(), g.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    fill(QStringLiteral("a"));
+    g.setHighLight(Grid::HighlightAlways);
+    g.resize(500, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    settle();
+    g.mouseDownInput(Grid::LeftButton, 0, 0, 2); // a column header: the column is selected and lit
+    settle();
+    ASSERT_EQ(shown(), g.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    g.setHighLight(Grid::HighlightNever);
+    fill(QStringLiteral("b"));
+    settle();
+    EXPECT_EQ(shown(), g.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 } // namespace

@@ -96,6 +96,37 @@ TEST_F(ChartWindowTest, OpensWhereTheDockedWizardDoesNotCoverIt)
     wizard->close();
 }
 
+// Opened at the next position, beside two windows, the chart lies wholly within the client area: moved left as far
+// as it must, or to the top left corner when it is larger than the area.
+TEST_F(ChartWindowTest, OpensWhollyWithinTheClientArea)
+{
+    DepthProfile();
+    main->mnuViewItem_Click(ViewItem::Results);
+    main->mnuViewItem_Click(ViewItem::Intensity);
+    QApplication::processEvents();
+    QMdiArea *area = main->mdiArea();
+    const QRect view(QPoint(0, 0), area->viewport()->size());
+    const QRect last = FindGridForm(IdIntensity)->subWindow()->geometry();
+    ASSERT_GT(last.width(), 40);
+    for (const QSize size : {QSize(view.width() - last.width() / 2, view.height() / 2), view.size() + QSize(50, 50)}) {
+        WinState().main.ChartW = static_cast<int32_t>(size.width() * Grid::twipsPerPixelX());
+        WinState().main.ChartH = static_cast<int32_t>(size.height() * Grid::twipsPerPixelY());
+        main->mnuViewItem_Click(ViewItem::Chart);
+        QApplication::processEvents();
+        ASSERT_NE(ChartWindow(), nullptr);
+        const QRect frame = ChartWindow()->subWindow()->geometry();
+        if (size.width() <= view.width()) {
+            EXPECT_TRUE(view.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << " x "
+                                              << frame.height() << " in " << view.width() << " x " << view.height();
+            EXPECT_EQ(frame.right(), view.right()) << "moved no further than it must";
+        } else {
+            EXPECT_EQ(frame.topLeft(), QPoint(0, 0));
+        }
+        Windows::Close(IdChart);
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(ChartWindowTest, ViewChartPlotsOneLinePerElementAndClosingKeepsTheSize)
 {
     DepthProfile();

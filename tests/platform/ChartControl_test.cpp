@@ -502,6 +502,16 @@ TEST_F(ChartControlTest, TheRegionAChangeRepaintsPaintedOverTheOldChartGivesTheN
              c.SetThisPoint(5);
          },
          Nothing},
+        {"values of dashed curves (colours off)",
+         [](ChartData &c) {
+             LongSeries(c);
+             c.colourSwitch = {0, 0};
+         },
+         [](ChartData &c) {
+             SetValue(c, 1, 12, 12.5);
+             SetValue(c, 2, 15, 20.5);
+         },
+         Strips},
         {"a bar of a comparison", [](ChartData &c) { Comparison(c, 20); },
          [](ChartData &c) { SetValue(c, 2, 6, 0.65); }, Strips},
         {"a point over X values", [](ChartData &c) { RedSeries(c, XValues(), XValues()); },

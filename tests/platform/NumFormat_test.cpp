@@ -39,6 +39,15 @@ const Case kCases[] = {
     {-0.00123, "0.00e+00", "-1.23e-03", "-1,23e-03"},
     {12345, "0.0E-00", "1.2E04", "1,2E04"}, // "E-" shows only a minus
     {123456, "00.0e+0", "12.3e+4", "12,3e+4"},
+    // beyond ten integer digits a fixed pattern shows the exponent form that reads back as the same value
+    {3.4028235e38f, "####0.00;\\ ", "3.4028235e+38", "3,4028235e+38"},
+    {1e30f, "##0.000;\\ ;\\ ", "1e+30", "1e+30"},
+    {1e30, "##0.000", "1e+30", "1e+30"}, // a double that no float equals keeps its own digits
+    {-2.5e12, "0.00", "-2.5e+12", "-2,5e+12"},
+    {-1e20, "0.00;(0.00)", "(1e+20)", "(1e+20)"},
+    {1.25e11, "##0.0 \\n\\m", "1.25e+11 nm", "1,25e+11 nm"},
+    {1.5e10, "#,##0", "1.5e+10", "1,5e+10"},
+    {9999999999, "###,##0", "9,999,999,999", "9.999.999.999"}, // the largest fixed one
 };
 } // namespace
 
@@ -61,15 +70,16 @@ TEST(NumFormat, ValueInUseShowsTheDecimalsItHasUpToFour)
         const char *pattern;
         const char *want;
     } cases[] = {
-        {0.75f, "#0.0", "0.75"},                // not the rounded 0.8
-        {1.0f, "#0.0", "1.0"},                  // at least the pattern's decimals
-        {2.33f, "##0.00", "2.33"},              // single precision: no float noise digits
-        {0.123456f, "#0.0", "0.1235"},          // at most four
-        {2.5f, "###", "2.5"},                   // a pattern without a point gets one
-        {-1.0f, "##0.00;\\ ", " "},             // a blank section stays blank
-        {0.0f, "##0.000;\\ ;\\ ", " "},         // also for zero
-        {12.125f, "##0.0 \\n\\m", "12.125 nm"}, // literal text after the digits stays after them
-        {0.000217f, "0.00e+00", "2.17e-04"},    // scientific patterns are left as they are
+        {0.75f, "#0.0", "0.75"},                  // not the rounded 0.8
+        {1.0f, "#0.0", "1.0"},                    // at least the pattern's decimals
+        {2.33f, "##0.00", "2.33"},                // single precision: no float noise digits
+        {0.123456f, "#0.0", "0.1235"},            // at most four
+        {2.5f, "###", "2.5"},                     // a pattern without a point gets one
+        {-1.0f, "##0.00;\\ ", " "},               // a blank section stays blank
+        {0.0f, "##0.000;\\ ;\\ ", " "},           // also for zero
+        {12.125f, "##0.0 \\n\\m", "12.125 nm"},   // literal text after the digits stays after them
+        {0.000217f, "0.00e+00", "2.17e-04"},      // scientific patterns are left as they are
+        {3.4028235e38f, "#0.0", "3.4028235e+38"}, // exponent form, as the tables show it
     };
     LocaleScope loc(QStringLiteral("."));
     for (const auto &c : cases)

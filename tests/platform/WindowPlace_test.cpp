@@ -34,6 +34,27 @@ TEST_F(WindowPlaceTest, FramesAreMovedOntoTheScreen)
         EXPECT_EQ(WindowPlace::OnScreen(c.frame), c.expected) << c.frame.x() << "," << c.frame.y();
 }
 
+// Within an area (a child window in the client area): moved as far as it must, never resized; one larger than the
+// area at its top left corner.
+TEST_F(WindowPlaceTest, FramesAreMovedWithinAnArea)
+{
+    const QRect area(0, 0, 1600, 900);
+    struct Case {
+        QRect frame;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {QRect(100, 50, 520, 400), QPoint(100, 50)},   {QRect(1184, 0, 520, 400), QPoint(1080, 0)},
+        {QRect(300, 700, 520, 400), QPoint(300, 500)}, {QRect(-30, -10, 520, 400), QPoint(0, 0)},
+        {QRect(200, 100, 1700, 950), QPoint(0, 0)},
+    };
+    for (const Case &c : cases) {
+        const QRect r = WindowPlace::Within(c.frame, area);
+        EXPECT_EQ(r.topLeft(), c.expected) << c.frame.x() << "," << c.frame.y();
+        EXPECT_EQ(r.size(), c.frame.size());
+    }
+}
+
 // Beside another window: to its right where it fits, else on the side with more room, always on the screen.
 TEST_F(WindowPlaceTest, BesideAnotherWindow)
 {
