@@ -583,6 +583,22 @@ TEST_F(DataFollows, DeletedExperimentRowsLeaveEveryWindow)
     EXPECT_EQ(RowNames(imfp, 1, 1), names);
 }
 
+// A name typed in the Intensity window shows in IMFP & Contamination at once, which shows the names too.
+TEST_F(DataFollows, NameTypedInTheIntensityWindowShowsInTheIMFPWindow)
+{
+    OpenExample(QStringLiteral("Leached glass depth profile.kvd"));
+    View(ViewItem::IMFPs);
+    View(ViewItem::Intensity);
+    GridForm *in = Win(IdIntensity), *imfp = Win(IdIMFPs);
+    ASSERT_TRUE(in && imfp);
+    QStringList names = RowNames(imfp, 1, 1);
+    ASSERT_EQ(RowNames(in, 1, 1), names);
+    TypeInto(in, 2, 1, QStringLiteral("\x7f") + QStringLiteral("Wafer X\n"));
+    names[1] = QStringLiteral("Wafer X");
+    EXPECT_EQ(RowNames(in, 1, 1), names);
+    EXPECT_EQ(RowNames(imfp, 1, 1), names);
+}
+
 // A simulated experiment written into the next free row shows with its name in every open window.
 TEST_F(DataFollows, SimulatedExperimentShowsInEveryWindow)
 {
@@ -1162,7 +1178,7 @@ TEST_F(DataFollows, RowTypedBelowTheLinesIsTakenWhenItBecomesALine)
 }
 
 // Delete Rows takes rows typed below the lines with the selection, and the rows below them move up; the lines
-// stay as they are.
+// stay as they are. The undo steps of a deleted row go with it, those of a row that moves up go with that row.
 TEST_F(DataFollows, DeleteRowsTakesRowsTypedBelowTheLines)
 {
     FourLines();
@@ -1170,13 +1186,57 @@ TEST_F(DataFollows, DeleteRowsTakesRowsTypedBelowTheLines)
     GridForm *el = Win(IdElements);
     ASSERT_NE(el, nullptr);
     const QByteArray image = StoredImage();
+    // Typing is no undo step, the cell editor's commit is.
+    const auto edit = [&](int row, const QString &text) {
+        DoubleClick(el, row, 5);
+        ASSERT_TRUE(el->txtEdit->isVisible());
+        el->txtEdit->selectAll();
+        Type(text + QStringLiteral("\n"));
+    };
     TypeInto(el, 5, 5, QStringLiteral("0.5\n"));
-    TypeInto(el, 6, 5, QStringLiteral("7\n"));
+    TypeInto(el, 6, 5, QStringLiteral("6\n"));
+    edit(5, QStringLiteral("0.25"));
+    edit(6, QStringLiteral("7"));
+    ASSERT_EQ(UndoCount(), 2);
     Click(el, 5, 0);
     Choose("Edit", main->editItem(EditItem::DeleteRows));
     EXPECT_EQ(el->grdEntry->TextMatrix(5, 5).trimmed(), QStringLiteral("7"));
     EXPECT_TRUE(el->grdEntry->TextMatrix(6, 5).trimmed().isEmpty());
     EXPECT_EQ(StoredImage(), image);
+    EXPECT_EQ(UndoCount(), 1);
+    PopupOn(*this, el, 5, 5, main->popupItem(PopupItem::Undo));
+    EXPECT_EQ(el->grdEntry->TextMatrix(5, 5).trimmed(), QStringLiteral("6"));
+    EXPECT_TRUE(el->grdEntry->TextMatrix(6, 5).trimmed().isEmpty());
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(StoredImage(), image);
+}
+
+// A row typed below an empty row under the lines keeps its place, the empty row above it, through the reloads, and
+// moves with the lines. Four lines; Elements and Intensity open.
+TEST_F(DataFollows, RowTypedBelowAnEmptyRowUnderTheLinesKeepsItsPlace)
+{
+    FourLines();
+    View(ViewItem::Intensity);
+    View(ViewItem::Elements);
+    ASSERT_TRUE(Win(IdElements) && Win(IdIntensity));
+    const auto shownAt = [](int row) {
+        const Grid *g = Win(IdElements)->grdEntry;
+        EXPECT_TRUE(g->TextMatrix(row - 1, 5).trimmed().isEmpty());
+        EXPECT_EQ(g->TextMatrix(row, 5).trimmed(), QStringLiteral("0.5"));
+    };
+    TypeInto(Win(IdElements), 6, 5, QStringLiteral("0.5\n"));
+    shownAt(6);
+    GridForm *in = Win(IdIntensity);
+    TypeInto(in, 1, in->EntryRange[1], QStringLiteral("\x7f") + QStringLiteral("777\n"));
+    shownAt(6);
+    Choose("View", main->viewItem(ViewItem::Elements));
+    ASSERT_EQ(Win(IdElements), nullptr);
+    View(ViewItem::Elements);
+    shownAt(6);
+    Click(Win(IdElements), 2, 0);
+    Choose("Edit", main->editItem(EditItem::InsertRow));
+    ASSERT_EQ(DS().NumElem, 5);
+    shownAt(7);
 }
 
 // Empty rows among the lines, made by Insert Row or by a drag, stay lines when the table is read back: a value
@@ -1308,14 +1368,15 @@ TEST_F(DataFollows, IntensityTableStoredAfterARowOperationChangesNothing)
 }
 
 // A number the floating editor refuses (beyond a double, or no number) is told, and the editor stays open for a
-// correction; Esc leaves it with the cell as it was; File / Save and closing the program go on, the refused
-// text told and dropped. The B. E. of Si, line 1.
+// correction, also when another table is clicked or the Edit menu opens; Esc leaves it with the cell as it was;
+// File / Save and closing the program go on, the refused text told and dropped. The B. E. of Si, line 1.
 TEST_F(DataFollows, RefusedNumberInTheCellEditorNeverHoldsUpSaveOrClose)
 {
     FourLines();
     const QString file = Path(QStringLiteral("four.kvd"));
     ASSERT_EQ(Shown(SaveDataFile(file)), SaveWritten);
     OpenFile(file);
+    View(ViewItem::Intensity);
     View(ViewItem::Elements);
     GridForm *el = Win(IdElements);
     ASSERT_NE(el, nullptr);
@@ -1341,6 +1402,25 @@ TEST_F(DataFollows, RefusedNumberInTheCellEditorNeverHoldsUpSaveOrClose)
     EXPECT_EQ(WinState().ui.EditKind, 0);
     EXPECT_EQ(el->grdEntry->TextMatrix(1, 4), shown);
     EXPECT_TRUE(svc.messages.empty());
+
+    GridForm *in = Win(IdIntensity);
+    const std::pair<const char *, std::function<void()>> routes[] = {
+        {"a click into Intensity", [&] { Click(in, 2, in->EntryRange[1]); }},
+        {"the Edit menu", [&] { emit main->menu(QStringLiteral("Edit"))->aboutToShow(); }},
+    };
+    for (const auto &[name, route] : routes) {
+        SCOPED_TRACE(name);
+        edit(QStringLiteral("1e400"));
+        route();
+        Settle();
+        told(QStringLiteral("Number out of range:  1e400    \r\n"), QStringLiteral("3.4E+38 in size.    "));
+        EXPECT_TRUE(el->txtEdit->isVisible());
+        EXPECT_EQ(ActiveChild(), el);
+        EXPECT_EQ(QApplication::focusWidget(), el->txtEdit);
+        QTest::keyClick(el->txtEdit, Qt::Key_Escape);
+        Settle();
+        EXPECT_EQ(el->grdEntry->TextMatrix(1, 4), shown);
+    }
 
     edit(QStringLiteral("1e\n"));
     told(QStringLiteral("Not a number:  1e    \r\n"), QStringLiteral("    "));

@@ -131,44 +131,53 @@ TEST_F(LayerCalcTest, MissingMeasurementStillCountsInTheQSum)
     EXPECT_NEAR_REL(ModelWorkState().HistQ(1), r * r, 1e-5);
 }
 
-// A basis chosen after two trials shows them as if they had been computed on it from the start: ratios, Q sums,
-// and the empty third column still empty.
+// A basis chosen after two or three trials shows them as if they had been computed on it from the start: ratios,
+// Q sums, the oldest column too, and an empty third column still empty.
 TEST_F(LayerCalcTest, BasisChosenAfterTrialsPutsTheirRatiosOnIt)
 {
     ReadyPlane();
-    ClearCalcHistory();
-    ASSERT_EQ(DS().BaseElem, 1);
-    // Each trial shown as the window shows it, which computes its Q sum.
-    const auto trials = [this] {
-        for (const TrialEntries &e : {Entries({"0.6", "1.2"}), Entries({"0.8", "1.5"})}) {
-            ASSERT_EQ(Shown(RunTrial(calc, e)), TrialOutcome::Computed);
-            CalcCells cells;
-            Shown(ShowResults(cells));
-        }
-    };
-    trials();
-    ASSERT_TRUE(SelectBasis(2));
-    EXPECT_EQ(DS().BaseElem, 2);
-    CalcCells chosen;
-    Shown(ShowResults(chosen));
-    const ModelState after = ModelWorkState();
+    for (const size_t count : {2u, 3u}) {
+        SCOPED_TRACE(count);
+        DS().BaseElem = 1;
+        ClearCalcHistory();
+        // Each trial shown as the window shows it, which computes its Q sum; the last is the truth.
+        const auto trials = [this, count] {
+            const TrialEntries all[] = {Entries({"0.6", "1.2"}), Entries({"0.7", "1.3"}), Entries({"0.8", "1.5"})};
+            for (size_t i = 3 - count; i < 3; ++i) {
+                ASSERT_EQ(Shown(RunTrial(calc, all[i])), TrialOutcome::Computed);
+                CalcCells cells;
+                Shown(ShowResults(cells));
+            }
+        };
+        trials();
+        ASSERT_TRUE(SelectBasis(2));
+        EXPECT_EQ(DS().BaseElem, 2);
+        CalcCells chosen;
+        Shown(ShowResults(chosen));
+        const ModelState after = ModelWorkState();
 
-    ClearCalcHistory();
-    trials();
-    const ModelState &fresh = ModelWorkState();
-    for (int t = 1; t <= 3; ++t) {
-        for (int k = 1; k <= 3; ++k)
-            EXPECT_NEAR(after.HistRatio(t, k), fresh.HistRatio(t, k), 1e-12 * fresh.HistRatio(t, k)) << t << " " << k;
-        EXPECT_NEAR(after.HistQ(t), fresh.HistQ(t), 1e-9) << t;
+        ClearCalcHistory();
+        trials();
+        const ModelState &fresh = ModelWorkState();
+        for (int t = 1; t <= 3; ++t) {
+            for (int k = 1; k <= 3; ++k)
+                EXPECT_NEAR(after.HistRatio(t, k), fresh.HistRatio(t, k), 1e-12 * fresh.HistRatio(t, k))
+                    << t << " " << k;
+            EXPECT_NEAR(after.HistQ(t), fresh.HistQ(t), 1e-9) << t;
+        }
+        EXPECT_GT(after.HistQ(2), 0.01) << "the trial before was off";
+        if (count == 2) {
+            EXPECT_EQ(after.HistQ(3), 0.0) << "no third trial";
+        } else {
+            EXPECT_GT(after.HistQ(3), after.HistQ(2)) << "the oldest trial was further off";
+        }
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_EQ(chosen.ratio[1][k], chosen.measured[k]) << "the newest trial is the measurement's truth";
+            EXPECT_TRUE(chosen.diff[k] == QStringLiteral("0.00") || chosen.diff[k] == QStringLiteral("-0.00"))
+                << chosen.diff[k].toStdString();
+        }
+        EXPECT_EQ(chosen.q[1], QStringLiteral("0.0000"));
     }
-    EXPECT_GT(after.HistQ(2), 0.01) << "the first trial was off";
-    EXPECT_EQ(after.HistQ(3), 0.0) << "no third trial";
-    for (int k = 1; k <= 3; ++k) {
-        EXPECT_EQ(chosen.ratio[1][k], chosen.measured[k]) << "the newest trial is the measurement's truth";
-        EXPECT_TRUE(chosen.diff[k] == QStringLiteral("0.00") || chosen.diff[k] == QStringLiteral("-0.00"))
-            << chosen.diff[k].toStdString();
-    }
-    EXPECT_EQ(chosen.q[1], QStringLiteral("0.0000"));
 
     // The basis it is already, a line without a measured value and lines that are none are refused.
     DS().Result(2, 3) = 0;

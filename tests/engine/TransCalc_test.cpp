@@ -293,7 +293,8 @@ TEST_F(TransCalcTest, TheFunctionIsReadAgainOnlyWhenTheFileChanges)
 
 // A file replaced by another of the same size and modification time is read again, however it was replaced:
 // copied over with its time kept (cp -p), unpacked in place (tar -x: a new file renamed over the old), or reached
-// through a link moved to another file. The change time tells, also once the tick of the write is long past.
+// through a link, moved to another file or leading to a file replaced in turn. The change time of the file read
+// tells, also once the tick of the write is long past.
 TEST_F(TransCalcTest, AFileReplacedWithItsSizeAndTimeKeptIsReadAgain)
 {
     namespace fs = std::filesystem;
@@ -331,8 +332,20 @@ TEST_F(TransCalcTest, AFileReplacedWithItsSizeAndTimeKeptIsReadAgain)
              EXPECT_TRUE(QFile::link(other, link));
              return link;
          }},
+        {"the file behind a link renamed over, time kept",
+         [&](const char *c0) {
+             // The link stays as it was: only the file it leads to tells.
+             const QString behind = dir.filePath(QStringLiteral("behind.ktr")),
+                           to = dir.filePath(QStringLiteral("to.ktr"));
+             const QString fresh = write(QStringLiteral("fresh.ktr"), c0);
+             fs::rename(QFile::encodeName(fresh).toStdString(), QFile::encodeName(behind).toStdString());
+             if (!fs::is_symlink(QFile::encodeName(to).toStdString())) {
+                 EXPECT_TRUE(QFile::link(behind, to));
+             }
+             return to;
+         }},
     };
-    const char *before[] = {"1.0", "2.0", "3.0"}, *after[] = {"4.0", "5.0", "6.0"};
+    const char *before[] = {"1.0", "2.0", "3.0", "7.0"}, *after[] = {"4.0", "5.0", "6.0", "8.0"};
     int i = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
