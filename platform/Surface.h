@@ -200,7 +200,12 @@ class ScreenSurface final : public Surface {
     void Resize(QSize pixels);
     // The persistent picture (pending painting is finished first).
     const QImage &Image();
+    // Clears a fresh picture and keeps the one it replaces as it was (see Replaced).
     void Cls() override;
+    // The picture as it was before the last Cls, for a comparison with what was drawn since: nullptr when that Cls
+    // followed a resize (there is nothing to compare with), and after ForgetReplaced.
+    const QImage *Replaced() const;
+    void ForgetReplaced();
 
   protected:
     QSize DeviceSize() const override;
@@ -211,6 +216,7 @@ class ScreenSurface final : public Surface {
 
   private:
     void EndPainting();
+    QImage NewImage(QSize pixels) const;
     struct Impl;
     Impl *d_;
     double dpi_;
