@@ -22,6 +22,7 @@ void PictureBox::ShowChanges()
     const QImage &now = surface_.Image();
     const QImage *replaced = surface_.Replaced();
     surface_.ForgetReplaced(); // compared once: a later redraw compares with its own
+    surface_.KeepReplaced();   // from the next redraw on (only pictures that compare keep two images)
     // Not shown yet (a window opening) it paints whole when it shows; a picture cleared by a resize, or one of
     // another size, has nothing to compare with.
     if (!isVisible() || !replaced || replaced->size() != now.size() || replaced->format() != now.format() ||

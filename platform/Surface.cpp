@@ -431,6 +431,7 @@ struct ScreenSurface::Impl {
     QImage image;
     // The other buffer: the picture as it was before the last Cls, which the next Cls clears and draws on.
     QImage spare;
+    bool keepReplaced = false; // a holder compares: Cls keeps the picture it replaces
     bool replacedKept = false; // `spare` holds the picture the last Cls replaced
     bool resized = false;      // the image was cleared by a resize and not drawn on since
     QPainter painter;          // after the images: ends before they go
@@ -480,14 +481,18 @@ void ScreenSurface::Resize(QSize pixels)
 void ScreenSurface::Cls()
 {
     EndPainting();
-    // Two buffers, swapped: the picture being replaced stays as it was, for its holder to compare the new one with,
-    // and the other buffer is cleared and drawn on. Neither is made anew while the size stays, unless someone still
-    // holds the buffer to be drawn on. A picture cleared by a resize has nothing to compare with: it is cleared again.
-    if (!d_->resized) {
+    // Two buffers, swapped, once a holder compares (KeepReplaced): the picture being replaced stays as it was, for
+    // the holder to compare the new one with, and the other buffer is cleared and drawn on. Neither is made anew
+    // while the size stays, unless someone still holds the buffer to be drawn on. A picture cleared by a resize has
+    // nothing to compare with: it is cleared again.
+    const bool keep = d_->keepReplaced && !d_->resized;
+    if (keep) {
         std::swap(d_->image, d_->spare);
         if (d_->image.size() != d_->spare.size() || !d_->image.isDetached()) d_->image = NewImage(d_->spare.size());
+    } else if (!d_->image.isDetached()) {
+        d_->image = NewImage(d_->image.size()); // held elsewhere: left to its holder, not copied only to be cleared
     }
-    d_->replacedKept = !d_->resized;
+    d_->replacedKept = keep;
     d_->resized = false;
     Surface::Cls();
 }
@@ -500,6 +505,11 @@ const QImage *ScreenSurface::Replaced() const
 void ScreenSurface::ForgetReplaced()
 {
     d_->replacedKept = false;
+}
+
+void ScreenSurface::KeepReplaced()
+{
+    d_->keepReplaced = true;
 }
 
 const QImage &ScreenSurface::Image()
