@@ -123,12 +123,14 @@ inline bool IsModelWindow(int id)
 
 struct AllWindows : BenchMainWindow {
     std::vector<int> ids;
-    explicit AllWindows(bool model)
+    // leftClosed: a window of the list that stays closed, for a benchmark that opens it.
+    explicit AllWindows(bool model, int leftClosed = -1)
     {
         FillLibraryDataSet();
         if (model) AddFiveLayerModel();
         WinState().ui.PsumOn = true;
         ids = model ? ModelWindows : HomogeneousWindows;
+        std::erase(ids, leftClosed);
         for (int id : ids)
             Windows::Open(id);
         QApplication::processEvents();

@@ -22,7 +22,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <benchmark/benchmark.h>
+#include <fstream>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,6 +33,15 @@ double ChartWidth()
 {
     const QWidget *chart = Windows::Find(IdChart);
     return chart ? chart->width() : 0;
+}
+
+// The process's resident memory in kB (0 where the system does not tell).
+double ResidentKb()
+{
+    std::ifstream statm("/proc/self/statm");
+    double size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
 }
 
 void Settle()
@@ -80,6 +91,29 @@ BENCHMARK_CAPTURE(BM_OpenWindow, frmModelDraw, int(IdModelDraw))->Unit(benchmark
 BENCHMARK_CAPTURE(BM_OpenWindow, frmNotes, int(IdNotes))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenWindow, frmPsum, int(IdPsum))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenWindow, frmCalculation, int(IdCalculation))->Unit(benchmark::kMillisecond);
+
+// The Model Layout opened for the first time in the process from the View menu, the model's other windows open,
+// until it has painted and nothing more paints; kept_kb is how much more memory the process holds afterwards. A
+// first opening happens once per process: run this benchmark alone, once per process
+// (--benchmark_filter=BM_FirstOpenModelDraw), and compare the runs.
+void BM_FirstOpenModelDraw(benchmark::State &state)
+{
+    AllWindows w(true, IdModelDraw);
+    if (!w.ready(state)) return;
+    PaintCount paints;
+    paints.settle({});
+    const double before = ResidentKb();
+    for (auto _ : state) {
+        w.main->mnuViewItem_Click(ViewItem::ModelLayout);
+        const QWidget *drawing = Windows::Find(IdModelDraw);
+        if (!drawing || !paints.settle({drawing})) {
+            state.SkipWithError("the drawing did not open and paint");
+            break;
+        }
+    }
+    state.counters["kept_kb"] = ResidentKb() - before;
+}
+BENCHMARK(BM_FirstOpenModelDraw)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One intensity changed as a typed cell changes it, then every open window of the five-layer model refreshed
 // and painted.

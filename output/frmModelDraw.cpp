@@ -230,10 +230,10 @@ void frmModelDraw::picModelDraw_MouseDown(int button, int shift, int x, int y)
 
 bool frmModelDraw::MakeDraw(int16_t mode, Surface &target)
 {
-    const QImage before = mode == DrawPicture ? picModelDraw->surface().Image() : QImage();
     const bool drawn = ::MakeDraw(mode, target, State, DS(), Input(*this));
     setWindowTitle(State.Caption);
-    if (mode == DrawPicture) picModelDraw->ShowChanges(before);
+    // The picture's Cls kept the one shown: only what differs from it repaints.
+    if (mode == DrawPicture) picModelDraw->ShowChanges();
     return drawn;
 }
 

@@ -122,7 +122,7 @@ QFont TargetFont(const QPainter &p, const ChartData &c, int target)
     return f;
 }
 
-// Text widths by font and resolution, then by text: the chart measures the same texts at every painting, and
+// Text widths by font and vertical resolution, then by text: the chart measures the same texts at every painting, and
 // shaping them again is most of the cost of repainting a strip of it.
 using TextWidths = std::unordered_map<QString, double>;
 std::unordered_map<QString, TextWidths> &KnownWidths()
@@ -224,7 +224,8 @@ double Painter::Advance(const QFont &f, const QString &text) const
     for (const auto &[font, table] : widthsOf)
         if (font == f) widths = table;
     if (!widths) {
-        const QString key = f.key() + QChar(0x1F) + QString::number(p.device() ? p.device()->logicalDpiX() : 0);
+        // Text is sized by the vertical resolution.
+        const QString key = f.key() + QChar(0x1F) + QString::number(p.device() ? p.device()->logicalDpiY() : 0);
         widths = &KnownWidths()[key];
         widthsOf.emplace_back(f, widths);
     }

@@ -17,14 +17,20 @@ void PictureBox::paintEvent(QPaintEvent *)
     p.drawImage(0, 0, surface_.Image());
 }
 
-void PictureBox::ShowChanges(const QImage &before)
+void PictureBox::ShowChanges()
 {
     const QImage &now = surface_.Image();
-    // Not shown yet (a window opening): it paints whole when it shows.
-    if (!isVisible() || before.size() != now.size() || before.format() != now.format() || before.depth() != 32) {
+    const QImage *replaced = surface_.Replaced();
+    surface_.ForgetReplaced(); // compared once: a later redraw compares with its own
+    surface_.KeepReplaced();   // from the next redraw on (only pictures that compare keep two images)
+    // Not shown yet (a window opening) it paints whole when it shows; a picture cleared by a resize, or one of
+    // another size, has nothing to compare with.
+    if (!isVisible() || !replaced || replaced->size() != now.size() || replaced->format() != now.format() ||
+        now.depth() != 32) {
         update();
         return;
     }
+    const QImage &before = *replaced;
     const int w = now.width(), h = now.height();
     const auto rowBytes = static_cast<size_t>(w) * 4;
     const auto same = [&](int y) { return std::memcmp(before.constScanLine(y), now.constScanLine(y), rowBytes) == 0; };

@@ -10,9 +10,9 @@ class PictureBox : public QWidget {
   public:
     explicit PictureBox(QWidget *parent = nullptr);
     ScreenSurface &surface() { return surface_; }
-    // Repaints the part of the picture that differs from `before`, the picture as it was before a redraw: a
-    // redraw that changes nothing repaints nothing.
-    void ShowChanges(const QImage &before);
+    // After a redraw that began with the surface's Cls: repaints the part of the picture that differs from the one
+    // that Cls replaced. A redraw that changes nothing repaints nothing; after a resize the whole picture repaints.
+    void ShowChanges();
     // Mouse press: button (1 left, 2 right, 4 middle), shift state (1 Shift, 2 Ctrl, 4 Alt), position in
     // pixels.
     std::function<void(int button, int shift, int x, int y)> mouseDown;

@@ -429,7 +429,12 @@ void Surface::DrawIcon(SurfaceIcon icon, int x, int y)
 
 struct ScreenSurface::Impl {
     QImage image;
-    QPainter painter; // after the image: ends before the image goes
+    // The other buffer: the picture as it was before the last Cls, which the next Cls clears and draws on.
+    QImage spare;
+    bool keepReplaced = false; // a holder compares: Cls keeps the picture it replaces
+    bool replacedKept = false; // `spare` holds the picture the last Cls replaced
+    bool resized = false;      // the image was cleared by a resize and not drawn on since
+    QPainter painter;          // after the images: ends before they go
 };
 
 namespace {
@@ -452,29 +457,59 @@ ScreenSurface::~ScreenSurface()
     delete d_;
 }
 
+QImage ScreenSurface::NewImage(QSize pixels) const
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    const int dpm = static_cast<int>(std::lround(dpi_ / 0.0254));
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    return image;
+}
+
 void ScreenSurface::Resize(QSize pixels)
 {
     EndPainting();
     pixels = pixels.expandedTo(QSize(1, 1));
-    d_->image = QImage(pixels, QImage::Format_RGB32);
-    const int dpm = static_cast<int>(std::lround(dpi_ / 0.0254));
-    d_->image.setDotsPerMeterX(dpm);
-    d_->image.setDotsPerMeterY(dpm);
+    if (d_->image.size() != pixels || !d_->image.isDetached()) d_->image = NewImage(pixels);
+    // The spare buffer of another size is no buffer for this picture.
+    if (d_->spare.size() != pixels) d_->spare = QImage();
+    d_->replacedKept = false;
+    d_->resized = true;
     d_->image.fill(BackColor());
 }
 
 void ScreenSurface::Cls()
 {
-    // A picture still held elsewhere (the one shown until a redraw is compared with it) is left to its holder,
-    // not copied only to be cleared.
     EndPainting();
-    if (!d_->image.isDetached()) {
-        QImage fresh(d_->image.size(), d_->image.format());
-        fresh.setDotsPerMeterX(d_->image.dotsPerMeterX());
-        fresh.setDotsPerMeterY(d_->image.dotsPerMeterY());
-        d_->image = fresh;
+    // Two buffers, swapped, once a holder compares (KeepReplaced): the picture being replaced stays as it was, for
+    // the holder to compare the new one with, and the other buffer is cleared and drawn on. Neither is made anew
+    // while the size stays, unless someone still holds the buffer to be drawn on. A picture cleared by a resize has
+    // nothing to compare with: it is cleared again.
+    const bool keep = d_->keepReplaced && !d_->resized;
+    if (keep) {
+        std::swap(d_->image, d_->spare);
+        if (d_->image.size() != d_->spare.size() || !d_->image.isDetached()) d_->image = NewImage(d_->spare.size());
+    } else if (!d_->image.isDetached()) {
+        d_->image = NewImage(d_->image.size()); // held elsewhere: left to its holder, not copied only to be cleared
     }
+    d_->replacedKept = keep;
+    d_->resized = false;
     Surface::Cls();
+}
+
+const QImage *ScreenSurface::Replaced() const
+{
+    return d_->replacedKept ? &d_->spare : nullptr;
+}
+
+void ScreenSurface::ForgetReplaced()
+{
+    d_->replacedKept = false;
+}
+
+void ScreenSurface::KeepReplaced()
+{
+    d_->keepReplaced = true;
 }
 
 const QImage &ScreenSurface::Image()

@@ -200,7 +200,14 @@ class ScreenSurface final : public Surface {
     void Resize(QSize pixels);
     // The persistent picture (pending painting is finished first).
     const QImage &Image();
+    // After KeepReplaced, clears a second picture and keeps the one it replaces as it was (see Replaced).
     void Cls() override;
+    // From now on Cls keeps the picture it replaces: a second image of the picture's size is kept.
+    void KeepReplaced();
+    // The picture as it was before the last Cls, for a comparison with what was drawn since: nullptr when that Cls
+    // followed a resize (there is nothing to compare with), without KeepReplaced, and after ForgetReplaced.
+    const QImage *Replaced() const;
+    void ForgetReplaced();
 
   protected:
     QSize DeviceSize() const override;
@@ -211,6 +218,7 @@ class ScreenSurface final : public Surface {
 
   private:
     void EndPainting();
+    QImage NewImage(QSize pixels) const;
     struct Impl;
     Impl *d_;
     double dpi_;

@@ -135,6 +135,8 @@ void frmResults::Form_Resize()
     SpringBack();
     LayoutBar();
     ResizeEnds(TwipsToPixelsY(BarTwips));
+    // Fitted now for the new width: otherwise the next change of the data set lays out every column anew.
+    if (userSized_ && !inLoad_) RefitResultCols();
 }
 
 // Outer size from this window's own size: a fit resizes the content before its sub-window, so the
@@ -195,6 +197,7 @@ void frmResults::RefreshFromData(bool)
 
 void frmResults::LoadTable(bool)
 {
+    const QScopedValueRollback loading(inLoad_, true);
     LoadNoted(this, [this] {
         LoadResultsTable();
         if (!userSized_) {
@@ -241,6 +244,25 @@ void frmResults::LoadResultsTable()
 }
 
 void frmResults::FitResultCols()
+{
+    Grid *g = grdEntry;
+    loadedWidths_.resize(static_cast<size_t>(std::max(g->Cols(), 0)));
+    for (int c = 0; c < g->Cols(); ++c)
+        loadedWidths_[static_cast<size_t>(c)] = g->ColWidth(c);
+    FitColsFromShown();
+}
+
+void frmResults::RefitResultCols()
+{
+    Grid *g = grdEntry;
+    if (loadedWidths_.size() != static_cast<size_t>(g->Cols())) return; // not loaded since its columns changed
+    for (int c = 0; c < g->Cols(); ++c)
+        g->setColWidth(c, loadedWidths_[static_cast<size_t>(c)]);
+    FitColsFromShown();
+}
+
+// The fit itself, from the widths the columns have now.
+void frmResults::FitColsFromShown()
 {
     Grid *g = grdEntry;
     int32_t sum = 0;

@@ -3,6 +3,7 @@
 // per experiment. Read-only; mouse actions omit elements or experiments, choose the base element of ratio
 // results and the chart's X axis.
 #include "ui/GridForm.h"
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +23,12 @@ class frmResults : public GridForm {
 
     void LoadTable(bool ignored = false);
     void LoadResultsTable();
+    // Widens the result columns to fill the grid's width, from the widths the table was loaded with; they are
+    // kept for RefitResultCols.
     void FitResultCols();
+    // The table resized by the user (a tile, a drag): the columns fitted to the new width from the widths of the last
+    // load, as the next reload fits them.
+    void RefitResultCols();
 
     QComboBox *cboResType = nullptr;
     QCheckBox *chkRes = nullptr;
@@ -47,6 +53,9 @@ class frmResults : public GridForm {
     bool inResize_ = false;
     bool skipActivate_ = false;
     bool inPlace_ = false; // a reload lays the table out in place where its rows and columns stand
+    bool inLoad_ = false;  // LoadTable runs: the window's fit to its grid resizes it before the columns are fitted
+    std::vector<int> loadedWidths_; // every column's width as the last load gave it, before the fit (twips)
+    void FitColsFromShown();
 };
 
 // The commands of the result pop-ups on the Composition and the Layer Thickness window (ResultItem: Omit,

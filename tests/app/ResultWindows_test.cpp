@@ -3,6 +3,7 @@
 #include "data/SystemProc.h"
 #include "engine/StructMod.h"
 #include "support/QStringPrint.h"
+#include "support/gui/PaintLog.h"
 #include "support/gui/UserSession.h"
 #include "ui/frmCalculation.h"
 
@@ -336,6 +337,44 @@ TEST_F(ResultWindows, CompositionWithoutAResultNamesTheLinesOfItsDataSet)
     EXPECT_EQ(headers(), lines);
     Reopen(ViewItem::Results);
     EXPECT_EQ(headers(), lines) << "opened afresh";
+}
+
+// After Window / Tile the first typed intensity repaints in the Composition window only the row of its experiment,
+// as every later one does: the table laid out again for its new size at the tile, not at the commit.
+TEST_F(ResultWindows, FirstCommitAfterATileRepaintsOnlyTheChangedRowOfTheComposition)
+{
+    OpenCopyOf(QStringLiteral("Leached glass depth profile.kvd"));
+    for (int item : {ViewItem::Elements, ViewItem::Intensity, ViewItem::IMFPs, ViewItem::Results, ViewItem::Chart})
+        View(item);
+    GridForm *in = Win(IdIntensity), *res = Win(IdResults);
+    ASSERT_TRUE(in && res);
+    const int col = in->BuiltLabelCols + 1;
+    int typed = 0;
+    for (int tile : {WindowItem::TileHorizontally, WindowItem::TileVertically}) {
+        SCOPED_TRACE(tile == WindowItem::TileHorizontally ? "tiled horizontally" : "tiled vertically");
+        Choose("Window", main->windowItem(tile));
+        QTest::qWait(50); // the tiled windows have painted
+        PaintLog log;
+        QWidget *table = res->grdEntry->viewport();
+        table->installEventFilter(&log);
+        for (int commit = 1; commit <= 2; ++commit) {
+            SCOPED_TRACE(commit);
+            const int row = 2 + typed % 5;
+            const QStringList before = Cells(res);
+            log.painted = QRegion();
+            TypeInto(in, row, col, QStringLiteral("\x7f%1\n").arg(1000 + 100 * ++typed));
+            ASSERT_NE(Cells(res), before) << "the composition follows the intensity";
+            const QRect cell = res->grdEntry->cellRect(row, 0).translated(-table->pos());
+            const QRect rowRect(0, cell.y(), table->width(), cell.height());
+            // The item view repaints its cell under the frozen corner once after a new layout: hidden, and small.
+            const QRect corner = res->grdEntry->cellRect(0, 0).translated(-table->pos());
+            const QRegion outside = log.painted - rowRect - corner;
+            EXPECT_TRUE(outside.isEmpty()) << "painted beyond the row: " << outside.boundingRect().width() << " x "
+                                           << outside.boundingRect().height() << " at " << outside.boundingRect().x()
+                                           << "," << outside.boundingRect().y();
+        }
+        table->removeEventFilter(&log);
+    }
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QRegion>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -613,12 +614,16 @@ TEST_F(ModelDrawWindowTest, PopupSwitchesRedrawAndCopyFigurePastesThePicture)
 }
 
 // Every change of the data set redraws the picture: a redraw that changes nothing in it repaints nothing, one that
-// changes it repaints every pixel that changed.
+// changes it repaints every pixel that changed, also when the picture was cleared at its own size before the redraw
+// (the window's Resize handler run while the size stays) and what showed is then no longer in it.
 TEST_F(ModelDrawWindowTest, ARedrawRepaintsWhatChangedInThePicture)
 {
     Model(ModPlane, "Si", {{"C", 1}, {"SiO2", 1}});
+    DS().ThickRes(1, 1) = 1;
+    DS().ThickRes(1, 2) = 1;
     frmModelDraw w;
     w.Form_Load();
+    w.Legend = true;
     w.resize(600, 400);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -628,19 +633,46 @@ TEST_F(ModelDrawWindowTest, ARedrawRepaintsWhatChangedInThePicture)
     w.Redraw();
     QTest::qWait(20);
     EXPECT_TRUE(log.painted.isEmpty());
-    const QImage before = w.Picture();
-    DS().ThickRes(1, 2) = 3; // the outer layer three times as thick
-    w.Redraw();
-    const QImage after = w.Picture();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.painted.isEmpty(); }, 2000));
-    int changed = 0;
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y)) {
-                ++changed;
-                ASSERT_TRUE(log.painted.contains(QPoint(x, y))) << x << "," << y;
-            }
-    EXPECT_GT(changed, 100);
+
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"the outer layer three times as thick",
+         [&] {
+             DS().ThickRes(1, 2) = 3;
+             w.Redraw();
+         }},
+        // Back to the picture before the last: what showed last is what it is compared with.
+        {"the outer layer as thick as before, the picture cleared at its own size",
+         [&] {
+             DS().ThickRes(1, 2) = 1;
+             w.Form_Resize();
+         }},
+        {"the legend off, the picture cleared at its own size",
+         [&] {
+             w.Legend = false;
+             w.Form_Resize();
+         }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const QImage before = w.Picture();
+        log.painted = QRegion();
+        step.run();
+        const QImage after = w.Picture();
+        ASSERT_EQ(after.size(), before.size());
+        QTest::qWait(20);
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (before.pixel(x, y) != after.pixel(x, y)) {
+                    ++changed;
+                    ASSERT_TRUE(log.painted.contains(QPoint(x, y))) << x << "," << y;
+                }
+        EXPECT_GT(changed, 100);
+    }
     w.picModelDraw->removeEventFilter(&log);
 }
 

@@ -281,6 +281,25 @@ TEST(NiceStep, RoundSteps)
     EXPECT_DOUBLE_EQ(NiceStep(std::nan(""), 5), 1);
 }
 
+// Text is sized by the device's vertical resolution: a chart painted where only that differs (a printer of 600 x
+// 1200 dpi) lays its labels out by their own widths, not by those of a device measured before.
+TEST_F(ChartControlTest, TextWidthsFollowTheVerticalResolutionOfTheDevice)
+{
+    ChartData c;
+    TwoSeries(c);
+    const auto placed = [&c](int dpiX, int dpiY) {
+        QImage img(QSize(600, 400), QImage::Format_RGB32);
+        img.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / 0.0254)));
+        img.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / 0.0254)));
+        QPainter p(&img);
+        return PaintChart(p, QRectF(0, 0, 600, 400), c).plot;
+    };
+    const QRectF at96 = placed(96, 96);
+    const QRectF wide = placed(96, 192), at192 = placed(192, 192);
+    EXPECT_NE(at96, at192) << "larger text, a narrower frame";
+    EXPECT_EQ(wide, at192);
+}
+
 TEST_F(ChartControlTest, SeriesAreDrawnInColourAndInGreyWithColoursOff)
 {
     ChartData c;

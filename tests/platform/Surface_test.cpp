@@ -213,6 +213,45 @@ TEST(Surface, RegionsBrushesAndPolygons)
     EXPECT_TRUE(Near(img.pixel(150, 95), Qt::white));
 }
 
+// A picture that compares its redraws keeps the one each Cls replaces, in a second image: the two are swapped at
+// every Cls, never made anew while the size stays. A resize leaves nothing to compare with.
+TEST(Surface, ScreenPictureKeepsThePictureItsClsReplacesInASecondImage)
+{
+    GuiApp();
+    ScreenSurface s(QSize(40, 30), 96);
+    s.SetBackColor(Qt::white);
+    s.Cls();
+    EXPECT_EQ(s.Replaced(), nullptr) << "kept only once asked";
+    s.KeepReplaced();
+    s.Resize(QSize(40, 30));
+    s.Cls();
+    EXPECT_EQ(s.Replaced(), nullptr) << "a Cls after a resize has nothing to compare with";
+    s.Line(LineFrom | LineColour, 0, 10, 39, 10, Qt::red);
+    const uchar *first = s.Image().constBits();
+    s.Cls();
+    ASSERT_NE(s.Replaced(), nullptr);
+    EXPECT_TRUE(Near(s.Replaced()->pixel(20, 10), Qt::red));
+    EXPECT_TRUE(Near(s.Image().pixel(20, 10), Qt::white));
+    const uchar *second = s.Image().constBits();
+    EXPECT_NE(second, first);
+    s.Line(LineFrom | LineColour, 0, 20, 39, 20, Qt::blue);
+    s.Cls();
+    ASSERT_NE(s.Replaced(), nullptr);
+    EXPECT_TRUE(Near(s.Replaced()->pixel(20, 20), Qt::blue));
+    EXPECT_EQ(s.Image().constBits(), first) << "the first image drawn on again";
+    EXPECT_TRUE(Near(s.Image().pixel(20, 10), Qt::white));
+    s.ForgetReplaced();
+    EXPECT_EQ(s.Replaced(), nullptr);
+
+    s.Cls();
+    ASSERT_NE(s.Replaced(), nullptr);
+    s.Resize(QSize(50, 30));
+    EXPECT_EQ(s.Replaced(), nullptr);
+    s.Cls();
+    EXPECT_EQ(s.Replaced(), nullptr);
+    EXPECT_EQ(s.Image().size(), QSize(50, 30));
+}
+
 TEST(Surface, RecordingLogsStateAtEachCall)
 {
     RecordingSurface s(QSize(400, 300), 15);
