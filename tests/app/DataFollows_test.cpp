@@ -950,6 +950,33 @@ TEST_F(DataFollows, BackgroundReloadAsksNoQuestion)
     EXPECT_EQ(ActiveChild(), res);
 }
 
+// A question answered in the window reloaded in front changes the data set in the middle of that reload: the
+// change is followed once the reload is over, by every window that shows it. Parameters OK with the Composition
+// window in front reloads the windows of results; the transmission file is found in the data file's folder and
+// its path taken there, which the Intensity window, not reloaded for the dialog, follows too.
+TEST_F(DataFollows, ChangeAnsweredInAReloadIsFollowedByEveryWindow)
+{
+    const QString found = Path(QStringLiteral("analyser.ktr"));
+    ASSERT_TRUE(WriteFile(found, "XPS Kavrel Transmission\r\nPOL 1\r\n100, 1, 0.001\r\n1500, 2, 0.001\r\n"));
+    const QString stored = QStringLiteral("/no-such-folder-of-kavrel/analyser.ktr");
+    OpenWithTransmissionFile(*this, stored);
+    View(ViewItem::Intensity);
+    View(ViewItem::Results);
+    GridForm *in = Win(IdIntensity), *res = Win(IdResults);
+    ASSERT_TRUE(in && res);
+    ASSERT_EQ(DS().Titles(2), stored);
+    ASSERT_TRUE(ShowsCurrentData(in));
+    const int asked = MessagesStartingWith(svc, MovedQuestion);
+    svc.answers = {MsgAnswer::No}; // the path found taken
+    WhenShown<frmParam>([](frmParam *p) { QTest::mouseClick(p->cmdParam[0], Qt::LeftButton); });
+    View(ViewItem::Parameters);
+    EXPECT_EQ(MessagesStartingWith(svc, MovedQuestion), asked + 1) << "asked once, in the window in front";
+    EXPECT_EQ(QFileInfo(DS().Titles(2)).canonicalFilePath(), QFileInfo(found).canonicalFilePath());
+    EXPECT_EQ(ActiveChild(), res);
+    EXPECT_TRUE(ShowsCurrentData(in)) << "the Intensity window left on the data set before the answer";
+    EXPECT_TRUE(ShowsCurrentData(res));
+}
+
 // Services whose yield and progress run the event loop, as the program's own do.
 class RunningEventLoop final : public ServicesLayer {
   public:
