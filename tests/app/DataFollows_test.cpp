@@ -1006,7 +1006,8 @@ TEST_F(DataFollows, BackgroundReloadHoldsNoMessageOfTheWindowInFront)
 
 // A message a window's reload held back while the user worked in another window is shown when that window is
 // activated, whatever check raised it: the element check of the Composition window's calculation says only once
-// that the lines are in error, and its once was the reload in the background.
+// that the lines are in error, and its once was the reload in the background, also when another change came
+// before the window was activated.
 TEST_F(DataFollows, MessageHeldByABackgroundReloadIsShownWhenItsWindowIsActivated)
 {
     OpenExample(QStringLiteral("Leached glass depth profile.kvd"));
@@ -1021,6 +1022,8 @@ TEST_F(DataFollows, MessageHeldByABackgroundReloadIsShownWhenItsWindowIsActivate
     EXPECT_FLOAT_EQ(DS().BE(1), -1.0f);
     EXPECT_EQ(MessagesStartingWith(svc, error), 0) << "a box while the user is in Elements";
     EXPECT_TRUE(DS().ElemErrors) << "the status bar tells at once";
+    TypeInto(el, 3, 5, QStringLiteral("\x7f") + QStringLiteral("8.5\n")); // another change, told nothing again
+    EXPECT_FLOAT_EQ(DS().CrossSec(3), 8.5f);
     Click(res, 1, 1);
     EXPECT_EQ(ActiveChild(), res);
     EXPECT_EQ(MessagesStartingWith(svc, error), 1) << "told when the Composition window is clicked";
