@@ -255,6 +255,7 @@ void ReloadWindow(QWidget *w, int id, bool rebuild, bool background = false)
             const HeldMessages held;
             Windows::Refresh(id, rebuild);
             if (!held.held()) return;
+            heldBack.removeIf([](const HeldBack &h) { return !h.window; }); // windows closed meanwhile
             auto it = HeldFor(w);
             if (it == heldBack.end()) it = heldBack.insert(heldBack.end(), HeldBack{w, {}});
             for (const HeldMessage &m : held.messages())
