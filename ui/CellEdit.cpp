@@ -226,8 +226,15 @@ bool FinishCellEdit(GridForm *w, bool byCommand, bool keepRefused)
             CommitGrid(w); // the edit is whole: the data set and the other windows take it now
         }
     }
+    ClearEditStatus(); // over before the editor lets the focus go: its focus loss ends nothing
+    // Hidden while it holds its window's focus (a command ended the edit, a box told a refusal), the editor would
+    // hand the keyboard along the focus chain into another window's table, and so would the main window coming
+    // back active after the box. The table takes it back on the cell the user was in, wherever the pointer went.
+    if (w->txtEdit->window()->focusWidget() == w->txtEdit) {
+        g->setMouseCell(g->Row(), g->Col());
+        g->setFocus();
+    }
     w->txtEdit->hide();
-    ClearEditStatus();
     return true;
 }
 } // namespace

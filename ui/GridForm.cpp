@@ -25,6 +25,7 @@ GridForm::GridForm(int windowId, const QString &caption) : WindowId(windowId)
     txtEdit = new QLineEdit(this);
     txtEdit->hide();
     txtEdit->installEventFilter(this);
+    grdEntry->installEventFilter(this);
     grdEntry->viewport()->installEventFilter(this);
 
     connect(grdEntry, &Grid::gotFocus, this, [this] { grid_GotFocus(); });
@@ -71,6 +72,9 @@ StoredNumber GridForm::NumberCell(int row, int col) const
 
 void GridForm::grid_GotFocus()
 {
+    // The main window coming back active gives the table the keyboard it had, on its current cell: no click
+    // chose another, wherever the pointer went meanwhile.
+    if (gridFocusReason_ == Qt::ActiveWindowFocusReason) return;
     GridCellFromMouse(this);
 }
 
@@ -86,6 +90,7 @@ void GridForm::txtEdit_LostFocus()
 
 bool GridForm::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == grdEntry && e->type() == QEvent::FocusIn) gridFocusReason_ = static_cast<QFocusEvent *>(e)->reason();
     if (watched == grdEntry->viewport() &&
         (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) &&
         !ActivateBeforeInput(this))

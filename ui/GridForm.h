@@ -121,4 +121,5 @@ class GridForm : public QWidget {
     void FollowWiderGrid();
     bool closingByCode_ = false;
     bool unloaded_ = false;
+    Qt::FocusReason gridFocusReason_ = Qt::OtherFocusReason; // why the grid last got the focus
 };

@@ -99,6 +99,13 @@ class KeptCell {
     int row_ = 0, col_ = 0, rowSel_ = 0, colSel_ = 0;
 };
 
+// A plain message held back: what a box would have shown.
+struct HeldMessage {
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    QString title;
+};
+
 // The messages of a window reloaded while the user works in another: none is shown then (a box raised in the
 // background takes the keys the user types), and the window shows them when the user next activates it. A
 // question is not asked either: it gets no answer, which changes nothing, and is asked when the reload in front
@@ -106,9 +113,16 @@ class KeptCell {
 class HeldMessages final : public ServicesLayer {
   public:
     bool held() const { return held_; }
+    const QList<HeldMessage> &messages() const { return messages_; }
 
-    MsgAnswer message(const QString &, MsgIcon, MsgButtons buttons, const QString &) override { return Hold(buttons); }
-    MsgAnswer messageDefault(const QString &, MsgIcon, MsgButtons buttons, int) override { return Hold(buttons); }
+    MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override
+    {
+        return Hold(text, icon, buttons, title);
+    }
+    MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int) override
+    {
+        return Hold(text, icon, buttons, QString());
+    }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override
     {
         held_ = true;
@@ -120,12 +134,33 @@ class HeldMessages final : public ServicesLayer {
     void yield() override {}
 
   private:
-    MsgAnswer Hold(MsgButtons buttons)
+    MsgAnswer Hold(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title)
     {
         held_ = true;
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::None;
+        if (buttons != MsgButtons::Ok) return MsgAnswer::None;
+        // Kept as it came: the check that raised it may tell it only once (the element check), and that once was
+        // here.
+        messages_.append({text, icon, title});
+        return MsgAnswer::Ok;
     }
     bool held_ = false;
+    QList<HeldMessage> messages_;
+};
+
+// Notes the texts of the messages that reach the user while it lives.
+class ShownTexts final : public ServicesLayer {
+  public:
+    QStringList texts;
+    MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override
+    {
+        texts.append(text);
+        return inner_.message(text, icon, buttons, title);
+    }
+    MsgAnswer messageDefault(const QString &text, MsgIcon icon, MsgButtons buttons, int defaultButton) override
+    {
+        texts.append(text);
+        return inner_.messageDefault(text, icon, buttons, defaultButton);
+    }
 };
 
 } // namespace
@@ -190,29 +225,59 @@ QMdiArea *ChildArea()
 }
 
 namespace {
-// The windows whose messages a background reload held back.
-QList<QPointer<QWidget>> heldBack;
+// The windows a background reload held messages or questions back for, with the plain messages held.
+struct HeldBack {
+    QPointer<QWidget> window;
+    QList<HeldMessage> messages;
+};
+QList<HeldBack> heldBack;
 
-bool TakeHeld(QWidget *w)
+auto HeldFor(const QWidget *w)
 {
-    return heldBack.removeAll(QPointer<QWidget>(w)) > 0;
+    return std::find_if(heldBack.begin(), heldBack.end(), [w](const HeldBack &h) { return h.window.data() == w; });
+}
+
+bool IsHeldBack(const QWidget *w)
+{
+    return HeldFor(w) != heldBack.end();
 }
 
 // Reloads an open window that shows the data set, painting it once. A window the user is not in reloads with
-// its messages held back until the user activates it.
+// its messages held back until the user activates it: its reload in front then asks its questions again and
+// shows its messages, and a held message that reload does not show again comes after it.
 void ReloadWindow(QWidget *w, int id, bool rebuild, bool background = false)
 {
     if (!qobject_cast<GridForm *>(w) && !IsDataWindowId(id)) return;
-    const ReloadGuard guard(w);
-    const KeptCell kept(w);
-    if (!background) {
-        TakeHeld(w);
+    QList<HeldMessage> due;
+    {
+        const ReloadGuard guard(w);
+        const KeptCell kept(w);
+        if (background) {
+            const HeldMessages held;
+            Windows::Refresh(id, rebuild);
+            if (!held.held()) return;
+            heldBack.removeIf([](const HeldBack &h) { return !h.window; }); // windows closed meanwhile
+            auto it = HeldFor(w);
+            if (it == heldBack.end()) it = heldBack.insert(heldBack.end(), HeldBack{w, {}});
+            for (const HeldMessage &m : held.messages())
+                if (std::none_of(it->messages.begin(), it->messages.end(),
+                                 [&m](const HeldMessage &k) { return k.text == m.text; }))
+                    it->messages.append(m);
+            return;
+        }
+        const auto it = HeldFor(w);
+        if (it == heldBack.end()) {
+            Windows::Refresh(id, rebuild);
+            return;
+        }
+        due = it->messages;
+        heldBack.erase(it);
+        const ShownTexts shown;
         Windows::Refresh(id, rebuild);
-        return;
+        due.removeIf([&shown](const HeldMessage &m) { return shown.texts.contains(m.text); });
     }
-    const HeldMessages held;
-    Windows::Refresh(id, rebuild);
-    if (held.held() && !heldBack.contains(QPointer<QWidget>(w))) heldBack.append(w);
+    for (const HeldMessage &m : due)
+        Svc().message(m.text, m.icon, MsgButtons::Ok, m.title);
 }
 
 // Activate runs when another child window becomes the active one, not when the program regains the focus.
@@ -223,7 +288,7 @@ void OnActivated(QMdiSubWindow *sw)
     QWidget *w = sw->widget();
     // Messages held back while the window was reloaded in the background come now, and its questions are asked:
     // it reloads in front, a reload that its Activate may not do (nothing changed since).
-    if (TakeHeld(w)) {
+    if (IsHeldBack(w)) {
         ReloadWindow(w, IdOf(w), false);
         if (auto *f = qobject_cast<GridForm *>(w)) f->JustLoaded = false;
     } else if (auto *f = qobject_cast<GridForm *>(w)) {

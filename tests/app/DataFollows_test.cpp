@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <algorithm>
@@ -969,6 +970,33 @@ TEST_F(DataFollows, BackgroundReloadAsksNoQuestion)
     EXPECT_EQ(ActiveChild(), res);
 }
 
+// A question answered in the window reloaded in front changes the data set in the middle of that reload: the
+// change is followed once the reload is over, by every window that shows it. Parameters OK with the Composition
+// window in front reloads the windows of results; the transmission file is found in the data file's folder and
+// its path taken there, which the Intensity window, not reloaded for the dialog, follows too.
+TEST_F(DataFollows, ChangeAnsweredInAReloadIsFollowedByEveryWindow)
+{
+    const QString found = Path(QStringLiteral("analyser.ktr"));
+    ASSERT_TRUE(WriteFile(found, "XPS Kavrel Transmission\r\nPOL 1\r\n100, 1, 0.001\r\n1500, 2, 0.001\r\n"));
+    const QString stored = QStringLiteral("/no-such-folder-of-kavrel/analyser.ktr");
+    OpenWithTransmissionFile(*this, stored);
+    View(ViewItem::Intensity);
+    View(ViewItem::Results);
+    GridForm *in = Win(IdIntensity), *res = Win(IdResults);
+    ASSERT_TRUE(in && res);
+    ASSERT_EQ(DS().Titles(2), stored);
+    ASSERT_TRUE(ShowsCurrentData(in));
+    const int asked = MessagesStartingWith(svc, MovedQuestion);
+    svc.answers = {MsgAnswer::No}; // the path found taken
+    WhenShown<frmParam>([](frmParam *p) { QTest::mouseClick(p->cmdParam[0], Qt::LeftButton); });
+    View(ViewItem::Parameters);
+    EXPECT_EQ(MessagesStartingWith(svc, MovedQuestion), asked + 1) << "asked once, in the window in front";
+    EXPECT_EQ(QFileInfo(DS().Titles(2)).canonicalFilePath(), QFileInfo(found).canonicalFilePath());
+    EXPECT_EQ(ActiveChild(), res);
+    EXPECT_TRUE(ShowsCurrentData(in)) << "the Intensity window left on the data set before the answer";
+    EXPECT_TRUE(ShowsCurrentData(res));
+}
+
 // Services whose yield and progress run the event loop, as the program's own do.
 class RunningEventLoop final : public ServicesLayer {
   public:
@@ -994,6 +1022,35 @@ TEST_F(DataFollows, BackgroundReloadHoldsNoMessageOfTheWindowInFront)
     Type(QStringLiteral("\n"));
     EXPECT_FLOAT_EQ(DS().Intensity(2, 1), 12345.0f);
     EXPECT_EQ(MessagesStartingWith(svc, front), 1);
+}
+
+// A message a window's reload held back while the user worked in another window is shown when that window is
+// activated, whatever check raised it: the element check of the Composition window's calculation says only once
+// that the lines are in error, and its once was the reload in the background, also when another change came
+// before the window was activated.
+TEST_F(DataFollows, MessageHeldByABackgroundReloadIsShownWhenItsWindowIsActivated)
+{
+    OpenExample(QStringLiteral("Leached glass depth profile.kvd"));
+    View(ViewItem::Results);
+    View(ViewItem::Elements);
+    GridForm *el = Win(IdElements), *res = Win(IdResults);
+    ASSERT_TRUE(el && res);
+    ASSERT_EQ(DS().ElemSym(1).trimmed(), QStringLiteral("Si"));
+    const QString error = QStringLiteral("Element error(s):");
+    svc.clear();
+    TypeInto(el, 1, 4, QStringLiteral("\x7f\n"));
+    EXPECT_FLOAT_EQ(DS().BE(1), -1.0f);
+    EXPECT_EQ(MessagesStartingWith(svc, error), 0) << "a box while the user is in Elements";
+    EXPECT_TRUE(DS().ElemErrors) << "the status bar tells at once";
+    TypeInto(el, 3, 5, QStringLiteral("\x7f") + QStringLiteral("8.5\n")); // another change, told nothing again
+    EXPECT_FLOAT_EQ(DS().CrossSec(3), 8.5f);
+    Click(res, 1, 1);
+    EXPECT_EQ(ActiveChild(), res);
+    EXPECT_EQ(MessagesStartingWith(svc, error), 1) << "told when the Composition window is clicked";
+    EXPECT_TRUE(svc.messages.empty() || svc.messages.back().text.contains(QStringLiteral("out of the expected range")));
+    Activate(el);
+    Activate(res);
+    EXPECT_EQ(MessagesStartingWith(svc, error), 1) << "told once";
 }
 
 // A value typed into a cell and the cell not left (straight, or in the cell editor), then a command that takes
@@ -1477,6 +1534,100 @@ TEST_F(DataFollows, PasteTableOfItsOwnCopyTableShiftsNothing)
         EXPECT_EQ(DS().NumExper, experiments);
         EXPECT_EQ(IntensitiesOf(QStringLiteral("Si")), si);
     }
+}
+
+// Each message shown in a box of its own, modal, that the user closes with OK once it has the keyboard: the main
+// window hands the activation to the box and gets it back, as with the program's own boxes.
+class ModalBoxes final : public ServicesLayer {
+  public:
+    MsgAnswer message(const QString &text, MsgIcon icon, MsgButtons buttons, const QString &title) override
+    {
+        const MsgAnswer answer = inner_.message(text, icon, buttons, title);
+        QMessageBox box(QMessageBox::Warning, ProgramTitle, text, QMessageBox::Ok, QApplication::activeWindow());
+        QTimer ok;
+        QObject::connect(&ok, &QTimer::timeout, &box, [&box] {
+            if (box.isActiveWindow()) box.accept();
+        });
+        ok.start(1);
+        box.exec();
+        return answer;
+    }
+};
+
+// A number the cell editor refuses, then a File command: the refusal is told in a box and the command goes on;
+// after OK the keyboard is where the user left it, in the editor's window and cell, also once the window manager
+// has given the main window back its activation. The next keys typed go there and nowhere else.
+TEST_F(DataFollows, KeyboardStaysInTheEditorsWindowAfterARefusedNumberAndAFileCommand)
+{
+    struct Route {
+        const char *name;
+        std::function<void(DataFollows &)> run;
+    };
+    const Route routes[] = {
+        {"Ctrl+S",
+         [](DataFollows &) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+             Settle();
+         }},
+        {"File / Print, Esc",
+         [](DataFollows &t) {
+             Poll([] {
+                 auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                 if (!d || qobject_cast<QMessageBox *>(d) || !d->isVisible()) return false;
+                 QTest::keyClick(d, Qt::Key_Escape);
+                 return true;
+             });
+             t.Choose("File", t.main->fileItem(FileItem::Print));
+         }},
+    };
+    for (const Route &route : routes)
+        for (const bool reactivated : {false, true}) {
+            SCOPED_TRACE(testing::Message() << route.name << (reactivated ? ", main window activated again" : ""));
+            if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+            OpenExampleCopy(*this, QStringLiteral("Leached glass depth profile.kvd"));
+            View(ViewItem::Results);
+            View(ViewItem::Intensity);
+            View(ViewItem::Elements);
+            GridForm *in = Win(IdIntensity), *el = Win(IdElements);
+            ASSERT_TRUE(in && el && Win(IdResults));
+            ASSERT_EQ(DS().ElemSym(2).trimmed(), QStringLiteral("O"));
+            const QList<float> intensities = IntensitiesOf(QStringLiteral("Si"));
+            Click(in, 6, in->EntryRange[1]);
+            Click(el, 1, 1);
+            DoubleClick(el, 2, 4);
+            ASSERT_TRUE(el->txtEdit->isVisible());
+            const QString be = el->grdEntry->TextMatrix(2, 4);
+            el->txtEdit->selectAll();
+            Type(QStringLiteral("1e400"));
+            svc.clear();
+            {
+                const ModalBoxes boxes;
+                route.run(*this);
+            }
+            ASSERT_EQ(MessagesStartingWith(svc, QStringLiteral("Number out of range:  1e400")), 1);
+            EXPECT_TRUE(svc.messages.front().text.endsWith(QStringLiteral("The cell is left as it was.    ")));
+            // The window manager gives the main window back its activation once the box has gone; or the user
+            // went to another program first and came back.
+            if (reactivated) {
+                QWidget other;
+                other.show();
+                other.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+                Grid *g = el->grdEntry; // the pointer passes over Si's B. E. meanwhile
+                QTest::mouseMove(g->viewport(), g->cellRect(1, 4).center() - g->viewport()->pos());
+                other.hide();
+            }
+            main->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+            Settle();
+            EXPECT_EQ(ActiveChild(), el) << "the editor's window stays the active one";
+            EXPECT_EQ(QApplication::focusWidget(), el->grdEntry) << "the keyboard stays in its table";
+            EXPECT_EQ(el->grdEntry->Row(), 2);
+            EXPECT_EQ(el->grdEntry->Col(), 4);
+            Type(QStringLiteral("5\n"));
+            EXPECT_FLOAT_EQ(DS().BE(2), ValSng(be.trimmed() + QStringLiteral("5")));
+            EXPECT_EQ(IntensitiesOf(QStringLiteral("Si")), intensities);
+        }
 }
 
 // A line inserted in the Elements window takes, in every layer, what the Model table stores for a line the layer
