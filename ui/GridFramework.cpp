@@ -6,6 +6,7 @@
 #include "ui/CellEdit.h"
 
 #include "data/DataSet.h"
+#include "engine/ErrorStatus.h"
 #include "platform/core/Services.h"
 #include "ui/GridForm.h"
 #include "ui/WindowRegistry.h"
@@ -99,13 +100,6 @@ class KeptCell {
     int row_ = 0, col_ = 0, rowSel_ = 0, colSel_ = 0;
 };
 
-// A plain message held back: what a box would have shown.
-struct HeldMessage {
-    QString text;
-    MsgIcon icon = MsgIcon::None;
-    QString title;
-};
-
 // The messages of a window reloaded while the user works in another: none is shown then (a box raised in the
 // background takes the keys the user types), and the window shows them when the user next activates it. A
 // question is not asked either: it gets no answer, which changes nothing, and is asked when the reload in front
@@ -140,7 +134,7 @@ class HeldMessages final : public ServicesLayer {
         if (buttons != MsgButtons::Ok) return MsgAnswer::None;
         // Kept as it came: the check that raised it may tell it only once (the element check), and that once was
         // here.
-        messages_.append({text, icon, title});
+        messages_.append({text, icon, title, LastChange(ChAll)});
         return MsgAnswer::Ok;
     }
     bool held_ = false;
@@ -225,21 +219,15 @@ QMdiArea *ChildArea()
 }
 
 namespace {
-// The windows a background reload held messages or questions back for, with the plain messages held.
-struct HeldBack {
-    QPointer<QWidget> window;
-    QList<HeldMessage> messages;
-};
-QList<HeldBack> heldBack;
-
 auto HeldFor(const QWidget *w)
 {
-    return std::find_if(heldBack.begin(), heldBack.end(), [w](const HeldBack &h) { return h.window.data() == w; });
+    QList<HeldBack> &held = WinState().framework.Held;
+    return std::find_if(held.begin(), held.end(), [w](const HeldBack &h) { return h.window.data() == w; });
 }
 
 bool IsHeldBack(const QWidget *w)
 {
-    return HeldFor(w) != heldBack.end();
+    return HeldFor(w) != WinState().framework.Held.end();
 }
 
 // Reloads an open window that shows the data set, painting it once. A window the user is not in reloads with
@@ -256,6 +244,7 @@ void ReloadWindow(QWidget *w, int id, bool rebuild, bool background = false)
             const HeldMessages held;
             Windows::Refresh(id, rebuild);
             if (!held.held()) return;
+            QList<HeldBack> &heldBack = WinState().framework.Held;
             heldBack.removeIf([](const HeldBack &h) { return !h.window; }); // windows closed meanwhile
             auto it = HeldFor(w);
             if (it == heldBack.end()) it = heldBack.insert(heldBack.end(), HeldBack{w, {}});
@@ -266,15 +255,20 @@ void ReloadWindow(QWidget *w, int id, bool rebuild, bool background = false)
             return;
         }
         const auto it = HeldFor(w);
-        if (it == heldBack.end()) {
+        if (it == WinState().framework.Held.end()) {
             Windows::Refresh(id, rebuild);
             return;
         }
         due = it->messages;
-        heldBack.erase(it);
+        WinState().framework.Held.erase(it);
         const ShownTexts shown;
         Windows::Refresh(id, rebuild);
-        due.removeIf([&shown](const HeldMessage &m) { return shown.texts.contains(m.text); });
+        // A message held before a later change tells of an error that may be mended by now: with no error left
+        // in the data set it would mislead.
+        const bool errorsLeft = CorrectionErrorsPending();
+        due.removeIf([&shown, errorsLeft](const HeldMessage &m) {
+            return shown.texts.contains(m.text) || (!errorsLeft && m.serial != LastChange(ChAll));
+        });
     }
     for (const HeldMessage &m : due)
         Svc().message(m.text, m.icon, MsgButtons::Ok, m.title);
@@ -304,15 +298,15 @@ namespace {
 // until that reload is over and then reloads what it touched: a reload never runs inside another.
 void ReloadFor(const ChangeNote &n)
 {
-    static bool reloading = false;
-    static ChangeNote pending; // what changed meanwhile; its from is -1: no window shows it yet
-    if (reloading) {
+    FrameworkFlags &f = WinState().framework;
+    ChangeNote &pending = f.PendingChange;
+    if (f.Reloading) {
         pending.what |= n.what;
         if (n.reload == Reload::Rebuild) pending.reload = Reload::Rebuild;
         pending.keepFocus = pending.keepFocus || n.keepFocus;
         return;
     }
-    const QScopedValueRollback busy(reloading, true);
+    const QScopedValueRollback busy(f.Reloading, true);
     for (ChangeNote next = n; next.what; next = std::exchange(pending, ChangeNote{}))
         RefreshWindows(next.reload == Reload::Rebuild, next.keepFocus, next.what, next.from);
 }

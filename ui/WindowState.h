@@ -13,10 +13,28 @@
 #include <array>
 #include <cstdint>
 
+#include "data/Changes.h"
+#include "platform/core/Services.h"
 #include "ui/RowBuffer.h"
 #include "ui/UndoStack.h"
 
 class GridForm;
+class QWidget;
+
+// A plain message a background reload held back: what its box would have shown.
+struct HeldMessage {
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    QString title;
+    uint64_t serial = 0; // the last change of the data set when it was held
+};
+
+// A window reloaded in the background that held messages or questions back, with the plain messages held: they
+// are shown when the user activates it.
+struct HeldBack {
+    QPointer<QWidget> window;
+    QList<HeldMessage> messages;
+};
 
 // The cell keys were typed into last and what it held before the first of them: a text there that is no number, or
 // a number its value cannot hold, is the user's typing, refused when the cell is committed and the cell given back
@@ -89,6 +107,11 @@ struct MainState {
 struct FrameworkFlags {
     bool SkipResize = false; // a window is sized by code: its next Resize keeps the grid as fitted
     bool Discarding = false; // windows close for a new data set: no read-back, no checks, no questions
+    QList<HeldBack> Held;    // the windows whose held messages and questions wait for their activation
+    // The open windows reload for a change: a change announced meanwhile (a question answered in the window
+    // reloaded in front) waits in PendingChange, whose from is -1 (no window shows it yet), until that reload ends.
+    bool Reloading = false;
+    ChangeNote PendingChange;
 };
 
 struct WindowState {

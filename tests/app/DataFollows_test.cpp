@@ -1051,6 +1051,20 @@ TEST_F(DataFollows, MessageHeldByABackgroundReloadIsShownWhenItsWindowIsActivate
     Activate(el);
     Activate(res);
     EXPECT_EQ(MessagesStartingWith(svc, error), 1) << "told once";
+
+    // An error mended before the window is activated: its held message would mislead.
+    const float be = DS().BE(2);
+    Activate(el);
+    TypeInto(el, 1, 4, QStringLiteral("99.6\n"));
+    ASSERT_FALSE(DS().ElemErrors);
+    svc.clear();
+    TypeInto(el, 2, 4, QStringLiteral("\x7f\n"));
+    EXPECT_TRUE(DS().ElemErrors);
+    TypeInto(el, 2, 4, QString::number(be) + QStringLiteral("\n"));
+    EXPECT_FALSE(DS().ElemErrors) << "mended";
+    Click(res, 1, 1);
+    EXPECT_EQ(ActiveChild(), res);
+    EXPECT_EQ(MessagesStartingWith(svc, error), 0) << "nothing told of an error mended";
 }
 
 // A value typed into a cell and the cell not left (straight, or in the cell editor), then a command that takes

@@ -66,7 +66,7 @@ TEST(WindowState, EachMainWindowStartsWithItsOwnState)
         WindowState &w = WinState();
         EXPECT_EQ(&w, &main->state());
         EXPECT_FALSE(w.framework.SkipResize);
-        w.framework = {true, true};
+        w.framework.SkipResize = w.framework.Discarding = true;
         w.ui.MenuBusy = true;
         w.ui.SplitExp = 3;
         w.main.CalcWinTop = 500;
@@ -95,7 +95,7 @@ class LeavesTheSpareStateChanged : public ::testing::Test {
     void TestBody() override
     {
         WindowState &w = WinState();
-        w.framework = {true, true};
+        w.framework.SkipResize = w.framework.Discarding = true;
         w.ui.MenuBusy = true;
         w.ui.EditRow = 3;
         w.main.CalcWinTop = 500;
