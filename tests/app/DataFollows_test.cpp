@@ -1382,4 +1382,58 @@ TEST_F(DataFollows, LineInsertedUnderANanotubeModelIsStoredAsTheModelShowsIt)
     }
 }
 
+// Insert Row with a row two or more below the last line (or experiment) selected makes the row after the last one,
+// as an ordinary Insert Row there does: empty, saved as empty; and a step of the grid's Undo taken over the rows
+// below the lines moves down with them, so Undo never writes into the new line. Four lines, two experiments.
+TEST_F(DataFollows, InsertRowFarBelowTheLastRowMakesTheRowAfterIt)
+{
+    for (const int id : {IdElements, IdIntensity}) {
+        SCOPED_TRACE(id == IdElements ? "Elements" : "Intensity");
+        ForgetPending();
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        Choose("File", main->fileItem(FileItem::New));
+        FourLines();
+        const QString file = Path(QStringLiteral("four.kvd"));
+        ASSERT_EQ(Shown(SaveDataFile(file)), SaveWritten);
+        OpenFile(file);
+        View(id == IdElements ? ViewItem::Elements : ViewItem::Intensity);
+        GridForm *w = Win(id);
+        ASSERT_NE(w, nullptr);
+        const DataSet &d = DS();
+        const int n = id == IdElements ? d.NumElem : d.NumExpRows;
+        const int col = id == IdElements ? 5 : d.NumLabelCols + 1; // Cross s., or the first line's intensity
+        if (id == IdElements) {
+            TypeInto(w, n + 1, col, QStringLiteral("0.5\n"));  // a row typed below the lines
+            TypeInto(w, n + 1, col, QStringLiteral("\x7f\n")); // emptied again: Undo gives 0.5 back
+            ASSERT_EQ(UndoCount(), 1);
+        }
+        Click(w, n + 3, 0); // the row header selects the whole row
+        Choose("Edit", main->editItem(EditItem::InsertRow));
+        ASSERT_EQ(id == IdElements ? d.NumElem : d.NumExpRows, n + 1);
+        if (id == IdElements) {
+            svc.answers.push_back(MsgAnswer::Yes); // one line more than when the step was taken
+            PopupOn(*this, w, n + 2, col, main->popupItem(PopupItem::Undo));
+            EXPECT_EQ(w->grdEntry->TextMatrix(n + 2, col).trimmed(), QStringLiteral("0.5")) << "below the new line";
+            EXPECT_TRUE(w->grdEntry->TextMatrix(n + 1, col).trimmed().isEmpty()) << "the new line";
+        }
+        const QString saved = Path(QStringLiteral("inserted.kvd"));
+        dialogs.chooseSave(saved);
+        Choose("File", main->fileItem(FileItem::SaveAs));
+        OpenFile(saved);
+        if (id == IdElements) {
+            ASSERT_EQ(d.NumElem, n + 1);
+            EXPECT_EQ(d.BE(n + 1), -1);
+            EXPECT_EQ(d.CrossSec(n + 1), -1);
+            EXPECT_EQ(d.AtWeight(n + 1), -1);
+        } else {
+            ASSERT_EQ(d.NumExpRows, n + 1);
+            for (int e = 1; e <= d.NumElem; ++e)
+                EXPECT_EQ(d.Intensity(n + 1, e), -1) << e;
+            EXPECT_EQ(d.ExpAtW(n + 1), -1);
+            EXPECT_EQ(d.ExpDens(n + 1), -1);
+            EXPECT_EQ(d.ContamF(n + 1), -1);
+        }
+    }
+}
+
 } // namespace
