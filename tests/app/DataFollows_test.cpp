@@ -14,6 +14,7 @@
 #include "ui/WindowState.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmElements.h"
+#include "ui/frmModel.h"
 #include "ui/frmNotes.h"
 
 #include <QComboBox>
@@ -1432,6 +1433,59 @@ TEST_F(DataFollows, InsertRowFarBelowTheLastRowMakesTheRowAfterIt)
             EXPECT_EQ(d.ExpAtW(n + 1), -1);
             EXPECT_EQ(d.ExpDens(n + 1), -1);
             EXPECT_EQ(d.ContamF(n + 1), -1);
+        }
+    }
+}
+
+// Emptying a layer's name clears the layer; the grid's Undo gives all of it back, what the Model table does not
+// show (class, valence electrons, band gap) included, and every window shows the model as it was. HfO2 example,
+// Model and Layer Thickness open; the HfO2 layer's name emptied with Delete and Enter, then the pop-up's Undo, also
+// after a line was inserted above the model's lines in between.
+TEST_F(DataFollows, UndoOfAnEmptiedLayerNameGivesBackTheWholeLayer)
+{
+    for (const bool inserted : {false, true}) {
+        SCOPED_TRACE(inserted ? "a line inserted in between" : "nothing in between");
+        ForgetPending();
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        OpenExample(QStringLiteral("HfO2 gate stack, Plane layers.kvd"));
+        const DataSet &d = DS();
+        const int j = LayerNamed(QStringLiteral("HfO2"));
+        ASSERT_GE(j, 1);
+        ASSERT_GT(d.LayerClass(j), 0);
+        const DataSet before = d;
+        const QByteArray image = StoredImage();
+        View(ViewItem::Results);
+        if (inserted) View(ViewItem::Elements);
+        View(ViewItem::Model);
+        GridForm *model = Win(IdModel), *thick = Win(IdModelRes);
+        ASSERT_TRUE(model && thick);
+        const QStringList modelShown = Cells(model), thickShown = Cells(thick);
+        TypeInto(model, 1, ModelCol(j), QStringLiteral("\x7f\n"));
+        ASSERT_TRUE(d.LayerName(j).trimmed().isEmpty());
+        ASSERT_EQ(d.LayerClass(j), 0) << "the layer is cleared";
+        if (inserted) {
+            Click(Win(IdElements), 1, 0); // the row header selects the whole row
+            Choose("Edit", main->editItem(EditItem::InsertRow));
+            ASSERT_EQ(d.NumElem, before.NumElem + 1);
+            svc.answers.push_back(MsgAnswer::Yes); // one line more than when the step was taken
+        }
+        PopupOn(*this, model, 1, ModelCol(j), main->popupItem(PopupItem::Undo));
+        EXPECT_EQ(d.LayerName(j).trimmed(), QStringLiteral("HfO2"));
+        EXPECT_EQ(d.LayerClass(j), before.LayerClass(j));
+        EXPECT_EQ(d.LayerValElec(j), before.LayerValElec(j));
+        EXPECT_EQ(d.LayerBandgap(j), before.LayerBandgap(j));
+        EXPECT_EQ(d.LayerDens(j), before.LayerDens(j));
+        if (!inserted) {
+            EXPECT_TRUE(StoredImage() == image) << "the data set is the example's again";
+            EXPECT_EQ(Cells(model), modelShown);
+            EXPECT_EQ(Cells(thick), thickShown);
+            continue;
+        }
+        // Each line's coefficient and IMFP came back to the line, one row further down; the new line has none.
+        EXPECT_EQ(d.LayerComp(j, 1), 0);
+        for (int e = 1; e <= before.NumElem; ++e) {
+            EXPECT_EQ(d.LayerComp(j, e + 1), before.LayerComp(j, e)) << e;
+            EXPECT_EQ(d.LayerIMFP(j, e + 1), before.LayerIMFP(j, e)) << e;
         }
     }
 }
