@@ -314,3 +314,9 @@ void MarkCrossedLayers(int first, int last)
         if (d.LayerComp(0, e) == 0 && tube) d.LayerComp(0, e) = -1;
     }
 }
+
+bool UnnamedLayer(int j)
+{
+    const DataSet &d = DS();
+    return j >= 1 && j <= d.NumLayers && j <= MaxLayers && d.LayerName(j).trimmed().isEmpty();
+}

@@ -1490,4 +1490,68 @@ TEST_F(DataFollows, UndoOfAnEmptiedLayerNameGivesBackTheWholeLayer)
     }
 }
 
+// A layer whose name is emptied between named layers is no layer of the model: the Layer Thickness table, the
+// Chart and the Model Layout show no thickness for it, and the results say why, once; named again, it shows its
+// thicknesses again. HfO2 example (Carbon, HfO2, SiO2 on Si), the HfO2 layer's name emptied with Delete and Enter.
+TEST_F(DataFollows, UnnamedLayerBetweenNamedOnesShowsNoThicknessAndIsToldOnce)
+{
+    OpenExample(QStringLiteral("HfO2 gate stack, Plane layers.kvd"));
+    const DataSet &d = DS();
+    const int j = LayerNamed(QStringLiteral("HfO2"));
+    ASSERT_EQ(j, 2);
+    ASSERT_GT(d.ThickRes(1, j), 0);
+    View(ViewItem::Results);
+    View(ViewItem::Chart);
+    View(ViewItem::ModelLayout);
+    View(ViewItem::Model);
+    GridForm *model = Win(IdModel), *thick = Win(IdModelRes);
+    auto *draw = qobject_cast<frmModelDraw *>(Windows::Find(IdModelDraw));
+    ASSERT_TRUE(model && thick && draw && Windows::Find(IdChart));
+    const int C = d.NumLabelCols;
+    const QString shownThick = thick->grdEntry->TextMatrix(2, C + j);
+    ASSERT_FALSE(shownThick.trimmed().isEmpty());
+    svc.clear();
+    TypeInto(model, 1, ModelCol(j), QStringLiteral("\x7f\n"));
+    ASSERT_EQ(d.NumLayers, 2);
+    const float kept = d.ThickRes(1, j);
+    auto told = [this] {
+        return std::ranges::count_if(svc.messages, [](const auto &m) {
+            return m.text.contains(QStringLiteral("- Layer 2 not defined.   \r\n"));
+        });
+    };
+    EXPECT_EQ(told(), 0) << "held while the Model window is in front";
+    Activate(thick);
+    EXPECT_EQ(told(), 1) << "told when the results are shown";
+    for (int x = 1; x <= d.NumExper; ++x) {
+        EXPECT_TRUE(thick->grdEntry->TextMatrix(x + 1, C + j).trimmed().isEmpty()) << x;
+        EXPECT_FALSE(thick->grdEntry->TextMatrix(x + 1, C + 1).trimmed().isEmpty()) << x;
+    }
+    const QStringList chart = ChartShown();
+    const auto set2 =
+        std::ranges::find_if(chart, [](const QString &l) { return l.startsWith(QStringLiteral("set 2")); });
+    ASSERT_NE(set2, chart.end());
+    for (const QString &v : set2->section(QLatin1Char(':'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        EXPECT_EQ(v, QStringLiteral("-")) << set2->toStdString();
+    // The drawing is the one of a layer 2 without thickness.
+    const QImage drawn = draw->Picture();
+    DataSet &w = DS();
+    std::vector<float> thicknesses;
+    for (int x = 1; x <= MaxExp; ++x) {
+        thicknesses.push_back(w.ThickRes(x, j));
+        w.ThickRes(x, j) = -1;
+    }
+    draw->Redraw();
+    EXPECT_TRUE(draw->Picture() == drawn);
+    for (int x = 1; x <= MaxExp; ++x)
+        w.ThickRes(x, j) = thicknesses[size_t(x - 1)];
+    // Another commit tells nothing new; the thicknesses are kept for the layer named again.
+    TypeInto(model, 1, ModelCol(1), QStringLiteral("\x7f") + QStringLiteral("Carbon\n"));
+    Activate(thick);
+    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(d.ThickRes(1, j), kept);
+    TypeInto(model, 1, ModelCol(j), QStringLiteral("HfO2\n"));
+    EXPECT_EQ(d.NumLayers, 3);
+    EXPECT_EQ(thick->grdEntry->TextMatrix(2, C + j), shownThick);
+}
+
 } // namespace
