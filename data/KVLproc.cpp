@@ -318,5 +318,8 @@ void MarkCrossedLayers(int first, int last)
 bool UnnamedLayer(int j)
 {
     const DataSet &d = DS();
-    return j >= 1 && j <= d.NumLayers && j <= MaxLayers && d.LayerName(j).trimmed().isEmpty();
+    if (j < 1 || j > d.NumLayers || j > MaxLayers || !d.LayerName(j).trimmed().isEmpty()) return false;
+    for (int k = j + 1; k <= MaxLayers; ++k)
+        if (!d.LayerName(k).trimmed().isEmpty()) return true;
+    return false;
 }
