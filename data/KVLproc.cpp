@@ -314,3 +314,12 @@ void MarkCrossedLayers(int first, int last)
         if (d.LayerComp(0, e) == 0 && tube) d.LayerComp(0, e) = -1;
     }
 }
+
+bool UnnamedLayer(int j)
+{
+    const DataSet &d = DS();
+    if (j < 1 || j > d.NumLayers || j > MaxLayers || !d.LayerName(j).trimmed().isEmpty()) return false;
+    for (int k = j + 1; k <= MaxLayers; ++k)
+        if (!d.LayerName(k).trimmed().isEmpty()) return true;
+    return false;
+}

@@ -20,3 +20,6 @@ float ExcitationEnergy(int source);
 // Crossing markers of the structure model: an element absent from a layer whose photoelectrons cross it gets -1
 // in that layer's composition (0 stays for absent and not crossed); lines first..last, every line by default.
 void MarkCrossedLayers(int first = 1, int last = -1);
+// A layer among the model's 1..NumLayers without a name while a layer beyond it has one (the Model table counts
+// only the named layers): it is not defined, and the results show no thickness for it.
+bool UnnamedLayer(int j);

@@ -1,6 +1,7 @@
 #include "engine/IMFPcalc.h"
 #include "data/DataSet.h"
 #include "data/Library.h"
+#include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "engine/Asymmetry.h"
 #include "engine/ErrorStatus.h"
@@ -237,8 +238,9 @@ CalcRun GriesIMFP(int16_t cls, const ImfpComposition &comp, float density, int n
             lastK(e) = k;
             lastLog(e) = std::log10(static_cast<double>(k));
         }
+        // At or below 10^k2 eV the formula turns negative: no value there.
         const double denom = lastLog(e) - k2;
-        if (denom == 0) return TakeFault(ErrDivZero);
+        if (!(denom > 0)) continue;
         list(e) = static_cast<float>(10.0 * k1 * (v / zStar) * k / denom);
     }
     return fp.check();
@@ -391,6 +393,40 @@ static float LayerAtoms(const ImfpComposition &comp, CalcRun &run)
     return atoms;
 }
 
+namespace {
+QString LineText(int e)
+{
+    const DataSet &d = DS();
+    QString t = d.ElemSym(e).trimmed() + QLatin1Char(' ') + d.LineName(e).trimmed();
+    const QString state = d.ChemState(e).trimmed();
+    if (!state.isEmpty()) t += QLatin1Char(' ') + state;
+    return t;
+}
+
+// Stores the IMFPs a layer formula gave its lines (list, already in the length unit). A line whose kinetic energy
+// lies below the formula's range got none (0 in the list: a formula that turns negative or infinite there is not
+// evaluated): it gets no IMFP, and when the layer holds or is crossed by it, a notice names it, the layer and the
+// method.
+void StoreLayerIMFPs(int j, const ImfpList &list, int16_t method, CalcRun &run)
+{
+    DataSet &d = DS();
+    QStringList below;
+    for (int e = 1; e <= d.NumElem; ++e) {
+        const bool ok = list(e) > 0 && std::isfinite(list(e));
+        d.LayerIMFP(j, e) = ok ? list(e) : 0.0f;
+        if (!ok && d.LayerComp(j, e) != 0) below << LineText(e);
+    }
+    if (below.isEmpty()) return;
+    const QString name = d.LayerName(j).trimmed();
+    QString layer = j == 0 ? QStringLiteral("the bulk") : QStringLiteral("layer ") + QString::number(j);
+    if (!name.isEmpty()) layer += QStringLiteral(" (") + name + QLatin1Char(')');
+    run.notices.add(QStringLiteral("No IMFP for ") + below.join(QStringLiteral(", ")) + QStringLiteral(" in ") + layer +
+                        QStringLiteral(": the kinetic energy is below the range of the ") +
+                        ListItem(method + 1, ResStr(ResIMFPMethods)) + QStringLiteral(" formula.    "),
+                    MsgIcon::Exclamation);
+}
+} // namespace
+
 CalcRun LayerSeahDenchIMFP(int j)
 {
     DataSet &d = DS();
@@ -404,20 +440,22 @@ CalcRun LayerSeahDenchIMFP(int j)
         return err;
     const float f = LengthFactorFromNm();
     for (int e = 1; e <= d.NumElem; ++e)
-        d.LayerIMFP(j, e) = list(e) * f;
-    return {};
+        list(e) *= f;
+    StoreLayerIMFPs(j, list, ImfpSeahDench, run);
+    return run;
 }
 
 CalcRun LayerGriesIMFP(int j)
 {
     DataSet &d = DS();
     ImfpList list;
-    const CalcRun run = GriesIMFP(d.LayerClass(j), LayerComposition(j), d.LayerDens(j), d.NumElem, d.BE, list);
+    CalcRun run = GriesIMFP(d.LayerClass(j), LayerComposition(j), d.LayerDens(j), d.NumElem, d.BE, list);
     if (run.fault || !run.notices.empty()) return run;
     const float f = d.Settings(Set::LengthUnit) == UnitAngstrom ? 1.0f : 0.1f; // Gries gives Angstrom
     for (int e = 1; e <= d.NumElem; ++e)
-        d.LayerIMFP(j, e) = list(e) * f;
-    return {};
+        list(e) *= f;
+    StoreLayerIMFPs(j, list, ImfpGries, run);
+    return run;
 }
 
 CalcRun LayerCumpsonSeahIMFP(int j)
@@ -436,15 +474,20 @@ CalcRun LayerCumpsonSeahIMFP(int j)
     if (DomainFault()) return fp.check();
     const double zTerm = std::pow(zm, 0.45);
     const float f = LengthFactorFromNm();
+    ImfpList list;
     for (int e = 1; e <= d.NumElem; ++e) {
         const double k = KineticEnergy(e);
         if (!(k > 0)) continue;
         const double logK = CheckedLog(k / 27.0);
         if (DomainFault()) return fp.check();
+        // Below 27/e^3 eV (1.3 eV) the formula has no value.
+        if (!(logK + 3.0 > 0)) continue;
         const double nm = 0.316 * std::pow(a, 1.5) * (k / (zTerm * (logK + 3.0)) + 4.0);
-        d.LayerIMFP(j, e) = static_cast<float>(nm) * f;
+        list(e) = static_cast<float>(nm) * f;
     }
-    return fp.check();
+    if (CalcError err = fp.check()) return err;
+    StoreLayerIMFPs(j, list, ImfpCumpsonSeah, run);
+    return run;
 }
 
 CalcRun LayerTPP2MIMFP(int j)
@@ -460,16 +503,21 @@ CalcRun LayerTPP2MIMFP(int j)
     const double c = 1.97 - 0.91 * u;
     const double dd = 53.4 - 20.8 * u;
     const float f = d.Settings(Set::LengthUnit) == UnitAngstrom ? 1.0f : 0.1f; // TPP-2M gives Angstrom
+    ImfpList list;
     for (int e = 1; e <= d.NumElem; ++e) {
         const double k = KineticEnergy(e);
         if (!(k > 0)) continue;
         const double logK = CheckedLog(gamma * k);
         if (DomainFault()) return fp.check();
+        // At low energies the denominator falls to 0 and below: no value there.
         const double denom = ep2 * (beta * logK - c / k + dd / (k * k));
-        if (denom == 0) return TakeFault(ErrDivZero);
-        d.LayerIMFP(j, e) = static_cast<float>(k / denom) * f;
+        if (!(denom > 0)) continue;
+        list(e) = static_cast<float>(k / denom) * f;
     }
-    return fp.check();
+    if (CalcError err = fp.check()) return err;
+    CalcRun run;
+    StoreLayerIMFPs(j, list, ImfpTPP2M, run);
+    return run;
 }
 
 namespace {

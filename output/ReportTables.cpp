@@ -1,6 +1,7 @@
 #include "output/ReportTables.h"
 #include "data/ColHeaders.h"
 #include "data/DataSet.h"
+#include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "engine/HomogenMod.h"
@@ -89,6 +90,7 @@ Layout MakeLayout(const TableValues &values, int16_t kind, int16_t resultType)
         t.cell = [values, n, angleDep](int x, int k) {
             if (angleDep && x != 1) return QString();
             if (k > n) return FormatNum(DS().CoverRes(x), QStringLiteral("#0.000;\\ "));
+            if (UnnamedLayer(k)) return QString(); // no layer of the model: no thickness
             return FormatNum(values(x, k), QStringLiteral("####0.00;\\ "));
         };
         break;

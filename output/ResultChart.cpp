@@ -2,6 +2,7 @@
 
 #include "data/ColHeaders.h"
 #include "data/DataSet.h"
+#include "data/KVLproc.h"
 #include "data/Lists.h"
 #include "data/SystemProc.h"
 #include "engine/StructMod.h"
@@ -189,7 +190,8 @@ bool BuildResultChart(ChartData &c)
     }
     c.Reset();
     const Values result = [&d](int x, int k) { return d.Result(x, k); };
-    const Values thick = [&d](int x, int j) { return j <= MaxLayers ? d.ThickRes(x, j) : -1.0f; };
+    // A layer without a name is no layer of the model: no thickness for it.
+    const Values thick = [&d](int x, int j) { return j <= MaxLayers && !UnnamedLayer(j) ? d.ThickRes(x, j) : -1.0f; };
     const int model = ModelCodeOf(d);
     // The oxide thickness is result column 1; the other structure models plot their layers.
     const Values &values = model == ModHomogen || model == ModOxide ? result : thick;

@@ -44,8 +44,9 @@ DrawModelInput Input(const frmModelDraw &w)
     } else {
         const int row = d.AngleDep || d.SelExp < 1 || d.SelExp > MaxExp ? 1 : d.SelExp;
         for (int j = 1; j <= MaxLayers; ++j) {
-            const float v = d.ThickRes(row, j);
-            in.layerThick[size_t(j)] = v == -1 ? 0.0 : double(v); // no result draws as 0
+            // No result, or a layer without a name (no layer of the model), draws as 0.
+            const float v = UnnamedLayer(j) ? -1.0f : d.ThickRes(row, j);
+            in.layerThick[size_t(j)] = v == -1 ? 0.0 : double(v);
         }
         in.coverage = d.CoverRes(row);
     }

@@ -7,6 +7,8 @@
 #include "ui/UndoStack.h"
 #include "ui/WindowState.h"
 
+#include <algorithm>
+
 namespace {
 // The two directions of a transfer between the tables and a row value.
 constexpr auto Load = [](auto &table, auto &value) { value = table; };
@@ -171,6 +173,9 @@ void InsertElemRow(int pos)
 {
     DataSet &d = DS();
     if (d.NumElem + 1 > MaxElem) return;
+    // A row asked for further down (rows typed below the lines may lie between) becomes the line after the last:
+    // that row is the one the count takes in, and the one cleared.
+    pos = std::min(pos, d.NumElem + 1);
     d.ColsStale = true;
     ShiftElemRows(d.NumElem, pos, pos, -1);
     ClearElemRows(pos, pos);

@@ -10,6 +10,7 @@
 #include "ui/GridFramework.h"
 #include "ui/WindowState.h"
 #include "ui/frmIMFPs.h"
+#include "ui/frmModel.h"
 
 #include <algorithm>
 #include <array>
@@ -78,6 +79,55 @@ void MoveCell(Grid *g, int row, int fromCol, int toCol)
     else
         g->setTextMatrix(row, toCol, text);
     g->setTextMatrix(row, fromCol, QString());
+}
+
+// The layers whose names a Model step covers, as the data set holds them now.
+void KeepLayers(UndoStep &s, int c0, int c1)
+{
+    const DataSet &d = DS();
+    for (int j = 0; j <= MaxLayers; ++j) {
+        const int c = ModelCol(j);
+        if (c < c0 || c > c1 || d.LayerName(j).trimmed().isEmpty()) continue;
+        KeptLayer k;
+        k.j = static_cast<int16_t>(j);
+        k.name = d.LayerName(j);
+        k.type = d.LayerType(j);
+        k.link = d.LayerLink(j);
+        k.cls = d.LayerClass(j);
+        k.valElec = d.LayerValElec(j);
+        k.molW = d.LayerMolW(j);
+        k.dens = d.LayerDens(j);
+        k.bandgap = d.LayerBandgap(j);
+        for (int e = 0; e <= d.NumElem; ++e) {
+            k.comp[static_cast<size_t>(e)] = d.LayerComp(j, e);
+            k.imfp[static_cast<size_t>(e)] = d.LayerIMFP(j, e);
+        }
+        s.layers.push_back(k);
+    }
+}
+
+// A kept layer that a commit has cleared since (its name emptied) is put back whole, the Model window's column
+// with it; the step's own range then goes over it as recorded.
+void RestoreKeptLayers(const UndoStep &s)
+{
+    DataSet &d = DS();
+    for (const KeptLayer &k : s.layers) {
+        const int j = k.j;
+        if (!d.LayerName(j).trimmed().isEmpty()) continue; // named still: the commit took nothing
+        d.LayerName(j) = k.name;
+        d.LayerType(j) = k.type;
+        d.LayerLink(j) = k.link;
+        d.LayerClass(j) = k.cls;
+        d.LayerValElec(j) = k.valElec;
+        d.LayerMolW(j) = k.molW;
+        d.LayerDens(j) = k.dens;
+        d.LayerBandgap(j) = k.bandgap;
+        for (int e = 0; e <= d.NumElem; ++e) {
+            d.LayerComp(j, e) = k.comp[static_cast<size_t>(e)];
+            d.LayerIMFP(j, e) = k.imfp[static_cast<size_t>(e)];
+        }
+        LoadModelLayer(j);
+    }
 }
 
 void StoreLayerThickness()
@@ -195,6 +245,22 @@ bool CarryOverExpRows(UndoStep &s, const RowChange &c)
     }
 }
 
+// The kept layers' values by line follow their lines; a line that opens takes none (0).
+void CarryKeptLayers(UndoStep &s, const RowChange &c, int n)
+{
+    for (KeptLayer &k : s.layers) {
+        const KeptLayer before = k;
+        std::fill(k.comp.begin() + 1, k.comp.end(), 0.0f);
+        std::fill(k.imfp.begin() + 1, k.imfp.end(), 0.0f);
+        for (int e = 1; e <= n; ++e) {
+            const int to = RowAfter(c, e, n);
+            if (to < 1 || to > MaxElem) continue;
+            k.comp[static_cast<size_t>(to)] = before.comp[static_cast<size_t>(e)];
+            k.imfp[static_cast<size_t>(to)] = before.imfp[static_cast<size_t>(e)];
+        }
+    }
+}
+
 // Carries one step over a change of element rows (lines); false when it cannot follow its rows.
 bool CarryOverElemRows(UndoStep &s, const RowChange &c)
 {
@@ -215,6 +281,7 @@ bool CarryOverElemRows(UndoStep &s, const RowChange &c)
         // With IMFPs from each experiment's material the columns hold the material, not the lines.
         return MaterialIMFPMethod() || CarryRange(s.Col, s.ColSel, {s.NumLabelCols, 1, n, 0}, lines);
     case IdModel:
+        CarryKeptLayers(s, lines, n);
         // A row of compositions per line, then a row of IMFPs per line.
         return CarryRange(s.Row, s.RowSel, {d.IslandRowOffset() + 5, 2, n, 0}, lines);
     default:
@@ -259,6 +326,7 @@ void PushUndo(int16_t action, GridForm *w)
             cell.hasValue = g->CellValue(r, c, cell.value);
             s.cells.push_back(cell);
         }
+    if (s.FormTag == IdModel && r0 <= 1) KeepLayers(s, c0, c1);
 }
 
 void PushUndoIntRow(int16_t action, int x)
@@ -348,6 +416,7 @@ void ApplyUndo(int i)
     const UndoStep s = UndoRec(i);
     RemoveUndo(i);
     Grid *g = w->grdEntry;
+    if (w->WindowId == IdModel) RestoreKeptLayers(s);
     g->setCurrentCell(s.Row, s.Col);
     g->setRowSel(s.RowSel);
     g->setColSel(s.ColSel);

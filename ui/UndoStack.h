@@ -45,6 +45,16 @@ struct ClearedData {
     LayerIMFPSettings layerIMFP;
 };
 
+// A layer of the structure model as the data set held it when a step over its name was taken: emptying the name
+// clears the whole layer, and the undo gives back all of it.
+struct KeptLayer {
+    int16_t j = 0; // 0 the bulk
+    FixedText<12> name;
+    int16_t type = 0, link = 0, cls = 0, valElec = 0;
+    float molW = 0, dens = 0, bandgap = -1;
+    std::array<float, MaxElem + 1> comp{}, imfp{}; // by line, hydrogen at 0
+};
+
 struct UndoStep {
     int16_t FormTag = 0;
     int16_t NumElem = 0;
@@ -59,6 +69,7 @@ struct UndoStep {
     QString Clip;
     std::vector<UndoCell> cells; // the range row by row, from its top left cell
     std::shared_ptr<ClearedData> cleared;
+    std::vector<KeptLayer> layers; // Model steps over layer names
 };
 
 // The steps and what the newest Clear Table step keeps; the main window owns it (WindowState).

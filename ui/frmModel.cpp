@@ -215,6 +215,30 @@ void MarkUnusedModelIMFPs()
     if (frmModel *w = Window()) w->MarkIMFP();
 }
 
+// The column of layer j as the model tables hold it.
+static void PutLayer(Grid *g, int j)
+{
+    DataSet &d = DS();
+    const int i = d.IslandRowOffset(), n = d.NumElem, c = ModelCol(j);
+    d.LayerName(j) = d.LayerName(j).trimmed();
+    g->setTextMatrix(1, c, d.LayerName(j).trimmed());
+    if (i == 1)
+        g->setTextMatrix(2, c, d.LayerType(j) >= 1 ? ListItem(d.LayerType(j), ResStr(ResLayerTypes)) : QString());
+    PutNumber(g, i + 3, c, d.LayerMolW(j), PatMolW);
+    PutNumber(g, i + 4, c, d.LayerDens(j), PatDens);
+    for (int e = 0; e <= n; ++e)
+        PutNumber(g, i + 5 + e, c, d.LayerComp(j, e), PatComp);
+    for (int e = 1; e <= n; ++e)
+        PutNumber(g, i + 5 + n + e, c, d.LayerIMFP(j, e), PatComp);
+    g->setTextMatrix(i + 2, c, LinkText(d.LayerLink(j)));
+}
+
+void LoadModelLayer(int j)
+{
+    frmModel *w = Window();
+    if (w && DS().NumElem > 0 && j >= 0 && j <= MaxLayers) PutLayer(w->grdEntry, j);
+}
+
 void LoadModelTable()
 {
     frmModel *w = Window();
@@ -236,20 +260,8 @@ void LoadModelTable()
     }
     g->setTextMatrix(i + 6 + n, 1,
                      QStringLiteral("IMFP  ") + d.ElemSym(1).str() + QLatin1Char(' ') + d.ChemState(1).str());
-    const QString types = ResStr(ResLayerTypes);
-    for (int j = 0; j <= MaxLayers; ++j) {
-        const int c = ModelCol(j);
-        d.LayerName(j) = d.LayerName(j).trimmed();
-        g->setTextMatrix(1, c, d.LayerName(j).trimmed());
-        if (i == 1) g->setTextMatrix(2, c, d.LayerType(j) >= 1 ? ListItem(d.LayerType(j), types) : QString());
-        PutNumber(g, i + 3, c, d.LayerMolW(j), PatMolW);
-        PutNumber(g, i + 4, c, d.LayerDens(j), PatDens);
-        for (int e = 0; e <= n; ++e)
-            PutNumber(g, i + 5 + e, c, d.LayerComp(j, e), PatComp);
-        for (int e = 1; e <= n; ++e)
-            PutNumber(g, i + 5 + n + e, c, d.LayerIMFP(j, e), PatComp);
-        g->setTextMatrix(i + 2, c, LinkText(d.LayerLink(j)));
-    }
+    for (int j = 0; j <= MaxLayers; ++j)
+        PutLayer(g, j);
     for (int e = 1; e <= n; ++e) {
         g->setTextMatrix(i + 5 + e, OmitCol, d.FitOmit(e) != 0 ? QStringLiteral("X") : QString());
         g->setTextMatrix(i + 5 + n + e, OmitCol, QString());

@@ -36,3 +36,5 @@ int ModelCol(int j);
 // Model tables into the open Model window's grid and back; nothing when the window is closed.
 void LoadModelTable();
 void ReadModelTable();
+// One layer's column (0 the bulk) of the open Model window from the model tables, the other columns as they are.
+void LoadModelLayer(int j);

@@ -3,6 +3,7 @@
 #include "ui/WindowState.h"
 
 #include "data/DataSet.h"
+#include "data/KVLproc.h"
 #include "engine/Asymmetry.h"
 #include "engine/CheckMsg.h"
 #include "engine/Excitation.h"
@@ -202,6 +203,18 @@ void LoadModelResTable()
     const int n = d.Settings(Set::Model) == ModPlane && d.AngleDep ? 1 : d.NumExper;
     PutMatrix(w, d.ThickRes, L, n, C + 1, 2, PatThick);
     if (d.IslandMode == 1) PutVector(w, d.CoverRes, n, C + L + 1, 2, PatCover);
+    // A layer without a name is no layer of the model: it has no thickness, and the user is told why once.
+    QString undefined;
+    for (int j = 1; j <= L; ++j) {
+        if (!UnnamedLayer(j)) continue;
+        for (int x = 1; x <= n; ++x)
+            w->grdEntry->setTextMatrix(x + 1, C + j, QString());
+        undefined += QStringLiteral("- Layer ") + QString::number(j) + QStringLiteral(" not defined.   ") + CrLf;
+    }
+    if (undefined == w->toldUndefined) return;
+    if (!Svc().showsMessages()) return; // held back: told when the window is filled in front
+    w->toldUndefined = undefined;
+    if (!undefined.isEmpty()) ShowCheckMessages(int16_t(1) << BitModelErr, undefined, MsgButtons::Ok);
 }
 
 static void CopyModelResTable()
@@ -217,7 +230,7 @@ static void CopyModelResTable()
             continue;
         }
         for (int j = 1; j <= L; ++j)
-            d.ThickRes(x, j) = ReadSng(g, x + 1, C + j, -1);
+            if (!UnnamedLayer(j)) d.ThickRes(x, j) = ReadSng(g, x + 1, C + j, -1); // shown blank, kept
         if (d.IslandMode == 1) d.CoverRes(x) = ReadSng(g, x + 1, C + L + 1, -1);
     }
 }

@@ -30,6 +30,8 @@ class frmModelRes : public GridForm {
     // change touched what it shows, so that the Oxide-Layer check messages come once per change, and come.
     bool filled = false;
     uint64_t filledAt = 0;
+    // The layers without a name last told as not defined, as the message listed them.
+    QString toldUndefined;
 
   protected:
     void grid_Click() override;

@@ -15,6 +15,7 @@
 #include "ui/WindowState.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmElements.h"
+#include "ui/frmModel.h"
 #include "ui/frmNotes.h"
 
 #include <QClipboard>
@@ -1718,6 +1719,177 @@ TEST_F(DataFollows, WhatAWindowsLoadStoresIsAnnounced)
             EXPECT_EQ(DS().Modified, unsaved) << "nothing but a look";
         }
     }
+}
+
+// Insert Row with a row two or more below the last line (or experiment) selected makes the row after the last one,
+// as an ordinary Insert Row there does: empty, saved as empty; and a step of the grid's Undo taken over the rows
+// below the lines moves down with them, so Undo never writes into the new line. Four lines, two experiments.
+TEST_F(DataFollows, InsertRowFarBelowTheLastRowMakesTheRowAfterIt)
+{
+    for (const int id : {IdElements, IdIntensity}) {
+        SCOPED_TRACE(id == IdElements ? "Elements" : "Intensity");
+        ForgetPending();
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        Choose("File", main->fileItem(FileItem::New));
+        FourLines();
+        const QString file = Path(QStringLiteral("four.kvd"));
+        ASSERT_EQ(Shown(SaveDataFile(file)), SaveWritten);
+        OpenFile(file);
+        View(id == IdElements ? ViewItem::Elements : ViewItem::Intensity);
+        GridForm *w = Win(id);
+        ASSERT_NE(w, nullptr);
+        const DataSet &d = DS();
+        const int n = id == IdElements ? d.NumElem : d.NumExpRows;
+        const int col = id == IdElements ? 5 : d.NumLabelCols + 1; // Cross s., or the first line's intensity
+        if (id == IdElements) {
+            TypeInto(w, n + 1, col, QStringLiteral("0.5\n"));  // a row typed below the lines
+            TypeInto(w, n + 1, col, QStringLiteral("\x7f\n")); // emptied again: Undo gives 0.5 back
+            ASSERT_EQ(UndoCount(), 1);
+        }
+        Click(w, n + 3, 0); // the row header selects the whole row
+        Choose("Edit", main->editItem(EditItem::InsertRow));
+        ASSERT_EQ(id == IdElements ? d.NumElem : d.NumExpRows, n + 1);
+        if (id == IdElements) {
+            svc.answers.push_back(MsgAnswer::Yes); // one line more than when the step was taken
+            PopupOn(*this, w, n + 2, col, main->popupItem(PopupItem::Undo));
+            EXPECT_EQ(w->grdEntry->TextMatrix(n + 2, col).trimmed(), QStringLiteral("0.5")) << "below the new line";
+            EXPECT_TRUE(w->grdEntry->TextMatrix(n + 1, col).trimmed().isEmpty()) << "the new line";
+        }
+        const QString saved = Path(QStringLiteral("inserted.kvd"));
+        dialogs.chooseSave(saved);
+        Choose("File", main->fileItem(FileItem::SaveAs));
+        OpenFile(saved);
+        if (id == IdElements) {
+            ASSERT_EQ(d.NumElem, n + 1);
+            EXPECT_EQ(d.BE(n + 1), -1);
+            EXPECT_EQ(d.CrossSec(n + 1), -1);
+            EXPECT_EQ(d.AtWeight(n + 1), -1);
+        } else {
+            ASSERT_EQ(d.NumExpRows, n + 1);
+            for (int e = 1; e <= d.NumElem; ++e)
+                EXPECT_EQ(d.Intensity(n + 1, e), -1) << e;
+            EXPECT_EQ(d.ExpAtW(n + 1), -1);
+            EXPECT_EQ(d.ExpDens(n + 1), -1);
+            EXPECT_EQ(d.ContamF(n + 1), -1);
+        }
+    }
+}
+
+// Emptying a layer's name clears the layer; the grid's Undo gives all of it back, what the Model table does not
+// show (class, valence electrons, band gap) included, and every window shows the model as it was. HfO2 example,
+// Model and Layer Thickness open; the HfO2 layer's name emptied with Delete and Enter, then the pop-up's Undo, also
+// after a line was inserted above the model's lines in between.
+TEST_F(DataFollows, UndoOfAnEmptiedLayerNameGivesBackTheWholeLayer)
+{
+    for (const bool inserted : {false, true}) {
+        SCOPED_TRACE(inserted ? "a line inserted in between" : "nothing in between");
+        ForgetPending();
+        if (DS().Modified) svc.answers.push_back(MsgAnswer::No);
+        OpenExample(QStringLiteral("HfO2 gate stack, Plane layers.kvd"));
+        const DataSet &d = DS();
+        const int j = LayerNamed(QStringLiteral("HfO2"));
+        ASSERT_GE(j, 1);
+        ASSERT_GT(d.LayerClass(j), 0);
+        const DataSet before = d;
+        const QByteArray image = StoredImage();
+        View(ViewItem::Results);
+        if (inserted) View(ViewItem::Elements);
+        View(ViewItem::Model);
+        GridForm *model = Win(IdModel), *thick = Win(IdModelRes);
+        ASSERT_TRUE(model && thick);
+        const QStringList modelShown = Cells(model), thickShown = Cells(thick);
+        TypeInto(model, 1, ModelCol(j), QStringLiteral("\x7f\n"));
+        ASSERT_TRUE(d.LayerName(j).trimmed().isEmpty());
+        ASSERT_EQ(d.LayerClass(j), 0) << "the layer is cleared";
+        if (inserted) {
+            Click(Win(IdElements), 1, 0); // the row header selects the whole row
+            Choose("Edit", main->editItem(EditItem::InsertRow));
+            ASSERT_EQ(d.NumElem, before.NumElem + 1);
+            svc.answers.push_back(MsgAnswer::Yes); // one line more than when the step was taken
+        }
+        PopupOn(*this, model, 1, ModelCol(j), main->popupItem(PopupItem::Undo));
+        EXPECT_EQ(d.LayerName(j).trimmed(), QStringLiteral("HfO2"));
+        EXPECT_EQ(d.LayerClass(j), before.LayerClass(j));
+        EXPECT_EQ(d.LayerValElec(j), before.LayerValElec(j));
+        EXPECT_EQ(d.LayerBandgap(j), before.LayerBandgap(j));
+        EXPECT_EQ(d.LayerDens(j), before.LayerDens(j));
+        if (!inserted) {
+            EXPECT_TRUE(StoredImage() == image) << "the data set is the example's again";
+            EXPECT_EQ(Cells(model), modelShown);
+            EXPECT_EQ(Cells(thick), thickShown);
+            continue;
+        }
+        // Each line's coefficient and IMFP came back to the line, one row further down; the new line has none.
+        EXPECT_EQ(d.LayerComp(j, 1), 0);
+        for (int e = 1; e <= before.NumElem; ++e) {
+            EXPECT_EQ(d.LayerComp(j, e + 1), before.LayerComp(j, e)) << e;
+            EXPECT_EQ(d.LayerIMFP(j, e + 1), before.LayerIMFP(j, e)) << e;
+        }
+    }
+}
+
+// A layer whose name is emptied between named layers is no layer of the model: the Layer Thickness table, the
+// Chart and the Model Layout show no thickness for it, and the results say why, once; named again, it shows its
+// thicknesses again. HfO2 example (Carbon, HfO2, SiO2 on Si), the HfO2 layer's name emptied with Delete and Enter.
+TEST_F(DataFollows, UnnamedLayerBetweenNamedOnesShowsNoThicknessAndIsToldOnce)
+{
+    OpenExample(QStringLiteral("HfO2 gate stack, Plane layers.kvd"));
+    const DataSet &d = DS();
+    const int j = LayerNamed(QStringLiteral("HfO2"));
+    ASSERT_EQ(j, 2);
+    ASSERT_GT(d.ThickRes(1, j), 0);
+    View(ViewItem::Results);
+    View(ViewItem::Chart);
+    View(ViewItem::ModelLayout);
+    View(ViewItem::Model);
+    GridForm *model = Win(IdModel), *thick = Win(IdModelRes);
+    auto *draw = qobject_cast<frmModelDraw *>(Windows::Find(IdModelDraw));
+    ASSERT_TRUE(model && thick && draw && Windows::Find(IdChart));
+    const int C = d.NumLabelCols;
+    const QString shownThick = thick->grdEntry->TextMatrix(2, C + j);
+    ASSERT_FALSE(shownThick.trimmed().isEmpty());
+    svc.clear();
+    TypeInto(model, 1, ModelCol(j), QStringLiteral("\x7f\n"));
+    ASSERT_EQ(d.NumLayers, 2);
+    const float kept = d.ThickRes(1, j);
+    auto told = [this] {
+        return std::ranges::count_if(svc.messages, [](const auto &m) {
+            return m.text.contains(QStringLiteral("- Layer 2 not defined.   \r\n"));
+        });
+    };
+    EXPECT_EQ(told(), 0) << "held while the Model window is in front";
+    Activate(thick);
+    EXPECT_EQ(told(), 1) << "told when the results are shown";
+    for (int x = 1; x <= d.NumExper; ++x) {
+        EXPECT_TRUE(thick->grdEntry->TextMatrix(x + 1, C + j).trimmed().isEmpty()) << x;
+        EXPECT_FALSE(thick->grdEntry->TextMatrix(x + 1, C + 1).trimmed().isEmpty()) << x;
+    }
+    const QStringList chart = ChartShown();
+    const auto set2 =
+        std::ranges::find_if(chart, [](const QString &l) { return l.startsWith(QStringLiteral("set 2")); });
+    ASSERT_NE(set2, chart.end());
+    for (const QString &v : set2->section(QLatin1Char(':'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        EXPECT_EQ(v, QStringLiteral("-")) << set2->toStdString();
+    // The drawing is the one of a layer 2 without thickness.
+    const QImage drawn = draw->Picture();
+    DataSet &w = DS();
+    std::vector<float> thicknesses;
+    for (int x = 1; x <= MaxExp; ++x) {
+        thicknesses.push_back(w.ThickRes(x, j));
+        w.ThickRes(x, j) = -1;
+    }
+    draw->Redraw();
+    EXPECT_TRUE(draw->Picture() == drawn);
+    for (int x = 1; x <= MaxExp; ++x)
+        w.ThickRes(x, j) = thicknesses[size_t(x - 1)];
+    // Another commit tells nothing new; the thicknesses are kept for the layer named again.
+    TypeInto(model, 1, ModelCol(1), QStringLiteral("\x7f") + QStringLiteral("Carbon\n"));
+    Activate(thick);
+    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(d.ThickRes(1, j), kept);
+    TypeInto(model, 1, ModelCol(j), QStringLiteral("HfO2\n"));
+    EXPECT_EQ(d.NumLayers, 3);
+    EXPECT_EQ(thick->grdEntry->TextMatrix(2, C + j), shownThick);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "data/Lists.h"
 #include "data/Slots.h"
 #include "engine/IMFPcalc.h"
 #include "engine/ModelTools.h"
@@ -169,4 +170,71 @@ TEST_F(ModelToolsTest, ModelIMFPsByTheStructureModelMethod)
     ShowNotices(CalcModelIMFPs(0, 1));
     ASSERT_EQ(svc.messages.size(), 1u);
     EXPECT_EQ(d.LayerIMFP(1, 1), 7);
+}
+
+// A line whose kinetic energy lies below a formula's range gets no IMFP (not a negative one or the value of an
+// earlier calculation), and one message names the line, the layer and the method.
+TEST_F(ModelToolsTest, ModelIMFPBelowTheFormulasRangeIsToldAndLeftEmpty)
+{
+    DataSet &d = DS();
+    d.NumLayers = 1;
+    d.ElemZ(2) = 8;
+    d.ElemZ(3) = 13;
+    d.LayerName(1) = "AlO2";
+    d.LayerComp(1, 2) = 2; // O
+    d.LayerComp(1, 3) = 1; // Al
+    d.LayerMolW(1) = 58.98f;
+    d.LayerDens(1) = 2.2f;
+    d.LayerClass(1) = 2;
+    d.LayerValElec(1) = 15;
+    d.LayerBandgap(1) = 8.9f;
+    const QString tail = QStringLiteral(" formula.    ");
+    struct Case {
+        int16_t method;
+        float excitation; // eV; O 1s at 531 eV
+        bool below;       // O 1s gets no IMFP
+    } cases[] = {
+        {ImfpGries, 550, true},        // 19 eV: log10 E below k2 = 1.30, the formula turns negative
+        {ImfpGries, 560, false},       // 29 eV
+        {ImfpCumpsonSeah, 532, true},  // 1 eV: ln(E / 27) + 3 below 0
+        {ImfpCumpsonSeah, 550, false}, // 19 eV
+        {ImfpSeahDench, 530, true},    // -1 eV: not excited at all
+        {ImfpTPP2M, 530, true},        // the same
+        {ImfpSeahDench, 532, false},   // 1 eV lies in the Seah-Dench formula's range
+    };
+    for (const Case &c : cases) {
+        svc.clear();
+        d.ExcEnergy = c.excitation;
+        d.Settings(Set::IMFP) = static_cast<int16_t>(c.method << 8);
+        d.LayerIMFP(1, 2) = 7; // from an earlier calculation
+        ShowNotices(CalcModelIMFPs(1, 1));
+        const QString method = ListItem(c.method + 1, ResStr(ResIMFPMethods));
+        EXPECT_GT(d.LayerIMFP(1, 3), 0) << method.toStdString(); // Al 2p, far above every range
+        if (c.below) {
+            EXPECT_EQ(d.LayerIMFP(1, 2), 0) << method.toStdString();
+            ASSERT_EQ(svc.messages.size(), 1u) << method.toStdString();
+            EXPECT_EQ(svc.messages[0].text, QStringLiteral("No IMFP for O 1s in layer 1 (AlO2): the kinetic energy is "
+                                                           "below the range of the ") +
+                                                method + tail);
+            EXPECT_EQ(svc.messages[0].icon, MsgIcon::Exclamation);
+        } else {
+            EXPECT_GT(d.LayerIMFP(1, 2), 0) << method.toStdString();
+            EXPECT_NE(d.LayerIMFP(1, 2), 7) << method.toStdString();
+            EXPECT_TRUE(svc.messages.empty()) << method.toStdString();
+        }
+        // Au 4f7 is neither in the layer nor crossing it: whatever its energy, nothing is told of it.
+        EXPECT_GE(d.LayerIMFP(1, 1), 0);
+    }
+    // The bulk is named as such.
+    svc.clear();
+    d.ExcEnergy = 550;
+    d.Settings(Set::IMFP) = ImfpGries << 8;
+    d.LayerName(0) = "Al2O3";
+    d.LayerComp(0, 2) = 3;
+    d.LayerComp(0, 3) = 2;
+    d.LayerDens(0) = 3.2f;
+    d.LayerClass(0) = 2;
+    ShowNotices(CalcModelIMFPs(0, 0));
+    ASSERT_EQ(svc.messages.size(), 1u);
+    EXPECT_TRUE(svc.messages[0].text.startsWith(QStringLiteral("No IMFP for O 1s in the bulk (Al2O3): ")));
 }

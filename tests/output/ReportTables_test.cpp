@@ -197,6 +197,23 @@ TEST_F(ReportTablesTest, ModelResultsAngleDependentAndCoverage)
         std::any_of(t.begin(), t.end(), [](const QString &s) { return s.startsWith(QStringLiteral("Cover")); }));
 }
 
+// A nameless layer between named ones is no layer of the model: its old thicknesses are not printed.
+TEST_F(ReportTablesTest, ModelResultsOfANamelessLayerArePrintedEmpty)
+{
+    DataSet &d = DS();
+    d.NumExper = 2;
+    d.NumLayers = 2; // the named layers 1 and 3
+    d.LayerName(1) = QStringLiteral("Carbon");
+    d.LayerName(3) = QStringLiteral("SiO2");
+    for (int x = 1; x <= 2; ++x)
+        d.ThickRes(x, 1) = 0.5f, d.ThickRes(x, 2) = 2.75f;
+    Head();
+    PrintTable([](int x, int k) { return DS().ThickRes(x, k); }, TableModelResults, 0);
+    const auto t = BoldTexts();
+    EXPECT_EQ(std::count(t.begin(), t.end(), QStringLiteral("0.50")), 2);
+    EXPECT_EQ(std::count(t.begin(), t.end(), QStringLiteral("2.75")), 0);
+}
+
 TEST_F(ReportTablesTest, LabelColumnsWiderThanThePageStillEnd)
 {
     DataSet &d = DS();
