@@ -18,6 +18,7 @@
 #include "dialogs/frmSplit.h"
 #include "dialogs/frmWizard.h"
 #include "support/QStringPrint.h"
+#include "support/gui/PaintedImage.h"
 #include "support/gui/UserSession.h"
 #include "ui/StatusBar.h"
 #include "ui/frmCalculation.h"
@@ -974,11 +975,25 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         }
         return {};
     }
+    // What the MDI windows show on the screen, painted bit by bit as they changed, against the same windows painted
+    // afresh, where the user sees them.
+    QString CheckPainted()
+    {
+        FlushPaints();
+        const QImage screen = ScreenImage(main.get());
+        for (QMdiSubWindow *sw : main->mdiArea()->subWindowList())
+            if (QWidget *w = sw->widget(); w && sw->isVisible() && !sw->isMinimized())
+                if (const QString why = PaintedDifferences(w, screen); !why.isEmpty())
+                    return QStringLiteral("%1 on the screen differs from the window painted afresh: %2")
+                        .arg(w->windowTitle(), why);
+        return {};
+    }
     // What a command met, then: a data set that differs from its file is unsaved, (a), and (b); empty when all
     // hold. While a cell's typing waits for the next command there is nothing to compare yet.
     QString Check()
     {
         if (!failure.isEmpty()) return std::exchange(failure, QString());
+        if (const QString why = CheckPainted(); !why.isEmpty()) return why;
         // A cell left typed for the next command waits; the cell editor is never open after a command that commits.
         if (leftTyped && TypingPending()) {
             // A typed commit is checked right after its command: a later command (a row deleted) can move its cell.

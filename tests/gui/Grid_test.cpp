@@ -1,6 +1,7 @@
 #include "platform/Grid.h"
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/PaintLog.h"
+#include "support/gui/PaintedImage.h"
 
 #include <QApplication>
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -440,4 +442,63 @@ TEST(GridFocus, FocusGoingAndComingBackRepaintsOnlyTheCurrentCell)
     }
     g->viewport()->removeEventFilter(&log);
 }
+} // namespace
+
+namespace {
+// What the grid leaves on the screen after a change, painted bit by bit, equals the grid painted afresh: the
+// change repaints every cell that looks different, and a paint of many scattered cells leaves no stray pixel.
+struct ScreenCase {
+    const char *name;
+    std::function<void(Grid &)> change;
+};
+
+class GridOnScreen : public ::testing::TestWithParam<ScreenCase> {
+  protected:
+    static void SetUpTestSuite() { GuiApp(); }
+};
+
+TEST_P(GridOnScreen, AChangeLeavesTheScreenAsAFreshPaint)
+{
+    QWidget top;
+    auto *g = new Grid(&top);
+    g->setGeometry(0, 0, 520, 260);
+    g->setRows(12);
+    g->setCols(7);
+    g->setFixedRows(2);
+    g->setFixedCols(1);
+    g->setMergeCells(true);
+    g->setMergeRow(0, true);
+    for (int c = 1; c < 7; ++c)
+        g->setTextMatrix(0, c, c <= 3 ? QStringLiteral("Measured") : QStringLiteral("Calculated %1").arg(c));
+    for (int r = 2; r < 12; ++r)
+        for (int c = 1; c < 7; ++c)
+            g->setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+    g->setCurrentCell(3, 2);
+    top.resize(540, 280);
+    top.show();
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    g->setFocus();
+    QTest::qWait(20);
+    FlushPaints();
+    ASSERT_EQ(PaintedDifferences(g, ScreenImage(g)), QString()) << "before the change";
+    GetParam().change(*g);
+    FlushPaints();
+    EXPECT_EQ(PaintedDifferences(g, ScreenImage(g)), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GridOnScreen,
+    ::testing::Values(
+        ScreenCase{"ScatteredTexts",
+                   [](Grid &g) {
+                       for (int r = 2; r < 12; r += 2)
+                           for (int c = 1 + r % 4 / 2; c < 7; c += 2)
+                               g.setTextMatrix(r, c, QStringLiteral("x"));
+                   }},
+        ScreenCase{"BackColour", [](Grid &g) { g.setCellBackColor(5, 4, QColor(Qt::darkGray)); }},
+        ScreenCase{"CurrentCellMoves", [](Grid &g) { g.setCurrentCell(7, 5); }},
+        ScreenCase{"MergedHeaderSplits", [](Grid &g) { g.setTextMatrix(0, 2, QStringLiteral("Diff.%")); }},
+        ScreenCase{"MergedHeaderJoins", [](Grid &g) { g.setTextMatrix(0, 4, QStringLiteral("Measured")); }}),
+    [](const ::testing::TestParamInfo<ScreenCase> &i) { return std::string(i.param.name); });
 } // namespace
