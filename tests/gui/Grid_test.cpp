@@ -446,11 +446,16 @@ TEST(GridFocus, FocusGoingAndComingBackRepaintsOnlyTheCurrentCell)
 
 namespace {
 // What the grid leaves on the screen after a change, painted bit by bit, equals the grid painted afresh: the
-// change repaints every cell that looks different, and a paint of many scattered cells leaves no stray pixel.
+// change repaints every cell that looks different (a colour, the current cell's frame, merged headers), and a
+// paint of a region of many rectangles leaves no stray grid-line pixel.
 struct ScreenCase {
     const char *name;
     std::function<void(Grid &)> change;
 };
+void PrintTo(const ScreenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class GridOnScreen : public ::testing::TestWithParam<ScreenCase> {
   protected:
@@ -481,20 +486,24 @@ TEST_P(GridOnScreen, AChangeLeavesTheScreenAsAFreshPaint)
     g->setFocus();
     QTest::qWait(20);
     FlushPaints();
-    ASSERT_EQ(PaintedDifferences(g, ScreenImage(g)), QString()) << "before the change";
+    ASSERT_EQ(PaintedDifferences(g, ScreenImage(g)).toStdString(), "") << "before the change";
     GetParam().change(*g);
     FlushPaints();
-    EXPECT_EQ(PaintedDifferences(g, ScreenImage(g)), QString());
+    EXPECT_EQ(PaintedDifferences(g, ScreenImage(g)).toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, GridOnScreen,
     ::testing::Values(
-        ScreenCase{"ScatteredTexts",
+        // Two rows rewritten and a selection over both: the region's rectangles differ in width from row to row.
+        ScreenCase{"RowsAndASelection",
                    [](Grid &g) {
-                       for (int r = 2; r < 12; r += 2)
-                           for (int c = 1 + r % 4 / 2; c < 7; c += 2)
-                               g.setTextMatrix(r, c, QStringLiteral("x"));
+                       for (int r : {3, 4})
+                           for (int c = 1; c < 7; ++c)
+                               g.setTextMatrix(r, c, QStringLiteral("y%1").arg(c));
+                       g.setCurrentCell(3, 1);
+                       g.setRowSel(4);
+                       g.setColSel(3);
                    }},
         ScreenCase{"BackColour", [](Grid &g) { g.setCellBackColor(5, 4, QColor(Qt::darkGray)); }},
         ScreenCase{"CurrentCellMoves", [](Grid &g) { g.setCurrentCell(7, 5); }},
