@@ -812,11 +812,18 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         const QPointer<GridForm> held(thick);
         Click(thick, x + 1, 0);
         if (!held) return QStringLiteral("click Layer Thickness");
-        WhenShown<frmCalculation>([=](frmCalculation *calc) {
+        WhenShown<frmCalculation>([=, this](frmCalculation *calc) {
             Settle();
             for (const QString &v : values) {
                 QTest::keyClicks(calc->grdEntry, v);
                 QTest::keyClick(calc->grdEntry, Qt::Key_Return);
+                // The dialog is a window of its own: what it shows after each trial as well.
+                FlushPaints();
+                if (const QString why = PaintedDifferences(calc, ScreenImage(calc));
+                    !why.isEmpty() && failure.isEmpty())
+                    failure = QStringLiteral("Layer Calculation on the screen differs from the window painted "
+                                             "afresh after %1 was typed: %2")
+                                  .arg(v, why);
             }
             QTest::mouseClick(UserSession::Button(calc, ok ? QStringLiteral("OK") : QStringLiteral("Cancel")),
                               Qt::LeftButton);

@@ -41,8 +41,8 @@ inline QRegion SeenRegion(const QWidget *w)
 {
     const QWidget *top = w->window();
     QRegion seen(QRect(w->mapTo(top, QPoint()), w->size()));
-    for (const QWidget *p = w->parentWidget(); p && p != top; p = p->parentWidget())
-        seen &= QRect(p->mapTo(top, QPoint()), p->size());
+    for (const QWidget *p = w; p != top; p = p->parentWidget())
+        seen &= QRect(p->parentWidget()->mapTo(top, QPoint()), p->parentWidget()->size());
     for (const QWidget *p = w; p && p != top; p = p->parentWidget()) {
         const auto *sw = qobject_cast<const QMdiSubWindow *>(p);
         const QMdiArea *area = sw ? sw->mdiArea() : nullptr;
