@@ -464,32 +464,41 @@ class GridOnScreen : public ::testing::TestWithParam<ScreenCase> {
 
 TEST_P(GridOnScreen, AChangeLeavesTheScreenAsAFreshPaint)
 {
+    // The grid that changes, and below it one built straight in the changed state: what the views keep besides
+    // the pixels (merged spans) must follow too.
     QWidget top;
-    auto *g = new Grid(&top);
-    g->setGeometry(0, 0, 520, 260);
-    g->setRows(12);
-    g->setCols(7);
-    g->setFixedRows(2);
-    g->setFixedCols(1);
-    g->setMergeCells(true);
-    g->setMergeRow(0, true);
-    for (int c = 1; c < 7; ++c)
-        g->setTextMatrix(0, c, c <= 3 ? QStringLiteral("Measured") : QStringLiteral("Calculated %1").arg(c));
-    for (int r = 2; r < 12; ++r)
+    auto build = [&top](int y) {
+        auto *g = new Grid(&top);
+        g->setGeometry(0, y, 520, 260);
+        g->setRows(12);
+        g->setCols(7);
+        g->setFixedRows(2);
+        g->setFixedCols(1);
+        g->setMergeCells(true);
+        g->setMergeRow(0, true);
         for (int c = 1; c < 7; ++c)
-            g->setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
-    g->setCurrentCell(3, 2);
-    top.resize(540, 280);
+            g->setTextMatrix(0, c, c <= 3 ? QStringLiteral("Int") : QStringLiteral("C%1").arg(c));
+        for (int r = 2; r < 12; ++r)
+            for (int c = 1; c < 7; ++c)
+                g->setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+        g->setCurrentCell(3, 2);
+        return g;
+    };
+    Grid *g = build(0), *fresh = build(270);
+    GetParam().change(*fresh);
+    top.resize(540, 540);
     top.show();
     top.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
     g->setFocus();
+    fresh->focusInput(true); // its current cell framed as the focused grid's
     QTest::qWait(20);
     FlushPaints();
     ASSERT_EQ(PaintedDifferences(g, ScreenImage(g)).toStdString(), "") << "before the change";
     GetParam().change(*g);
     FlushPaints();
-    EXPECT_EQ(PaintedDifferences(g, ScreenImage(g)).toStdString(), "");
+    const QImage afresh = fresh->grab().toImage();
+    EXPECT_EQ(PaintedDifferences(g, ScreenImage(g), &afresh).toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -507,7 +516,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         ScreenCase{"BackColour", [](Grid &g) { g.setCellBackColor(5, 4, QColor(Qt::darkGray)); }},
         ScreenCase{"CurrentCellMoves", [](Grid &g) { g.setCurrentCell(7, 5); }},
-        ScreenCase{"MergedHeaderSplits", [](Grid &g) { g.setTextMatrix(0, 2, QStringLiteral("Diff.%")); }},
-        ScreenCase{"MergedHeaderJoins", [](Grid &g) { g.setTextMatrix(0, 4, QStringLiteral("Measured")); }}),
+        // Headers short enough for one column: the columns keep their widths, only the spans change.
+        ScreenCase{"MergedHeaderSplits", [](Grid &g) { g.setTextMatrix(0, 2, QStringLiteral("Q")); }},
+        ScreenCase{"MergedHeaderJoins", [](Grid &g) { g.setTextMatrix(0, 4, QStringLiteral("Int")); }}),
     [](const ::testing::TestParamInfo<ScreenCase> &i) { return std::string(i.param.name); });
 } // namespace

@@ -55,14 +55,15 @@ inline QRegion SeenRegion(const QWidget *w)
 }
 
 // How w on the screen differs from w painted afresh where a user sees it: empty when they are equal pixel for
-// pixel, or the number of differing pixels and the rectangle around them (in w's coordinates).
-inline QString PaintedDifferences(QWidget *w, const QImage &screen)
+// pixel, or the number of differing pixels and the rectangle around them (in w's coordinates). afresh, where
+// given, stands for w painted afresh (a widget built straight in w's state).
+inline QString PaintedDifferences(QWidget *w, const QImage &screen, const QImage *afresh = nullptr)
 {
     if (!w->isVisible() || screen.isNull()) return {};
     const QPoint at = w->mapTo(w->window(), QPoint());
     const QRegion seen = SeenRegion(w) & screen.rect();
     if (seen.isEmpty()) return {};
-    const QImage fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = (afresh ? *afresh : w->grab().toImage()).convertToFormat(QImage::Format_RGB32);
     if (fresh.size() != w->size()) return QStringLiteral("painted afresh at another size");
     qsizetype count = 0;
     QRect around;
