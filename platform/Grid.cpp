@@ -827,7 +827,11 @@ bool Grid::eventFilter(QObject *watched, QEvent *e)
         const QRegion &region = static_cast<QPaintEvent *>(e)->region();
         if (region.rectCount() > 1) {
             QPaintEvent whole(region.boundingRect());
-            QCoreApplication::sendEvent(watched, &whole);
+            // The table's own view straight, so that a watcher of its paints sees the region once.
+            if (watched == viewport())
+                viewportEvent(&whole);
+            else
+                QCoreApplication::sendEvent(watched, &whole);
             return true;
         }
     }
