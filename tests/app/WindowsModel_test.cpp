@@ -5,10 +5,11 @@
 // After each command (a) storing every input window as if each of its cells were typed leaves the data file image
 // as it is, (b) every open window shows what it shows loaded afresh, and in turn one is closed and opened anew,
 // (c) after a typed commit the typed cell shows the value typed (arithmetic worked out) and no other input cell
-// changed, and (d) a grid Undo, also right after a row move, writes only where a command wrote. Besides, no
-// message box comes up while the user types into a cell, no check message of a results window comes while the user
-// is in another, and a data set that differs from its file is marked unsaved. A failure names the seed and the
-// commands run.
+// changed, (d) a grid Undo, also right after a row move, writes only where a command wrote, and (e) every MDI window
+// as the screen shows it, painted bit by bit as it changed, equals the window painted afresh, pixel for pixel,
+// where the user sees it (the Layer Calculation dialog too, after each trial). Besides, no message box comes up while
+// the user types into a cell, no check message of a results window comes while the user is in another, and a data
+// set that differs from its file is marked unsaved. A failure names the seed and the commands run.
 //
 // KVL_MODEL_SEED and KVL_MODEL_STEPS in the environment replace the seed and the number of steps of every kind.
 #include "data/Changes.h"
