@@ -984,16 +984,29 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         return {};
     }
     // What the MDI windows show on the screen, painted bit by bit as they changed, against the same windows painted
-    // afresh, where the user sees them.
+    // afresh, where the user sees them. Afresh is a paint of every window whole on the screen itself: a grab paints
+    // into a pixmap, where the chart's antialiased lines fall a fraction of a pixel apart.
     QString CheckPainted()
     {
         FlushPaints();
         const QImage screen = ScreenImage(main.get());
+        std::vector<QPointer<QWidget>> shown;
         for (QMdiSubWindow *sw : main->mdiArea()->subWindowList())
-            if (QWidget *w = sw->widget(); w && sw->isVisible() && !sw->isMinimized())
-                if (const QString why = PaintedDifferences(w, screen); !why.isEmpty())
-                    return QStringLiteral("%1 on the screen differs from the window painted afresh: %2")
-                        .arg(w->windowTitle(), why);
+            if (QWidget *w = sw->widget(); w && sw->isVisible() && !sw->isMinimized()) {
+                shown.emplace_back(w);
+                w->update();
+                for (QWidget *c : w->findChildren<QWidget *>())
+                    c->update();
+            }
+        FlushPaints();
+        const QImage whole = ScreenImage(main.get());
+        for (const QPointer<QWidget> &w : shown) {
+            if (!w) continue;
+            const QImage afresh = whole.copy(QRect(w->mapTo(main.get(), QPoint()), w->size()));
+            if (const QString why = PaintedDifferences(w, screen, &afresh); !why.isEmpty())
+                return QStringLiteral("%1 on the screen differs from the window painted afresh: %2")
+                    .arg(w->windowTitle(), why);
+        }
         return {};
     }
     // What a command met, then: a data set that differs from its file is unsaved, (a), and (b); empty when all
