@@ -819,6 +819,23 @@ bool Grid::eventFilter(QObject *watched, QEvent *e)
         repaintAll_ = heldRepaint_ = true;
         return true;
     }
+    // The item view draws its grid lines rectangle by rectangle of the region to paint, each line from the
+    // rectangle's top to its bottom; on a region of many rectangles (cells changed here and there, a window's rounded
+    // corner above) the raster engine then spills a line's first pixel into the next cell or leaves out lines of a
+    // thin rectangle. Painted as the one rectangle around the region, the lines run whole, and the paint still
+    // reaches only the region (the painter is clipped to it).
+    if (e->type() == QEvent::Paint) {
+        const QRegion &region = static_cast<QPaintEvent *>(e)->region();
+        if (region.rectCount() > 1) {
+            QPaintEvent whole(region.boundingRect());
+            // The table's own view straight, so that a watcher of its paints sees the region once.
+            if (watched == viewport())
+                viewportEvent(&whole);
+            else
+                QCoreApplication::sendEvent(watched, &whole);
+            return true;
+        }
+    }
     return QTableView::eventFilter(watched, e);
 }
 

@@ -5,10 +5,11 @@
 // After each command (a) storing every input window as if each of its cells were typed leaves the data file image
 // as it is, (b) every open window shows what it shows loaded afresh, and in turn one is closed and opened anew,
 // (c) after a typed commit the typed cell shows the value typed (arithmetic worked out) and no other input cell
-// changed, and (d) a grid Undo, also right after a row move, writes only where a command wrote. Besides, no
-// message box comes up while the user types into a cell, no check message of a results window comes while the user
-// is in another, and a data set that differs from its file is marked unsaved. A failure names the seed and the
-// commands run.
+// changed, (d) a grid Undo, also right after a row move, writes only where a command wrote, and (e) every MDI window
+// as the screen shows it, painted bit by bit as it changed, equals the window painted afresh, pixel for pixel,
+// where the user sees it (the Layer Calculation dialog too, after each trial). Besides, no message box comes up while
+// the user types into a cell, no check message of a results window comes while the user is in another, and a data
+// set that differs from its file is marked unsaved. A failure names the seed and the commands run.
 //
 // KVL_MODEL_SEED and KVL_MODEL_STEPS in the environment replace the seed and the number of steps of every kind.
 #include "data/Changes.h"
@@ -18,6 +19,7 @@
 #include "dialogs/frmSplit.h"
 #include "dialogs/frmWizard.h"
 #include "support/QStringPrint.h"
+#include "support/gui/PaintedImage.h"
 #include "support/gui/UserSession.h"
 #include "ui/StatusBar.h"
 #include "ui/frmCalculation.h"
@@ -811,11 +813,18 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         const QPointer<GridForm> held(thick);
         Click(thick, x + 1, 0);
         if (!held) return QStringLiteral("click Layer Thickness");
-        WhenShown<frmCalculation>([=](frmCalculation *calc) {
+        WhenShown<frmCalculation>([=, this](frmCalculation *calc) {
             Settle();
             for (const QString &v : values) {
                 QTest::keyClicks(calc->grdEntry, v);
                 QTest::keyClick(calc->grdEntry, Qt::Key_Return);
+                // The dialog is a window of its own: what it shows after each trial as well.
+                FlushPaints();
+                if (const QString why = PaintedDifferences(calc, ScreenImage(calc));
+                    !why.isEmpty() && failure.isEmpty())
+                    failure = QStringLiteral("Layer Calculation on the screen differs from the window painted "
+                                             "afresh after %1 was typed: %2")
+                                  .arg(v, why);
             }
             QTest::mouseClick(UserSession::Button(calc, ok ? QStringLiteral("OK") : QStringLiteral("Cancel")),
                               Qt::LeftButton);
@@ -974,11 +983,38 @@ class WindowsModel : public UserSession, public ::testing::WithParamInterface<Mo
         }
         return {};
     }
+    // What the MDI windows show on the screen, painted bit by bit as they changed, against the same windows painted
+    // afresh, where the user sees them. Afresh is a paint of every window whole on the screen itself: a grab paints
+    // into a pixmap, where the chart's antialiased lines fall a fraction of a pixel apart.
+    QString CheckPainted()
+    {
+        FlushPaints();
+        const QImage screen = ScreenImage(main.get());
+        std::vector<QPointer<QWidget>> shown;
+        for (QMdiSubWindow *sw : main->mdiArea()->subWindowList())
+            if (QWidget *w = sw->widget(); w && sw->isVisible() && !sw->isMinimized()) {
+                shown.emplace_back(w);
+                w->update();
+                for (QWidget *c : w->findChildren<QWidget *>())
+                    c->update();
+            }
+        FlushPaints();
+        const QImage whole = ScreenImage(main.get());
+        for (const QPointer<QWidget> &w : shown) {
+            if (!w) continue;
+            const QImage afresh = whole.copy(QRect(w->mapTo(main.get(), QPoint()), w->size()));
+            if (const QString why = PaintedDifferences(w, screen, &afresh); !why.isEmpty())
+                return QStringLiteral("%1 on the screen differs from the window painted afresh: %2")
+                    .arg(w->windowTitle(), why);
+        }
+        return {};
+    }
     // What a command met, then: a data set that differs from its file is unsaved, (a), and (b); empty when all
     // hold. While a cell's typing waits for the next command there is nothing to compare yet.
     QString Check()
     {
         if (!failure.isEmpty()) return std::exchange(failure, QString());
+        if (const QString why = CheckPainted(); !why.isEmpty()) return why;
         // A cell left typed for the next command waits; the cell editor is never open after a command that commits.
         if (leftTyped && TypingPending()) {
             // A typed commit is checked right after its command: a later command (a row deleted) can move its cell.

@@ -1,6 +1,7 @@
 #include "platform/Grid.h"
 #include "support/gui/GuiTestEnv.h"
 #include "support/gui/PaintLog.h"
+#include "support/gui/PaintedImage.h"
 
 #include <QApplication>
 #include <QFont>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -540,4 +542,80 @@ TEST_F(GridFixture, RepaintsLeaveThePixelsOfAFreshPaint)
     settle();
     EXPECT_EQ(shown(), g.grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
+
+// What the grid leaves on the screen after a change, painted bit by bit, equals the grid painted afresh: the
+// change repaints every cell that looks different (a colour, the current cell's frame, merged headers), and a
+// paint of a region of many rectangles leaves no stray grid-line pixel.
+struct ScreenCase {
+    const char *name;
+    std::function<void(Grid &)> change;
+};
+void PrintTo(const ScreenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GridOnScreen : public ::testing::TestWithParam<ScreenCase> {
+  protected:
+    static void SetUpTestSuite() { GuiApp(); }
+};
+
+TEST_P(GridOnScreen, AChangeLeavesTheScreenAsAFreshPaint)
+{
+    // The grid that changes, and below it one built straight in the changed state: what the views keep besides
+    // the pixels (merged spans) must follow too.
+    QWidget top;
+    auto build = [&top](int y) {
+        auto *g = new Grid(&top);
+        g->setGeometry(0, y, 520, 260);
+        g->setRows(12);
+        g->setCols(7);
+        g->setFixedRows(2);
+        g->setFixedCols(1);
+        g->setMergeCells(true);
+        g->setMergeRow(0, true);
+        for (int c = 1; c < 7; ++c)
+            g->setTextMatrix(0, c, c <= 3 ? QStringLiteral("Int") : QStringLiteral("C%1").arg(c));
+        for (int r = 2; r < 12; ++r)
+            for (int c = 1; c < 7; ++c)
+                g->setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+        g->setCurrentCell(3, 2);
+        return g;
+    };
+    Grid *g = build(0), *fresh = build(270);
+    GetParam().change(*fresh);
+    top.resize(540, 540);
+    top.show();
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    g->setFocus();
+    fresh->focusInput(true); // its current cell framed as the focused grid's
+    QTest::qWait(20);
+    FlushPaints();
+    ASSERT_EQ(PaintedDifferences(g, ScreenImage(g)).toStdString(), "") << "before the change";
+    GetParam().change(*g);
+    FlushPaints();
+    const QImage afresh = fresh->grab().toImage();
+    EXPECT_EQ(PaintedDifferences(g, ScreenImage(g), &afresh).toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, GridOnScreen,
+    ::testing::Values(
+        // Two rows rewritten and a selection over both: the region's rectangles differ in width from row to row.
+        ScreenCase{"RowsAndASelection",
+                   [](Grid &g) {
+                       for (int r : {3, 4})
+                           for (int c = 1; c < 7; ++c)
+                               g.setTextMatrix(r, c, QStringLiteral("y%1").arg(c));
+                       g.setCurrentCell(3, 1);
+                       g.setRowSel(4);
+                       g.setColSel(3);
+                   }},
+        ScreenCase{"BackColour", [](Grid &g) { g.setCellBackColor(5, 4, QColor(Qt::darkGray)); }},
+        ScreenCase{"CurrentCellMoves", [](Grid &g) { g.setCurrentCell(7, 5); }},
+        // Headers short enough for one column: the columns keep their widths, only the spans change.
+        ScreenCase{"MergedHeaderSplits", [](Grid &g) { g.setTextMatrix(0, 2, QStringLiteral("Q")); }},
+        ScreenCase{"MergedHeaderJoins", [](Grid &g) { g.setTextMatrix(0, 4, QStringLiteral("Int")); }}),
+    [](const ::testing::TestParamInfo<ScreenCase> &i) { return std::string(i.param.name); });
 } // namespace
