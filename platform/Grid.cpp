@@ -823,11 +823,16 @@ bool Grid::eventFilter(QObject *watched, QEvent *e)
     // rectangle's top to its bottom; on a region of many rectangles (cells changed here and there, a window's rounded
     // corner above) the raster engine then spills a line's first pixel into the next cell or leaves out lines of a
     // thin rectangle. Painted as the one rectangle around the region, the lines run whole, and the paint still
-    // reaches only the region (the painter is clipped to it).
+    // reaches only the region (the painter is clipped to it). A rectangle one pixel wide or high (the rest of a
+    // cell under another window) gets a line across it of no length, which is not drawn: it is painted a pixel
+    // wider on each side within the view (a rectangle reaching above the first row paints no row at all).
     if (e->type() == QEvent::Paint) {
         const QRegion &region = static_cast<QPaintEvent *>(e)->region();
-        if (region.rectCount() > 1) {
-            QPaintEvent whole(region.boundingRect());
+        const QRect around = region.boundingRect();
+        if (region.rectCount() > 1 || around.width() < 2 || around.height() < 2) {
+            const QRect view = static_cast<QWidget *>(watched)->rect();
+            QPaintEvent whole(around.width() < 2 || around.height() < 2 ? around.adjusted(-1, -1, 1, 1) & view
+                                                                        : around);
             // The table's own view straight, so that a watcher of its paints sees the region once.
             if (watched == viewport())
                 viewportEvent(&whole);
