@@ -830,12 +830,12 @@ bool Grid::eventFilter(QObject *watched, QEvent *e)
     // The item view paints the region rectangle by rectangle and draws each grid line across the rectangle only,
     // from its left (top) edge to its right (bottom) edge cut at the last column (row). On a region of many
     // rectangles (cells changed here and there, a window's rounded corner above) the raster engine then spills a
-    // line's first pixel into the next cell or leaves out lines of a thin rectangle; across a rectangle one pixel
-    // wide or high (the rest of a cell under another window) a line has no length and is drawn a pixel beside it
-    // or not at all; and beyond the last column a line runs backwards from the rectangle's left edge, a dot past
-    // the table's end. So the view paints the one rectangle around the region, a pixel wider on each side and
-    // reaching back into the last column and row: every line crossing the region runs whole, and the paint still
-    // reaches only the region (the painter is clipped to it).
+    // line's first pixel into the next cell or leaves out lines of a thin rectangle. Across a rectangle one pixel
+    // wide or high (the rest of a cell under another window), or one cut to the last column's grid line (a window
+    // leaving the table's end), a line has no length and is drawn as a dot one pixel beside it: a gap in the line,
+    // or a dot past the table's end. So the view paints the one rectangle around the region, a pixel wider on each
+    // side and reaching back into the last column and row: every line crossing the region runs whole, and the
+    // paint still reaches only the region (the painter is clipped to it).
     if (e->type() == QEvent::Paint) {
         QTableView *view = watched == viewport() ? this : nullptr;
         for (QTableView *o : {top_, left_, corner_})
