@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -68,6 +69,13 @@ int ShiftOf(Qt::KeyboardModifiers m)
            (m & Qt::AltModifier ? Grid::AltMask : 0);
 }
 
+// A frozen part of the grid: its paints come through the grid's filter on its viewport, which hands them on.
+class OverlayView : public QTableView {
+  public:
+    using QTableView::QTableView;
+    bool paintStraight(QPaintEvent *e) { return viewportEvent(e); }
+};
+
 int ButtonOf(Qt::MouseButton b)
 {
     switch (b) {
@@ -110,7 +118,7 @@ Grid::Grid(QWidget *parent) : QTableView(parent)
     viewport()->setMouseTracking(true);
 
     for (QTableView **v : {&top_, &left_, &corner_}) {
-        auto *o = new QTableView(this);
+        auto *o = new OverlayView(this);
         o->setModel(model_);
         o->setItemDelegate(delegate);
         o->horizontalHeader()->hide();
@@ -819,20 +827,33 @@ bool Grid::eventFilter(QObject *watched, QEvent *e)
         repaintAll_ = heldRepaint_ = true;
         return true;
     }
-    // The item view draws its grid lines rectangle by rectangle of the region to paint, each line from the
-    // rectangle's top to its bottom; on a region of many rectangles (cells changed here and there, a window's rounded
-    // corner above) the raster engine then spills a line's first pixel into the next cell or leaves out lines of a
-    // thin rectangle. Painted as the one rectangle around the region, the lines run whole, and the paint still
-    // reaches only the region (the painter is clipped to it).
+    // The item view paints the region rectangle by rectangle and draws each grid line across the rectangle only,
+    // from its left (top) edge to its right (bottom) edge cut at the last column (row). On a region of many
+    // rectangles (cells changed here and there, a window's rounded corner above) the raster engine then spills a
+    // line's first pixel into the next cell or leaves out lines of a thin rectangle. Across a rectangle one pixel
+    // wide or high (the rest of a cell under another window), or one cut to the last column's grid line (a window
+    // leaving the table's end), a line has no length and is drawn as a dot one pixel beside it: a gap in the line,
+    // or a dot past the table's end. So the view paints the one rectangle around the region, a pixel wider on each
+    // side and reaching back into the last column and row: every line crossing the region runs whole, and the
+    // paint still reaches only the region (the painter is clipped to it).
     if (e->type() == QEvent::Paint) {
-        const QRegion &region = static_cast<QPaintEvent *>(e)->region();
-        if (region.rectCount() > 1) {
-            QPaintEvent whole(region.boundingRect());
-            // The table's own view straight, so that a watcher of its paints sees the region once.
-            if (watched == viewport())
+        QTableView *view = watched == viewport() ? this : nullptr;
+        for (QTableView *o : {top_, left_, corner_})
+            if (watched == o->viewport()) view = o;
+        if (view) {
+            const QRect around = static_cast<QPaintEvent *>(e)->region().boundingRect().adjusted(-1, -1, 1, 1);
+            const int lastX = view->horizontalHeader()->length() - view->horizontalHeader()->offset() - 1;
+            const int lastY = view->verticalHeader()->length() - view->verticalHeader()->offset() - 1;
+            QRect paint(QPoint(std::min(around.left(), lastX - 1), std::min(around.top(), lastY - 1)),
+                        around.bottomRight());
+            // Within the view: a rectangle reaching above the first row paints no row at all.
+            paint &= view->viewport()->rect();
+            QPaintEvent whole(paint);
+            // Each view's own paint straight, so that a watcher of its paints sees the region once.
+            if (view == this)
                 viewportEvent(&whole);
             else
-                QCoreApplication::sendEvent(watched, &whole);
+                static_cast<OverlayView *>(view)->paintStraight(&whole);
             return true;
         }
     }

@@ -18,10 +18,12 @@
 #include "dialogs/frmParam.h"
 #include "dialogs/frmSplit.h"
 #include "dialogs/frmWizard.h"
+#include "platform/Twips.h"
 #include "support/QStringPrint.h"
 #include "support/gui/PaintedImage.h"
 #include "support/gui/UserSession.h"
 #include "ui/StatusBar.h"
+#include "ui/WindowState.h"
 #include "ui/frmCalculation.h"
 #include "ui/frmNotes.h"
 #include "ui/frmResults.h"
@@ -1148,6 +1150,13 @@ TEST_P(WindowsModel, EveryOpenWindowFollowsTheDataSet)
     const uint32_t seed = static_cast<uint32_t>(EnvNumber("KVL_MODEL_SEED", static_cast<int>(kind.seed)));
     const int steps = EnvNumber("KVL_MODEL_STEPS", 200);
     rng.seed(seed);
+    // The test's main window is made, not loaded: the Chart and the Model Layout get the default sizes a loaded
+    // main window of this width gives them (the Chart would open 0 px wide and show nothing to compare).
+    MainState &ms = WinState().main;
+    ms.ChartW = static_cast<int32_t>(std::lround(main->width() * TwipsPerPixelX() / 2.2));
+    ms.ChartH = static_cast<int32_t>(std::lround(ms.ChartW / 1.4));
+    ms.DrawW = ms.ChartW;
+    ms.DrawH = ms.ChartH;
     OpenExample(QString::fromLatin1(kind.example));
     ASSERT_GT(DS().NumElem, 0) << kind.example;
     log << QStringLiteral("open example ") + QString::fromLatin1(kind.example);

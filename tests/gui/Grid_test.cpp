@@ -619,3 +619,77 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"MergedHeaderJoins", [](Grid &g) { g.setTextMatrix(0, 4, QStringLiteral("Int")); }}),
     [](const ::testing::TestParamInfo<ScreenCase> &i) { return std::string(i.param.name); });
 } // namespace
+
+namespace {
+// A window over the grid goes: what it uncovers, or what changed beside it while it covered the rest, shows as the
+// grid painted afresh. The grid lines crossing a strip of the table one pixel wide or high are drawn there, and
+// none runs past the last column.
+struct UncoverCase {
+    const char *name;
+    std::function<QRect(const Grid &)> cover; // in the grid's coordinates
+    bool change;                              // the cells change while the window covers them
+};
+void PrintTo(const UncoverCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class GridUncovered : public ::testing::TestWithParam<UncoverCase> {
+  protected:
+    static void SetUpTestSuite() { GuiApp(); }
+};
+
+TEST_P(GridUncovered, ShowsAsAFreshPaint)
+{
+    QWidget top;
+    auto build = [&top](int x) {
+        auto *g = new Grid(&top);
+        g->setGeometry(x, 0, 400, 200);
+        g->setRows(8);
+        g->setCols(5);
+        g->setFixedRows(1);
+        g->setFixedCols(1);
+        for (int r = 1; r < 8; ++r)
+            for (int c = 1; c < 5; ++c)
+                g->setTextMatrix(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+        return g;
+    };
+    Grid *g = build(0), *fresh = build(410);
+    // A column and a row, the fixed row and column included: a strip of each view.
+    const auto change = [](Grid &x) {
+        for (int r = 0; r < 8; ++r)
+            x.setCellBackColor(r, 2, QColor(Qt::yellow));
+        for (int c = 0; c < 5; ++c)
+            x.setCellBackColor(3, c, QColor(Qt::cyan));
+    };
+    if (GetParam().change) change(*fresh);
+    top.resize(820, 220);
+    auto *cover = new QWidget(&top);
+    cover->setAutoFillBackground(true);
+    cover->setGeometry(GetParam().cover(*g));
+    top.show();
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    g->setFocus();
+    fresh->focusInput(true); // its current cell framed as the focused grid's
+    FlushPaints();
+    if (GetParam().change) change(*g);
+    FlushPaints();
+    cover->hide();
+    FlushPaints();
+    const QImage afresh = fresh->grab().toImage();
+    EXPECT_EQ(PaintedDifferences(g, ScreenImage(g), &afresh).toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, GridUncovered,
+    ::testing::Values(
+        // All but the first pixel column of column 2, or all but the first pixel row of row 3.
+        UncoverCase{"OnePixelWide", [](const Grid &g) { return QRect(g.cellRect(0, 2).left() + 1, 0, 400, 200); },
+                    true},
+        UncoverCase{"OnePixelHigh", [](const Grid &g) { return QRect(0, g.cellRect(3, 0).top() + 1, 400, 200); }, true},
+        // From the last column's grid line on: the line's pixel and the blank beyond the table.
+        UncoverCase{"LastColumnsEdge", [](const Grid &g) { return QRect(g.cellRect(0, 4).right(), 0, 400, 200); },
+                    false}),
+    [](const ::testing::TestParamInfo<UncoverCase> &i) { return std::string(i.param.name); });
+} // namespace

@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QString>
 #include <QWidget>
+#include <cstdlib>
 
 // Paints what waits to be painted, as the next frame would: the queued events (the grid queues its repaint), then
 // the dirty region of every top-level window into its backing store.
@@ -54,7 +55,17 @@ inline QRegion SeenRegion(const QWidget *w)
     return seen;
 }
 
-// How w on the screen differs from w painted afresh where a user sees it: empty when they are equal pixel for
+// Whether two pixels look the same: each colour within 2 of 255 levels. An antialiased fill painted up to the edge
+// of a repainted region covers the pixels along that edge 254/255 where it covers them whole in one paint of the
+// window (a bar of the chart then keeps a column 1 level off its colour); no eye tells such pixels apart, where
+// a pixel left from an old picture or a line left out differs by far more.
+inline bool SamePixel(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 2;
+}
+
+// How w on the screen differs from w painted afresh where a user sees it: empty when they look the same pixel for
 // pixel, or the number of differing pixels and the rectangle around them (in w's coordinates). afresh, where
 // given, stands for w painted afresh (a widget built straight in w's state).
 inline QString PaintedDifferences(QWidget *w, const QImage &screen, const QImage *afresh = nullptr)
@@ -72,7 +83,7 @@ inline QString PaintedDifferences(QWidget *w, const QImage &screen, const QImage
             const auto *s = reinterpret_cast<const QRgb *>(screen.constScanLine(y));
             const auto *f = reinterpret_cast<const QRgb *>(fresh.constScanLine(y - at.y()));
             for (int x = r.left(); x <= r.right(); ++x)
-                if (s[x] != f[x - at.x()]) {
+                if (!SamePixel(s[x], f[x - at.x()])) {
                     ++count;
                     around |= QRect(x - at.x(), y - at.y(), 1, 1);
                 }
