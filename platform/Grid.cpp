@@ -246,7 +246,10 @@ void Grid::writeCell(int r, int c, const QString &text)
     if (r >= fixedRows_ && c >= fixedCols_) {
         followText(r, c, oldPx);
     } else {
+        const int before = colWidth_[static_cast<size_t>(c)];
         fitToTexts(c);
+        // A label wider than its fixed column widens the table: a window fitted to it grows with it.
+        if (colWidth_[static_cast<size_t>(c)] > before) emit colWidened();
         // in a merge row the neighbours may join this cell or part from it
         if (mergeCells_ && mergeRow_[static_cast<size_t>(r)]) {
             if (c > 0) fitToTexts(c - 1);

@@ -318,6 +318,23 @@ TEST_F(ModelWindowFixture, CloseRunsTheChecksAndCancelKeepsTheWindow)
 namespace {
 // Names of the longest kind a layer may have show whole, loaded or typed: a cut name ("ZnS s...") reads as
 // another.
+// The line labels written into the fixed first column after the window was fitted widen that column: the window
+// grows with it, so that every column, the Omit column last, stays in view, or the table scrolls to it.
+TEST_F(ModelWindowFixture, EveryColumnShowsWhenTheLineLabelsWidenTheirColumn)
+{
+    DS().ChemState(1) = "Si(ox)";
+    frmModel *w = open();
+    ASSERT_NE(w, nullptr);
+    Grid *g = w->grdEntry;
+    QApplication::processEvents();
+    double twips = 0;
+    for (int c = 0; c < g->Cols(); ++c)
+        twips += g->ColWidth(c);
+    const int needPx = static_cast<int>(twips / Grid::twipsPerPixelX());
+    EXPECT_TRUE(needPx <= g->viewport()->width() || (g->ScrollBars() & Grid::ScrollHorizontal))
+        << "columns need " << needPx << " px, the table shows " << g->viewport()->width();
+}
+
 TEST_F(ModelWindowFixture, TwelveCharacterLayerNamesShowWhole)
 {
     DS().LayerName(1) = "ZnS shell 12";
