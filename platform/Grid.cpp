@@ -891,12 +891,7 @@ void Grid::updateCells(int r0, int c0, int r1, int c1)
     for (QTableView *v : {static_cast<QTableView *>(this), top_, left_, corner_}) {
         if ((v == top_ || v == corner_) && std::min(r0, r1) >= fixedRows_) continue;
         if ((v == left_ || v == corner_) && std::min(c0, c1) >= fixedCols_) continue;
-        // Whole sections, with the grid lines at their right and bottom: a region of bare cells beside a taller block
-        // splits into strips one pixel high along the grid lines, and the view draws such a strip's grid line as a
-        // stray dot in the cell beyond it.
-        QRect block = v->visualRect(first).united(v->visualRect(last));
-        if (v->showGrid()) block.adjust(0, 0, 1, 1);
-        v->viewport()->update(block);
+        v->viewport()->update(v->visualRect(first).united(v->visualRect(last)));
     }
 }
 
